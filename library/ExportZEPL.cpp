@@ -1,0 +1,2 @@
+// The exported functions.
+#include "zepl.h"
