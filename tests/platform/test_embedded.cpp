@@ -96,3 +96,14 @@ TEST(Platform, EmbeddedDatabaseIsCreatedOpenedAndQueried) {
 }
 
 } // namespace
+
+namespace {
+
+// The demo's database must build from examples/sample.sql as it stands.
+TEST(Platform, SampleSchemaBuilds) {
+  zepltest::TempDir dir;
+  EXPECT_NO_THROW(zepltest::CreateDatabase(
+      dir.File("sample.fdb"), zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql")));
+}
+
+} // namespace
