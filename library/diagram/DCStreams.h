@@ -1,0 +1,119 @@
+// Tagged value streams: the value encoding shared by style library files and diagram
+// files.
+//
+// Every value starts with a tag byte:
+//   0 end of list, 1 start of list, 2/3/4 integer of 1/2/4 bytes (signed, little-endian),
+//   6 string with a 1-byte length, 12 string with a 4-byte length, 8 false, 9 true.
+// Writers choose the smallest integer form and the short string form up to 255 bytes.
+//
+// Both reader and writer work on bytes held in memory: a file is read whole before
+// parsing, and written whole after encoding. This lets the reader refuse a length that
+// is larger than what is left of the stream before it allocates anything.
+#pragma once
+
+#include "DCTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The two read errors; what() is one of the texts below.
+inline constexpr const char *kDCInvalidPropertyValue = "Invalid property value";
+inline constexpr const char *kDCStreamReadError = "Stream read error";
+
+class EDCReadError : public EDCError {
+public:
+  using EDCError::EDCError;
+};
+
+enum TDCValueTag : std::uint8_t {
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaString = 6,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaLString = 12,
+};
+
+class TDCWriter {
+public:
+  void WriteInteger(std::int32_t Value);
+  void WriteString(std::string_view Value);
+  void WriteBoolean(bool Value);
+  void WriteListBegin();
+  void WriteListEnd();
+
+  // Compound values.
+  // Value, percent flag, origin.
+  void WriteRelCoord(const TDCRelCoord &C);
+  // Colour, width, style (the mode is not stored).
+  void WritePen(const TDCPen &Pen);
+  // Colour, style.
+  void WriteBrush(const TDCBrush &Brush);
+  // Name, size, colour, bold, italic, underline, strike-out.
+  void WriteFont(const TDCFont &Font);
+  // W x H integers, the pixel colours column by column; pixels outside the picture are
+  // written black. The size itself is not written.
+  void WritePixels(const TDCPicture &Picture, std::int32_t W, std::int32_t H);
+
+  const std::string &Bytes() const { return FBytes; }
+  std::size_t Size() const { return FBytes.size(); }
+  // Writes the bytes to a new or truncated file; error "Cannot create file %s".
+  void SaveToFile(const std::string &FileName) const;
+
+private:
+  std::string FBytes;
+};
+
+class TDCReader {
+public:
+  explicit TDCReader(std::string Bytes);
+  TDCReader(const void *Data, std::size_t Size);
+  // Reads the whole file; error "Cannot open file %s" when it cannot be opened.
+  static TDCReader FromFile(const std::string &FileName);
+
+  // Tags 2, 3, 4; any other tag gives "Invalid property value".
+  std::int32_t ReadInteger();
+  // Tags 6 and 12; any other tag gives "Invalid property value".
+  std::string ReadString();
+  // True exactly for tag 9; any other tag byte is consumed and reads as false.
+  bool ReadBoolean();
+  // Requires tag 1, else "Invalid property value".
+  void ReadListBegin();
+  // Requires tag 0, else "Invalid property value".
+  void ReadListEnd();
+  // Whether the next tag is 0, without consuming it.
+  bool EndOfList();
+  // The next tag, not consumed.
+  std::uint8_t NextTag();
+
+  // Compound values, the counterparts of the writer's. Flag and origin of a coordinate
+  // and the style of a pen or brush keep their low 8 bits.
+  TDCRelCoord ReadRelCoord();
+  TDCPen ReadPen();
+  TDCBrush ReadBrush();
+  TDCFont ReadFont();
+  // A W x H picture from W x H integers, column by column. A negative size gives
+  // "Invalid property value"; more pixels than the rest of the stream can hold give
+  // "Stream read error" before anything is allocated.
+  TDCPicture ReadPixels(std::int32_t W, std::int32_t H);
+
+  std::size_t Position() const { return FPos; }
+  std::size_t Remaining() const { return FBytes.size() - FPos; }
+
+  // Every running out of data raises this.
+  [[noreturn]] static void RaiseStreamReadError();
+  // Every tag that does not fit raises this.
+  [[noreturn]] static void RaiseInvalidPropertyValue();
+
+private:
+  std::uint8_t ReadTag();
+  const std::uint8_t *Take(std::size_t Count);
+
+  std::string FBytes;
+  std::size_t FPos = 0;
+};
