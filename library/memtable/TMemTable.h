@@ -1,0 +1,300 @@
+#pragma once
+// TMemTable: the in-memory table that holds the query model and the catalog's result
+// sets. Rows have named, typed fields; a view over the rows (restricted by a record
+// filter and a master/detail link) has a current row, a start state (Bof) and an
+// end-of-data state (Eof). Rows are edited through a record buffer in the states
+// Edit and Insert and stored by Post, as a data-aware grid expects.
+//
+// Errors are raised as EMemTableError; what() is the message shown to the user. A
+// table with a Name prefixes its messages with "<Name>: ".
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+class TMemTable;
+
+class EMemTableError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TMemFieldType : std::uint8_t { Text = 1, Integer = 2, Boolean = 3 };
+
+enum class TMemState { Inactive, Browse, Edit, Insert };
+
+// A field value: null (std::monostate), a text, a signed 32-bit integer or a Boolean.
+// An empty text is stored as null, so a required text field needs a non-empty text.
+using TMemValue = std::variant<std::monostate, std::string, std::int32_t, bool>;
+
+// What an observer is told. Observers are the data-aware controls; they re-read what
+// they show and never change the table from inside the notification.
+enum class TMemChange {
+  Active, // opened or closed
+  Data,   // rows of the view added, removed, stored, re-sorted or re-selected
+  Record, // a value of the record being edited changed (not yet stored)
+  Scroll, // another row became current, or Bof/Eof changed
+  State   // the state (Browse, Edit, Insert) changed
+};
+
+using TMemObserver = std::function<void(TMemTable &, TMemChange)>;
+
+// One field of a table, reached by TMemTable::FieldByName. Reads give the value of the
+// active record: the record buffer while editing or inserting, otherwise the current
+// row of the view; a table without a current row reads null. A null reads as the empty
+// text, 0 or false. Writes need the state Edit or Insert.
+class TMemField {
+public:
+  TMemField(const TMemField &) = delete;
+  TMemField &operator=(const TMemField &) = delete;
+
+  const std::string &FieldName() const { return Name; }
+  TMemFieldType DataType() const { return Type; }
+  // Maximum length in characters (bytes) of a text field; 0 for other types.
+  int Size() const { return MaxLength; }
+  bool Required() const { return IsRequired; }
+  int Index() const { return FieldIndex; }
+  TMemTable &DataSet() const { return *Table; }
+
+  bool IsNull() const;
+  TMemValue Value() const;
+  // Integer fields read as decimal text, Boolean fields as "True" or "False".
+  std::string AsString() const;
+  // Text fields must hold a decimal integer; Boolean fields read as 1 or 0.
+  std::int32_t AsInteger() const;
+  // Integer fields read as non-zero; text fields must be "True" or "False" (any case).
+  bool AsBoolean() const;
+  // The value stored before the current edit; null while inserting or browsing.
+  TMemValue OldValue() const;
+
+  // A text longer than Size() is refused with an error naming the field and the limit.
+  void SetAsString(const std::string &value);
+  void SetAsInteger(std::int32_t value);
+  void SetAsBoolean(bool value);
+  void SetValue(const TMemValue &value);
+  void Clear();
+
+private:
+  friend class TMemTable;
+  TMemField(TMemTable &table, int index, std::string name, TMemFieldType type, int size,
+            bool required);
+
+  TMemTable *Table;
+  int FieldIndex;
+  std::string Name;
+  TMemFieldType Type;
+  int MaxLength;
+  bool IsRequired;
+};
+
+class TMemTable {
+public:
+  using TEvent = std::function<void(TMemTable &)>;
+  // Decides whether a row belongs to the view; the table's fields read that row while
+  // the filter runs.
+  using TFilter = std::function<bool(TMemTable &)>;
+  // Identity of a stored row, stable while the row exists; never reused by a table.
+  using TRowId = std::uint64_t;
+
+  explicit TMemTable(std::string name = {});
+  ~TMemTable();
+  TMemTable(const TMemTable &) = delete;
+  TMemTable &operator=(const TMemTable &) = delete;
+
+  const std::string &Name() const { return TableName; }
+
+  // --- Fields (defined while the table is closed) ---
+  TMemField &AddField(const std::string &name, TMemFieldType type, int size = 0,
+                      bool required = false);
+  int FieldCount() const;
+  TMemField &Fields(int index) const;
+  // Names are matched without regard to case. FindField answers null for an unknown
+  // name, FieldByName raises an error naming it.
+  TMemField *FindField(const std::string &name) const;
+  TMemField &FieldByName(const std::string &name) const;
+
+  // --- Open and close ---
+  // Opening starts empty, or, in file mode, with the rows of the file when it exists.
+  // Closing drops a pending change and discards the rows; in file mode it first writes
+  // all stored rows to the file (replacing it whole). A failed write leaves the table
+  // open with its rows.
+  void Open();
+  void Close();
+  bool Active() const { return State_ != TMemState::Inactive; }
+
+  // --- File persistence ---
+  // File mode: the switch (Persistent) and the file name. A table with an empty file
+  // name neither reads nor writes a file.
+  void SetFileName(const std::string &fileName) { PersistFileName = fileName; }
+  const std::string &FileName() const { return PersistFileName; }
+  void SetPersistent(bool on) { PersistOn = on; }
+  bool Persistent() const { return PersistOn; }
+  // Writes every stored row (also those outside the view) in stored order.
+  void SaveToFile(const std::string &fileName) const;
+  // Replaces all rows of the open table with those of the file. A damaged or foreign
+  // file is refused with an error naming the file, and the table keeps its rows.
+  void LoadFromFile(const std::string &fileName);
+  // Removes all rows without row events.
+  void EmptyTable();
+
+  // --- View and current row ---
+  // First: Bof, and Eof only when the view is empty. Next past the last row sets Eof
+  // and leaves the last row current; Prior before the first sets Bof. Last sets Eof.
+  // Every other positioning clears both, except that an empty or closed table is at
+  // both. Moving stores a pending change first (see CheckBrowseMode).
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  bool Bof() const;
+  bool Eof() const;
+  // The view holds no row (a row being inserted counts as one).
+  bool IsEmpty() const;
+  // Stored rows in the view; a row being inserted is not counted.
+  int RecordCount() const;
+  // Position of the current row in the view, from 0; -1 when there is none. A row
+  // being inserted has its place in the view.
+  int RecNo() const;
+  int ViewCount() const;
+  void MoveTo(int viewIndex);
+  // Value shown at a place of the view; the record buffer for the row being edited.
+  TMemValue ValueAt(int viewIndex, int fieldIndex) const;
+  // Makes current the first row of the view whose field equals value exactly (texts
+  // compared byte for byte); false and nothing moved when there is none.
+  bool Locate(const std::string &fieldName, const TMemValue &value);
+  // Selects the view's rows again (filter and link); the current row stays current
+  // when it is still in the view, else the nearest following (or preceding) one.
+  void Refresh();
+
+  // Record filter restricting the view while Filtered is on. Changing Filtered
+  // re-selects the view at once; after a change of what the filter reads, Refresh.
+  TFilter OnFilterRecord;
+  void SetFiltered(bool on);
+  bool Filtered() const { return FilterOn; }
+
+  // Master/detail link: the view shows only the rows whose detailField equals the
+  // masterField of the master's current row (none while the master has no current
+  // row) and follows every change of that row or value, standing at the first row. A
+  // new row takes the master's value. Neither table owns the other.
+  void SetMasterLink(TMemTable &master, const std::string &masterField,
+                     const std::string &detailField);
+  void ClearMasterLink();
+  TMemTable *Master() const { return MasterTable; }
+
+  // Re-orders the stored rows by a field, ascending and stable (null first); the
+  // current row stays current.
+  void SortOn(const std::string &fieldName);
+
+  // --- Editing ---
+  TMemState State() const { return State_; }
+  // A field was assigned since Edit or since the new-record event of an insert.
+  bool Modified() const { return IsModified; }
+  // Insert: a new row immediately before the current row (as the only row of an empty
+  // view, at the end of the stored rows). Append: a new row after all stored rows.
+  // Both run OnNewRecord and make the new row current.
+  void Insert();
+  void Append();
+  // Edit on an empty view starts an insert.
+  void Edit();
+  // Checks the required fields (the error names the first empty one), then runs
+  // BeforePost, then stores. On an error the row stays in editing.
+  void Post();
+  void Cancel();
+  // Runs BeforeDelete, removes the current row, makes the following row (else the
+  // preceding one) current and runs AfterDelete. A pending edit is dropped first; a
+  // pending insert is cancelled instead. Raises an error on an empty view.
+  void Delete();
+  // Stores a pending change; a new row that no field was assigned to is dropped.
+  void CheckBrowseMode();
+
+  // Refuses Insert, Append, Edit and Delete (filling by code: switch it off first).
+  void SetReadOnly(bool on) { ReadOnlyOn = on; }
+  bool ReadOnly() const { return ReadOnlyOn; }
+
+  // --- Stored rows, regardless of the view ---
+  int StoredCount() const;
+  // The first stored row whose field equals value exactly.
+  std::optional<TRowId> FindStored(const std::string &fieldName, const TMemValue &value) const;
+  // As Delete, for any stored row; the table's fields read that row while BeforeDelete
+  // runs. The current row stays current unless it is the one removed.
+  void DeleteStored(TRowId row);
+  // Puts a stored row into editing, assigns one field and posts it at once (required
+  // fields, BeforePost); the current row stays current.
+  void UpdateStored(TRowId row, const std::string &fieldName, const TMemValue &value);
+
+  // --- Row events ---
+  TEvent OnNewRecord;
+  TEvent BeforePost;
+  TEvent BeforeDelete;
+  TEvent AfterDelete;
+
+  // --- Change notification for data-aware controls ---
+  int Subscribe(TMemObserver observer);
+  void Unsubscribe(int subscription);
+  // Counted; while disabled observers hear nothing, and the last EnableControls sends
+  // one Data notification. Master/detail links follow regardless.
+  void DisableControls();
+  void EnableControls();
+
+private:
+  friend class TMemField;
+  struct TRow;
+
+  [[noreturn]] void Fail(const std::string &message) const;
+  void CheckActive() const;
+  void CheckWritable() const;
+  void CheckEditing() const;
+  const TMemValue &ActiveValue(int fieldIndex) const;
+  void AssignValue(int fieldIndex, TMemValue value);
+  TMemValue Converted(const TMemField &field, const TMemValue &value) const;
+  bool Accepts(const TRow &row);
+  void RebuildView(const TRow *keep, std::size_t storedHint);
+  std::size_t StoredIndex(const TRow *row) const;
+  int ViewIndex(const TRow *row) const;
+  TRow *CurrentRow() const;
+  void SetPosition(int viewIndex, bool bof, bool eof);
+  void BeginNewRow(std::size_t storedIndex);
+  void CommitEdit();
+  void EndEditing();
+  void RemoveRow(TRow *row);
+  std::vector<std::unique_ptr<TRow>> ReadRows(const std::string &fileName) const;
+  void Notify(TMemChange change);
+  void SyncDetails();
+  void FollowMaster();
+
+  std::string TableName;
+  std::vector<std::unique_ptr<TMemField>> FieldList;
+  std::vector<std::unique_ptr<TRow>> Rows; // stored order; holds the row being inserted
+  std::vector<TRow *> View;
+  int Current = -1;
+  bool BofFlag = true;
+  bool EofFlag = true;
+  TMemState State_ = TMemState::Inactive;
+  bool IsModified = false;
+  TRow *EditRow = nullptr;    // row being edited or inserted
+  TRow *PendingRow = nullptr; // row being inserted, not yet stored
+  TRow *RowBeforeInsert = nullptr;
+  std::vector<TMemValue> Buffer;
+  const std::vector<TMemValue> *ReadOverride = nullptr;
+  TRowId NextRowId = 1;
+  bool FilterOn = false;
+  bool ReadOnlyOn = false;
+  std::string PersistFileName;
+  bool PersistOn = false;
+
+  TMemTable *MasterTable = nullptr;
+  int MasterFieldIndex = -1;
+  int DetailFieldIndex = -1;
+  bool MasterSeen = false;
+  TRowId MasterSeenRow = 0;
+  TMemValue MasterSeenValue;
+  std::vector<TMemTable *> Details;
+
+  std::vector<std::pair<int, TMemObserver>> Observers;
+  int NextSubscription = 1;
+  int DisableCount = 0;
+};
