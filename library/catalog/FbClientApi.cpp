@@ -1,0 +1,84 @@
+#include "FbClientApi.h"
+
+#include "TFbError.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+template <typename F> void Bind(void *library, const char *libraryName, const char *symbol, F &f) {
+  f = reinterpret_cast<F>(dlsym(library, symbol));
+  if (!f)
+    throw TFbLibraryError(std::string("The Firebird client library ") + libraryName +
+                          " has no entry point " + symbol +
+                          "; install a Firebird 3 client (Debian package libfbclient2).");
+}
+
+TFbClientApi Load(const char *libraryName) {
+  void *library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char *reason = dlerror();
+    throw TFbLibraryError(std::string("The Firebird client library ") + libraryName +
+                          " could not be loaded (" + (reason ? reason : "unknown reason") +
+                          "). Install it with the Debian package libfbclient2 "
+                          "(apt-get install libfbclient2).");
+  }
+  TFbClientApi api{};
+  try {
+    Bind(library, libraryName, "isc_attach_database", api.AttachDatabase);
+    Bind(library, libraryName, "isc_detach_database", api.DetachDatabase);
+    Bind(library, libraryName, "isc_start_transaction", api.StartTransaction);
+    Bind(library, libraryName, "isc_commit_transaction", api.CommitTransaction);
+    Bind(library, libraryName, "isc_rollback_transaction", api.RollbackTransaction);
+    Bind(library, libraryName, "isc_dsql_allocate_statement", api.AllocateStatement);
+    Bind(library, libraryName, "isc_dsql_prepare", api.Prepare);
+    Bind(library, libraryName, "isc_dsql_describe", api.Describe);
+    Bind(library, libraryName, "isc_dsql_describe_bind", api.DescribeBind);
+    Bind(library, libraryName, "isc_dsql_execute", api.Execute);
+    Bind(library, libraryName, "isc_dsql_fetch", api.Fetch);
+    Bind(library, libraryName, "isc_dsql_free_statement", api.FreeStatement);
+    Bind(library, libraryName, "isc_open_blob2", api.OpenBlob);
+    Bind(library, libraryName, "isc_get_segment", api.GetSegment);
+    Bind(library, libraryName, "isc_close_blob", api.CloseBlob);
+    Bind(library, libraryName, "isc_decode_sql_date", api.DecodeSqlDate);
+    Bind(library, libraryName, "isc_decode_sql_time", api.DecodeSqlTime);
+    Bind(library, libraryName, "isc_decode_timestamp", api.DecodeTimestamp);
+    Bind(library, libraryName, "fb_interpret", api.Interpret);
+  } catch (...) {
+    dlclose(library);
+    throw;
+  }
+  return api;
+}
+
+} // namespace
+
+const TFbClientApi &FbClientApi(const char *libraryName) {
+  static std::mutex mutex;
+  static std::map<std::string, TFbClientApi> loaded;
+  std::lock_guard lock(mutex);
+  auto found = loaded.find(libraryName);
+  if (found == loaded.end())
+    found = loaded.emplace(libraryName, Load(libraryName)).first;
+  return found->second;
+}
+
+std::string FbStatusText(const TFbClientApi &api, const ISC_STATUS *status) {
+  std::string text;
+  char line[1024];
+  const ISC_STATUS *cursor = status;
+  while (api.Interpret(line, sizeof line, &cursor) > 0) {
+    if (!text.empty())
+      text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+void ThrowIfFailed(const TFbClientApi &api, const ISC_STATUS *status) {
+  if (status[0] == 1 && status[1] != 0)
+    throw TFbError(FbStatusText(api, status), static_cast<long>(status[1]));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Named parameters. Firebird's DSQL knows only positional markers ("?"); statements of
+// this system name their parameters (":RDB$RELATION_NAME"), so the text is rewritten
+// before it is prepared and the names are kept for binding.
+#include <string>
+#include <vector>
+
+struct TFbSqlParams {
+  std::string Sql;                // the text with every parameter turned into "?"
+  std::vector<std::string> Names; // one per marker in order; "" for a plain "?"
+};
+
+// A parameter is ":" followed by a letter and then letters, digits, "_" or "$", or a plain
+// "?". Markers inside string literals, quoted names and comments are left alone, as is a
+// ":" not followed by a letter.
+TFbSqlParams ParseSqlParams(const std::string &sql);

@@ -1,0 +1,125 @@
+#include "TFbConnection.h"
+
+#include "FbClientApi.h"
+#include "TFbError.h"
+#include "TFbStatement.h"
+
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::is_same_v<FB_API_HANDLE, std::uint32_t>,
+              "handles are kept as 32-bit values in the public header");
+
+namespace {
+
+// Overwrites a secret before its memory is released or reused.
+void Wipe(std::string &secret) {
+  volatile char *p = secret.data();
+  for (std::size_t i = 0; i < secret.size(); ++i)
+    p[i] = 0;
+  secret.clear();
+}
+
+void AppendDpbString(std::string &dpb, char tag, const std::string &value, const char *what) {
+  if (value.size() > 255)
+    throw TFbError(std::string("The ") + what + " is longer than 255 bytes.", 0);
+  dpb += tag;
+  dpb += static_cast<char>(value.size());
+  dpb += value;
+}
+
+} // namespace
+
+TFbConnection::~TFbConnection() {
+  BeforeDisconnect = nullptr;
+  Disconnect();
+  Wipe(Password_);
+}
+
+void TFbConnection::SetDatabaseName(const std::string &value) {
+  Disconnect();
+  DatabaseName_ = value;
+}
+
+void TFbConnection::SetUserName(const std::string &value) {
+  Disconnect();
+  UserName_ = value;
+}
+
+void TFbConnection::SetPassword(const std::string &value) {
+  Disconnect();
+  Wipe(Password_);
+  Password_ = value;
+}
+
+void TFbConnection::SetClientLibrary(const std::string &value) {
+  Disconnect();
+  ClientLibrary_ = value;
+  Api_ = nullptr;
+}
+
+void TFbConnection::Connect() {
+  if (Connected())
+    return;
+  if (!Api_)
+    Api_ = &FbClientApi(ClientLibrary_.c_str());
+  const TFbClientApi &api = *Api_;
+
+  // No lc_ctype: texts travel as bytes, unchanged.
+  std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  dpb += static_cast<char>(isc_dpb_sql_dialect);
+  dpb += static_cast<char>(1);
+  dpb += static_cast<char>(SQL_DIALECT_V6);
+  if (!UserName_.empty())
+    AppendDpbString(dpb, isc_dpb_user_name, UserName_, "user name");
+  if (!Password_.empty())
+    AppendDpbString(dpb, isc_dpb_password, Password_, "password");
+  if (dpb.size() > 32767) {
+    Wipe(dpb);
+    throw TFbError("The connection parameters are too long.", 0);
+  }
+
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle database = 0;
+  api.AttachDatabase(status, static_cast<short>(DatabaseName_.size()), DatabaseName_.c_str(),
+                     &database, static_cast<short>(dpb.size()), dpb.data());
+  Wipe(dpb);
+  ThrowIfFailed(api, status);
+
+  static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                             isc_tpb_rec_version, isc_tpb_nowait};
+  isc_tr_handle transaction = 0;
+  api.StartTransaction(status, &transaction, 1, &database, static_cast<short>(sizeof tpb), tpb);
+  if (status[0] == 1 && status[1] != 0) {
+    TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    ISC_STATUS_ARRAY ignored{};
+    api.DetachDatabase(ignored, &database);
+    throw error;
+  }
+  Database_ = database;
+  Transaction_ = transaction;
+  ++Generation_;
+}
+
+void TFbConnection::Disconnect() noexcept {
+  if (!Connected())
+    return;
+  if (BeforeDisconnect)
+    BeforeDisconnect();
+  const TFbClientApi &api = *Api_;
+  ISC_STATUS_ARRAY status{};
+  isc_tr_handle transaction = Transaction_;
+  isc_db_handle database = Database_;
+  // A read-only transaction has nothing to keep; a failed commit (server gone) is
+  // rolled back so that the client releases the handle either way.
+  if (transaction && api.CommitTransaction(status, &transaction) != 0)
+    api.RollbackTransaction(status, &transaction);
+  api.DetachDatabase(status, &database);
+  Transaction_ = 0;
+  Database_ = 0;
+  ++Generation_;
+}
+
+void TFbConnection::PrepareOnly(const std::string &sql) {
+  TFbStatement statement(*this, sql);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// One connection to a Firebird database: the narrow entrance to the Firebird client
+// library for the whole system. The client library (libfbclient.so.2) is loaded with
+// dlopen on the first connect; handles, status vectors and parameter buffers never leave
+// this layer. Callers see texts and exceptions (TFbError.h).
+//
+// A database name without a host ("/data/sales.fdb") is opened by the embedded engine;
+// "host:/path" or "host/port:/path" goes through a server. Texts pass through as 8-bit
+// bytes: the connection names no character set (NONE).
+//
+// While connected, one read-only read-committed transaction is open; every statement of
+// the connection runs in it, so nothing done through this class can change the database,
+// and statements run again see what others have committed since.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct TFbClientApi;
+class TFbStatement;
+
+class TFbConnection {
+public:
+  TFbConnection() = default;
+  // Disconnects; the password is wiped from memory.
+  ~TFbConnection();
+  TFbConnection(const TFbConnection &) = delete;
+  TFbConnection &operator=(const TFbConnection &) = delete;
+
+  // Connection values. Assigning one disconnects a connected connection first.
+  const std::string &DatabaseName() const { return DatabaseName_; }
+  void SetDatabaseName(const std::string &value);
+  const std::string &UserName() const { return UserName_; }
+  void SetUserName(const std::string &value);
+  // The password can be set and compared but never read back.
+  void SetPassword(const std::string &value);
+  bool PasswordEquals(const std::string &value) const { return Password_ == value; }
+
+  // The client library to load; libfbclient.so.2 unless changed (while disconnected).
+  const std::string &ClientLibrary() const { return ClientLibrary_; }
+  void SetClientLibrary(const std::string &value);
+
+  // Attaches with the current values and starts the connection's transaction. Does
+  // nothing when already connected. On failure throws TFbError with Firebird's message
+  // (or TFbLibraryError when the client library is missing) and stays disconnected.
+  void Connect();
+  // Ends the transaction and detaches. Never throws; the connection is disconnected
+  // afterwards even when the server is gone. Runs BeforeDisconnect first when connected.
+  void Disconnect() noexcept;
+  bool Connected() const { return Database_ != 0; }
+
+  // Prepares sql in the connection's transaction and drops it again, without running it.
+  // Throws TFbError with Firebird's message when Firebird refuses the statement. Named
+  // parameters (":NAME") are accepted as in TFbStatement.
+  void PrepareOnly(const std::string &sql);
+
+  // Called just before a connected connection disconnects, for whatever sits on top of it
+  // (open result sets) to close first. Must not throw.
+  std::function<void()> BeforeDisconnect;
+
+private:
+  friend class TFbStatement;
+
+  std::string DatabaseName_;
+  std::string UserName_;
+  std::string Password_;
+  std::string ClientLibrary_ = "libfbclient.so.2";
+  const TFbClientApi *Api_ = nullptr;
+  std::uint32_t Database_ = 0;
+  std::uint32_t Transaction_ = 0;
+  // Counts attachments, so that a statement can tell that its attachment is gone.
+  std::uint64_t Generation_ = 0;
+};

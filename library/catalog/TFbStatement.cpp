@@ -1,0 +1,375 @@
+#include "TFbStatement.h"
+
+#include "FbClientApi.h"
+#include "FbSqlParams.h"
+#include "TFbConnection.h"
+#include "TFbError.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned short Dialect = SQL_DIALECT_V6;
+constexpr short CharsetOctets = 1;
+
+XSQLDA *AllocSqlda(std::vector<char> &storage, std::size_t count) {
+  if (count == 0)
+    count = 1;
+  storage.assign(XSQLDA_LENGTH(count), 0);
+  auto *sqlda = reinterpret_cast<XSQLDA *>(storage.data());
+  sqlda->version = SQLDA_VERSION1;
+  sqlda->sqln = static_cast<ISC_SHORT>(count);
+  return sqlda;
+}
+
+bool SameName(const std::string &a, const std::string &b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x < 128 && y < 128 && std::toupper(x) == std::toupper(y)))
+      return false;
+  }
+  return true;
+}
+
+std::string RightTrim(const char *data, std::size_t length) {
+  while (length > 0 && data[length - 1] == ' ')
+    --length;
+  return std::string(data, length);
+}
+
+template <typename T> T Load(const char *data) {
+  T value;
+  std::memcpy(&value, data, sizeof value);
+  return value;
+}
+
+std::string FormatDate(const std::tm &t) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  return text;
+}
+
+std::string FormatTime(const std::tm &t, ISC_TIME time) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%04u", t.tm_hour, t.tm_min, t.tm_sec,
+                static_cast<unsigned>(time % 10000));
+  return text;
+}
+
+} // namespace
+
+struct TFbStatement::TBuffers {
+  std::vector<char> InStorage;
+  std::vector<char> OutStorage;
+  std::vector<char> Data; // the output row, one aligned slot per column
+  std::vector<ISC_SHORT> OutNulls;
+  std::vector<ISC_SHORT> InNulls;
+  XSQLDA *In() { return reinterpret_cast<XSQLDA *>(InStorage.data()); }
+  XSQLDA *Out() { return reinterpret_cast<XSQLDA *>(OutStorage.data()); }
+  const XSQLDA *Out() const { return reinterpret_cast<const XSQLDA *>(OutStorage.data()); }
+};
+
+TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
+    : Connection_(connection), Generation_(connection.Generation_),
+      Buffers_(std::make_unique<TBuffers>()) {
+  if (!connection.Connected())
+    throw std::runtime_error("The database is not connected.");
+  const TFbClientApi &api = *connection.Api_;
+  TFbSqlParams parsed = ParseSqlParams(sql);
+  if (parsed.Sql.size() > 65535)
+    throw TFbError("The statement is longer than 65535 bytes.", 0);
+  ParamNames_ = std::move(parsed.Names);
+  ParamValues_.assign(ParamNames_.size(), std::nullopt);
+
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle database = connection.Database_;
+  isc_tr_handle transaction = connection.Transaction_;
+  isc_stmt_handle handle = 0;
+  api.AllocateStatement(status, &database, &handle);
+  ThrowIfFailed(api, status);
+  Handle_ = handle;
+  try {
+    XSQLDA *out = AllocSqlda(Buffers_->OutStorage, 32);
+    api.Prepare(status, &transaction, &handle, static_cast<unsigned short>(parsed.Sql.size()),
+                parsed.Sql.data(), Dialect, out);
+    ThrowIfFailed(api, status);
+    if (out->sqld > out->sqln) {
+      out = AllocSqlda(Buffers_->OutStorage, static_cast<std::size_t>(out->sqld));
+      api.Describe(status, &handle, Dialect, out);
+      ThrowIfFailed(api, status);
+    }
+    XSQLDA *in = AllocSqlda(Buffers_->InStorage, ParamNames_.size());
+    api.DescribeBind(status, &handle, Dialect, in);
+    ThrowIfFailed(api, status);
+    if (static_cast<std::size_t>(in->sqld) != ParamNames_.size())
+      throw std::runtime_error("The statement's parameters could not be matched to its markers.");
+    Buffers_->InNulls.assign(ParamNames_.size(), 0);
+
+    // Lay out one aligned slot per output column.
+    const std::size_t columns = static_cast<std::size_t>(out->sqld);
+    std::vector<std::size_t> offsets(columns);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < columns; ++i) {
+      XSQLVAR &var = out->sqlvar[i];
+      std::size_t length = static_cast<std::size_t>(var.sqllen);
+      TFbColumnType type;
+      switch (var.sqltype & ~1) {
+      case SQL_TEXT:
+      case SQL_TYPE_DATE:
+      case SQL_TYPE_TIME:
+      case SQL_TIMESTAMP:
+      case SQL_NULL:
+        type = TFbColumnType::Text;
+        break;
+      case SQL_VARYING:
+        type = TFbColumnType::Text;
+        length += sizeof(ISC_SHORT);
+        break;
+      case SQL_SHORT:
+      case SQL_LONG:
+      case SQL_INT64:
+        type = var.sqlscale == 0 ? TFbColumnType::Integer : TFbColumnType::Float;
+        break;
+      case SQL_BOOLEAN:
+        type = TFbColumnType::Integer;
+        break;
+      case SQL_FLOAT:
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT:
+        type = TFbColumnType::Float;
+        break;
+      case SQL_BLOB:
+        type = TFbColumnType::Blob;
+        break;
+      default:
+        throw std::runtime_error("The column " + std::string(var.aliasname, var.aliasname_length) +
+                                 " has a type that this connection cannot read.");
+      }
+      Columns_.push_back({RightTrim(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
+                          type, var.sqllen});
+      offsets[i] = size;
+      size += (length + 7) / 8 * 8;
+    }
+    Buffers_->Data.assign(size == 0 ? 1 : size, 0);
+    Buffers_->OutNulls.assign(columns, 0);
+    for (std::size_t i = 0; i < columns; ++i) {
+      out->sqlvar[i].sqldata = Buffers_->Data.data() + offsets[i];
+      out->sqlvar[i].sqlind = &Buffers_->OutNulls[i];
+    }
+  } catch (...) {
+    api.FreeStatement(status, &handle, DSQL_drop);
+    Handle_ = 0;
+    throw;
+  }
+}
+
+TFbStatement::~TFbStatement() {
+  if (Handle_ && AttachmentAlive()) {
+    ISC_STATUS_ARRAY status{};
+    isc_stmt_handle handle = Handle_;
+    Connection_.Api_->FreeStatement(status, &handle, DSQL_drop);
+  }
+}
+
+bool TFbStatement::AttachmentAlive() const {
+  return Connection_.Connected() && Connection_.Generation_ == Generation_;
+}
+
+bool TFbStatement::IsOpen() const {
+  return Open_ && AttachmentAlive();
+}
+
+void TFbStatement::CheckAttachment() const {
+  if (!AttachmentAlive())
+    throw std::runtime_error("The statement's database connection has been closed.");
+}
+
+std::size_t TFbStatement::ParamCount() const {
+  return ParamNames_.size();
+}
+
+const std::string &TFbStatement::ParamName(std::size_t index) const {
+  return ParamNames_.at(index);
+}
+
+void TFbStatement::SetParam(const std::string &name, const std::optional<std::string> &value) {
+  bool found = false;
+  for (std::size_t i = 0; i < ParamNames_.size(); ++i)
+    if (!ParamNames_[i].empty() && SameName(ParamNames_[i], name)) {
+      ParamValues_[i] = value;
+      found = true;
+    }
+  if (!found)
+    throw std::runtime_error("The statement has no parameter " + name + ".");
+}
+
+void TFbStatement::SetParam(std::size_t index, const std::optional<std::string> &value) {
+  if (index >= ParamValues_.size())
+    throw std::runtime_error("The statement has no parameter " + std::to_string(index + 1) + ".");
+  ParamValues_[index] = value;
+}
+
+std::size_t TFbStatement::ColumnCount() const {
+  return Columns_.size();
+}
+
+const TFbColumn &TFbStatement::Column(std::size_t index) const {
+  return Columns_.at(index);
+}
+
+void TFbStatement::Execute() {
+  CheckAttachment();
+  Close();
+  const TFbClientApi &api = *Connection_.Api_;
+  XSQLDA *in = Buffers_->In();
+  for (std::size_t i = 0; i < ParamValues_.size(); ++i) {
+    XSQLVAR &var = in->sqlvar[i];
+    const std::optional<std::string> &value = ParamValues_[i];
+    if (value && value->size() > 32767)
+      throw TFbError(
+          "The value of parameter " + std::to_string(i + 1) + " is longer than 32767 bytes.", 0);
+    // Sent as text in character set NONE: the bytes reach Firebird unchanged and it
+    // converts them to the parameter's type.
+    var.sqltype = SQL_TEXT | 1;
+    var.sqlsubtype = 0;
+    var.sqlscale = 0;
+    var.sqllen = static_cast<ISC_SHORT>(value ? value->size() : 0);
+    var.sqldata = value ? const_cast<char *>(value->data()) : nullptr;
+    Buffers_->InNulls[i] = value ? 0 : -1;
+    var.sqlind = &Buffers_->InNulls[i];
+  }
+  ISC_STATUS_ARRAY status{};
+  isc_tr_handle transaction = Connection_.Transaction_;
+  isc_stmt_handle handle = Handle_;
+  api.Execute(status, &transaction, &handle, Dialect, ParamValues_.empty() ? nullptr : in);
+  ThrowIfFailed(api, status);
+  Open_ = !Columns_.empty();
+}
+
+bool TFbStatement::Fetch() {
+  if (!Open_)
+    return false;
+  CheckAttachment();
+  const TFbClientApi &api = *Connection_.Api_;
+  ISC_STATUS_ARRAY status{};
+  isc_stmt_handle handle = Handle_;
+  ISC_STATUS result = api.Fetch(status, &handle, Dialect, Buffers_->Out());
+  if (result == 100) {
+    Close();
+    return false;
+  }
+  if (result != 0) {
+    TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    Close();
+    throw error;
+  }
+  return true;
+}
+
+void TFbStatement::Close() noexcept {
+  if (!Open_)
+    return;
+  Open_ = false;
+  if (AttachmentAlive()) {
+    ISC_STATUS_ARRAY status{};
+    isc_stmt_handle handle = Handle_;
+    Connection_.Api_->FreeStatement(status, &handle, DSQL_close);
+  }
+}
+
+TFbValue TFbStatement::Value(std::size_t index) const {
+  if (index >= Columns_.size())
+    throw std::out_of_range("The statement has no column " + std::to_string(index + 1) + ".");
+  const XSQLVAR &var = Buffers_->Out()->sqlvar[index];
+  if ((var.sqltype & 1) && *var.sqlind < 0)
+    return std::monostate{};
+  const TFbClientApi &api = *Connection_.Api_;
+  const char *data = var.sqldata;
+  const double scale = std::pow(10.0, var.sqlscale);
+  switch (var.sqltype & ~1) {
+  case SQL_TEXT:
+    if (var.sqlsubtype == CharsetOctets)
+      return std::string(data, static_cast<std::size_t>(var.sqllen));
+    return RightTrim(data, static_cast<std::size_t>(var.sqllen));
+  case SQL_VARYING:
+    return std::string(data + sizeof(ISC_SHORT), static_cast<std::size_t>(Load<ISC_SHORT>(data)));
+  case SQL_SHORT:
+    if (var.sqlscale == 0)
+      return static_cast<std::int64_t>(Load<ISC_SHORT>(data));
+    return Load<ISC_SHORT>(data) * scale;
+  case SQL_LONG:
+    if (var.sqlscale == 0)
+      return static_cast<std::int64_t>(Load<ISC_LONG>(data));
+    return Load<ISC_LONG>(data) * scale;
+  case SQL_INT64:
+    if (var.sqlscale == 0)
+      return static_cast<std::int64_t>(Load<ISC_INT64>(data));
+    return static_cast<double>(Load<ISC_INT64>(data)) * scale;
+  case SQL_BOOLEAN:
+    return static_cast<std::int64_t>(Load<FB_BOOLEAN>(data) ? 1 : 0);
+  case SQL_FLOAT:
+    return static_cast<double>(Load<float>(data));
+  case SQL_DOUBLE:
+  case SQL_D_FLOAT:
+    return Load<double>(data);
+  case SQL_TYPE_DATE: {
+    std::tm t{};
+    ISC_DATE date = Load<ISC_DATE>(data);
+    api.DecodeSqlDate(&date, &t);
+    return FormatDate(t);
+  }
+  case SQL_TYPE_TIME: {
+    std::tm t{};
+    ISC_TIME time = Load<ISC_TIME>(data);
+    api.DecodeSqlTime(&time, &t);
+    return FormatTime(t, time);
+  }
+  case SQL_TIMESTAMP: {
+    std::tm t{};
+    ISC_TIMESTAMP stamp = Load<ISC_TIMESTAMP>(data);
+    api.DecodeTimestamp(&stamp, &t);
+    return FormatDate(t) + " " + FormatTime(t, stamp.timestamp_time);
+  }
+  case SQL_BLOB:
+    return ReadBlob(data);
+  default:
+    return std::monostate{};
+  }
+}
+
+std::string TFbStatement::ReadBlob(const void *blobId) const {
+  CheckAttachment();
+  const TFbClientApi &api = *Connection_.Api_;
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle database = Connection_.Database_;
+  isc_tr_handle transaction = Connection_.Transaction_;
+  isc_blob_handle blob = 0;
+  ISC_QUAD id = Load<ISC_QUAD>(static_cast<const char *>(blobId));
+  api.OpenBlob(status, &database, &transaction, &blob, &id, 0, nullptr);
+  ThrowIfFailed(api, status);
+  std::string content;
+  char segment[8192];
+  for (;;) {
+    unsigned short length = 0;
+    ISC_STATUS result = api.GetSegment(status, &blob, &length, sizeof segment, segment);
+    if (result == 0 || status[1] == isc_segment) {
+      content.append(segment, length);
+      continue;
+    }
+    if (status[1] == isc_segstr_eof)
+      break;
+    TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    ISC_STATUS_ARRAY ignored{};
+    api.CloseBlob(ignored, &blob);
+    throw error;
+  }
+  api.CloseBlob(status, &blob);
+  return content;
+}

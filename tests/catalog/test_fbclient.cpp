@@ -1,0 +1,164 @@
+// The Firebird client layer against a real database opened by the embedded engine:
+// values of every kind the catalog needs, bound parameters, prepare-only, the read-only
+// transaction, and Firebird's own messages in the exceptions.
+#include "TFbConnection.h"
+#include "TFbError.h"
+#include "TFbStatement.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FbClient : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Dir = std::make_unique<zepltest::TempDir>();
+    Database = Dir->File("client.fdb");
+    // Names and texts carry 8-bit bytes (character set NONE), as the catalog's do.
+    zepltest::CreateDatabase(
+        Database, "CREATE TABLE ITEMS (ID INTEGER NOT NULL, CODE CHAR(10), NAME VARCHAR(30),"
+                  " PRICE NUMERIC(9,2), WEIGHT DOUBLE PRECISION, BIG BIGINT, SOLD DATE,"
+                  " STAMP TIMESTAMP, NOTE BLOB SUB_TYPE TEXT, OK BOOLEAN);\n"
+                  "INSERT INTO ITEMS VALUES (1, 'AB', 'Miller', 12.50, 0.25, 9000000000,"
+                  " '2024-05-01', '2024-05-01 13:45:00', 'a note', TRUE);\n"
+                  "INSERT INTO ITEMS VALUES (2, 'M\xfcller', 'B\xe4r', NULL, NULL, NULL, NULL,"
+                  " NULL, NULL, NULL);\n");
+  }
+  static void TearDownTestSuite() { Dir.reset(); }
+
+  void SetUp() override {
+    Connection.SetDatabaseName(Database);
+    Connection.SetUserName(zepltest::TestUser());
+    Connection.Connect();
+  }
+
+  static inline std::unique_ptr<zepltest::TempDir> Dir;
+  static inline std::string Database;
+  TFbConnection Connection;
+};
+
+TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndBytesUnchanged) {
+  TFbStatement statement(Connection, "SELECT * FROM ITEMS ORDER BY ID");
+  ASSERT_EQ(statement.ColumnCount(), 10u);
+  EXPECT_EQ(statement.Column(1).Name, "CODE");
+  EXPECT_EQ(statement.Column(1).Type, TFbColumnType::Text);
+  EXPECT_EQ(statement.Column(0).Type, TFbColumnType::Integer);
+  EXPECT_EQ(statement.Column(3).Type, TFbColumnType::Float);
+  EXPECT_EQ(statement.Column(8).Type, TFbColumnType::Blob);
+
+  statement.Execute();
+  ASSERT_TRUE(statement.Fetch());
+  EXPECT_EQ(statement.Value(0), TFbValue(std::int64_t{1}));
+  EXPECT_EQ(statement.Value(1), TFbValue(std::string("AB")));
+  EXPECT_EQ(statement.Value(2), TFbValue(std::string("Miller")));
+  EXPECT_EQ(statement.Value(3), TFbValue(12.5));
+  EXPECT_EQ(statement.Value(4), TFbValue(0.25));
+  EXPECT_EQ(statement.Value(5), TFbValue(std::int64_t{9000000000}));
+  EXPECT_EQ(statement.Value(6), TFbValue(std::string("2024-05-01")));
+  EXPECT_EQ(statement.Value(7), TFbValue(std::string("2024-05-01 13:45:00.0000")));
+  EXPECT_EQ(statement.Value(8), TFbValue(std::string("a note")));
+  EXPECT_EQ(statement.Value(9), TFbValue(std::int64_t{1}));
+
+  ASSERT_TRUE(statement.Fetch());
+  EXPECT_EQ(statement.Value(1), TFbValue(std::string("M\xfcller")));
+  EXPECT_EQ(statement.Value(2), TFbValue(std::string("B\xe4r")));
+  for (std::size_t column = 3; column < 10; ++column)
+    EXPECT_EQ(statement.Value(column), TFbValue()) << column;
+  EXPECT_FALSE(statement.Fetch());
+  EXPECT_FALSE(statement.IsOpen());
+}
+
+TEST_F(FbClient, NamedParameterIsBoundAndCanBeRebound) {
+  TFbStatement statement(Connection, "SELECT ID FROM ITEMS WHERE CODE = :CODE ORDER BY ID");
+  ASSERT_EQ(statement.ParamCount(), 1u);
+  EXPECT_EQ(statement.ParamName(0), "CODE");
+
+  auto ids = [&](const std::optional<std::string> &code) {
+    statement.SetParam("code", code);
+    statement.Execute();
+    std::vector<std::int64_t> found;
+    while (statement.Fetch())
+      found.push_back(std::get<std::int64_t>(statement.Value(0)));
+    return found;
+  };
+  EXPECT_EQ(ids("AB"), std::vector<std::int64_t>{1});
+  EXPECT_EQ(ids("M\xfcller"), std::vector<std::int64_t>{2});
+  // The value is data, never SQL text.
+  EXPECT_TRUE(ids("AB'--").empty());
+  EXPECT_TRUE(ids(std::nullopt).empty());
+  EXPECT_THROW(statement.SetParam("NOPE", "x"), std::runtime_error);
+}
+
+TEST_F(FbClient, PrepareOnlyAcceptsValidStatementsAndCarriesFirebirdsRefusal) {
+  EXPECT_NO_THROW(Connection.PrepareOnly("SELECT r0.NAME\nFROM ITEMS r0\nWHERE r0.ID > 0"));
+  try {
+    Connection.PrepareOnly("SELECT NAME FROM NO_SUCH_TABLE");
+    FAIL() << "an unknown table was accepted";
+  } catch (const TFbError &error) {
+    EXPECT_EQ(error.ErrorCode(), 335544569); // isc_dsql_error
+    EXPECT_EQ(std::string(error.what()), "Dynamic SQL Error\nSQL error code = -204\n"
+                                         "Table unknown\nNO_SUCH_TABLE\nAt line 1, column 18");
+  }
+  EXPECT_THROW(Connection.PrepareOnly("SELECT FROM"), TFbError);
+  EXPECT_TRUE(Connection.Connected());
+}
+
+TEST_F(FbClient, NothingCanBeWritten) {
+  TFbStatement insert(Connection, "INSERT INTO ITEMS (ID) VALUES (3)");
+  try {
+    insert.Execute();
+    FAIL() << "an insert ran";
+  } catch (const TFbError &error) {
+    EXPECT_NE(std::string(error.what()).find("read-only transaction"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST_F(FbClient, StatementOutlivingItsConnectionRefusesInsteadOfCrashing) {
+  TFbStatement statement(Connection, "SELECT ID FROM ITEMS");
+  statement.Execute();
+  ASSERT_TRUE(statement.Fetch());
+  bool notified = false;
+  Connection.BeforeDisconnect = [&] { notified = true; };
+  Connection.Disconnect();
+  EXPECT_TRUE(notified);
+  EXPECT_FALSE(statement.IsOpen());
+  EXPECT_THROW(statement.Fetch(), std::runtime_error);
+  EXPECT_THROW(statement.Execute(), std::runtime_error);
+  // A new attachment does not revive the old statement.
+  Connection.Connect();
+  EXPECT_THROW(statement.Execute(), std::runtime_error);
+}
+
+TEST(FbClientConnect, FailuresCarryTheMessageAndLeaveNothingConnected) {
+  zepltest::TempDir dir;
+  TFbConnection connection;
+  connection.SetUserName(zepltest::TestUser());
+
+  connection.SetDatabaseName(dir.File("missing.fdb"));
+  try {
+    connection.Connect();
+    FAIL() << "a missing database was opened";
+  } catch (const TFbError &error) {
+    EXPECT_EQ(error.ErrorCode(), 335544344); // isc_io_error
+    EXPECT_NE(std::string(error.what()).find("missing.fdb"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(connection.Connected());
+  EXPECT_THROW(connection.PrepareOnly("SELECT 1 FROM RDB$DATABASE"), std::runtime_error);
+
+  connection.SetClientLibrary("libfbclient-absent.so.9");
+  try {
+    connection.Connect();
+    FAIL() << "an absent client library was loaded";
+  } catch (const TFbLibraryError &error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find("libfbclient-absent.so.9"), std::string::npos) << text;
+    EXPECT_NE(text.find("libfbclient2"), std::string::npos) << text;
+  }
+  EXPECT_FALSE(connection.Connected());
+}
+
+} // namespace
