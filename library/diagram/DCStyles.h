@@ -146,8 +146,7 @@ public:
 };
 
 // Ordered text lines "name=value". A line's name is the text before its first "=", its
-// value the text after it; a line without "=" has an empty name and its whole text as
-// value.
+// value the text after it; a line without "=" has an empty name and an empty value.
 class TDCDataList {
 public:
   std::vector<std::string> Lines;
