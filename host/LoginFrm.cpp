@@ -1,0 +1,64 @@
+#include "LoginFrm.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, int left, int top) {
+  auto *label = new QLabel(QString::fromLatin1(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, int top) {
+  auto *edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(106, top, 263, 21);
+  return edit;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, const QIcon &glyph,
+                        int left) {
+  auto *button = new QPushButton(glyph, QString::fromLatin1(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(left, 74, 75, 25);
+  return button;
+}
+
+} // namespace
+
+TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FrmLogin"));
+  setWindowTitle(QStringLiteral("Login"));
+  resize(388, 133);
+
+  Label3 = MakeLabel(this, "Label3", "Database", 6, 2);
+  Edit1 = MakeEdit(this, "Edit1", 2);
+  Label1 = MakeLabel(this, "Label1", "User Name", 4, 22);
+  Edit2 = MakeEdit(this, "Edit2", 24);
+  Label2 = MakeLabel(this, "Label2", "Password", 4, 44);
+  Edit3 = MakeEdit(this, "Edit3", 48);
+  Edit3->setEchoMode(QLineEdit::Password);
+
+  BitBtn1 = MakeButton(this, "BitBtn1", "OK", style()->standardIcon(QStyle::SP_DialogOkButton), 4);
+  BitBtn1->setDefault(true);
+  // Not every style draws an abort glyph; the cancel glyph is the nearest one.
+  QIcon abortGlyph = style()->standardIcon(QStyle::SP_DialogAbortButton);
+  if (abortGlyph.isNull())
+    abortGlyph = style()->standardIcon(QStyle::SP_DialogCancelButton);
+  BitBtn2 = MakeButton(this, "BitBtn2", "&Abort", abortGlyph, 82);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ModalResultAbort); });
+
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, Edit3);
+  setTabOrder(Edit3, BitBtn1);
+  setTabOrder(BitBtn1, BitBtn2);
+  Edit1->setFocus();
+}

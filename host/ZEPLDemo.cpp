@@ -1,0 +1,134 @@
+#include "ZEPLDemo.h"
+
+#include "ImportZEPL.h"
+#include "LoginFrm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <string>
+
+using ImportZEPL::ZEPL;
+
+namespace {
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, int top) {
+  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(4, top, 75, 25);
+  return button;
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const char *caption, int left, int top) {
+  auto *label = new QLabel(QString::fromLatin1(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QListWidget *MakeListBox(QWidget *parent, const char *name, int left, int width, int height) {
+  auto *list = new QListWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setGeometry(left, 22, width, height);
+  return list;
+}
+
+// Copies a text returned by the library into the list at once; the buffer stays the
+// library's. Null and empty texts add nothing.
+void AddReturnedText(QListWidget *list, const char *text) {
+  if (text && *text)
+    list->addItem(QString::fromStdString(text));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("ZEPL Demo"));
+  resize(793, 346);
+
+  Button1 = MakeButton(this, "Button1", "Edit Query", 2);
+  Button2 = MakeButton(this, "Button2", "Get Ordered", 28);
+  Button3 = MakeButton(this, "Button3", "Get Grouped", 54);
+  Button4 = MakeButton(this, "Button4", "Get Joins", 80);
+  Label1 = MakeLabel(this, "Label1", "Ordered Fields", 88, 4);
+  ListBox1 = MakeListBox(this, "ListBox1", 86, 153, 197);
+  Label2 = MakeLabel(this, "Label2", "Grouped Fields", 244, 6);
+  ListBox2 = MakeListBox(this, "ListBox2", 242, 139, 199);
+  Label3 = MakeLabel(this, "Label3", "Joined Relations", 384, 6);
+  ListBox3 = MakeListBox(this, "ListBox3", 384, 151, 199);
+  Label4 = MakeLabel(this, "Label4", "Joined Fields", 540, 4);
+  ListBox4 = MakeListBox(this, "ListBox4", 538, 235, 199);
+
+  Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setGeometry(86, 222, 687, 89);
+  // Tab moves on to the next control, as the tab order below requires.
+  Memo1->setTabChangesFocus(true);
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+
+  setTabOrder(Button1, ListBox1);
+  setTabOrder(ListBox1, ListBox2);
+  setTabOrder(ListBox2, ListBox3);
+  setTabOrder(ListBox3, ListBox4);
+  setTabOrder(ListBox4, Memo1);
+  setTabOrder(Memo1, Button2);
+  setTabOrder(Button2, Button3);
+  setTabOrder(Button3, Button4);
+}
+
+void TForm1::Button1Click() {
+  // The dialog lives only for this click, so its text boxes start empty every time.
+  TFrmLogin login(this);
+  if (login.exec() != QDialog::Accepted)
+    return;
+  const std::string database = login.Edit1->text().toStdString();
+  const std::string user = login.Edit2->text().toStdString();
+  const std::string password = login.Edit3->text().toStdString();
+  const auto &zepl = ZEPL();
+  zepl.SetDatabaseName(database.c_str());
+  zepl.SetUserName(user.c_str());
+  zepl.SetPassword(password.c_str());
+  if (const char *sql = zepl.ExecuteQBuilder())
+    Memo1->setPlainText(QString::fromStdString(sql));
+}
+
+void TForm1::Button2Click() {
+  const auto &zepl = ZEPL();
+  if (!zepl.InitOrderBy())
+    return;
+  do
+    AddReturnedText(ListBox1, zepl.NextOrderByField());
+  while (!zepl.OrderByFieldsEnd());
+}
+
+void TForm1::Button3Click() {
+  const auto &zepl = ZEPL();
+  if (!zepl.InitGroupBy())
+    return;
+  do
+    AddReturnedText(ListBox2, zepl.NextGroupByField());
+  while (!zepl.GroupByFieldsEnd());
+}
+
+void TForm1::Button4Click() {
+  // Each join's conditions are read before the join itself: moving to the next join
+  // moves the conditions on to that join's.
+  const auto &zepl = ZEPL();
+  if (!zepl.InitJoinedRelations())
+    return;
+  do {
+    do
+      AddReturnedText(ListBox4, zepl.NextJoin());
+    while (!zepl.JoinsEnd());
+    AddReturnedText(ListBox3, zepl.NextJoinedRelation());
+  } while (!zepl.JoinedRelationsEnd());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Main window of the demo host: runs the builder through ZEPLDLL, shows the returned
+// SQL and lists what the library reports about the last query.
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TForm1(QWidget *parent = nullptr);
+
+  QPushButton *Button1;
+  QPushButton *Button2;
+  QPushButton *Button3;
+  QPushButton *Button4;
+  QLabel *Label1;
+  QListWidget *ListBox1; // ordered fields
+  QLabel *Label2;
+  QListWidget *ListBox2; // grouped fields
+  QLabel *Label3;
+  QListWidget *ListBox3; // joined relations
+  QLabel *Label4;
+  QListWidget *ListBox4; // join conditions
+  QPlainTextEdit *Memo1; // SQL text of the last run that ended with OK
+
+public slots:
+  // Asks for the connection settings and runs the builder; a run that returns SQL
+  // replaces the text of Memo1, any other outcome leaves it as it was.
+  void Button1Click();
+  // Append the ordered fields, the grouped fields, and the join conditions and joined
+  // relations of the last query below what the lists already show.
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+};
