@@ -179,7 +179,8 @@ public:
   // Master/detail link: the view shows only the rows whose detailField equals the
   // masterField of the master's current row (none while the master has no current
   // row) and follows every change of that row or value, standing at the first row. A
-  // new row takes the master's value. Neither table owns the other.
+  // new row takes the master's value. Neither table owns the other; a detail whose
+  // master is destroyed keeps its view until its next Refresh.
   void SetMasterLink(TMemTable &master, const std::string &masterField,
                      const std::string &detailField);
   void ClearMasterLink();
@@ -251,6 +252,8 @@ private:
   const TMemValue &ActiveValue(int fieldIndex) const;
   void AssignValue(int fieldIndex, TMemValue value);
   TMemValue Converted(const TMemField &field, const TMemValue &value) const;
+  std::int32_t ParseInteger(const std::string &text, const TMemField &field) const;
+  bool ParseBoolean(const std::string &text, const TMemField &field) const;
   bool Accepts(const TRow &row);
   void RebuildView(const TRow *keep, std::size_t storedHint);
   std::size_t StoredIndex(const TRow *row) const;
@@ -261,6 +264,10 @@ private:
   void CommitEdit();
   void EndEditing();
   void RemoveRow(TRow *row);
+  void DropPendingChange();
+  TRow *RowById(TRowId id) const;
+  TRow *StoredRow(TRowId id) const;
+  static bool FileExists(const std::string &fileName);
   std::vector<std::unique_ptr<TRow>> ReadRows(const std::string &fileName) const;
   void Notify(TMemChange change);
   void SyncDetails();

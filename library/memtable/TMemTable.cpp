@@ -1,0 +1,755 @@
+// TMemTable: fields, view, current row, editing, row events and notification.
+// File persistence is in TMemTableFile.cpp.
+#include "TMemTable.h"
+#include "TMemTableRow.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+bool SameName(const std::string &a, const std::string &b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool IsNull(const TMemValue &value) { return std::holds_alternative<std::monostate>(value); }
+
+// Order for SortOn: null first, then by value; texts byte by byte as unsigned.
+bool ValueLess(const TMemValue &a, const TMemValue &b) {
+  if (IsNull(a) || IsNull(b))
+    return IsNull(a) && !IsNull(b);
+  if (const auto *x = std::get_if<std::string>(&a)) {
+    const auto &y = std::get<std::string>(b);
+    return std::lexicographical_compare(
+        x->begin(), x->end(), y.begin(), y.end(), [](char p, char q) {
+          return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+        });
+  }
+  if (const auto *x = std::get_if<std::int32_t>(&a))
+    return *x < std::get<std::int32_t>(b);
+  return !std::get<bool>(a) && std::get<bool>(b);
+}
+
+// Restores a pointer member when a scope ends, also by an exception.
+template <typename T> class TRestore {
+public:
+  TRestore(T &target, T value) : Target(target), Saved(target) { Target = value; }
+  ~TRestore() { Target = Saved; }
+  TRestore(const TRestore &) = delete;
+  TRestore &operator=(const TRestore &) = delete;
+
+private:
+  T &Target;
+  T Saved;
+};
+
+} // namespace
+
+TMemTable::TMemTable(std::string name) : TableName(std::move(name)) {}
+
+TMemTable::~TMemTable() {
+  // Only the links are cut: no handler or observer may run while the owner of the
+  // tables is going away.
+  if (MasterTable != nullptr) {
+    auto &siblings = MasterTable->Details;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  for (TMemTable *detail : Details)
+    detail->MasterTable = nullptr;
+}
+
+// --- Errors and checks ---
+
+void TMemTable::Fail(const std::string &message) const {
+  throw EMemTableError(TableName.empty() ? message : TableName + ": " + message);
+}
+
+void TMemTable::CheckActive() const {
+  if (!Active())
+    Fail("Cannot perform this operation on a closed dataset");
+}
+
+void TMemTable::CheckWritable() const {
+  CheckActive();
+  if (ReadOnlyOn)
+    Fail("Cannot modify a read-only dataset");
+}
+
+void TMemTable::CheckEditing() const {
+  if (State_ != TMemState::Edit && State_ != TMemState::Insert)
+    Fail("Dataset not in edit or insert mode");
+}
+
+// --- Fields ---
+
+TMemField &TMemTable::AddField(const std::string &name, TMemFieldType type, int size,
+                               bool required) {
+  if (Active())
+    Fail("Cannot change the fields of an open dataset");
+  if (name.empty())
+    Fail("A field needs a name");
+  if (FindField(name) != nullptr)
+    Fail("Duplicate field name '" + name + "'");
+  if (type == TMemFieldType::Text && size <= 0)
+    Fail("Field '" + name + "' needs a length");
+  if (type != TMemFieldType::Text)
+    size = 0;
+  FieldList.push_back(std::unique_ptr<TMemField>(
+      new TMemField(*this, static_cast<int>(FieldList.size()), name, type, size, required)));
+  return *FieldList.back();
+}
+
+int TMemTable::FieldCount() const { return static_cast<int>(FieldList.size()); }
+
+TMemField &TMemTable::Fields(int index) const {
+  if (index < 0 || index >= FieldCount())
+    Fail("Field index " + std::to_string(index) + " out of range");
+  return *FieldList[static_cast<std::size_t>(index)];
+}
+
+TMemField *TMemTable::FindField(const std::string &name) const {
+  for (const auto &field : FieldList)
+    if (SameName(field->FieldName(), name))
+      return field.get();
+  return nullptr;
+}
+
+TMemField &TMemTable::FieldByName(const std::string &name) const {
+  TMemField *field = FindField(name);
+  if (field == nullptr)
+    Fail("Field '" + name + "' not found");
+  return *field;
+}
+
+// --- Values ---
+
+const TMemValue &TMemTable::ActiveValue(int fieldIndex) const {
+  static const TMemValue nullValue;
+  const auto index = static_cast<std::size_t>(fieldIndex);
+  if (ReadOverride != nullptr)
+    return (*ReadOverride)[index];
+  if (EditRow != nullptr)
+    return Buffer[index];
+  const TRow *row = CurrentRow();
+  return row == nullptr ? nullValue : row->Values[index];
+}
+
+std::int32_t TMemTable::ParseInteger(const std::string &text, const TMemField &field) const {
+  std::int32_t result = 0;
+  const char *end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, result);
+  if (text.empty() || ec != std::errc() || ptr != end)
+    Fail("'" + text + "' is not a valid integer value for field '" + field.FieldName() + "'");
+  return result;
+}
+
+bool TMemTable::ParseBoolean(const std::string &text, const TMemField &field) const {
+  if (SameName(text, "true"))
+    return true;
+  if (SameName(text, "false"))
+    return false;
+  Fail("'" + text + "' is not a valid Boolean value for field '" + field.FieldName() + "'");
+}
+
+TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) const {
+  auto checkedText = [&](std::string text) -> TMemValue {
+    if (text.empty())
+      return std::monostate{};
+    if (text.size() > static_cast<std::size_t>(field.Size()))
+      Fail("Field '" + field.FieldName() + "' holds at most " + std::to_string(field.Size()) +
+           " characters; the text has " + std::to_string(text.size()));
+    return text;
+  };
+  if (IsNull(value))
+    return std::monostate{};
+  switch (field.DataType()) {
+  case TMemFieldType::Text:
+    if (const auto *text = std::get_if<std::string>(&value))
+      return checkedText(*text);
+    if (const auto *number = std::get_if<std::int32_t>(&value))
+      return checkedText(std::to_string(*number));
+    return checkedText(std::get<bool>(value) ? "True" : "False");
+  case TMemFieldType::Integer:
+    if (const auto *text = std::get_if<std::string>(&value))
+      return text->empty() ? TMemValue{} : TMemValue{ParseInteger(*text, field)};
+    if (const auto *number = std::get_if<std::int32_t>(&value))
+      return *number;
+    return std::int32_t{std::get<bool>(value) ? 1 : 0};
+  case TMemFieldType::Boolean:
+    if (const auto *text = std::get_if<std::string>(&value))
+      return text->empty() ? TMemValue{} : TMemValue{ParseBoolean(*text, field)};
+    if (const auto *number = std::get_if<std::int32_t>(&value))
+      return *number != 0;
+    return std::get<bool>(value);
+  }
+  return std::monostate{};
+}
+
+void TMemTable::AssignValue(int fieldIndex, TMemValue value) {
+  CheckActive();
+  CheckEditing();
+  Buffer[static_cast<std::size_t>(fieldIndex)] = Converted(Fields(fieldIndex), value);
+  IsModified = true;
+  Notify(TMemChange::Record);
+  SyncDetails();
+}
+
+// --- View ---
+
+bool TMemTable::Accepts(const TRow &row) {
+  if (&row == PendingRow)
+    return true;
+  if (MasterTable != nullptr) {
+    if (!MasterSeen)
+      return false;
+    if (row.Values[static_cast<std::size_t>(DetailFieldIndex)] != MasterSeenValue)
+      return false;
+  }
+  if (FilterOn && OnFilterRecord) {
+    TRestore<const std::vector<TMemValue> *> reading(ReadOverride, &row.Values);
+    return OnFilterRecord(*this);
+  }
+  return true;
+}
+
+void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
+  if (MasterTable != nullptr) {
+    const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
+    MasterSeen = masterRow != nullptr;
+    MasterSeenRow = MasterSeen ? masterRow->Id : 0;
+    MasterSeenValue = MasterSeen ? MasterTable->ActiveValue(MasterFieldIndex) : TMemValue{};
+  }
+  std::vector<TRow *> view;
+  int keepIndex = -1;
+  int hintIndex = -1;
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    TRow *row = Rows[i].get();
+    if (!Accepts(*row))
+      continue;
+    if (row == keep)
+      keepIndex = static_cast<int>(view.size());
+    if (hintIndex < 0 && i >= storedHint)
+      hintIndex = static_cast<int>(view.size());
+    view.push_back(row);
+  }
+  View = std::move(view);
+  if (View.empty()) {
+    SetPosition(-1, true, true);
+    return;
+  }
+  int current = keepIndex >= 0 ? keepIndex : hintIndex;
+  if (current < 0)
+    current = static_cast<int>(View.size()) - 1;
+  SetPosition(current, false, false);
+}
+
+std::size_t TMemTable::StoredIndex(const TRow *row) const {
+  for (std::size_t i = 0; i < Rows.size(); ++i)
+    if (Rows[i].get() == row)
+      return i;
+  return Rows.size();
+}
+
+int TMemTable::ViewIndex(const TRow *row) const {
+  auto found = std::find(View.begin(), View.end(), row);
+  return found == View.end() ? -1 : static_cast<int>(found - View.begin());
+}
+
+TMemTable::TRow *TMemTable::CurrentRow() const {
+  return Current >= 0 && Current < static_cast<int>(View.size())
+             ? View[static_cast<std::size_t>(Current)]
+             : nullptr;
+}
+
+void TMemTable::SetPosition(int viewIndex, bool bof, bool eof) {
+  Current = View.empty() ? -1 : viewIndex;
+  BofFlag = View.empty() || bof;
+  EofFlag = View.empty() || eof;
+}
+
+bool TMemTable::Bof() const { return !Active() || BofFlag; }
+
+bool TMemTable::Eof() const { return !Active() || EofFlag; }
+
+bool TMemTable::IsEmpty() const { return View.empty(); }
+
+int TMemTable::RecordCount() const {
+  int count = static_cast<int>(View.size());
+  return PendingRow != nullptr ? count - 1 : count;
+}
+
+int TMemTable::RecNo() const { return Current; }
+
+int TMemTable::ViewCount() const { return static_cast<int>(View.size()); }
+
+void TMemTable::First() {
+  CheckActive();
+  CheckBrowseMode();
+  SetPosition(0, true, false);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  SetPosition(static_cast<int>(View.size()) - 1, false, true);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::Next() {
+  CheckActive();
+  CheckBrowseMode();
+  if (View.empty() || EofFlag)
+    return;
+  if (Current + 1 < static_cast<int>(View.size()))
+    SetPosition(Current + 1, false, false);
+  else
+    SetPosition(Current, false, true);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::Prior() {
+  CheckActive();
+  CheckBrowseMode();
+  if (View.empty() || BofFlag)
+    return;
+  if (Current > 0)
+    SetPosition(Current - 1, false, false);
+  else
+    SetPosition(Current, true, false);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::MoveTo(int viewIndex) {
+  CheckActive();
+  CheckBrowseMode();
+  if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
+    Fail("Row " + std::to_string(viewIndex) + " is outside the view");
+  SetPosition(viewIndex, false, false);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+TMemValue TMemTable::ValueAt(int viewIndex, int fieldIndex) const {
+  if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
+    Fail("Row " + std::to_string(viewIndex) + " is outside the view");
+  const TRow *row = View[static_cast<std::size_t>(viewIndex)];
+  const auto field = static_cast<std::size_t>(Fields(fieldIndex).Index());
+  return row == EditRow ? Buffer[field] : row->Values[field];
+}
+
+bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
+  CheckActive();
+  CheckBrowseMode();
+  const TMemField &field = FieldByName(fieldName);
+  if (const auto *text = std::get_if<std::string>(&value))
+    if (field.DataType() == TMemFieldType::Text &&
+        text->size() > static_cast<std::size_t>(field.Size()))
+      return false;
+  const TMemValue wanted = Converted(field, value);
+  const auto index = static_cast<std::size_t>(field.Index());
+  for (std::size_t i = 0; i < View.size(); ++i) {
+    if (View[i]->Values[index] == wanted) {
+      SetPosition(static_cast<int>(i), false, false);
+      Notify(TMemChange::Scroll);
+      SyncDetails();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMemTable::Refresh() {
+  CheckActive();
+  CheckBrowseMode();
+  const TRow *keep = CurrentRow();
+  RebuildView(keep, StoredIndex(keep));
+  Notify(TMemChange::Data);
+  SyncDetails();
+}
+
+void TMemTable::SetFiltered(bool on) {
+  if (on == FilterOn)
+    return;
+  if (Active())
+    CheckBrowseMode();
+  FilterOn = on;
+  if (Active())
+    Refresh();
+}
+
+void TMemTable::SetMasterLink(TMemTable &master, const std::string &masterField,
+                              const std::string &detailField) {
+  if (&master == this)
+    Fail("A table cannot be its own master");
+  const int masterIndex = master.FieldByName(masterField).Index();
+  const int detailIndex = FieldByName(detailField).Index();
+  ClearMasterLink();
+  MasterTable = &master;
+  MasterFieldIndex = masterIndex;
+  DetailFieldIndex = detailIndex;
+  master.Details.push_back(this);
+  MasterSeen = false;
+  if (Active())
+    FollowMaster();
+}
+
+void TMemTable::ClearMasterLink() {
+  if (MasterTable == nullptr)
+    return;
+  auto &siblings = MasterTable->Details;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  MasterTable = nullptr;
+  if (Active())
+    Refresh();
+}
+
+void TMemTable::FollowMaster() {
+  if (MasterTable == nullptr || !Active())
+    return;
+  const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
+  const bool seen = masterRow != nullptr;
+  const TRowId rowId = seen ? masterRow->Id : 0;
+  const TMemValue value = seen ? MasterTable->ActiveValue(MasterFieldIndex) : TMemValue{};
+  if (seen == MasterSeen && rowId == MasterSeenRow && value == MasterSeenValue)
+    return;
+  CheckBrowseMode();
+  RebuildView(nullptr, 0);
+  SetPosition(0, true, false);
+  Notify(TMemChange::Data);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::SyncDetails() {
+  const std::vector<TMemTable *> details = Details;
+  for (TMemTable *detail : details)
+    detail->FollowMaster();
+}
+
+void TMemTable::SortOn(const std::string &fieldName) {
+  CheckActive();
+  CheckBrowseMode();
+  const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
+  const TRow *keep = CurrentRow();
+  std::stable_sort(Rows.begin(), Rows.end(),
+                   [index](const std::unique_ptr<TRow> &a, const std::unique_ptr<TRow> &b) {
+                     return ValueLess(a->Values[index], b->Values[index]);
+                   });
+  RebuildView(keep, StoredIndex(keep));
+  Notify(TMemChange::Data);
+  SyncDetails();
+}
+
+// --- Open and close ---
+
+void TMemTable::Open() {
+  if (Active())
+    return;
+  std::vector<std::unique_ptr<TRow>> rows;
+  if (PersistOn && !PersistFileName.empty() && FileExists(PersistFileName))
+    rows = ReadRows(PersistFileName);
+  for (auto &row : rows)
+    row->Id = NextRowId++;
+  Rows = std::move(rows);
+  State_ = TMemState::Browse;
+  RebuildView(nullptr, 0);
+  SetPosition(0, true, false);
+  Notify(TMemChange::Active);
+  SyncDetails();
+}
+
+void TMemTable::Close() {
+  if (!Active())
+    return;
+  DropPendingChange();
+  if (PersistOn && !PersistFileName.empty())
+    SaveToFile(PersistFileName);
+  Rows.clear();
+  View.clear();
+  SetPosition(-1, true, true);
+  State_ = TMemState::Inactive;
+  Notify(TMemChange::Active);
+  SyncDetails();
+}
+
+void TMemTable::EmptyTable() {
+  CheckActive();
+  DropPendingChange();
+  Rows.clear();
+  RebuildView(nullptr, 0);
+  Notify(TMemChange::Data);
+  SyncDetails();
+}
+
+// --- Editing ---
+
+void TMemTable::BeginNewRow(std::size_t storedIndex) {
+  RowBeforeInsert = CurrentRow();
+  auto row = std::make_unique<TRow>();
+  row->Id = NextRowId++;
+  row->Values.resize(FieldList.size());
+  TRow *added = row.get();
+  Rows.insert(Rows.begin() + static_cast<std::ptrdiff_t>(storedIndex), std::move(row));
+  PendingRow = added;
+  EditRow = added;
+  Buffer.assign(FieldList.size(), TMemValue{});
+  State_ = TMemState::Insert;
+  if (MasterTable != nullptr && MasterTable->Active() && MasterTable->CurrentRow() != nullptr)
+    Buffer[static_cast<std::size_t>(DetailFieldIndex)] =
+        MasterTable->ActiveValue(MasterFieldIndex);
+  RebuildView(added, storedIndex);
+  if (OnNewRecord) {
+    try {
+      OnNewRecord(*this);
+    } catch (...) {
+      DropPendingChange();
+      throw;
+    }
+  }
+  IsModified = false;
+  Notify(TMemChange::State);
+  Notify(TMemChange::Data);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::Insert() {
+  CheckWritable();
+  CheckBrowseMode();
+  const TRow *current = CurrentRow();
+  BeginNewRow(current != nullptr ? StoredIndex(current) : Rows.size());
+}
+
+void TMemTable::Append() {
+  CheckWritable();
+  CheckBrowseMode();
+  BeginNewRow(Rows.size());
+}
+
+void TMemTable::Edit() {
+  CheckWritable();
+  if (State_ == TMemState::Edit || State_ == TMemState::Insert)
+    return;
+  if (View.empty()) {
+    Insert();
+    return;
+  }
+  EditRow = CurrentRow();
+  Buffer = EditRow->Values;
+  State_ = TMemState::Edit;
+  IsModified = false;
+  Notify(TMemChange::State);
+}
+
+void TMemTable::CommitEdit() {
+  for (const auto &field : FieldList)
+    if (field->Required() && IsNull(Buffer[static_cast<std::size_t>(field->Index())]))
+      Fail("Field '" + field->FieldName() + "' must have a value");
+  if (BeforePost)
+    BeforePost(*this);
+  EditRow->Values = Buffer;
+  EndEditing();
+}
+
+void TMemTable::EndEditing() {
+  EditRow = nullptr;
+  PendingRow = nullptr;
+  RowBeforeInsert = nullptr;
+  State_ = TMemState::Browse;
+  IsModified = false;
+}
+
+void TMemTable::Post() {
+  CheckActive();
+  CheckEditing();
+  TRow *row = EditRow;
+  CommitEdit();
+  RebuildView(row, StoredIndex(row));
+  Notify(TMemChange::State);
+  Notify(TMemChange::Data);
+  SyncDetails();
+}
+
+void TMemTable::DropPendingChange() {
+  if (State_ == TMemState::Insert) {
+    const std::size_t index = StoredIndex(PendingRow);
+    const TRow *back = RowBeforeInsert;
+    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(index));
+    EndEditing();
+    RebuildView(back, index);
+  } else if (State_ == TMemState::Edit) {
+    EndEditing();
+  }
+}
+
+void TMemTable::Cancel() {
+  CheckActive();
+  if (State_ != TMemState::Edit && State_ != TMemState::Insert)
+    return;
+  DropPendingChange();
+  Notify(TMemChange::State);
+  Notify(TMemChange::Data);
+  SyncDetails();
+}
+
+void TMemTable::CheckBrowseMode() {
+  if (State_ != TMemState::Edit && State_ != TMemState::Insert)
+    return;
+  if (IsModified)
+    Post();
+  else
+    Cancel();
+}
+
+void TMemTable::RemoveRow(TRow *row) {
+  const std::size_t index = StoredIndex(row);
+  const TRow *keep = CurrentRow() == row ? nullptr : CurrentRow();
+  Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(index));
+  RebuildView(keep, keep != nullptr ? StoredIndex(keep) : index);
+  Notify(TMemChange::Data);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
+void TMemTable::Delete() {
+  CheckWritable();
+  if (State_ == TMemState::Insert) {
+    Cancel();
+    return;
+  }
+  if (View.empty())
+    Fail("Cannot perform this operation on an empty dataset");
+  if (State_ == TMemState::Edit) {
+    EndEditing();
+    Notify(TMemChange::State);
+  }
+  const TRowId id = CurrentRow()->Id;
+  if (BeforeDelete)
+    BeforeDelete(*this);
+  TRow *row = RowById(id);
+  if (row == nullptr)
+    return; // the handler removed the row itself
+  RemoveRow(row);
+  if (AfterDelete)
+    AfterDelete(*this);
+}
+
+// --- Stored rows ---
+
+int TMemTable::StoredCount() const {
+  const int count = static_cast<int>(Rows.size());
+  return PendingRow != nullptr ? count - 1 : count;
+}
+
+std::optional<TMemTable::TRowId> TMemTable::FindStored(const std::string &fieldName,
+                                                       const TMemValue &value) const {
+  const TMemField &field = FieldByName(fieldName);
+  if (const auto *text = std::get_if<std::string>(&value))
+    if (field.DataType() == TMemFieldType::Text &&
+        text->size() > static_cast<std::size_t>(field.Size()))
+      return std::nullopt;
+  const TMemValue wanted = Converted(field, value);
+  const auto index = static_cast<std::size_t>(field.Index());
+  for (const auto &row : Rows)
+    if (row.get() != PendingRow && row->Values[index] == wanted)
+      return row->Id;
+  return std::nullopt;
+}
+
+TMemTable::TRow *TMemTable::RowById(TRowId id) const {
+  for (const auto &row : Rows)
+    if (row->Id == id && row.get() != PendingRow)
+      return row.get();
+  return nullptr;
+}
+
+TMemTable::TRow *TMemTable::StoredRow(TRowId id) const {
+  TRow *row = RowById(id);
+  if (row == nullptr)
+    Fail("Row " + std::to_string(id) + " is not stored in the table");
+  return row;
+}
+
+void TMemTable::DeleteStored(TRowId id) {
+  CheckWritable();
+  CheckBrowseMode();
+  TRow *row = StoredRow(id);
+  if (row == CurrentRow()) {
+    Delete();
+    return;
+  }
+  if (BeforeDelete) {
+    TRestore<const std::vector<TMemValue> *> reading(ReadOverride, &row->Values);
+    BeforeDelete(*this);
+  }
+  row = RowById(id);
+  if (row == nullptr)
+    return;
+  RemoveRow(row);
+  if (AfterDelete)
+    AfterDelete(*this);
+}
+
+void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMemValue &value) {
+  CheckWritable();
+  CheckBrowseMode();
+  TRow *row = StoredRow(id);
+  const TMemField &field = FieldByName(fieldName);
+  TMemValue converted = Converted(field, value);
+  EditRow = row;
+  Buffer = row->Values;
+  Buffer[static_cast<std::size_t>(field.Index())] = std::move(converted);
+  State_ = TMemState::Edit;
+  IsModified = true;
+  try {
+    CommitEdit();
+  } catch (...) {
+    EndEditing();
+    throw;
+  }
+  const TRow *keep = CurrentRow();
+  RebuildView(keep, keep != nullptr ? StoredIndex(keep) : 0);
+  Notify(TMemChange::Data);
+  SyncDetails();
+}
+
+// --- Notification ---
+
+int TMemTable::Subscribe(TMemObserver observer) {
+  const int id = NextSubscription++;
+  Observers.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void TMemTable::Unsubscribe(int subscription) {
+  Observers.erase(std::remove_if(Observers.begin(), Observers.end(),
+                                 [subscription](const auto &entry) {
+                                   return entry.first == subscription;
+                                 }),
+                  Observers.end());
+}
+
+void TMemTable::DisableControls() { ++DisableCount; }
+
+void TMemTable::EnableControls() {
+  if (DisableCount == 0)
+    return;
+  if (--DisableCount == 0)
+    Notify(TMemChange::Data);
+}
+
+void TMemTable::Notify(TMemChange change) {
+  if (DisableCount > 0)
+    return;
+  const auto observers = Observers;
+  for (const auto &entry : observers)
+    entry.second(*this, change);
+}

@@ -1,0 +1,285 @@
+// File persistence of TMemTable. The byte layout is described in
+// docs/memtable-format.md; any change to it needs a new version number.
+#include "TMemTable.h"
+#include "TMemTableRow.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+constexpr char Magic[8] = {'Z', 'E', 'P', 'L', 'M', 'T', 'A', 'B'};
+constexpr std::uint32_t FormatVersion = 1;
+
+constexpr std::uint8_t TagNull = 0;
+constexpr std::uint8_t TagValue = 1;
+
+std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+// CRC-32 as used by zip and PNG (reflected, polynomial 0x04C11DB7).
+std::uint32_t Crc32(const std::string &bytes, std::size_t length) {
+  static const std::array<std::uint32_t, 256> table = MakeCrcTable();
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (std::size_t i = 0; i < length; ++i)
+    crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFFU] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFU;
+}
+
+void PutU8(std::string &out, std::uint8_t value) { out.push_back(static_cast<char>(value)); }
+
+void PutU16(std::string &out, std::uint16_t value) {
+  PutU8(out, static_cast<std::uint8_t>(value & 0xFFU));
+  PutU8(out, static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutU32(std::string &out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8)
+    PutU8(out, static_cast<std::uint8_t>((value >> shift) & 0xFFU));
+}
+
+// Reads the little-endian numbers of a file held in memory; every read past the end
+// (of the part before the checksum) is reported as damage.
+class TByteReader {
+public:
+  TByteReader(const std::string &bytes, std::size_t end) : Bytes(bytes), End(end) {}
+
+  bool Take(std::size_t count, std::size_t &start) {
+    if (End - Pos < count)
+      return false;
+    start = Pos;
+    Pos += count;
+    return true;
+  }
+  bool U8(std::uint8_t &value) {
+    std::size_t at = 0;
+    if (!Take(1, at))
+      return false;
+    value = static_cast<std::uint8_t>(Bytes[at]);
+    return true;
+  }
+  bool U16(std::uint16_t &value) {
+    std::size_t at = 0;
+    if (!Take(2, at))
+      return false;
+    value = static_cast<std::uint16_t>(Byte(at) | (Byte(at + 1) << 8));
+    return true;
+  }
+  bool U32(std::uint32_t &value) {
+    std::size_t at = 0;
+    if (!Take(4, at))
+      return false;
+    value = Byte(at) | (Byte(at + 1) << 8) | (Byte(at + 2) << 16) | (Byte(at + 3) << 24);
+    return true;
+  }
+  bool Text(std::size_t length, std::string &value) {
+    std::size_t at = 0;
+    if (!Take(length, at))
+      return false;
+    value.assign(Bytes, at, length);
+    return true;
+  }
+  bool AtEnd() const { return Pos == End; }
+
+private:
+  std::uint32_t Byte(std::size_t at) const {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(Bytes[at]));
+  }
+
+  const std::string &Bytes;
+  std::size_t End;
+  std::size_t Pos = 0;
+};
+
+std::string Quoted(const std::string &fileName) { return "\"" + fileName + "\""; }
+
+} // namespace
+
+bool TMemTable::FileExists(const std::string &fileName) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(fileName, error);
+}
+
+void TMemTable::SaveToFile(const std::string &fileName) const {
+  std::string out(Magic, sizeof Magic);
+  PutU32(out, FormatVersion);
+  PutU32(out, static_cast<std::uint32_t>(FieldList.size()));
+  for (const auto &field : FieldList) {
+    PutU16(out, static_cast<std::uint16_t>(field->FieldName().size()));
+    out += field->FieldName();
+    PutU8(out, static_cast<std::uint8_t>(field->DataType()));
+    PutU32(out, static_cast<std::uint32_t>(field->Size()));
+  }
+  PutU32(out, static_cast<std::uint32_t>(StoredCount()));
+  for (const auto &row : Rows) {
+    if (row.get() == PendingRow)
+      continue;
+    for (const TMemValue &value : row->Values) {
+      if (const auto *text = std::get_if<std::string>(&value)) {
+        PutU8(out, TagValue);
+        PutU32(out, static_cast<std::uint32_t>(text->size()));
+        out += *text;
+      } else if (const auto *number = std::get_if<std::int32_t>(&value)) {
+        PutU8(out, TagValue);
+        PutU32(out, static_cast<std::uint32_t>(*number));
+      } else if (const auto *flag = std::get_if<bool>(&value)) {
+        PutU8(out, TagValue);
+        PutU8(out, *flag ? 1 : 0);
+      } else {
+        PutU8(out, TagNull);
+      }
+    }
+  }
+  PutU32(out, Crc32(out, out.size()));
+
+  // Written beside the target and renamed over it, so the old file is replaced whole
+  // or, when writing fails, left as it was.
+  const std::string partName = fileName + ".part";
+  {
+    std::ofstream file(partName, std::ios::binary | std::ios::trunc);
+    if (file)
+      file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file) {
+      std::remove(partName.c_str());
+      Fail("Cannot write file " + Quoted(fileName));
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partName, fileName, error);
+  if (error) {
+    std::remove(partName.c_str());
+    Fail("Cannot write file " + Quoted(fileName));
+  }
+}
+
+std::vector<std::unique_ptr<TMemTable::TRow>>
+TMemTable::ReadRows(const std::string &fileName) const {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file)
+    Fail("Cannot open file " + Quoted(fileName));
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad())
+    Fail("Cannot read file " + Quoted(fileName));
+
+  if (bytes.size() < sizeof Magic || bytes.compare(0, sizeof Magic, Magic, sizeof Magic) != 0)
+    Fail("File " + Quoted(fileName) + " is not a table file");
+  const auto damaged = [&](const std::string &what) {
+    Fail("File " + Quoted(fileName) + " is damaged (" + what + ")");
+  };
+  if (bytes.size() < sizeof Magic + 4 + 4)
+    damaged("too short");
+  TByteReader header(bytes, bytes.size());
+  std::size_t skipped = 0;
+  std::uint32_t version = 0;
+  header.Take(sizeof Magic, skipped);
+  header.U32(version);
+  if (version != FormatVersion)
+    Fail("File " + Quoted(fileName) + " has table file version " + std::to_string(version) +
+         ", which this program cannot read");
+  const std::size_t body = bytes.size() - 4;
+  TByteReader stored(bytes, bytes.size());
+  std::size_t crcAt = 0;
+  std::uint32_t crc = 0;
+  stored.Take(body, crcAt);
+  stored.U32(crc);
+  if (crc != Crc32(bytes, body))
+    damaged("checksum mismatch");
+
+  TByteReader in(bytes, body);
+  in.Take(sizeof Magic + 4, skipped);
+  std::uint32_t fieldCount = 0;
+  if (!in.U32(fieldCount))
+    damaged("field list cut short");
+  bool sameFields = fieldCount == FieldList.size();
+  for (std::uint32_t i = 0; i < fieldCount; ++i) {
+    std::uint16_t nameLength = 0;
+    std::string name;
+    std::uint8_t type = 0;
+    std::uint32_t size = 0;
+    if (!in.U16(nameLength) || !in.Text(nameLength, name) || !in.U8(type) || !in.U32(size))
+      damaged("field list cut short");
+    if (sameFields) {
+      const TMemField &field = *FieldList[i];
+      sameFields = field.FieldName() == name &&
+                   static_cast<std::uint8_t>(field.DataType()) == type &&
+                   static_cast<std::uint32_t>(field.Size()) == size;
+    }
+  }
+  if (!sameFields)
+    Fail("File " + Quoted(fileName) + " holds a table with other fields");
+
+  std::uint32_t rowCount = 0;
+  if (!in.U32(rowCount))
+    damaged("row count missing");
+  std::vector<std::unique_ptr<TRow>> rows;
+  for (std::uint32_t r = 0; r < rowCount; ++r) {
+    auto row = std::make_unique<TRow>();
+    row->Values.resize(FieldList.size());
+    for (std::size_t f = 0; f < FieldList.size(); ++f) {
+      const TMemField &field = *FieldList[f];
+      std::uint8_t tag = 0;
+      if (!in.U8(tag))
+        damaged("rows cut short");
+      if (tag == TagNull)
+        continue;
+      if (tag != TagValue)
+        damaged("bad value mark");
+      switch (field.DataType()) {
+      case TMemFieldType::Text: {
+        std::uint32_t length = 0;
+        std::string text;
+        if (!in.U32(length) || length == 0 || length > static_cast<std::uint32_t>(field.Size()) ||
+            !in.Text(length, text))
+          damaged("bad text in field '" + field.FieldName() + "'");
+        row->Values[f] = std::move(text);
+        break;
+      }
+      case TMemFieldType::Integer: {
+        std::uint32_t raw = 0;
+        if (!in.U32(raw))
+          damaged("rows cut short");
+        row->Values[f] = static_cast<std::int32_t>(raw);
+        break;
+      }
+      case TMemFieldType::Boolean: {
+        std::uint8_t flag = 0;
+        if (!in.U8(flag) || flag > 1)
+          damaged("bad Boolean in field '" + field.FieldName() + "'");
+        row->Values[f] = flag == 1;
+        break;
+      }
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!in.AtEnd())
+    damaged("unexpected bytes after the rows");
+  return rows;
+}
+
+void TMemTable::LoadFromFile(const std::string &fileName) {
+  CheckActive();
+  std::vector<std::unique_ptr<TRow>> rows = ReadRows(fileName);
+  DropPendingChange();
+  for (auto &row : rows)
+    row->Id = NextRowId++;
+  Rows = std::move(rows);
+  RebuildView(nullptr, 0);
+  SetPosition(0, true, false);
+  Notify(TMemChange::Data);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
