@@ -3,12 +3,14 @@
 #include "TMemTable.h"
 #include "TMemTableRow.h"
 
-TMemField::TMemField(TMemTable &table, int index, std::string name, TMemFieldType type,
-                     int size, bool required)
+TMemField::TMemField(TMemTable &table, int index, std::string name, TMemFieldType type, int size,
+                     bool required)
     : Table(&table), FieldIndex(index), Name(std::move(name)), Type(type), MaxLength(size),
       IsRequired(required) {}
 
-TMemValue TMemField::Value() const { return Table->ActiveValue(FieldIndex); }
+TMemValue TMemField::Value() const {
+  return Table->ActiveValue(FieldIndex);
+}
 
 bool TMemField::IsNull() const {
   return std::holds_alternative<std::monostate>(Table->ActiveValue(FieldIndex));
@@ -53,12 +55,22 @@ TMemValue TMemField::OldValue() const {
   return {};
 }
 
-void TMemField::SetAsString(const std::string &value) { Table->AssignValue(FieldIndex, value); }
+void TMemField::SetAsString(const std::string &value) {
+  Table->AssignValue(FieldIndex, value);
+}
 
-void TMemField::SetAsInteger(std::int32_t value) { Table->AssignValue(FieldIndex, value); }
+void TMemField::SetAsInteger(std::int32_t value) {
+  Table->AssignValue(FieldIndex, value);
+}
 
-void TMemField::SetAsBoolean(bool value) { Table->AssignValue(FieldIndex, value); }
+void TMemField::SetAsBoolean(bool value) {
+  Table->AssignValue(FieldIndex, value);
+}
 
-void TMemField::SetValue(const TMemValue &value) { Table->AssignValue(FieldIndex, value); }
+void TMemField::SetValue(const TMemValue &value) {
+  Table->AssignValue(FieldIndex, value);
+}
 
-void TMemField::Clear() { Table->AssignValue(FieldIndex, std::monostate{}); }
+void TMemField::Clear() {
+  Table->AssignValue(FieldIndex, std::monostate{});
+}

@@ -10,12 +10,16 @@ namespace {
 
 bool SameName(const std::string &a, const std::string &b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     return lower(x) == lower(y);
   });
 }
 
-bool IsNull(const TMemValue &value) { return std::holds_alternative<std::monostate>(value); }
+bool IsNull(const TMemValue &value) {
+  return std::holds_alternative<std::monostate>(value);
+}
 
 // Order for SortOn: null first, then by value; texts byte by byte as unsigned.
 bool ValueLess(const TMemValue &a, const TMemValue &b) {
@@ -102,7 +106,9 @@ TMemField &TMemTable::AddField(const std::string &name, TMemFieldType type, int 
   return *FieldList.back();
 }
 
-int TMemTable::FieldCount() const { return static_cast<int>(FieldList.size()); }
+int TMemTable::FieldCount() const {
+  return static_cast<int>(FieldList.size());
+}
 
 TMemField &TMemTable::Fields(int index) const {
   if (index < 0 || index >= FieldCount())
@@ -270,20 +276,30 @@ void TMemTable::SetPosition(int viewIndex, bool bof, bool eof) {
   EofFlag = View.empty() || eof;
 }
 
-bool TMemTable::Bof() const { return !Active() || BofFlag; }
+bool TMemTable::Bof() const {
+  return !Active() || BofFlag;
+}
 
-bool TMemTable::Eof() const { return !Active() || EofFlag; }
+bool TMemTable::Eof() const {
+  return !Active() || EofFlag;
+}
 
-bool TMemTable::IsEmpty() const { return View.empty(); }
+bool TMemTable::IsEmpty() const {
+  return View.empty();
+}
 
 int TMemTable::RecordCount() const {
   int count = static_cast<int>(View.size());
   return PendingRow != nullptr ? count - 1 : count;
 }
 
-int TMemTable::RecNo() const { return Current; }
+int TMemTable::RecNo() const {
+  return Current;
+}
 
-int TMemTable::ViewCount() const { return static_cast<int>(View.size()); }
+int TMemTable::ViewCount() const {
+  return static_cast<int>(View.size());
+}
 
 void TMemTable::First() {
   CheckActive();
@@ -503,8 +519,7 @@ void TMemTable::BeginNewRow(std::size_t storedIndex) {
   Buffer.assign(FieldList.size(), TMemValue{});
   State_ = TMemState::Insert;
   if (MasterTable != nullptr && MasterTable->Active() && MasterTable->CurrentRow() != nullptr)
-    Buffer[static_cast<std::size_t>(DetailFieldIndex)] =
-        MasterTable->ActiveValue(MasterFieldIndex);
+    Buffer[static_cast<std::size_t>(DetailFieldIndex)] = MasterTable->ActiveValue(MasterFieldIndex);
   RebuildView(added, storedIndex);
   if (OnNewRecord) {
     try {
@@ -730,14 +745,15 @@ int TMemTable::Subscribe(TMemObserver observer) {
 }
 
 void TMemTable::Unsubscribe(int subscription) {
-  Observers.erase(std::remove_if(Observers.begin(), Observers.end(),
-                                 [subscription](const auto &entry) {
-                                   return entry.first == subscription;
-                                 }),
-                  Observers.end());
+  Observers.erase(
+      std::remove_if(Observers.begin(), Observers.end(),
+                     [subscription](const auto &entry) { return entry.first == subscription; }),
+      Observers.end());
 }
 
-void TMemTable::DisableControls() { ++DisableCount; }
+void TMemTable::DisableControls() {
+  ++DisableCount;
+}
 
 void TMemTable::EnableControls() {
   if (DisableCount == 0)

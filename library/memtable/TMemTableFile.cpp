@@ -38,7 +38,9 @@ std::uint32_t Crc32(const std::string &bytes, std::size_t length) {
   return crc ^ 0xFFFFFFFFU;
 }
 
-void PutU8(std::string &out, std::uint8_t value) { out.push_back(static_cast<char>(value)); }
+void PutU8(std::string &out, std::uint8_t value) {
+  out.push_back(static_cast<char>(value));
+}
 
 void PutU16(std::string &out, std::uint16_t value) {
   PutU8(out, static_cast<std::uint8_t>(value & 0xFFU));
@@ -103,7 +105,9 @@ private:
   std::size_t Pos = 0;
 };
 
-std::string Quoted(const std::string &fileName) { return "\"" + fileName + "\""; }
+std::string Quoted(const std::string &fileName) {
+  return "\"" + fileName + "\"";
+}
 
 } // namespace
 

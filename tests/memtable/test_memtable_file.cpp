@@ -1,0 +1,220 @@
+// TMemTable file persistence: exact round trip, file mode, and refusal of damaged and
+// foreign files.
+#include "TMemTable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TMemTable> MakeTable(const std::string &name = "Store") {
+  auto table = std::make_unique<TMemTable>(name);
+  table->AddField("Text", TMemFieldType::Text, 300);
+  table->AddField("Number", TMemFieldType::Integer);
+  table->AddField("Flag", TMemFieldType::Boolean);
+  return table;
+}
+
+void AddRow(TMemTable &table, const TMemValue &text, const TMemValue &number,
+            const TMemValue &flag) {
+  table.Append();
+  table.FieldByName("Text").SetValue(text);
+  table.FieldByName("Number").SetValue(number);
+  table.FieldByName("Flag").SetValue(flag);
+  table.Post();
+}
+
+// Every stored row's values, in stored order (the view made unrestricted first).
+std::vector<std::vector<TMemValue>> AllRows(TMemTable &table) {
+  table.SetFiltered(false);
+  table.ClearMasterLink();
+  std::vector<std::vector<TMemValue>> rows;
+  for (int r = 0; r < table.ViewCount(); ++r) {
+    rows.emplace_back();
+    for (int f = 0; f < table.FieldCount(); ++f)
+      rows.back().push_back(table.ValueAt(r, f));
+  }
+  return rows;
+}
+
+// Removes the old file first: truncating a file in place is slow on some file systems.
+void WriteBytes(const std::string &path, const std::string &bytes) {
+  std::filesystem::remove(path);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class MemTableFileTest : public testing::Test {
+protected:
+  MemTableFileTest() : Table(MakeTable()) {
+    Table->Open();
+    for (int c = 0; c < 256; ++c)
+      AllBytes.push_back(static_cast<char>(c));
+    AddRow(*Table, AllBytes, std::int32_t{-2147483647 - 1}, true);
+    AddRow(*Table, TMemValue{}, TMemValue{}, TMemValue{});
+    AddRow(*Table, std::string("hidden \xE4\xF6\xFC"), std::int32_t{2147483647}, false);
+    AddRow(*Table, std::string("x"), std::int32_t{0}, TMemValue{});
+    Table->OnFilterRecord = [](TMemTable &t) {
+      return t.FieldByName("Number").AsInteger() != 2147483647;
+    };
+    Table->SetFiltered(true);
+  }
+
+  zepltest::TempDir Dir;
+  std::unique_ptr<TMemTable> Table;
+  std::string AllBytes;
+};
+
+TEST_F(MemTableFileTest, RoundTripKeepsEveryRowByteForByteWithNulls) {
+  ASSERT_EQ(Table->RecordCount(), 3) << "one row is hidden by the filter";
+  Table->First();
+  Table->Insert(); // an unposted row is not part of the file
+  Table->FieldByName("Text").SetAsString("pending");
+  const std::string path = Dir.File("t.tbl");
+  Table->SaveToFile(path);
+  Table->Cancel();
+
+  auto copy = MakeTable();
+  copy->Open();
+  copy->LoadFromFile(path);
+  const auto expected = AllRows(*Table);
+  ASSERT_EQ(expected.size(), 4U);
+  EXPECT_EQ(AllRows(*copy), expected);
+  EXPECT_EQ(std::get<std::string>(expected[0][0]), AllBytes);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(expected[1][1]));
+  EXPECT_TRUE(copy->Bof());
+}
+
+TEST_F(MemTableFileTest, RowsHiddenByADetailLinkAreStoredToo) {
+  auto master = MakeTable("Master");
+  master->Open();
+  AddRow(*master, std::string("x"), TMemValue{}, TMemValue{});
+  Table->SetFiltered(false);
+  Table->SetMasterLink(*master, "Text", "Text");
+  ASSERT_EQ(Table->RecordCount(), 1);
+  const std::string path = Dir.File("linked.tbl");
+  Table->SaveToFile(path);
+  auto copy = MakeTable();
+  copy->Open();
+  copy->LoadFromFile(path);
+  EXPECT_EQ(copy->RecordCount(), 4);
+}
+
+TEST_F(MemTableFileTest, FileModeWritesOnCloseAndReadsOnOpen) {
+  const std::string path = Dir.File("mode.tbl");
+  const auto expected = AllRows(*Table);
+  Table->Close();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "file mode off: closing discards";
+
+  auto table = MakeTable();
+  table->SetFileName(path);
+  table->SetPersistent(true);
+  table->Open();
+  EXPECT_EQ(table->RecordCount(), 0) << "a missing file opens empty";
+  for (const auto &row : expected)
+    AddRow(*table, row[0], row[1], row[2]);
+  table->Close();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  table->Open();
+  EXPECT_EQ(AllRows(*table), expected);
+
+  table->SetPersistent(false);
+  table->Close();
+  table->Open();
+  EXPECT_EQ(table->RecordCount(), 0) << "file mode off: opening starts empty";
+  table->Close();
+  table->SetPersistent(true);
+  table->SetFileName("");
+  table->Open();
+  EXPECT_EQ(table->RecordCount(), 0) << "an empty file name reads nothing";
+}
+
+TEST_F(MemTableFileTest, FailedWriteOnCloseKeepsTheTableOpen) {
+  Table->SetFileName(Dir.File("no/such/folder/t.tbl"));
+  Table->SetPersistent(true);
+  try {
+    Table->Close();
+    FAIL() << "closing reported no write error";
+  } catch (const EMemTableError &error) {
+    EXPECT_NE(std::string(error.what()).find("Cannot write file"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("no/such/folder/t.tbl"), std::string::npos);
+  }
+  EXPECT_TRUE(Table->Active());
+  EXPECT_EQ(Table->StoredCount(), 4);
+}
+
+// Loading must refuse the file with an error naming it and leave the table as it was.
+void ExpectRefused(TMemTable &table, const std::string &path, const std::string &wanted,
+                   const std::string &label) {
+  const int before = table.StoredCount();
+  try {
+    table.LoadFromFile(path);
+    ADD_FAILURE() << label << ": file accepted";
+  } catch (const EMemTableError &error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << label << ": " << message;
+    EXPECT_NE(message.find(wanted), std::string::npos) << label << ": " << message;
+  }
+  EXPECT_EQ(table.StoredCount(), before) << label;
+}
+
+TEST_F(MemTableFileTest, DamagedFilesAreRefused) {
+  const std::string good = Dir.File("good.tbl");
+  Table->SaveToFile(good);
+  const std::string bytes = zepltest::ReadFile(good);
+  const std::string bad = Dir.File("bad.tbl");
+  auto target = MakeTable();
+  target->Open();
+  AddRow(*target, std::string("keep"), std::int32_t{1}, true);
+
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    WriteBytes(bad, bytes.substr(0, length));
+    ExpectRefused(*target, bad, "File", "truncated to " + std::to_string(length));
+  }
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string flipped = bytes;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      WriteBytes(bad, flipped);
+      ExpectRefused(*target, bad, "File",
+                    "bit " + std::to_string(bit) + " of byte " + std::to_string(at));
+    }
+  }
+  WriteBytes(bad, bytes + "x");
+  ExpectRefused(*target, bad, "is damaged", "trailing byte");
+  EXPECT_EQ(std::get<std::string>(target->ValueAt(0, 0)), "keep");
+}
+
+TEST_F(MemTableFileTest, ForeignFilesAreRefused) {
+  auto target = MakeTable();
+  target->Open();
+  const std::string path = Dir.File("foreign");
+  WriteBytes(path, "SELECT * FROM CUSTOMER\n");
+  ExpectRefused(*target, path, "is not a table file", "text file");
+  WriteBytes(path, "");
+  ExpectRefused(*target, path, "is not a table file", "empty file");
+
+  std::string newer = "ZEPLMTAB";
+  newer += std::string("\x02\x00\x00\x00", 4) + std::string(16, '\0');
+  WriteBytes(path, newer);
+  ExpectRefused(*target, path, "has table file version 2", "later version");
+
+  TMemTable other("Other");
+  other.AddField("Text", TMemFieldType::Text, 299);
+  other.AddField("Number", TMemFieldType::Integer);
+  other.AddField("Flag", TMemFieldType::Boolean);
+  other.Open();
+  other.SaveToFile(path);
+  ExpectRefused(*target, path, "holds a table with other fields", "other table");
+
+  ExpectRefused(*target, Dir.File("missing.tbl"), "Cannot open file", "missing file");
+}
+
+} // namespace
