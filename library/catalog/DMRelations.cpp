@@ -1,0 +1,212 @@
+#include "DMRelations.h"
+
+#include "TFbStatement.h"
+
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+const char *const TRelationsDM::RelationsSql =
+    "SELECT * FROM RDB$RELATIONS\n"
+    "WHERE NOT ( RDB$RELATION_NAME STARTING WITH 'RDB$' )\n"
+    "ORDER BY RDB$RELATION_NAME";
+
+const char *const TRelationsDM::RelationFieldsSql = "SELECT * FROM RDB$RELATION_FIELDS\n"
+                                                    "WHERE RDB$RELATION_NAME=:RDB$RELATION_NAME\n"
+                                                    "ORDER BY RDB$FIELD_POSITION";
+
+TRelationsDM *RelationsDM = nullptr;
+
+namespace {
+
+const char *const RelationNameField = "RDB$RELATION_NAME";
+
+// Result sets are filled by this module only: the read-only switch is off and controls
+// hear nothing while rows go in, and one Data notification follows.
+class TFilling {
+public:
+  explicit TFilling(TMemTable &table) : Table(table) {
+    Table.DisableControls();
+    Table.SetReadOnly(false);
+  }
+  ~TFilling() {
+    Table.SetReadOnly(true);
+    Table.EnableControls();
+  }
+  TFilling(const TFilling &) = delete;
+  TFilling &operator=(const TFilling &) = delete;
+
+private:
+  TMemTable &Table;
+};
+
+// Adds a field for every column the table does not have yet (fields are found by name,
+// never by position, and a table keeps the fields it once had). The table is closed.
+void DefineFields(TMemTable &table, const TFbStatement &statement) {
+  for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
+    const TFbColumn &column = statement.Column(i);
+    if (table.FindField(column.Name))
+      continue;
+    if (column.Type == TFbColumnType::Integer && column.Length <= 4)
+      table.AddField(column.Name, TMemFieldType::Integer);
+    else if (column.Type == TFbColumnType::Text)
+      table.AddField(column.Name, TMemFieldType::Text, column.Length);
+    else
+      table.AddField(column.Name, TMemFieldType::Text, std::numeric_limits<int>::max());
+  }
+}
+
+TMemValue ToMemValue(const TFbValue &value, TMemFieldType type) {
+  if (const auto *text = std::get_if<std::string>(&value))
+    return *text;
+  if (const auto *number = std::get_if<std::int64_t>(&value)) {
+    if (type == TMemFieldType::Integer && *number >= std::numeric_limits<std::int32_t>::min() &&
+        *number <= std::numeric_limits<std::int32_t>::max())
+      return static_cast<std::int32_t>(*number);
+    return std::to_string(*number);
+  }
+  if (const auto *real = std::get_if<double>(&value)) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, *real);
+    return std::string(text, end);
+  }
+  return std::monostate{};
+}
+
+// Replaces the rows of the open table with the statement's result, first row current.
+void LoadRows(TMemTable &table, TFbStatement &statement) {
+  TFilling filling(table);
+  table.EmptyTable();
+  std::vector<TMemField *> fields;
+  for (std::size_t i = 0; i < statement.ColumnCount(); ++i)
+    fields.push_back(&table.FieldByName(statement.Column(i).Name));
+  try {
+    while (statement.Fetch()) {
+      table.Append();
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i]->SetValue(ToMemValue(statement.Value(i), fields[i]->DataType()));
+      table.Post();
+    }
+  } catch (...) {
+    table.Cancel();
+    table.EmptyTable();
+    throw;
+  }
+  table.First();
+}
+
+} // namespace
+
+TRelationsDM::TRelationsDM() : Relations("Relations"), RelationFields("RelationFields") {
+  Relations.SetReadOnly(true);
+  RelationFields.SetReadOnly(true);
+  MasterConnection.BeforeDisconnect = [this] { CloseQueries(); };
+  RelationsSubscription =
+      Relations.Subscribe([this](TMemTable &, TMemChange) { FollowRelations(); });
+}
+
+TRelationsDM::~TRelationsDM() {
+  Relations.Unsubscribe(RelationsSubscription);
+  CloseCatalog();
+  MasterConnection.BeforeDisconnect = nullptr;
+}
+
+void TRelationsDM::OpenQueries() {
+  if (!MasterConnection.Connected())
+    throw std::runtime_error("The catalog is not connected to a database.");
+  CloseQueries();
+  try {
+    RelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
+    RelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
+    DefineFields(Relations, *RelationsQuery);
+    DefineFields(RelationFields, *RelationFieldsQuery);
+    // RelationFields opens second and is filled when it is open; until then the
+    // notifications of Relations find nothing to follow.
+    Relations.Open();
+    RelationsQuery->Execute();
+    LoadRows(Relations, *RelationsQuery);
+    RelationFields.Open();
+    FollowRelations();
+  } catch (...) {
+    CloseQueries();
+    throw;
+  }
+}
+
+void TRelationsDM::CloseQueries() noexcept {
+  RelationFields.Close();
+  Relations.Close();
+  RelationFieldsQuery.reset();
+  RelationsQuery.reset();
+  FieldsRelation.reset();
+}
+
+void TRelationsDM::FollowRelations() {
+  if (!RelationFields.Active() || !Relations.Active() || !RelationFieldsQuery)
+    return;
+  std::optional<std::string> current;
+  if (!Relations.IsEmpty())
+    current = Relations.FieldByName(RelationNameField).AsString();
+  if (current != FieldsRelation)
+    RunRelationFields(current);
+}
+
+void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationName) {
+  FieldsRelation.reset();
+  try {
+    if (relationName) {
+      RelationFieldsQuery->SetParam(RelationNameField, relationName);
+      RelationFieldsQuery->Execute();
+      LoadRows(RelationFields, *RelationFieldsQuery);
+    } else {
+      TFilling filling(RelationFields);
+      RelationFields.EmptyTable();
+    }
+  } catch (...) {
+    RelationFieldsQuery->Close();
+    TFilling filling(RelationFields);
+    RelationFields.EmptyTable();
+    throw;
+  }
+  FieldsRelation = relationName;
+}
+
+void TRelationsDM::ApplyDatabaseName(const std::string &databaseName) {
+  if (MasterConnection.DatabaseName() != databaseName)
+    MasterConnection.SetDatabaseName(databaseName);
+}
+
+void TRelationsDM::ApplyUserName(const std::string &userName) {
+  if (MasterConnection.UserName() != userName)
+    MasterConnection.SetUserName(userName);
+}
+
+void TRelationsDM::ApplyPassword(const std::string &password) {
+  if (!MasterConnection.PasswordEquals(password))
+    MasterConnection.SetPassword(password);
+}
+
+void TRelationsDM::OpenCatalog() {
+  MasterConnection.Connect();
+  try {
+    OpenQueries();
+  } catch (...) {
+    MasterConnection.Disconnect();
+    throw;
+  }
+}
+
+void TRelationsDM::CloseCatalog() noexcept {
+  CloseQueries();
+  MasterConnection.Disconnect();
+}
+
+void CreateRelationsDM() {
+  if (!RelationsDM)
+    RelationsDM = new TRelationsDM;
+}
+
+void DestroyRelationsDM() noexcept {
+  delete RelationsDM;
+  RelationsDM = nullptr;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The catalog module: one connection to the database and two read-only result sets over
+// its system tables, the relation list (Relations) and the fields of the relation that
+// is current in that list (RelationFields). The builder window shows them in its grids
+// and moves the current row of Relations; RelationFields follows on its own.
+//
+// Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
+// columns; all other texts are passed on as bytes, unchanged.
+#include "TFbConnection.h"
+#include "TMemTable.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class TFbStatement;
+
+// What a data-aware control binds to in order to show a result set.
+struct TCatalogSource {
+  TMemTable &DataSet;
+};
+
+class TRelationsDM {
+public:
+  // The relation list: every relation (table or view) whose name does not begin with
+  // RDB$, by name. Three lines joined by line feeds.
+  static const char *const RelationsSql;
+  // The fields of one relation, by position; :RDB$RELATION_NAME is bound to the
+  // current relation's name, never written into the text.
+  static const char *const RelationFieldsSql;
+
+  // Disconnected, both result sets closed.
+  TRelationsDM();
+  // Closes the result sets and disconnects.
+  ~TRelationsDM();
+  TRelationsDM(const TRelationsDM &) = delete;
+  TRelationsDM &operator=(const TRelationsDM &) = delete;
+
+  // Disconnecting it (directly or by assigning a connection value) closes the result sets.
+  TFbConnection MasterConnection;
+  // Read-only for every user of the module: Insert, Append, Edit and Delete are refused.
+  // Fields are named after the catalog's columns (RDB$RELATION_NAME, RDB$FIELD_NAME,
+  // RDB$NULL_FLAG, ...); their set is what the server's SELECT * returns.
+  TMemTable Relations;
+  TCatalogSource RelationsSrc{Relations};
+  TMemTable RelationFields;
+  TCatalogSource RelationFieldsSrc{RelationFields};
+
+  // Runs the relation list, then the fields of its first relation. Needs a connected
+  // MasterConnection. On an error both result sets stay closed.
+  void OpenQueries();
+  // Closes RelationFields, then Relations. Never throws.
+  void CloseQueries() noexcept;
+  bool QueriesOpen() const { return Relations.Active(); }
+
+  // The builder window's connection steps. Each Apply compares its value with the
+  // connection's; when they differ it disconnects (closing the result sets) and assigns
+  // the value, otherwise it does nothing at all.
+  void ApplyDatabaseName(const std::string &databaseName);
+  void ApplyUserName(const std::string &userName);
+  void ApplyPassword(const std::string &password);
+  // Connects and opens the queries. Firebird's error (TFbError, or TFbLibraryError when
+  // the client library is missing) passes through, and then nothing is left connected.
+  void OpenCatalog();
+  // Closes the queries and disconnects. Never throws.
+  void CloseCatalog() noexcept;
+
+private:
+  void FollowRelations();
+  void RunRelationFields(const std::optional<std::string> &relationName);
+
+  // Declared after MasterConnection: statements go before their connection.
+  std::unique_ptr<TFbStatement> RelationsQuery;
+  std::unique_ptr<TFbStatement> RelationFieldsQuery;
+  // The relation whose fields RelationFields holds; nullopt when it holds none.
+  std::optional<std::string> FieldsRelation;
+  int RelationsSubscription = 0;
+};
+
+// The library-wide catalog module, created when the library is loaded and destroyed
+// when it is unloaded; null outside that span.
+extern TRelationsDM *RelationsDM;
+// Creates RelationsDM (disconnected). Does nothing when it exists.
+void CreateRelationsDM();
+// Disconnects and destroys RelationsDM. Never throws; does nothing when it is null.
+void DestroyRelationsDM() noexcept;

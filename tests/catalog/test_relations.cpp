@@ -1,0 +1,245 @@
+// The catalog module against real databases opened by the embedded engine: the relation
+// list, the fields following the current relation, read-only result sets, and the
+// connection steps of the builder window.
+#include "CatalogFixture.h"
+#include "DMRelations.h"
+#include "TFbError.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using catalogtest::IsEngineRelation;
+
+std::vector<std::string> Column(TMemTable &table, const std::string &field) {
+  std::vector<std::string> values;
+  for (int i = 0; i < table.ViewCount(); ++i) {
+    TMemValue value = table.ValueAt(i, table.FieldByName(field).Index());
+    values.push_back(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
+                                                                : "<not text>");
+  }
+  return values;
+}
+
+std::vector<std::string> UserRelations(TMemTable &relations) {
+  std::vector<std::string> names;
+  for (const std::string &name : Column(relations, "RDB$RELATION_NAME"))
+    if (!IsEngineRelation(name))
+      names.push_back(name);
+  return names;
+}
+
+class Relations : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Dir = std::make_unique<zepltest::TempDir>();
+    Database = Dir->File("catalog.fdb");
+    zepltest::CreateDatabase(Database, catalogtest::Schema);
+  }
+  static void TearDownTestSuite() { Dir.reset(); }
+
+  void SetUp() override {
+    DM.ApplyDatabaseName(Database);
+    DM.ApplyUserName(zepltest::TestUser());
+    DM.ApplyPassword(zepltest::TestPassword());
+    DM.OpenCatalog();
+  }
+
+  void Select(const std::string &relation) {
+    ASSERT_TRUE(DM.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
+  }
+
+  static inline std::unique_ptr<zepltest::TempDir> Dir;
+  static inline std::string Database;
+  TRelationsDM DM;
+};
+
+TEST_F(Relations, ListHoldsTablesAndViewsByNameWithoutSystemRelationsOrPadding) {
+  EXPECT_EQ(UserRelations(DM.Relations), catalogtest::SchemaRelations());
+  for (const std::string &name : Column(DM.Relations, "RDB$RELATION_NAME")) {
+    EXPECT_NE(name.rfind("RDB$", 0), 0u) << name;
+    EXPECT_NE(name.back(), ' ') << name;
+  }
+  // Columns are found by name; the view tells itself apart only by its own columns.
+  EXPECT_EQ(DM.Relations.RecNo(), 0);
+  Select("BIG_ORDERS");
+  EXPECT_FALSE(DM.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
+  Select("CUSTOMER");
+  EXPECT_TRUE(DM.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
+  EXPECT_EQ(DM.Relations.FieldByName("RDB$SYSTEM_FLAG").AsInteger(), 0);
+}
+
+TEST_F(Relations, FieldsFollowTheCurrentRelationInPositionOrder) {
+  struct TCase {
+    std::string Relation;
+    std::vector<std::string> Fields;
+    std::vector<std::string> NullFlags; // "1" for NOT NULL, "" when the flag is null
+  };
+  const TCase cases[] = {
+      {"ORDERS", {"ORDERNO", "NOTE", "CUSTNO", "AMOUNT"}, {"1", "", "", ""}},
+      {"CUSTOMER", {"CUSTNO", "NAME", "CITY"}, {"1", "1", ""}},
+      {"BIG_ORDERS", {"ORDERNO", "AMOUNT"}, {"", ""}},
+      {"ORDER ITEMS", {"ITEM NO"}, {"1"}},
+      {"\xc3\x84RGER", {"GR\xc3\x9c\xc3\x9f"}, {""}},
+      {"A_RELATION_NAME_OF_31_BYTES_XY", {"F"}, {""}},
+  };
+  for (const TCase &c : cases) {
+    Select(c.Relation);
+    EXPECT_EQ(Column(DM.RelationFields, "RDB$FIELD_NAME"), c.Fields) << c.Relation;
+    std::vector<std::string> flags, positions, owners;
+    for (DM.RelationFields.First(); !DM.RelationFields.Eof(); DM.RelationFields.Next()) {
+      flags.push_back(DM.RelationFields.FieldByName("RDB$NULL_FLAG").IsNull()
+                          ? ""
+                          : DM.RelationFields.FieldByName("RDB$NULL_FLAG").AsString());
+      positions.push_back(DM.RelationFields.FieldByName("RDB$FIELD_POSITION").AsString());
+      owners.push_back(DM.RelationFields.FieldByName("RDB$RELATION_NAME").AsString());
+    }
+    EXPECT_EQ(flags, c.NullFlags) << c.Relation;
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << c.Relation;
+    EXPECT_EQ(owners, std::vector<std::string>(c.Fields.size(), c.Relation));
+  }
+
+  // Plain cursor moves are followed too, and the fields start at their first row.
+  DM.Relations.First();
+  DM.Relations.Next();
+  EXPECT_EQ(DM.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(), "BIG_ORDERS");
+  EXPECT_EQ(DM.RelationFields.RecNo(), 0);
+  DM.Relations.MoveTo(0);
+  EXPECT_EQ(DM.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(),
+            "A_RELATION_NAME_OF_31_BYTES_XY");
+}
+
+TEST_F(Relations, ResultSetsCannotBeChanged) {
+  const int relations = DM.Relations.RecordCount();
+  const int fields = DM.RelationFields.RecordCount();
+  for (TMemTable *table : {&DM.Relations, &DM.RelationFields}) {
+    EXPECT_THROW(table->Edit(), EMemTableError) << table->Name();
+    EXPECT_THROW(table->Insert(), EMemTableError) << table->Name();
+    EXPECT_THROW(table->Append(), EMemTableError) << table->Name();
+    EXPECT_THROW(table->Delete(), EMemTableError) << table->Name();
+    EXPECT_EQ(table->State(), TMemState::Browse) << table->Name();
+  }
+  EXPECT_EQ(DM.Relations.RecordCount(), relations);
+  EXPECT_EQ(DM.RelationFields.RecordCount(), fields);
+  EXPECT_EQ(&DM.RelationsSrc.DataSet, &DM.Relations);
+  EXPECT_EQ(&DM.RelationFieldsSrc.DataSet, &DM.RelationFields);
+}
+
+TEST_F(Relations, RelationWithoutFieldsGivesEmptyFieldsAndMovingOnRecovers) {
+  // Firebird refuses a table or view without columns, but a relation dropped after the
+  // list was read is still listed and has none: the fields query reads committed data.
+  catalogtest::ExecuteDdl(Database, "CREATE TABLE SHORT_LIVED (X INTEGER)");
+  DM.CloseCatalog();
+  DM.OpenCatalog();
+  Select("CUSTOMER");
+  catalogtest::ExecuteDdl(Database, "DROP TABLE SHORT_LIVED");
+  Select("SHORT_LIVED");
+  EXPECT_TRUE(DM.RelationFields.Active());
+  EXPECT_TRUE(DM.RelationFields.IsEmpty());
+  EXPECT_EQ(DM.RelationFields.RecNo(), -1);
+  Select("CUSTOMER");
+  EXPECT_EQ(Column(DM.RelationFields, "RDB$FIELD_NAME"),
+            (std::vector<std::string>{"CUSTNO", "NAME", "CITY"}));
+}
+
+TEST_F(Relations, SameConnectionValuesChangeNothingOtherValuesDisconnectFirst) {
+  Select("ORDERS");
+  DM.ApplyDatabaseName(Database);
+  DM.ApplyUserName(zepltest::TestUser());
+  DM.ApplyPassword(zepltest::TestPassword());
+  EXPECT_TRUE(DM.MasterConnection.Connected());
+  ASSERT_TRUE(DM.QueriesOpen());
+  EXPECT_EQ(DM.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "ORDERS");
+  EXPECT_EQ(DM.RelationFields.RecordCount(), 4);
+
+  DM.ApplyPassword(zepltest::TestPassword() + "x");
+  EXPECT_FALSE(DM.MasterConnection.Connected());
+  EXPECT_FALSE(DM.Relations.Active());
+  EXPECT_FALSE(DM.RelationFields.Active());
+  EXPECT_TRUE(DM.MasterConnection.PasswordEquals(zepltest::TestPassword() + "x"));
+
+  // A second run with the values of the first: they stay assigned, nothing is redone.
+  DM.OpenCatalog();
+  DM.CloseCatalog();
+  EXPECT_EQ(DM.MasterConnection.DatabaseName(), Database);
+  DM.ApplyDatabaseName(Database);
+  DM.OpenCatalog();
+  EXPECT_EQ(UserRelations(DM.Relations), catalogtest::SchemaRelations());
+
+  DM.ApplyUserName("SOMEONE");
+  EXPECT_FALSE(DM.MasterConnection.Connected());
+  EXPECT_EQ(DM.MasterConnection.UserName(), "SOMEONE");
+}
+
+TEST_F(Relations, CloseCatalogClosesQueriesThenDisconnects) {
+  EXPECT_EQ(catalogtest::OtherAttachments(Database, zepltest::TestUser(), ""), 1);
+  DM.CloseCatalog();
+  EXPECT_FALSE(DM.Relations.Active());
+  EXPECT_FALSE(DM.RelationFields.Active());
+  EXPECT_FALSE(DM.MasterConnection.Connected());
+  EXPECT_EQ(catalogtest::OtherAttachments(Database, zepltest::TestUser(), ""), 0);
+  EXPECT_THROW(DM.OpenQueries(), std::runtime_error);
+  EXPECT_FALSE(DM.Relations.Active());
+}
+
+TEST(RelationsCatalog, DatabaseWithOnlySystemRelationsListsNoUserRelation) {
+  zepltest::TempDir dir;
+  const std::string database = dir.File("empty.fdb");
+  zepltest::CreateDatabase(database, "");
+  TRelationsDM dm;
+  dm.ApplyDatabaseName(database);
+  dm.ApplyUserName(zepltest::TestUser());
+  dm.OpenCatalog();
+  // Firebird 3's monitoring and security tables do not begin with RDB$ and so stay in
+  // the list; every listed relation is a system relation.
+  EXPECT_TRUE(UserRelations(dm.Relations).empty());
+  for (dm.Relations.First(); !dm.Relations.Eof(); dm.Relations.Next())
+    EXPECT_EQ(dm.Relations.FieldByName("RDB$SYSTEM_FLAG").AsInteger(), 1)
+        << dm.Relations.FieldByName("RDB$RELATION_NAME").AsString();
+}
+
+TEST(RelationsCatalog, FailedOpenLeavesNothingConnectedAndTheModuleUsable) {
+  zepltest::TempDir dir;
+  TRelationsDM dm;
+  dm.ApplyDatabaseName(dir.File("nothing-here.fdb"));
+  dm.ApplyUserName(zepltest::TestUser());
+  try {
+    dm.OpenCatalog();
+    FAIL() << "a missing database was opened";
+  } catch (const TFbError &error) {
+    EXPECT_NE(std::string(error.what()).find("nothing-here.fdb"), std::string::npos);
+  }
+  EXPECT_FALSE(dm.MasterConnection.Connected());
+  EXPECT_FALSE(dm.Relations.Active());
+
+  const std::string database = dir.File("there.fdb");
+  zepltest::CreateDatabase(database, "CREATE TABLE T (A INTEGER);");
+  dm.ApplyDatabaseName(database);
+  dm.OpenCatalog();
+  EXPECT_EQ(UserRelations(dm.Relations), std::vector<std::string>{"T"});
+}
+
+TEST(RelationsCatalog, LibraryWideModuleDisconnectsWhenDestroyed) {
+  zepltest::TempDir dir;
+  const std::string database = dir.File("library.fdb");
+  zepltest::CreateDatabase(database, "CREATE TABLE T (A INTEGER);");
+  CreateRelationsDM();
+  ASSERT_NE(RelationsDM, nullptr);
+  TRelationsDM *first = RelationsDM;
+  CreateRelationsDM();
+  EXPECT_EQ(RelationsDM, first);
+  EXPECT_FALSE(RelationsDM->MasterConnection.Connected());
+  RelationsDM->ApplyDatabaseName(database);
+  RelationsDM->ApplyUserName(zepltest::TestUser());
+  RelationsDM->OpenCatalog();
+  EXPECT_EQ(catalogtest::OtherAttachments(database, zepltest::TestUser(), ""), 1);
+  DestroyRelationsDM();
+  EXPECT_EQ(RelationsDM, nullptr);
+  EXPECT_EQ(catalogtest::OtherAttachments(database, zepltest::TestUser(), ""), 0);
+  DestroyRelationsDM();
+}
+
+} // namespace
