@@ -303,11 +303,11 @@ using TDCGetDataEvent = std::function<std::string(std::int32_t Id, const std::st
 
 // Draws an end decoration of kind 0 (custom) at BorderPoint.
 using TDCDrawCustomEndEvent = std::function<void(
-    QPainter &Canvas, double ScaleFactor, TDCPaintMode PaintMode, TDCDataUpdateMode DataUpdate,
+    QPainter *Canvas, double ScaleFactor, TDCPaintMode PaintMode, TDCDataUpdateMode DataUpdate,
     TDCPoint Offset, TDCPoint BorderPoint, TDCObject *Parent)>;
 
 // Draws a draw item of shape 5 (custom). ScaleFactor is the zoom in percent; Rect is in
 // pixels.
 using TDCDrawCustomDrawItemEvent =
-    std::function<void(QPainter &Canvas, double ScaleFactor, TDCPaintMode PaintMode,
+    std::function<void(QPainter *Canvas, double ScaleFactor, TDCPaintMode PaintMode,
                        TDCPoint Offset, TDCRect Rect, TDCObject *Parent, TDCDrawItem &DrawItem)>;
