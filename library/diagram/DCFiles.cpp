@@ -1,0 +1,353 @@
+#include "DCFiles.h"
+
+#include "DCDocument.h"
+#include "DCStreams.h"
+#include "DCStyleLib.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+std::string DCLibraryMismatchMessage(const std::string &InFile, const std::string &Library) {
+  return "Library name in file (" + InFile + ") does not match library name (" + Library + ")";
+}
+
+// ---------------------------------------------------------------------------------------
+// Text reader and writer
+
+TDCTextReader::TDCTextReader(std::string Text, std::string FileName)
+    : FText(std::move(Text)), FFileName(std::move(FileName)) {}
+
+TDCTextReader TDCTextReader::FromFile(const std::string &FileName) {
+  std::ifstream file(FileName, std::ios::binary);
+  if (!file)
+    throw EDCError("Cannot open file " + FileName);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad())
+    throw EDCError("Cannot open file " + FileName);
+  return TDCTextReader(std::move(text), FileName);
+}
+
+std::string TDCTextReader::ReadLine() {
+  if (AtEnd())
+    TDCReader::RaiseStreamReadError();
+  const std::size_t end = std::min(FText.find_first_of("\r\n", FPos), FText.size());
+  std::string line = FText.substr(FPos, end - FPos);
+  FPos = end;
+  SkipLine();
+  return line;
+}
+
+void TDCTextReader::SkipLine() {
+  const std::size_t end = FText.find_first_of("\r\n", FPos);
+  if (end == std::string::npos) {
+    FPos = FText.size();
+    return;
+  }
+  FPos = end + 1;
+  if (FText[end] == '\r' && FPos < FText.size() && FText[FPos] == '\n')
+    ++FPos;
+}
+
+std::int32_t TDCTextReader::ReadInteger() {
+  while (!AtEnd() &&
+         (FText[FPos] == ' ' || FText[FPos] == '\t' || FText[FPos] == '\r' || FText[FPos] == '\n'))
+    ++FPos;
+  if (AtEnd())
+    TDCReader::RaiseStreamReadError();
+  const char *begin = FText.data() + FPos;
+  const char *end = FText.data() + FText.size();
+  // from_chars takes no plus sign; a leading one is allowed in these files.
+  const char *digits = (*begin == '+' && begin + 1 < end && begin[1] != '-') ? begin + 1 : begin;
+  std::int32_t value = 0;
+  const auto [next, error] = std::from_chars(digits, end, value);
+  if (error != std::errc() ||
+      (next < end && *next != ' ' && *next != '\t' && *next != '\r' && *next != '\n'))
+    TDCReader::RaiseInvalidPropertyValue();
+  FPos = static_cast<std::size_t>(next - FText.data());
+  return value;
+}
+
+void TDCTextReader::ReadLineOfIntegers(std::initializer_list<std::int32_t *> Values) {
+  for (std::int32_t *value : Values)
+    *value = ReadInteger();
+  SkipLine();
+}
+
+void TDCTextWriter::WriteLine(std::string_view Line) {
+  FText.append(Line);
+  FText.append("\r\n");
+}
+
+void TDCTextWriter::WriteIntegers(std::initializer_list<std::int32_t> Values) {
+  bool first = true;
+  for (std::int32_t value : Values) {
+    if (!first)
+      FText.push_back(' ');
+    FText.append(std::to_string(value));
+    first = false;
+  }
+  FText.append("\r\n");
+}
+
+void TDCTextWriter::SaveToFile(const std::string &FileName) const {
+  std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
+  if (!file)
+    throw EDCError("Cannot create file " + FileName);
+  file.write(FText.data(), static_cast<std::streamsize>(FText.size()));
+  file.close();
+  if (!file)
+    throw EDCError("Cannot create file " + FileName);
+}
+
+// ---------------------------------------------------------------------------------------
+// Binary form
+
+void TDCDiagram::SaveToStream(TDCWriter &Writer, TDCStyleLibrary &Library) {
+  Writer.WriteString(kDCDiagramSignature);
+  Writer.WriteInteger(kDCDiagramVersion);
+  Writer.WriteListBegin();
+  if (SaveOptions & soStyles) {
+    Writer.WriteString(kDCSectionStyles);
+    Library.SaveToWriter(Writer);
+  }
+  if (SaveOptions & soDiagram) {
+    Writer.WriteString(kDCSectionGraph);
+    WriteGraph(Writer, Library);
+  }
+  if (SaveOptions & soBoxOptions) {
+    TDCBoxOptions options = View ? View->BoxOptions() : TDCBoxOptions{};
+    options.GridStep = GridStep;
+    Writer.WriteString(kDCSectionOptions);
+    Writer.WriteBoolean(options.AutoSize);
+    Writer.WriteBoolean(options.CenterBitmap);
+    Writer.WriteInteger(static_cast<std::int32_t>(options.Color));
+    Writer.WriteInteger(static_cast<std::int32_t>(options.GridColor));
+    Writer.WriteInteger(options.GridStyle);
+    Writer.WriteInteger(options.GridStep);
+    Writer.WriteBoolean(options.ImmediateRedraw);
+    Writer.WriteInteger(options.MinWidth);
+    Writer.WriteInteger(options.MinHeight);
+    Writer.WriteInteger(options.Width);
+    Writer.WriteInteger(options.Height);
+    Writer.WriteInteger(options.Scale);
+    Writer.WriteInteger(options.PrintScale);
+    Writer.WriteBoolean(options.ShowGrid);
+    Writer.WriteBoolean(options.ShowPrinterPage);
+    Writer.WriteBoolean(SaveOptions & soDiagram);
+    Writer.WriteBoolean(SaveOptions & soStyles);
+    Writer.WriteBoolean(SaveOptions & soBitmap);
+    Writer.WriteBoolean(SaveOptions & soBoxOptions);
+  }
+  if (SaveOptions & soBitmap) {
+    const TDCPicture picture = View ? View->Background() : TDCPicture{};
+    Writer.WriteString(kDCSectionBitmap);
+    Writer.WriteInteger(picture.Width);
+    Writer.WriteInteger(picture.Height);
+    Writer.WritePixels(picture, picture.Width, picture.Height);
+  }
+  Writer.WriteListEnd();
+}
+
+void TDCDiagram::SaveToFile(const std::string &FileName, TDCStyleLibrary &Library) {
+  const bool wasModified = Modified;
+  TDCWriter writer;
+  SaveToStream(writer, Library);
+  try {
+    writer.SaveToFile(FileName);
+  } catch (...) {
+    // Nothing reached the disk: the diagram still counts as changed.
+    Modified = wasModified;
+    throw;
+  }
+}
+
+namespace {
+
+void ReadOptions(TDCReader &Reader, std::int32_t Version, TDCDiagram &Diagram) {
+  TDCBoxOptions options;
+  options.AutoSize = Reader.ReadBoolean();
+  options.CenterBitmap = Reader.ReadBoolean();
+  options.Color = static_cast<TDCColor>(Reader.ReadInteger());
+  options.GridColor = static_cast<TDCColor>(Reader.ReadInteger());
+  options.GridStyle = Reader.ReadInteger();
+  options.GridStep = Reader.ReadInteger();
+  options.ImmediateRedraw = Reader.ReadBoolean();
+  options.MinWidth = Reader.ReadInteger();
+  options.MinHeight = Reader.ReadInteger();
+  const bool hasSize = Version >= kDCVersionControlSize;
+  if (hasSize) {
+    options.Width = Reader.ReadInteger();
+    options.Height = Reader.ReadInteger();
+  }
+  options.Scale = Reader.ReadInteger();
+  options.PrintScale = Reader.ReadInteger();
+  options.ShowGrid = Reader.ReadBoolean();
+  options.ShowPrinterPage = Reader.ReadBoolean();
+  TDCSaveOptions saveOptions = 0;
+  for (TDCSaveOption option : {soDiagram, soStyles, soBitmap, soBoxOptions})
+    if (Reader.ReadBoolean())
+      saveOptions |= option;
+  Diagram.GridStep = options.GridStep;
+  Diagram.SaveOptions = saveOptions;
+  if (Diagram.View)
+    Diagram.View->ApplyBoxOptions(options, hasSize);
+}
+
+} // namespace
+
+void TDCDiagram::LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library) {
+  // Whatever does not start with the signature string is not a diagram file.
+  std::string signature;
+  try {
+    signature = Reader.ReadString();
+  } catch (const EDCReadError &) {
+    throw EDCError(kDCNotADiagramFile);
+  }
+  if (signature != kDCDiagramSignature)
+    throw EDCError(kDCNotADiagramFile);
+  const std::int32_t version = Reader.ReadInteger();
+  if (version < kDCDiagramMinVersion || version > kDCDiagramVersion)
+    throw EDCError(kDCInvalidFileFormat);
+
+  Reader.ReadListBegin();
+  while (!Reader.EndOfList()) {
+    const std::string section = Reader.ReadString();
+    if (section == kDCSectionStyles) {
+      Library.LoadFromReader(Reader);
+    } else if (section == kDCSectionGraph) {
+      ReadGraph(Reader, Library, version);
+    } else if (section == kDCSectionOptions) {
+      ReadOptions(Reader, version, *this);
+    } else if (section == kDCSectionBitmap) {
+      const std::int32_t width = Reader.ReadInteger();
+      const std::int32_t height = Reader.ReadInteger();
+      const TDCPicture picture = Reader.ReadPixels(width, height);
+      if (View)
+        View->SetBackground(picture);
+    } else {
+      throw EDCError(kDCUnknownSection + section);
+    }
+  }
+  Reader.ReadListEnd();
+}
+
+void TDCDiagram::LoadFromFile(const std::string &FileName, TDCStyleLibrary &Library) {
+  TDCReader reader = TDCReader::FromFile(FileName);
+  try {
+    LoadFromStream(reader, Library);
+  } catch (...) {
+    // Objects read before the failure stay and must be shown.
+    if (View)
+      View->Invalidate();
+    throw;
+  }
+  if (View)
+    View->Invalidate();
+}
+
+void TDCDiagram::WriteGraph(TDCWriter &Writer, const TDCStyleLibrary &Library) {
+  Writer.WriteString(Library.Name);
+  Writer.WriteInteger(static_cast<std::int32_t>(FVertices.size()));
+  Writer.WriteInteger(static_cast<std::int32_t>(FEdges.size()));
+  for (const TDCCustomVertex *vertex : FVertices) {
+    Writer.WriteString(vertex->ClassName());
+    vertex->SaveToWriter(Writer);
+  }
+  for (const TDCCustomEdge *edge : FEdges) {
+    Writer.WriteString(edge->ClassName());
+    edge->SaveToWriter(Writer);
+  }
+  Modified = false;
+}
+
+namespace {
+
+// A blank object of the registered class Name; only vertex and edge classes qualify.
+std::unique_ptr<TDCObject> CreateRegistered(const std::string &Name) {
+  const TDCObjectClass *cls = FindDiagramClass(Name);
+  if (!cls || !cls->Create)
+    throw EDCError(kDCClassNotRegistered + Name);
+  return cls->Create();
+}
+
+} // namespace
+
+void TDCDiagram::AddLoaded(std::unique_ptr<TDCObject> Obj) {
+  if (TDCObject *added = AddObject(std::move(Obj), TDCMode::Internal))
+    LastId = std::max(LastId, added->Id);
+}
+
+void TDCDiagram::ReadGraph(TDCReader &Reader, TDCStyleLibrary &Library, std::int32_t Version) {
+  Reader.ReadString(); // the library component's name
+  const std::int64_t vertexCount = Reader.ReadInteger();
+  const std::int64_t edgeCount = Reader.ReadInteger();
+  for (std::int64_t i = 0; i < vertexCount + edgeCount; ++i) {
+    std::unique_ptr<TDCObject> obj = CreateRegistered(Reader.ReadString());
+    if (auto *vertex = AsVertex(obj.get()))
+      vertex->LoadFromStream(Reader, *this, Library, Version);
+    else if (auto *edge = AsEdge(obj.get()))
+      edge->LoadFromStream(Reader, *this, Library, Version);
+    AddLoaded(std::move(obj));
+  }
+  Modified = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text form
+
+void TDCDiagram::SaveToText(TDCTextWriter &Text, const TDCStyleLibrary &Library) const {
+  Text.WriteLine(kDCTextVersion);
+  Text.WriteLine(Library.LibName);
+  Text.WriteIntegers(
+      {static_cast<std::int32_t>(FVertices.size()), static_cast<std::int32_t>(FEdges.size())});
+  for (const TDCCustomVertex *vertex : FVertices) {
+    Text.WriteLine(vertex->ClassName());
+    vertex->SaveToText(Text);
+  }
+  for (const TDCCustomEdge *edge : FEdges) {
+    Text.WriteLine(edge->ClassName());
+    edge->SaveToText(Text);
+  }
+}
+
+void TDCDiagram::SaveToTextFile(const std::string &FileName, const TDCStyleLibrary &Library) const {
+  TDCTextWriter writer;
+  SaveToText(writer, Library);
+  writer.SaveToFile(FileName);
+}
+
+void TDCDiagram::LoadFromText(TDCTextReader &Text, TDCStyleLibrary &Library) {
+  const std::string version = Text.AtEnd() ? std::string() : Text.ReadLine();
+  if (std::find(std::begin(kDCTextVersions), std::end(kDCTextVersions), version) ==
+      std::end(kDCTextVersions))
+    throw EDCError(kDCInvalidTextFileFormat + Text.FileName());
+  const std::string libName = Text.ReadLine();
+  if (libName != Library.LibName)
+    throw EDCError(DCLibraryMismatchMessage(libName, Library.LibName));
+  std::int32_t vertexCount = 0;
+  std::int32_t edgeCount = 0;
+  Text.ReadLineOfIntegers({&vertexCount, &edgeCount});
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(vertexCount) + edgeCount; ++i) {
+    std::unique_ptr<TDCObject> obj = CreateRegistered(Text.ReadLine());
+    if (auto *vertex = AsVertex(obj.get()))
+      vertex->LoadFromText(Text, *this, Library);
+    else if (auto *edge = AsEdge(obj.get()))
+      edge->LoadFromText(Text, *this, Library);
+    AddLoaded(std::move(obj));
+  }
+}
+
+void TDCDiagram::LoadFromTextFile(const std::string &FileName, TDCStyleLibrary &Library) {
+  TDCTextReader reader = TDCTextReader::FromFile(FileName);
+  try {
+    LoadFromText(reader, Library);
+  } catch (...) {
+    if (View)
+      View->Invalidate();
+    throw;
+  }
+  if (View)
+    View->Invalidate();
+}

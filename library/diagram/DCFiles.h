@@ -1,0 +1,92 @@
+// Diagram files: the constants and messages of the binary form ("T2DDF") and the
+// line-oriented text form, and the reader and writer of the text form.
+//
+// The binary form uses the tagged value streams of DCStreams.h. The document operations
+// that load and save are members of TDCDiagram (DCDocument.h); the per-object records are
+// members of the object classes (DCObjs.h).
+#pragma once
+
+#include "DCTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+inline constexpr const char *kDCDiagramSignature = "T2DDF";
+inline constexpr std::int32_t kDCDiagramVersion = 115;
+inline constexpr std::int32_t kDCDiagramMinVersion = 110;
+// From this version on "DCOPT" holds the control's size.
+inline constexpr std::int32_t kDCVersionControlSize = 112;
+// Above this version styled edge records hold their text boxes.
+inline constexpr std::int32_t kDCVersionTextBoxes = 113;
+
+// Section names, in the order a save writes them.
+inline constexpr const char *kDCSectionStyles = "DCSTYLE";
+inline constexpr const char *kDCSectionGraph = "DCGRAPH";
+inline constexpr const char *kDCSectionOptions = "DCOPT";
+inline constexpr const char *kDCSectionBitmap = "DCBMP";
+
+// Version word of the text form as written; the others are accepted too.
+inline constexpr const char *kDCTextVersion = "DCI101";
+inline constexpr const char *kDCTextVersions[] = {"DCI095", "DCI100", "DCI101"};
+
+// Messages.
+inline constexpr const char *kDCNotADiagramFile = "File does not appear to be a valid diagram file";
+inline constexpr const char *kDCInvalidFileFormat = "Invalid file format";
+// Followed by the file name.
+inline constexpr const char *kDCInvalidTextFileFormat = "Invalid file format: ";
+// Followed by the class name.
+inline constexpr const char *kDCClassNotRegistered = "Class not registered: ";
+inline constexpr const char *kDCVertexIdNotFound = "Vertex Id not found";
+// Followed by the section name: a binary file holding a section no writer produces.
+inline constexpr const char *kDCUnknownSection = "Unknown section in diagram file: ";
+
+// "Library name in file (" + InFile + ") does not match library name (" + Library + ")".
+std::string DCLibraryMismatchMessage(const std::string &InFile, const std::string &Library);
+
+// Reads the text form the way its files are laid out: a string is a whole line; numbers
+// are read after skipping blanks and line ends, and the caller skips the rest of their
+// line. Line ends are CR LF, LF or CR.
+class TDCTextReader {
+public:
+  explicit TDCTextReader(std::string Text, std::string FileName = {});
+  // Reads the whole file; error "Cannot open file %s".
+  static TDCTextReader FromFile(const std::string &FileName);
+
+  // The name used in messages.
+  const std::string &FileName() const { return FFileName; }
+
+  // The rest of the current line, without its line end. "Stream read error" when the data
+  // has ended.
+  std::string ReadLine();
+  // A decimal integer. "Stream read error" when the data ends first, "Invalid property
+  // value" when the text there is not a 32-bit integer.
+  std::int32_t ReadInteger();
+  // Skips what is left of the current line and its line end.
+  void SkipLine();
+  // Count integers from one line, then the rest of that line.
+  void ReadLineOfIntegers(std::initializer_list<std::int32_t *> Values);
+  bool AtEnd() const { return FPos >= FText.size(); }
+
+private:
+  std::string FText;
+  std::size_t FPos = 0;
+  std::string FFileName;
+};
+
+// Writes the text form: lines ended by CR LF.
+class TDCTextWriter {
+public:
+  void WriteLine(std::string_view Line);
+  // The numbers on one line, separated by one blank.
+  void WriteIntegers(std::initializer_list<std::int32_t> Values);
+
+  const std::string &Text() const { return FText; }
+  // Writes the text to a new or truncated file; error "Cannot create file %s".
+  void SaveToFile(const std::string &FileName) const;
+
+private:
+  std::string FText;
+};
