@@ -1,17 +1,34 @@
 #include "HostTestSupport.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace hosttest {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "test_host";
-  static char *argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
+namespace {
+
+// The application object every widget test needs. It is made after main() has chosen
+// the offscreen platform and destroyed before the program's exit handlers run, which
+// destroy Qt's own static objects that must outlive it.
+class TApplicationEnvironment : public testing::Environment {
+public:
+  void SetUp() override { Application = std::make_unique<QApplication>(Argc, Argv); }
+  void TearDown() override { Application.reset(); }
+
+private:
+  int Argc = 1;
+  char Name[10] = "test_host";
+  char *Argv[2] = {Name, nullptr};
+  std::unique_ptr<QApplication> Application;
+};
+
+[[maybe_unused]] testing::Environment *const Registered =
+    testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+
+} // namespace
 
 std::vector<QString> TabWalk(QWidget &window, QWidget *first, int steps) {
   window.show();

@@ -1,16 +1,11 @@
 #pragma once
 // Helpers for the demo host's widget tests.
-#include <QApplication>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
 namespace hosttest {
-
-// The application object every widget test needs, made once after main() has chosen
-// the offscreen platform.
-QApplication &App();
 
 // Shows window, gives first the focus and presses Tab steps times; answers the object
 // names of the focused widgets, starting with first.

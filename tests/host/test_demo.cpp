@@ -21,8 +21,6 @@ namespace {
 
 class ZEPLDemoTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() { hosttest::App(); }
-
   // Answers the login dialog that Button1Click is about to show.
   static void AnswerLogin(TForm1 &form, std::function<void(TFrmLogin &)> answer) {
     QTimer::singleShot(0, &form, [&form, answer] {

@@ -12,12 +12,7 @@
 
 namespace {
 
-class LoginFrmTest : public testing::Test {
-protected:
-  static void SetUpTestSuite() { hosttest::App(); }
-};
-
-TEST_F(LoginFrmTest, CaptionsAndEmptyTextBoxes) {
+TEST(LoginFrm, CaptionsAndEmptyTextBoxes) {
   TFrmLogin login;
   EXPECT_EQ(login.objectName(), "FrmLogin");
   EXPECT_EQ(login.windowTitle(), "Login");
@@ -47,7 +42,7 @@ TEST_F(LoginFrmTest, CaptionsAndEmptyTextBoxes) {
   }
 }
 
-TEST_F(LoginFrmTest, OnlyThePasswordIsMasked) {
+TEST(LoginFrm, OnlyThePasswordIsMasked) {
   TFrmLogin login;
   EXPECT_EQ(login.findChild<QLineEdit *>("Edit1")->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(login.findChild<QLineEdit *>("Edit2")->echoMode(), QLineEdit::Normal);
@@ -59,13 +54,13 @@ TEST_F(LoginFrmTest, OnlyThePasswordIsMasked) {
   EXPECT_FALSE(password->displayText().contains("secret"));
 }
 
-TEST_F(LoginFrmTest, TabOrderRunsFromDatabaseToAbort) {
+TEST(LoginFrm, TabOrderRunsFromDatabaseToAbort) {
   TFrmLogin login;
   const std::vector<QString> expected = {"Edit1", "Edit2", "Edit3", "BitBtn1", "BitBtn2", "Edit1"};
   EXPECT_EQ(hosttest::TabWalk(login, login.findChild<QWidget *>("Edit1"), 5), expected);
 }
 
-TEST_F(LoginFrmTest, EndsWithOkOrAbort) {
+TEST(LoginFrm, EndsWithOkOrAbort) {
   const struct {
     const char *Case;
     std::function<void(TFrmLogin &)> End;
