@@ -224,9 +224,10 @@ bool TMemTable::Accepts(const TRow &row) {
 void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
   if (MasterTable != nullptr) {
     const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
-    MasterSeen = masterRow != nullptr;
-    MasterSeenRow = MasterSeen ? masterRow->Id : 0;
-    MasterSeenValue = MasterSeen ? MasterTable->ActiveValue(MasterFieldIndex) : TMemValue{};
+    const std::optional<TMemValue> key = MasterKey();
+    MasterSeen = key.has_value();
+    MasterSeenRow = masterRow != nullptr ? masterRow->Id : 0;
+    MasterSeenValue = key.value_or(TMemValue{});
   }
   std::vector<TRow *> view;
   int keepIndex = -1;
@@ -412,9 +413,7 @@ void TMemTable::SetMasterLink(TMemTable &master, const std::string &masterField,
   MasterFieldIndex = masterIndex;
   DetailFieldIndex = detailIndex;
   master.Details.push_back(this);
-  MasterSeen = false;
-  if (Active())
-    FollowMaster();
+  FollowMaster(true);
 }
 
 void TMemTable::ClearMasterLink() {
@@ -427,14 +426,24 @@ void TMemTable::ClearMasterLink() {
     Refresh();
 }
 
-void TMemTable::FollowMaster() {
+std::optional<TMemValue> TMemTable::MasterKey() const {
+  if (MasterTable == nullptr || !MasterTable->Active() || MasterTable->CurrentRow() == nullptr)
+    return std::nullopt;
+  try {
+    return Converted(Fields(DetailFieldIndex), MasterTable->ActiveValue(MasterFieldIndex));
+  } catch (const EMemTableError &) {
+    return std::nullopt; // a master value this field cannot hold matches no row
+  }
+}
+
+void TMemTable::FollowMaster(bool always) {
   if (MasterTable == nullptr || !Active())
     return;
   const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
-  const bool seen = masterRow != nullptr;
-  const TRowId rowId = seen ? masterRow->Id : 0;
-  const TMemValue value = seen ? MasterTable->ActiveValue(MasterFieldIndex) : TMemValue{};
-  if (seen == MasterSeen && rowId == MasterSeenRow && value == MasterSeenValue)
+  const std::optional<TMemValue> key = MasterKey();
+  const TRowId rowId = masterRow != nullptr ? masterRow->Id : 0;
+  if (!always && key.has_value() == MasterSeen && rowId == MasterSeenRow &&
+      key.value_or(TMemValue{}) == MasterSeenValue)
     return;
   CheckBrowseMode();
   RebuildView(nullptr, 0);
@@ -518,8 +527,9 @@ void TMemTable::BeginNewRow(std::size_t storedIndex) {
   EditRow = added;
   Buffer.assign(FieldList.size(), TMemValue{});
   State_ = TMemState::Insert;
-  if (MasterTable != nullptr && MasterTable->Active() && MasterTable->CurrentRow() != nullptr)
-    Buffer[static_cast<std::size_t>(DetailFieldIndex)] = MasterTable->ActiveValue(MasterFieldIndex);
+  if (MasterTable != nullptr)
+    if (std::optional<TMemValue> key = MasterKey())
+      Buffer[static_cast<std::size_t>(DetailFieldIndex)] = std::move(*key);
   RebuildView(added, storedIndex);
   if (OnNewRecord) {
     try {

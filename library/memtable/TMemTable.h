@@ -270,8 +270,9 @@ private:
   static bool FileExists(const std::string &fileName);
   std::vector<std::unique_ptr<TRow>> ReadRows(const std::string &fileName) const;
   void Notify(TMemChange change);
+  std::optional<TMemValue> MasterKey() const;
   void SyncDetails();
-  void FollowMaster();
+  void FollowMaster(bool always = false);
 
   std::string TableName;
   std::vector<std::unique_ptr<TMemField>> FieldList;

@@ -412,6 +412,11 @@ TEST(MemTableLink, DetailFollowsTheMastersCurrentRow) {
   master.Close();
   EXPECT_TRUE(detail.IsEmpty());
   EXPECT_EQ(detail.StoredCount(), 3);
+
+  detail.ClearMasterLink();
+  EXPECT_EQ(detail.RecordCount(), 3);
+  detail.SetMasterLink(master, "Key", "Key");
+  EXPECT_TRUE(detail.IsEmpty()) << "linking an open detail to a closed master hides its rows";
 }
 
 TEST_F(MemTableTest, ObserversHearChangesUnlessControlsAreDisabled) {

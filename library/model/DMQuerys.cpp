@@ -1,0 +1,297 @@
+// TQuerysDM: table definitions, open and close, views and the row handlers.
+#include "DMQuerys.h"
+
+#include <optional>
+
+namespace {
+
+constexpr auto Text = TMemFieldType::Text;
+constexpr auto Integer = TMemFieldType::Integer;
+constexpr auto Boolean = TMemFieldType::Boolean;
+constexpr bool Required = true;
+
+std::string TextOf(const TMemValue &value) {
+  const auto *text = std::get_if<std::string>(&value);
+  return text != nullptr ? *text : std::string();
+}
+
+// The helpers below match non-empty texts only: an empty text would match every null.
+
+// Removes every stored row whose field holds exactly this text.
+void RemoveAll(TMemTable &table, const std::string &field, const std::string &text) {
+  if (text.empty())
+    return;
+  while (std::optional<TMemTable::TRowId> row = table.FindStored(field, text))
+    table.DeleteStored(*row);
+}
+
+// Replaces the text in the field of every stored row that holds exactly oldText.
+void ReplaceAll(TMemTable &table, const std::string &field, const std::string &oldText,
+                const std::string &newText) {
+  if (oldText.empty() || oldText == newText)
+    return;
+  while (std::optional<TMemTable::TRowId> row = table.FindStored(field, oldText))
+    table.UpdateStored(*row, field, newText);
+}
+
+// Sets a field of the first stored row whose match field holds exactly matchText.
+void SetFirst(TMemTable &table, const std::string &matchField, const std::string &matchText,
+              const std::string &field, const std::string &newText) {
+  if (matchText.empty())
+    return;
+  if (std::optional<TMemTable::TRowId> row = table.FindStored(matchField, matchText))
+    table.UpdateStored(*row, field, newText);
+}
+
+void DefineConditionFields(TMemTable &table) {
+  table.AddField("ModBefore", Text, 5);
+  table.AddField("ModAfter", Text, 5);
+  table.AddField("ExpLeft", Text, 255, Required);
+  table.AddField("Operator", Text, 40, Required);
+  table.AddField("ExprRight", Text, 255, Required);
+  table.AddField("LinkOperator", Text, 60);
+  table.AddField("Position", Integer);
+}
+
+} // namespace
+
+TQuerysDM::TQuerysDM() {
+  DefineFields();
+  BindEvents();
+}
+
+TQuerysDM::~TQuerysDM() = default;
+
+void TQuerysDM::DefineFields() {
+  VirtualTables.AddField("TableName", Text, 255, Required);
+  VirtualTables.AddField("TableAlias", Text, 255);
+  VirtualTables.AddField("TableVertexN", Integer);
+  VirtualTables.AddField("Processed", Boolean);
+
+  VirtualUsedFields.AddField("BaseField", Text, 255);
+  VirtualUsedFields.AddField("FieldString", Text, 255, Required);
+  VirtualUsedFields.AddField("FieldAlias", Text, 255);
+  VirtualUsedFields.AddField("DimAggre", Integer);
+  VirtualUsedFields.AddField("Distinct", Boolean);
+  VirtualUsedFields.AddField("SelectPosition", Integer);
+
+  VirtualJoins.AddField("JOINNAME", Text, 255, Required);
+  VirtualJoins.AddField("JOINTYPE", Integer);
+  VirtualJoins.AddField("TAB_1", Text, 31, Required);
+  VirtualJoins.AddField("TAB_2", Text, 31, Required);
+  VirtualJoins.AddField("JOINPOSITION", Integer);
+  VirtualJoins.AddField("ASSOCEDGE", Integer);
+
+  VirtualJoinFields.AddField("JOINNAME", Text, 31, Required);
+  VirtualJoinFields.AddField("TAB_1FIELDNAME", Text, 31, Required);
+  VirtualJoinFields.AddField("OPERATOR", Integer, 0, Required);
+  VirtualJoinFields.AddField("TAB_2FIELDNAME", Text, 31, Required);
+  VirtualJoinFields.AddField("OPERATORLINK", Integer);
+
+  VirtualGroupedFields.AddField("FieldString", Text, 255);
+  VirtualGroupedFields.AddField("FieldAlias", Text, 255);
+  VirtualGroupedFields.AddField("BaseField", Text, 255);
+  VirtualGroupedFields.AddField("OrderPosition", Integer);
+
+  VirtualOrderedFields.AddField("FieldString", Text, 255);
+  VirtualOrderedFields.AddField("FieldAlias", Text, 255);
+  VirtualOrderedFields.AddField("BaseField", Text, 255);
+  VirtualOrderedFields.AddField("OrderPosition", Integer);
+  VirtualOrderedFields.AddField("Ordering", Integer);
+
+  DefineConditionFields(VirtualWhere);
+  DefineConditionFields(VirtualHaving);
+
+  VirtualColumns.AddField("COLUMN", Text, 255);
+
+  for (const char *name :
+       {"DgrFileName", "TblFileName", "JoinFileName", "JNFieldsFileName", "USFieldsFileName",
+        "GrpFieldsFileName", "OrdFieldsFileName", "WFileName", "HFileName", "CLNFileName"})
+    SaveTo.AddField(name, Text, 255);
+}
+
+void TQuerysDM::BindEvents() {
+  VirtualJoins.OnNewRecord = [this](TMemTable &t) { VirtualJoinsNewRecord(t); };
+  VirtualJoins.OnFilterRecord = [this](TMemTable &t) { return VirtualJoinsFilterRecord(t); };
+  VirtualJoins.BeforeDelete = [this](TMemTable &t) { VirtualJoinsBeforeDelete(t); };
+  VirtualJoinFields.OnNewRecord = [this](TMemTable &t) { VirtualJoinFieldsNewRecord(t); };
+  VirtualOrderedFields.OnNewRecord = [this](TMemTable &t) { VirtualOrderedFieldsNewRecord(t); };
+  VirtualUsedFields.OnFilterRecord = [this](TMemTable &t) {
+    return VirtualUsedFieldsFilterRecord(t);
+  };
+  VirtualUsedFields.BeforeDelete = [this](TMemTable &t) { VirtualUsedFieldsBeforeDelete(t); };
+  VirtualUsedFields.BeforePost = [this](TMemTable &t) { VirtualUsedFieldsBeforePost(t); };
+  VirtualTables.AfterDelete = [this](TMemTable &t) { VirtualTablesAfterDelete(t); };
+}
+
+// --- Operations ---
+
+void TQuerysDM::OpenTables() {
+  VirtualJoins.Open();
+  VirtualJoinFields.Open();
+  VirtualJoinFields.SetMasterLink(VirtualJoins, "JOINNAME", "JOINNAME");
+  VirtualTables.Open();
+  VirtualUsedFields.Open();
+  VirtualGroupedFields.Open();
+  VirtualOrderedFields.Open();
+  VirtualWhere.Open();
+  VirtualHaving.Open();
+  VirtualColumns.Open();
+}
+
+void TQuerysDM::CloseTables() {
+  VirtualJoins.Close();
+  VirtualTables.Close();
+  VirtualJoinFields.Close();
+  VirtualUsedFields.Close();
+  VirtualGroupedFields.Close();
+  VirtualOrderedFields.Close();
+  VirtualWhere.Close();
+  VirtualHaving.Close();
+  VirtualColumns.Close();
+}
+
+void TQuerysDM::ResetProcessed() {
+  VirtualTables.First();
+  while (!VirtualTables.Eof()) {
+    VirtualTables.Edit();
+    VirtualTables.FieldByName("Processed").SetAsBoolean(false);
+    VirtualTables.Post();
+    VirtualTables.Next();
+  }
+}
+
+namespace {
+
+// Switches a view restriction and selects the view again when the table is open.
+void Restrict(TMemTable &table, bool on) {
+  table.SetFiltered(on);
+  if (table.Active())
+    table.Refresh();
+}
+
+} // namespace
+
+void TQuerysDM::ShowOuterJoins() {
+  OuterJoinView = true;
+  Restrict(VirtualJoins, true);
+}
+
+void TQuerysDM::ShowInnerJoins() {
+  OuterJoinView = false;
+  Restrict(VirtualJoins, true);
+}
+
+void TQuerysDM::ShowAllJoins() {
+  Restrict(VirtualJoins, false);
+}
+
+void TQuerysDM::ShowDimensions() {
+  DimensionView = true;
+  Restrict(VirtualUsedFields, true);
+}
+
+void TQuerysDM::ShowAggregations() {
+  DimensionView = false;
+  Restrict(VirtualUsedFields, true);
+}
+
+void TQuerysDM::ShowAllUsedFields() {
+  Restrict(VirtualUsedFields, false);
+}
+
+void TQuerysDM::ShowMessage(const std::string &text) const {
+  if (MessengerRef != nullptr)
+    MessengerRef->ShowMessage(text);
+}
+
+bool TQuerysDM::AskYesNo(const std::string &text) const {
+  return MessengerRef != nullptr && MessengerRef->AskYesNo(text);
+}
+
+// --- Handlers ---
+
+void TQuerysDM::VirtualJoinsNewRecord(TMemTable &dataSet) {
+  dataSet.FieldByName("JOINNAME").SetAsString(std::to_string(JoinCounter));
+  ++JoinCounter;
+  dataSet.FieldByName("JOINTYPE").SetAsInteger(QuerysCodes::JoinInner);
+}
+
+void TQuerysDM::VirtualJoinFieldsNewRecord(TMemTable &dataSet) {
+  dataSet.FieldByName("JOINNAME").SetAsString(VirtualJoins.FieldByName("JOINNAME").AsString());
+  dataSet.FieldByName("OPERATOR").SetAsInteger(QuerysCodes::OperatorEqual);
+  dataSet.FieldByName("OPERATORLINK").SetAsInteger(QuerysCodes::LinkAnd);
+}
+
+void TQuerysDM::VirtualOrderedFieldsNewRecord(TMemTable &dataSet) {
+  dataSet.FieldByName("Ordering").SetAsInteger(QuerysCodes::Ascending);
+}
+
+bool TQuerysDM::VirtualJoinsFilterRecord(TMemTable &dataSet) {
+  const bool inner = dataSet.FieldByName("JOINTYPE").AsInteger() == QuerysCodes::JoinInner;
+  return OuterJoinView ? !inner : inner;
+}
+
+bool TQuerysDM::VirtualUsedFieldsFilterRecord(TMemTable &dataSet) {
+  const bool aggregate = dataSet.FieldByName("DimAggre").AsInteger() == QuerysCodes::Aggregation;
+  return DimensionView ? !aggregate : aggregate;
+}
+
+void TQuerysDM::VirtualJoinsBeforeDelete(TMemTable &dataSet) {
+  RemoveAll(VirtualJoinFields, "JOINNAME", dataSet.FieldByName("JOINNAME").AsString());
+  if (DiagramRef == nullptr)
+    return;
+  // The join goes even when its edge cannot be removed or the diagram not redrawn.
+  try {
+    DiagramRef->DeleteObjectById(dataSet.FieldByName("ASSOCEDGE").AsInteger());
+    DiagramRef->Redraw();
+  } catch (...) {
+  }
+}
+
+void TQuerysDM::VirtualUsedFieldsBeforeDelete(TMemTable &dataSet) {
+  const std::string column = dataSet.FieldByName("FieldString").AsString();
+  RemoveAll(VirtualGroupedFields, "FieldString", column);
+  RemoveAll(VirtualOrderedFields, "FieldString", column);
+  for (TMemTable *conditions : {&VirtualWhere, &VirtualHaving}) {
+    RemoveAll(*conditions, "ExpLeft", column);
+    RemoveAll(*conditions, "ExprRight", column);
+  }
+}
+
+void TQuerysDM::VirtualUsedFieldsBeforePost(TMemTable &dataSet) {
+  if (dataSet.State() != TMemState::Edit)
+    return;
+  const TMemField &fieldString = dataSet.FieldByName("FieldString");
+  const TMemField &fieldAlias = dataSet.FieldByName("FieldAlias");
+  const std::string oldText = TextOf(fieldString.OldValue());
+  const std::string newText = fieldString.AsString();
+  const std::string oldAlias = TextOf(fieldAlias.OldValue());
+  const std::string newAlias = fieldAlias.AsString();
+
+  if (oldText != newText) {
+    ReplaceAll(VirtualGroupedFields, "FieldString", oldText, newText);
+    ReplaceAll(VirtualOrderedFields, "FieldString", oldText, newText);
+    for (TMemTable *conditions : {&VirtualWhere, &VirtualHaving}) {
+      ReplaceAll(*conditions, "ExpLeft", oldText, newText);
+      ReplaceAll(*conditions, "ExprRight", oldText, newText);
+    }
+  }
+  if (oldAlias != newAlias && !newAlias.empty()) {
+    SetFirst(VirtualGroupedFields, "FieldString", newText, "FieldAlias", newAlias);
+    SetFirst(VirtualOrderedFields, "FieldString", newText, "FieldAlias", newAlias);
+  }
+  // A condition written with the old alias follows a new alias; a cleared alias leaves
+  // it alone, since blanking a required expression would make the column unstorable.
+  if (!oldAlias.empty() && !newAlias.empty() && oldAlias != newAlias) {
+    for (TMemTable *conditions : {&VirtualWhere, &VirtualHaving}) {
+      SetFirst(*conditions, "ExpLeft", oldAlias, "ExpLeft", newAlias);
+      SetFirst(*conditions, "ExprRight", oldAlias, "ExprRight", newAlias);
+    }
+  }
+}
+
+void TQuerysDM::VirtualTablesAfterDelete(TMemTable &dataSet) {
+  if (DiagramRef != nullptr)
+    DiagramRef->Redraw();
+}

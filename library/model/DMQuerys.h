@@ -1,0 +1,130 @@
+#pragma once
+// TQuerysDM: the query under construction, held in ten in-memory tables, with the
+// handlers that keep dependent rows consistent and the switches of two views. The
+// library has one instance, QuerysDM, from load to unload. The builder window writes
+// the tables; the SQL generation, the checks, the design files and the exported
+// iterations read them.
+#include "QuerysUI.h"
+#include "TMemDataSource.h"
+#include "TMemTable.h"
+
+#include <cstdint>
+#include <string>
+
+// Code values of the model's integer fields.
+namespace QuerysCodes {
+// VirtualJoins.JOINTYPE
+constexpr std::int32_t JoinInner = 0;
+constexpr std::int32_t JoinLeftOuter = 1;
+constexpr std::int32_t JoinRightOuter = 2;
+constexpr std::int32_t JoinFullOuter = 3;
+// VirtualJoinFields.OPERATOR: = <> > < >= <= LIKE
+constexpr std::int32_t OperatorEqual = 0;
+constexpr std::int32_t OperatorNotEqual = 1;
+constexpr std::int32_t OperatorGreater = 2;
+constexpr std::int32_t OperatorLess = 3;
+constexpr std::int32_t OperatorGreaterEqual = 4;
+constexpr std::int32_t OperatorLessEqual = 5;
+constexpr std::int32_t OperatorLike = 6;
+// VirtualJoinFields.OPERATORLINK
+constexpr std::int32_t LinkAnd = 0;
+constexpr std::int32_t LinkOr = 1;
+constexpr std::int32_t LinkAndNot = 2;
+constexpr std::int32_t LinkOrNot = 3;
+// VirtualUsedFields.DimAggre; any value other than Aggregation counts as a dimension.
+constexpr std::int32_t Dimension = 1;
+constexpr std::int32_t Aggregation = 2;
+// VirtualOrderedFields.Ordering; any value other than Ascending is descending.
+constexpr std::int32_t Ascending = 0;
+constexpr std::int32_t Descending = 1;
+} // namespace QuerysCodes
+
+class TQuerysDM {
+public:
+  TQuerysDM();
+  virtual ~TQuerysDM();
+  TQuerysDM(const TQuerysDM &) = delete;
+  TQuerysDM &operator=(const TQuerysDM &) = delete;
+
+  // --- Tables (fields are reached by name without regard to case) ---
+  TMemTable VirtualTables{"VirtualTables"};
+  TMemTable VirtualUsedFields{"VirtualUsedFields"};
+  TMemTable VirtualJoins{"VirtualJoins"};
+  TMemTable VirtualJoinFields{"VirtualJoinFields"};
+  TMemTable VirtualGroupedFields{"VirtualGroupedFields"};
+  TMemTable VirtualWhere{"VirtualWhere"};
+  TMemTable VirtualHaving{"VirtualHaving"};
+  TMemTable VirtualOrderedFields{"VirtualOrderedFields"};
+  TMemTable VirtualColumns{"VirtualColumns"};
+  TMemTable SaveTo{"SaveTo"};
+
+  TMemDataSource VirtualTablesSrc{VirtualTables};
+  TMemDataSource VirtualUsedFieldsSrc{VirtualUsedFields};
+  TMemDataSource VirtualJoinsSrc{VirtualJoins};
+  TMemDataSource VirtualJoinFieldsSrc{VirtualJoinFields};
+  TMemDataSource VirtualOrderedFieldsSrc{VirtualOrderedFields};
+  TMemDataSource VirtualWhereSrc{VirtualWhere};
+  TMemDataSource VirtualGroupedFieldsSrc{VirtualGroupedFields};
+  TMemDataSource VirtualHavingSrc{VirtualHaving};
+
+  // --- Flags (false when created) ---
+  // While the VirtualJoins view is restricted: true shows outer joins, false inner ones.
+  bool OuterJoinView = false;
+  // While the VirtualUsedFields view is restricted: true shows dimensions, false
+  // aggregates.
+  bool DimensionView = false;
+  // The last generation selected "*" because no column was chosen.
+  bool SelectAll = false;
+  // Inner joins are written as WHERE conditions instead of JOIN ... ON.
+  bool JoinsInWhere = false;
+
+  // Name of the next join row; raised for every join made, never lowered, and kept
+  // across runs and design loads for as long as the model lives.
+  std::int32_t JoinCounter = 0;
+
+  // --- Operations ---
+  // Opens VirtualJoins and VirtualJoinFields, links the conditions to the current join
+  // by JOINNAME, then opens the other query tables (SaveTo is left alone).
+  void OpenTables();
+  // Closes the nine query tables (SaveTo is left alone).
+  void CloseTables();
+  // Clears the Processed mark of every row of the VirtualTables view.
+  void ResetProcessed();
+  void ShowOuterJoins();
+  void ShowInnerJoins();
+  void ShowAllJoins();
+  void ShowDimensions();
+  void ShowAggregations();
+  void ShowAllUsedFields();
+
+  // --- The window behind the model ---
+  void SetMessenger(TQuerysMessenger *messenger) { MessengerRef = messenger; }
+  TQuerysMessenger *Messenger() const { return MessengerRef; }
+  void SetDiagram(TQuerysDiagram *diagram) { DiagramRef = diagram; }
+  TQuerysDiagram *Diagram() const { return DiagramRef; }
+  // Shown through the messenger; nothing happens without one.
+  void ShowMessage(const std::string &text) const;
+  // Asked through the messenger; No without one.
+  bool AskYesNo(const std::string &text) const;
+
+  // --- Handlers bound to the tables' events ---
+  void VirtualJoinsNewRecord(TMemTable &dataSet);
+  void VirtualJoinFieldsNewRecord(TMemTable &dataSet);
+  void VirtualOrderedFieldsNewRecord(TMemTable &dataSet);
+  bool VirtualJoinsFilterRecord(TMemTable &dataSet);
+  bool VirtualUsedFieldsFilterRecord(TMemTable &dataSet);
+  // Removes the join's conditions (also those outside the view) and its diagram edge.
+  void VirtualJoinsBeforeDelete(TMemTable &dataSet);
+  // Removes the GROUP BY, ORDER BY, WHERE and HAVING rows that use the column's text.
+  void VirtualUsedFieldsBeforeDelete(TMemTable &dataSet);
+  // Carries a changed column text or alias into the rows that use it.
+  void VirtualUsedFieldsBeforePost(TMemTable &dataSet);
+  void VirtualTablesAfterDelete(TMemTable &dataSet);
+
+private:
+  void DefineFields();
+  void BindEvents();
+
+  TQuerysMessenger *MessengerRef = nullptr;
+  TQuerysDiagram *DiagramRef = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// What the query model needs from the window that hosts it. The builder window
+// implements both interfaces; tests use scripted ones. The model holds them without
+// owning them, and with none set a message is not shown, a question is answered No
+// and a diagram request does nothing.
+#include <cstdint>
+#include <string>
+
+// Modal message boxes.
+class TQuerysMessenger {
+public:
+  virtual ~TQuerysMessenger() = default;
+  // A message with one OK button; returns when the user has closed it.
+  virtual void ShowMessage(const std::string &text) = 0;
+  // A question with Yes and No; true for Yes. Closing the box counts as No.
+  virtual bool AskYesNo(const std::string &text) = 0;
+};
+
+// The diagram of the current builder window.
+class TQuerysDiagram {
+public:
+  virtual ~TQuerysDiagram() = default;
+  // Finds the diagram object with this Id (vertices first, then edges) and removes it
+  // from the diagram; false when there is none.
+  virtual bool DeleteObjectById(std::int32_t id) = 0;
+  virtual void Redraw() = 0;
+  // The diagram file with the program's style library; errors are raised.
+  virtual void SaveDiagram(const std::string &fileName) = 0;
+  virtual void LoadDiagram(const std::string &fileName) = 0;
+};
