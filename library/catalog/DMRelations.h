@@ -7,6 +7,7 @@
 // Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
 // columns; all other texts are passed on as bytes, unchanged.
 #include "TFbConnection.h"
+#include "TMemDataSource.h"
 #include "TMemTable.h"
 
 #include <memory>
@@ -14,11 +15,6 @@
 #include <string>
 
 class TFbStatement;
-
-// What a data-aware control binds to in order to show a result set.
-struct TCatalogSource {
-  TMemTable &DataSet;
-};
 
 class TRelationsDM {
 public:
@@ -42,9 +38,9 @@ public:
   // Fields are named after the catalog's columns (RDB$RELATION_NAME, RDB$FIELD_NAME,
   // RDB$NULL_FLAG, ...); their set is what the server's SELECT * returns.
   TMemTable Relations;
-  TCatalogSource RelationsSrc{Relations};
+  TMemDataSource RelationsSrc{Relations};
   TMemTable RelationFields;
-  TCatalogSource RelationFieldsSrc{RelationFields};
+  TMemDataSource RelationFieldsSrc{RelationFields};
 
   // Runs the relation list, then the fields of its first relation. Needs a connected
   // MasterConnection. On an error both result sets stay closed.

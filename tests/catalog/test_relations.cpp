@@ -124,8 +124,8 @@ TEST_F(Relations, ResultSetsCannotBeChanged) {
   }
   EXPECT_EQ(DM.Relations.RecordCount(), relations);
   EXPECT_EQ(DM.RelationFields.RecordCount(), fields);
-  EXPECT_EQ(&DM.RelationsSrc.DataSet, &DM.Relations);
-  EXPECT_EQ(&DM.RelationFieldsSrc.DataSet, &DM.RelationFields);
+  EXPECT_EQ(&DM.RelationsSrc.DataSet(), &DM.Relations);
+  EXPECT_EQ(&DM.RelationFieldsSrc.DataSet(), &DM.RelationFields);
 }
 
 TEST_F(Relations, RelationWithoutFieldsGivesEmptyFieldsAndMovingOnRecovers) {
