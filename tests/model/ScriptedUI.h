@@ -1,0 +1,47 @@
+#pragma once
+// Scripted stand-ins for the builder window behind the query model: a messenger that
+// records every text and answers questions from a script, and a diagram that holds
+// object ids and records the model's requests.
+#include "QuerysUI.h"
+
+#include <deque>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TScriptedMessenger : public TQuerysMessenger {
+public:
+  // Every text shown or asked, in order; questions are recorded with a leading "? ".
+  std::vector<std::string> Texts;
+  // Answers for the coming questions, first first; a question without an answer fails
+  // the test that asked it by throwing.
+  std::deque<bool> Answers;
+
+  void ShowMessage(const std::string &text) override { Texts.push_back(text); }
+  bool AskYesNo(const std::string &text) override {
+    Texts.push_back("? " + text);
+    if (Answers.empty())
+      throw std::logic_error("unexpected question: " + text);
+    const bool answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+};
+
+class TRecordingDiagram : public TQuerysDiagram {
+public:
+  std::set<std::int32_t> Objects;    // ids of the objects on the diagram
+  std::vector<std::string> Requests; // "delete <id>", "redraw", "save <f>", "load <f>"
+  bool FailDelete = false;           // DeleteObjectById raises an error
+
+  bool DeleteObjectById(std::int32_t id) override {
+    Requests.push_back("delete " + std::to_string(id));
+    if (FailDelete)
+      throw std::runtime_error("diagram error");
+    return Objects.erase(id) > 0;
+  }
+  void Redraw() override { Requests.push_back("redraw"); }
+  void SaveDiagram(const std::string &fileName) override { Requests.push_back("save " + fileName); }
+  void LoadDiagram(const std::string &fileName) override { Requests.push_back("load " + fileName); }
+};
