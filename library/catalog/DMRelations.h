@@ -2,7 +2,9 @@
 // The catalog module: one connection to the database and two read-only result sets over
 // its system tables, the relation list (Relations) and the fields of the relation that
 // is current in that list (RelationFields). The builder window shows them in its grids
-// and moves the current row of Relations; RelationFields follows on its own.
+// and moves the current row of Relations; RelationFields follows on its own, through
+// the change notifications of Relations (so, while Relations' controls are disabled, it
+// follows at the last EnableControls).
 //
 // Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
 // columns; all other texts are passed on as bytes, unchanged.
