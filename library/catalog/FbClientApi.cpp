@@ -57,12 +57,14 @@ TFbClientApi Load(const char *libraryName) {
 } // namespace
 
 const TFbClientApi &FbClientApi(const char *libraryName) {
-  static std::mutex mutex;
-  static std::map<std::string, TFbClientApi> loaded;
-  std::lock_guard lock(mutex);
-  auto found = loaded.find(libraryName);
-  if (found == loaded.end())
-    found = loaded.emplace(libraryName, Load(libraryName)).first;
+  // Never destroyed, like the libraries themselves: a connection closed by another
+  // object's destructor at exit still finds its entry points.
+  static auto *mutex = new std::mutex;
+  static auto *loaded = new std::map<std::string, TFbClientApi>;
+  std::lock_guard lock(*mutex);
+  auto found = loaded->find(libraryName);
+  if (found == loaded->end())
+    found = loaded->emplace(libraryName, Load(libraryName)).first;
   return found->second;
 }
 
