@@ -30,7 +30,7 @@ void RegisterIn(TRegistry<TRoot> &Registry, const TDCMetaClass<TRoot> &Class,
   for (const TDCMetaClass<TRoot> *c = &Class; c; c = c->Parent) {
     const auto found = Registry.find(c->Name);
     if (found != Registry.end()) {
-      if (found->second == c || c == &Root)
+      if (found->second == c || c->Name == Root.Name)
         return;
       throw EDCError("Class already registered: " + c->Name);
     }
