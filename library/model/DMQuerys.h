@@ -39,6 +39,12 @@ constexpr std::int32_t Ascending = 0;
 constexpr std::int32_t Descending = 1;
 } // namespace QuerysCodes
 
+// The JOIN keyword of a JOINTYPE code, blanks included; empty for an unknown code.
+std::string JoinKeyword(std::int32_t joinType);
+// The rows of a VirtualWhere or VirtualHaving view, first to last, one line each. The
+// link text of the first row is written only when firstLink is on.
+std::string ConditionList(TMemTable &conditions, bool firstLink);
+
 class TQuerysDM {
 public:
   TQuerysDM();
@@ -96,6 +102,31 @@ public:
   void ShowDimensions();
   void ShowAggregations();
   void ShowAllUsedFields();
+
+  // --- SQL generation ---
+  // The SELECT statement of the model, or the empty text when a check refuses (the
+  // check has then shown its message through the messenger). Line breaks are single
+  // line feeds. Leaves Processed marks, SelectAll, JoinsInWhere and the view
+  // restrictions of VirtualJoins and VirtualUsedFields as the generation set them.
+  virtual std::string BuildSQL();
+  virtual std::string SelectClause();
+  // The relations of the WHERE style that take part in no outer join; " FROM " alone
+  // in the explicit style.
+  virtual std::string TableListClause();
+  // The FROM clause with its JOIN ... ON parts.
+  virtual std::string FromClause();
+  // The WHERE clause, with the inner joins first in the WHERE style.
+  virtual std::string WhereClause();
+  virtual std::string OrderByClause();
+  virtual std::string GroupByClause();
+  virtual std::string HavingClause();
+
+  // --- Checks run by BuildSQL; each shows its own message when it refuses ---
+  // Aggregate columns need every dimension column grouped; lifts the VirtualUsedFields
+  // restriction.
+  bool CheckDimAggr();
+  // Every join of the VirtualJoins view has at least one field condition.
+  bool CheckJoinFields();
 
   // --- The window behind the model ---
   void SetMessenger(TQuerysMessenger *messenger) { MessengerRef = messenger; }
