@@ -121,6 +121,27 @@ void TDCDrawItem::Assign(const TDCDrawItem &Source) {
   OnDrawCustom = Source.OnDrawCustom;
 }
 
+std::array<TDCPoint, 4> TDCDrawItem::DiamondPoints(const TDCRect &Rect) const {
+  const TDCRect r = CalcRect(Rect, 0, 0);
+  const std::int32_t mx = Rect.Left + r.Left + DCRound((r.Right - r.Left) / 2.0);
+  const std::int32_t my = Rect.Top + r.Top + DCRound((r.Bottom - r.Top) / 2.0);
+  return {TDCPoint{Rect.Left + r.Left, my}, TDCPoint{mx, Rect.Top + r.Top},
+          TDCPoint{Rect.Left + r.Right, my}, TDCPoint{mx, Rect.Top + r.Bottom}};
+}
+
+std::vector<TDCPoint> TDCDrawItem::PolygonPoints(const TDCRect &Rect) const {
+  const TDCRect r = CalcRect(Rect, 0, 0);
+  std::vector<TDCPoint> points;
+  const std::size_t count = std::min(Points.size(), kDCMaxPolygonPoints);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TDCPointObj &p = Points[i];
+    const std::int32_t px = p.X.ItemOffset(Rect.Width());
+    const std::int32_t py = p.Y.Origin <= orFar ? p.Y.ItemOffset(Rect.Height()) : 0;
+    points.push_back({Rect.Left + r.Left + px, Rect.Top + r.Top + py});
+  }
+  return points;
+}
+
 void TDCDrawItem::SaveToWriter(TDCWriter &Writer) const {
   TDCStyleItem::SaveToWriter(Writer);
   Writer.WriteInteger(Shape);
@@ -170,6 +191,25 @@ void TDCBitmapItem::Assign(const TDCBitmapItem &Source) {
   AssignItem(Source);
   Bitmap = Source.Bitmap;
   KeepAspect = Source.KeepAspect;
+}
+
+TDCRect TDCBitmapItem::PictureRect(const TDCRect &Rect) const {
+  const TDCRect r = CalcRect(Rect, 0, 0);
+  std::int32_t w = r.Right;
+  std::int32_t h = r.Bottom;
+  if (KeepAspect) {
+    double rb = 0;
+    double rr = 0;
+    if (Bitmap.Height != 0 && h != 0) {
+      rb = static_cast<double>(Bitmap.Width) / Bitmap.Height;
+      rr = static_cast<double>(w) / h;
+    }
+    if (rb < rr)
+      w = DCRound(h * rb);
+    else if (rb > rr && rb != 0)
+      h = DCRound(w / rb);
+  }
+  return {Rect.Left + r.Left, Rect.Top + r.Top, Rect.Left + r.Left + w, Rect.Top + r.Top + h};
 }
 
 void TDCBitmapItem::SaveToWriter(TDCWriter &Writer) const {

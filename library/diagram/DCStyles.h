@@ -14,6 +14,7 @@
 #include "DCStreams.h"
 #include "DCTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,15 @@ public:
   TDCItemKind Kind() const override { return TDCItemKind::Draw; }
   std::unique_ptr<TDCStyleItem> Clone() const override;
   void Assign(const TDCDrawItem &Source);
+
+  // The corners of a diamond in the item rectangle, in diagram units: left, top, right,
+  // bottom middle points.
+  std::array<TDCPoint, 4> DiamondPoints(const TDCRect &Rect) const;
+  // The polygon's corners in diagram units, at most kDCMaxPolygonPoints. Each point is
+  // placed by the item rule against the whole vertex rectangle, from the item's top-left
+  // corner; a y origin other than 0, 1, 2 gives 0, an x origin other than 0, 1 counts as 2.
+  std::vector<TDCPoint> PolygonPoints(const TDCRect &Rect) const;
+
   // Header, shape, pen, brush, point count and points (points from version 111 on).
   void SaveToWriter(TDCWriter &Writer) const override;
   void LoadFromReader(TDCReader &Reader, std::int32_t Version) override;
@@ -105,6 +115,11 @@ public:
   TDCItemKind Kind() const override { return TDCItemKind::Bitmap; }
   std::unique_ptr<TDCStyleItem> Clone() const override;
   void Assign(const TDCBitmapItem &Source);
+
+  // Where the picture is stretched to, in diagram units: from the item's top-left corner,
+  // its right and bottom offsets serving as width and height; with KeepAspect one of them
+  // shrinks to the bitmap's proportions.
+  TDCRect PictureRect(const TDCRect &Rect) const;
   void SaveToWriter(TDCWriter &Writer) const override;
   void LoadFromReader(TDCReader &Reader, std::int32_t Version) override;
 };

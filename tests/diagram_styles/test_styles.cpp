@@ -252,3 +252,50 @@ TEST(DCStyles, AssignReplacesEverythingButWorkingValues) {
   dcfixture::ExpectSameEdgeStyle(*library.EdgeStyles[0], edge);
   EXPECT_EQ(edge.Note, "") << "the note is not copied";
 }
+
+TEST(DCStyles, ShapeGeometryOfDrawAndBitmapItems) {
+  TDCDrawItem diamond;
+  diamond.Right = RelCoord(100);
+  diamond.Bottom = RelCoord(50);
+  const auto corners = diamond.DiamondPoints({0, 0, 200, 100});
+  EXPECT_EQ(corners[0], (TDCPoint{0, 25}));
+  EXPECT_EQ(corners[1], (TDCPoint{50, 0}));
+  EXPECT_EQ(corners[2], (TDCPoint{100, 25}));
+  EXPECT_EQ(corners[3], (TDCPoint{50, 50}));
+  diamond.Right = RelCoord(5);
+  diamond.Bottom = RelCoord(3);
+  EXPECT_EQ(diamond.DiamondPoints({10, 20, 200, 100})[1], (TDCPoint{12, 20})) << "Round(2.5)";
+
+  // Polygon corners: item rule against the whole vertex, from the item's corner.
+  TDCDrawItem polygon;
+  polygon.Left = RelCoord(10);
+  polygon.Top = RelCoord(5);
+  polygon.Points = {{RelCoord(0), RelCoord(0)},
+                    {RelCoord(50, orNear, true), RelCoord(0, orCentre)},
+                    {RelCoord(-1, 9), RelCoord(7, 9)}}; // odd origins: x far, y 0
+  EXPECT_EQ(polygon.PolygonPoints({100, 200, 300, 300}),
+            (std::vector<TDCPoint>{{110, 205}, {210, 255}, {309, 205}}));
+  polygon.Points.resize(30);
+  EXPECT_EQ(polygon.PolygonPoints({0, 0, 10, 10}).size(), kDCMaxPolygonPoints);
+
+  struct Case {
+    std::int32_t BitmapW, BitmapH;
+    bool KeepAspect;
+    TDCRect Expected;
+  };
+  const Case cases[] = {
+      {20, 10, true, {10, 20, 50, 40}}, // rb 2 > rr 1: height Round(40 / 2)
+      {10, 20, true, {10, 20, 30, 60}}, // rb 0.5 < rr 1: width Round(40 * 0.5)
+      {20, 20, true, {10, 20, 50, 60}}, {20, 10, false, {10, 20, 50, 60}},
+      {0, 0, true, {10, 20, 50, 60}}, // an empty bitmap keeps the item's size
+  };
+  for (const auto &c : cases) {
+    TDCBitmapItem bitmap;
+    bitmap.Right = RelCoord(40);
+    bitmap.Bottom = RelCoord(40);
+    bitmap.KeepAspect = c.KeepAspect;
+    bitmap.Bitmap.SetSize(c.BitmapW, c.BitmapH);
+    EXPECT_EQ(bitmap.PictureRect({10, 20, 500, 500}), c.Expected)
+        << c.BitmapW << "x" << c.BitmapH << " keep " << c.KeepAspect;
+  }
+}
