@@ -1,0 +1,120 @@
+#include "gRepresentations.h"
+
+#include "DCStyles.h"
+#include "DMRelations.h"
+#include "TMemTable.h"
+#include "gStyles.h"
+
+#include <stdexcept>
+
+namespace {
+
+TDCListDataItem *FieldsItem(const TDCVertex &Vertex) {
+  return Vertex.Style().FindListItem(kFieldsItem);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Classes
+
+TTableVertex::TTableVertex(TDCPoint P, const TDCStyleLibrary *Library)
+    : TDCVertex(P, kTableStyle, Library) {}
+
+const TDCObjectClass &TTableVertex::StaticClass() {
+  static const TDCObjectClass cls = DCMakeClass<TTableVertex, TDCVertex>("TTableVertex");
+  return cls;
+}
+
+TDMTableVertex::TDMTableVertex(TDCPoint P, const TDCStyleLibrary *Library)
+    : TDCVertex(P, kDMTableStyle, Library) {}
+
+const TDCObjectClass &TDMTableVertex::StaticClass() {
+  static const TDCObjectClass cls = DCMakeClass<TDMTableVertex, TDCVertex>("TDMTableVertex");
+  return cls;
+}
+
+TJoinEdge::TJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target, TDCPoint StartP,
+                     TDCPoint EndP, const TDCStyleLibrary *Library)
+    : TDCEdge(Source, Target, StartP, EndP, kJoinStyle, Library) {}
+
+const TDCObjectClass &TJoinEdge::StaticClass() {
+  static const TDCObjectClass cls = DCMakeClass<TJoinEdge, TDCEdge>("TJoinEdge");
+  return cls;
+}
+
+const TDCObjectClass &TReferenceEdge::StaticClass() {
+  static const TDCObjectClass cls = DCMakeClass<TReferenceEdge, TDCEdge>("TReferenceEdge");
+  return cls;
+}
+
+void RegisterRepresentationClasses() {
+  RegisterDiagramClass(TTableVertex::StaticClass());
+  RegisterDiagramClass(TReferenceEdge::StaticClass());
+  RegisterDiagramClass(TJoinEdge::StaticClass());
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation
+
+std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P) {
+  if (!RelationsDM)
+    throw std::logic_error("The catalog module does not exist");
+  return CreateTableVertex(P, *RelationsDM);
+}
+
+std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalog) {
+  auto vertex = std::make_unique<TTableVertex>(P, StyleLibrary);
+  FillTableVertex(*vertex, Catalog.Relations, Catalog.RelationFields);
+  return vertex;
+}
+
+void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &RelationFields) {
+  TDCListDataItem *item = FieldsItem(Vertex);
+  if (!item)
+    return;
+  const std::string name = Relations.FieldByName("RDB$RELATION_NAME").AsString();
+  item->Lines.Clear();
+  item->Title = name;
+  const TMemField &field = RelationFields.FieldByName("RDB$FIELD_NAME");
+  const TMemField &nullFlag = RelationFields.FieldByName("RDB$NULL_FLAG");
+  for (RelationFields.First(); !RelationFields.Eof(); RelationFields.Next()) {
+    const int code = nullFlag.AsInteger() != 0 ? kNotNullImage : -1;
+    item->Lines.Add(field.AsString() + "=" + std::to_string(code));
+  }
+}
+
+void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List) {
+  const TDCListDataItem *item = FieldsItem(Vertex);
+  if (!item)
+    return;
+  for (const std::string &line : item->Lines.Lines)
+    List.push_back(line.substr(0, line.find('=')));
+}
+
+std::unique_ptr<TDMTableVertex> CreateDMTableVertex(TDCPoint P, TMemTable &DataSets,
+                                                    TMemTable &DataSetFields) {
+  auto vertex = std::make_unique<TDMTableVertex>(P, StyleLibrary);
+  TDCListDataItem *item = FieldsItem(*vertex);
+  if (!item)
+    return vertex;
+  item->Lines.Clear();
+  item->Title = DataSets.FieldByName("Name").AsString();
+  DataSetFields.First();
+  DataSetFields.SetFiltered(true);
+  try {
+    const TMemField &field = DataSetFields.FieldByName("FieldName");
+    for (DataSetFields.First(); !DataSetFields.Eof(); DataSetFields.Next())
+      item->Lines.Add(field.AsString() + "=-1");
+  } catch (...) {
+    DataSetFields.SetFiltered(false);
+    throw;
+  }
+  DataSetFields.SetFiltered(false);
+  return vertex;
+}
+
+std::unique_ptr<TJoinEdge> CreateJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target,
+                                          TDCPoint StartP, TDCPoint EndP) {
+  return std::make_unique<TJoinEdge>(Source, Target, StartP, EndP, StyleLibrary);
+}

@@ -1,0 +1,89 @@
+// The query builder's diagram objects: a table vertex per relation of the query, a
+// data-module vertex per data set of the data-module page, and a join edge per join. They
+// add nothing to the kit's styled vertex and edge but their class names (which diagram
+// files store) and the style they are created with from StyleLibrary (gStyles.h).
+//
+// A vertex's field lines live in the "Felder" list item of its own style copy, one line
+// "FIELD=k" per field, k being 1 for a NOT NULL field and -1 otherwise.
+#pragma once
+
+#include "DCObjs.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMemTable;
+class TRelationsDM;
+class TDCStyleLibrary;
+
+class TTableVertex : public TDCVertex {
+public:
+  // A blank vertex, filled by a diagram reader.
+  TTableVertex() = default;
+  // Centred on P with Library's "Tabelle" style (unstyled without it).
+  TTableVertex(TDCPoint P, const TDCStyleLibrary *Library);
+
+  static const TDCObjectClass &StaticClass();
+  const TDCObjectClass &ClassType() const override { return StaticClass(); }
+};
+
+class TDMTableVertex : public TDCVertex {
+public:
+  TDMTableVertex() = default;
+  // Centred on P with Library's "DMTabelle" style.
+  TDMTableVertex(TDCPoint P, const TDCStyleLibrary *Library);
+
+  static const TDCObjectClass &StaticClass();
+  const TDCObjectClass &ClassType() const override { return StaticClass(); }
+};
+
+class TJoinEdge : public TDCEdge {
+public:
+  TJoinEdge() = default;
+  // From Source to Target through StartP and EndP with Library's "Join" style.
+  TJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target, TDCPoint StartP, TDCPoint EndP,
+            const TDCStyleLibrary *Library);
+
+  static const TDCObjectClass &StaticClass();
+  const TDCObjectClass &ClassType() const override { return StaticClass(); }
+};
+
+// Known to diagram files; never created by the program.
+class TReferenceEdge : public TDCEdge {
+public:
+  TReferenceEdge() = default;
+
+  static const TDCObjectClass &StaticClass();
+  const TDCObjectClass &ClassType() const override { return StaticClass(); }
+};
+
+// Registers TTableVertex, TReferenceEdge and TJoinEdge for diagram files, in that order.
+// Registering again is harmless.
+void RegisterRepresentationClasses();
+
+// A table vertex centred on P for the catalog's current relation: title and field lines
+// from Catalog's Relations and RelationFields (the latter is left after its last row).
+// Not yet added to any diagram. The first form uses the library-wide RelationsDM.
+std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P);
+std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalog);
+// The filling step alone: the "Felder" item's title becomes the current row's
+// RDB$RELATION_NAME, its lines those of every row of RelationFields (RDB$FIELD_NAME,
+// RDB$NULL_FLAG) from the first. Nothing when the vertex's style has no "Felder" item.
+void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &RelationFields);
+
+// Appends the vertex's field names in line order (List is not cleared); nothing when its
+// style has no "Felder" item.
+void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List);
+
+// A data-module vertex centred on P: the title is the current row's "Name" of DataSets,
+// one line per row of DataSetFields ("FieldName") while its record filter is switched on
+// (it limits the table to the current data set's fields); the filter is switched off
+// afterwards. The two tables are the data-module page's.
+std::unique_ptr<TDMTableVertex> CreateDMTableVertex(TDCPoint P, TMemTable &DataSets,
+                                                    TMemTable &DataSetFields);
+
+// A join edge from Source to Target, its first path point at StartP and its last at EndP.
+// Source and Target are not checked to differ.
+std::unique_ptr<TJoinEdge> CreateJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target,
+                                          TDCPoint StartP, TDCPoint EndP);

@@ -1,0 +1,38 @@
+// The query builder's style library "TabellenTemplate": vertex styles "Tabelle" (a relation
+// of the query) and "DMTabelle" (a data set of the data-module page), edge styles
+// "Reference" and "Join". Built once when the library is loaded and freed when it is
+// unloaded; the diagram files of a query design are saved and loaded with it.
+#pragma once
+
+#include "DCStyleLib.h"
+
+#include <memory>
+
+inline constexpr const char *kBuilderLibName = "TabellenTemplate";
+// The component name written into diagram graph sections.
+inline constexpr const char *kBuilderLibComponent = "StyleLibrary";
+inline constexpr const char *kTableStyle = "Tabelle";
+inline constexpr const char *kDMTableStyle = "DMTabelle";
+inline constexpr const char *kReferenceStyle = "Reference";
+inline constexpr const char *kJoinStyle = "Join";
+// Item names inside the vertex styles.
+inline constexpr const char *kTabShapeItem = "TabShape";
+inline constexpr const char *kFieldsItem = "Felder";
+
+// Icons of a field line: the line's value is the icon index. Index 1 marks a NOT NULL
+// field; index 0 is blank.
+inline constexpr int kNotNullImage = 1;
+
+// The library-wide style library; null outside the span from BuildStyleLibrary to
+// FreeStyleLibrary.
+extern TDCStyleLibrary *StyleLibrary;
+
+// Creates StyleLibrary with its four styles. Does nothing when it exists.
+void BuildStyleLibrary();
+// Destroys StyleLibrary. Needs no QApplication: the library holds plain values only.
+void FreeStyleLibrary() noexcept;
+
+// A new library with the four styles, as BuildStyleLibrary makes it.
+std::unique_ptr<TDCStyleLibrary> MakeBuilderStyleLibrary();
+// The field-line icons (10 by 10 pixels; the bottom-left pixel's colour is transparent).
+TDCImageList FieldLineImages();
