@@ -9,7 +9,8 @@ bool CheckTables(TQuerysDM &model) {
 }
 
 bool CheckCrossSelect(TQuerysDM &model) {
-  if (!model.SelectAll || model.VirtualTables.RecordCount() <= 1 || !model.VirtualJoins.IsEmpty())
+  if (!model.SelectAll || model.VirtualTables.RecordCount() <= 1 ||
+      model.VirtualJoins.StoredCount() != 0)
     return true;
   return model.AskYesNo("Warning ! You have defined a cross select against more the one table "
                         "are you really shure that you want this ? ");

@@ -7,9 +7,9 @@
 
 // Refuses a model without any relation (the VirtualTables view is empty).
 bool CheckTables(TQuerysDM &model);
-// With no column selected, more than one relation and no join in the VirtualJoins view,
-// asks whether the cross select is meant; goes on only on Yes. Reads SelectAll, which
-// BuildSQL sets just before.
+// With no column selected, more than one relation and no join at all (also none that
+// the VirtualJoins view hides), asks whether the cross select is meant; goes on only on
+// Yes. Reads SelectAll, which BuildSQL sets just before.
 bool CheckCrossSelect(TQuerysDM &model);
 // Refuses HAVING conditions without any GROUP BY item.
 bool CheckHaving(TQuerysDM &model);

@@ -424,11 +424,15 @@ std::string ConditionList(TMemTable &conditions, bool firstLink) {
 std::string TQuerysDM::BuildSQL() {
   if (!CheckTables(*this))
     return {};
-  SelectAll = VirtualUsedFields.IsEmpty();
+  // Whether columns and joins exist is judged over all rows: a view restricted for a
+  // page (aggregates only on the Having page, inner joins only after a WHERE-style
+  // generation) would otherwise turn selected columns into "*" or ask about a cross
+  // select between joined relations.
+  SelectAll = VirtualUsedFields.StoredCount() == 0;
   if (!CheckCrossSelect(*this) || !CheckDimAggr() || !CheckJoinFields() || !CheckHaving(*this))
     return {};
   if (!JoinsInWhere)
-    JoinsInWhere = VirtualJoins.IsEmpty();
+    JoinsInWhere = VirtualJoins.StoredCount() == 0;
   ResetProcessed();
   std::string sql = SelectClause();
   sql += FromClause();

@@ -1,0 +1,127 @@
+#pragma once
+// Builds a query model the way a user would leave it, row by row in stored order: each
+// row is appended behind the rows before it, so the model reads as it is written here.
+// Positions are numbered as the window's editors number them.
+#include "DMQuerys.h"
+
+#include <string>
+
+namespace sqltest {
+
+class TModelBuilder {
+public:
+  explicit TModelBuilder(TQuerysDM &model) : Model(model) {}
+
+  TModelBuilder &Table(const std::string &name, const std::string &alias) {
+    Model.VirtualTables.Append();
+    Model.VirtualTables.FieldByName("TableName").SetAsString(name);
+    Model.VirtualTables.FieldByName("TableAlias").SetAsString(alias);
+    Model.VirtualTables.Post();
+    return *this;
+  }
+
+  // dimAggre 0 leaves DimAggre empty.
+  TModelBuilder &Column(const std::string &text, const std::string &alias = "",
+                        int dimAggre = QuerysCodes::Dimension) {
+    TMemTable &t = Model.VirtualUsedFields;
+    Begin(t, "SelectPosition");
+    t.FieldByName("FieldString").SetAsString(text);
+    t.FieldByName("FieldAlias").SetAsString(alias);
+    if (dimAggre != 0)
+      t.FieldByName("DimAggre").SetAsInteger(dimAggre);
+    t.Post();
+    return *this;
+  }
+
+  TModelBuilder &Aggregate(const std::string &text, const std::string &alias = "") {
+    return Column(text, alias, QuerysCodes::Aggregation);
+  }
+
+  TModelBuilder &Join(const std::string &tab1, const std::string &tab2,
+                      int joinType = QuerysCodes::JoinInner) {
+    TMemTable &t = Model.VirtualJoins;
+    Begin(t, "JOINPOSITION");
+    t.FieldByName("TAB_1").SetAsString(tab1);
+    t.FieldByName("TAB_2").SetAsString(tab2);
+    t.FieldByName("JOINTYPE").SetAsInteger(joinType);
+    t.Post();
+    return *this;
+  }
+
+  // A field condition of the join added last.
+  TModelBuilder &On(const std::string &field1, int op, const std::string &field2,
+                    int link = QuerysCodes::LinkAnd) {
+    TMemTable &t = Model.VirtualJoinFields;
+    t.Append();
+    t.FieldByName("TAB_1FIELDNAME").SetAsString(field1);
+    t.FieldByName("OPERATOR").SetAsInteger(op);
+    t.FieldByName("TAB_2FIELDNAME").SetAsString(field2);
+    t.FieldByName("OPERATORLINK").SetAsInteger(link);
+    t.Post();
+    return *this;
+  }
+
+  // The texts in the order the statement writes them.
+  TModelBuilder &Where(const std::string &link, const std::string &before, const std::string &left,
+                       const std::string &op, const std::string &right,
+                       const std::string &after = "") {
+    Condition(Model.VirtualWhere, link, before, left, op, right, after);
+    return *this;
+  }
+
+  TModelBuilder &Having(const std::string &link, const std::string &before, const std::string &left,
+                        const std::string &op, const std::string &right,
+                        const std::string &after = "") {
+    Condition(Model.VirtualHaving, link, before, left, op, right, after);
+    return *this;
+  }
+
+  TModelBuilder &GroupBy(const std::string &text, const std::string &alias = "") {
+    TMemTable &t = Model.VirtualGroupedFields;
+    Begin(t, "OrderPosition");
+    t.FieldByName("FieldString").SetAsString(text);
+    t.FieldByName("FieldAlias").SetAsString(alias);
+    t.Post();
+    return *this;
+  }
+
+  TModelBuilder &OrderBy(const std::string &text, const std::string &alias = "",
+                         int ordering = QuerysCodes::Ascending) {
+    TMemTable &t = Model.VirtualOrderedFields;
+    Begin(t, "OrderPosition");
+    t.FieldByName("FieldString").SetAsString(text);
+    t.FieldByName("FieldAlias").SetAsString(alias);
+    t.FieldByName("Ordering").SetAsInteger(ordering);
+    t.Post();
+    return *this;
+  }
+
+  TModelBuilder &JoinsInWhere(bool on = true) {
+    Model.JoinsInWhere = on;
+    return *this;
+  }
+
+private:
+  static void Begin(TMemTable &table, const char *positionField) {
+    const int position = table.RecordCount() + 1;
+    table.Append();
+    table.FieldByName(positionField).SetAsInteger(position);
+  }
+
+  static void Condition(TMemTable &table, const std::string &link, const std::string &before,
+                        const std::string &left, const std::string &op, const std::string &right,
+                        const std::string &after) {
+    Begin(table, "Position");
+    table.FieldByName("LinkOperator").SetAsString(link);
+    table.FieldByName("ModBefore").SetAsString(before);
+    table.FieldByName("ExpLeft").SetAsString(left);
+    table.FieldByName("Operator").SetAsString(op);
+    table.FieldByName("ExprRight").SetAsString(right);
+    table.FieldByName("ModAfter").SetAsString(after);
+    table.Post();
+  }
+
+  TQuerysDM &Model;
+};
+
+} // namespace sqltest

@@ -1,0 +1,222 @@
+// SQL generation: every case of the tables gives its whole statement and shows what it
+// must show; Firebird prepares every accepted statement; and a generation leaves the
+// model's marks, flags and views as the window and the iterations expect them.
+#include "SampleDatabase.h"
+#include "ScriptedUI.h"
+#include "SqlCases.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace sqltest;
+using namespace QuerysCodes;
+
+namespace {
+
+struct TRun {
+  std::string Sql;
+  std::vector<std::string> Shown;
+};
+
+TRun Generate(const TSqlCase &c) {
+  TQuerysDM model;
+  TScriptedMessenger messenger;
+  model.SetMessenger(&messenger);
+  model.OpenTables();
+  TModelBuilder builder(model);
+  c.Build(builder);
+  messenger.Answers.assign(c.Answers.begin(), c.Answers.end());
+  TRun run;
+  run.Sql = model.BuildSQL();
+  run.Shown = messenger.Texts;
+  return run;
+}
+
+class Statements : public testing::TestWithParam<TSqlCase> {};
+
+TEST_P(Statements, GiveTheirWholeTextAndShowWhatTheyMust) {
+  const TSqlCase &c = GetParam();
+  const TRun run = Generate(c);
+  EXPECT_EQ(run.Sql, c.Expected);
+  EXPECT_EQ(run.Shown, c.Shown);
+  if (c.Expected.empty()) {
+    EXPECT_TRUE(c.FirebirdRefuses.empty()) << "a refused generation gives Firebird nothing";
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<TSqlCase> &info) {
+  return info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generation, Statements, testing::ValuesIn(StatementCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Checks, Statements, testing::ValuesIn(CheckCases()), CaseName);
+
+// One test for all cases, so that the sample database is made once.
+TEST(Firebird, PreparesEveryAcceptedStatementAndRefusesEveryMarkedOne) {
+  int prepared = 0;
+  for (const std::vector<TSqlCase> *cases : {&StatementCases(), &CheckCases()}) {
+    for (const TSqlCase &c : *cases) {
+      const std::string sql = Generate(c).Sql;
+      if (sql.empty())
+        continue;
+      const std::string refusal = FirebirdRefusal(sql);
+      if (c.FirebirdRefuses.empty() && !refusal.empty())
+        ADD_FAILURE() << c.Name << ": Firebird refuses\n" << sql << "\n--- " << refusal;
+      if (!c.FirebirdRefuses.empty() && refusal.empty())
+        ADD_FAILURE() << c.Name << ": Firebird accepts what should fail because "
+                      << c.FirebirdRefuses << "\n"
+                      << sql;
+      ++prepared;
+    }
+  }
+  EXPECT_GT(prepared, 0);
+}
+
+// --- What a generation leaves behind ---
+
+class Generation : public testing::Test {
+protected:
+  Generation() {
+    Model.SetMessenger(&Messenger);
+    Model.OpenTables();
+  }
+
+  std::vector<bool> ProcessedMarks() {
+    std::vector<bool> marks;
+    const int field = Model.VirtualTables.FieldByName("Processed").Index();
+    for (int row = 0; row < Model.VirtualTables.ViewCount(); ++row) {
+      const TMemValue value = Model.VirtualTables.ValueAt(row, field);
+      marks.push_back(std::holds_alternative<bool>(value) && std::get<bool>(value));
+    }
+    return marks;
+  }
+
+  TQuerysDM Model;
+  TScriptedMessenger Messenger;
+  TModelBuilder Build{Model};
+};
+
+TEST_F(Generation, ExplicitStyleMarksPlacedRelationsAndLeavesViewsWalked) {
+  Build.Table("CUSTOMER", "r0")
+      .Table("ORDERS", "r1")
+      .Table("PRODUCT", "r2")
+      .Column("r0.NAME")
+      .Join("r0", "r1", JoinLeftOuter)
+      .On("CUSTNO", OperatorEqual, "CUSTNO");
+  Model.ShowAggregations();
+
+  ASSERT_NE(Model.BuildSQL(), "");
+  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(Model.SelectAll);
+  EXPECT_FALSE(Model.JoinsInWhere);
+  EXPECT_FALSE(Model.VirtualUsedFields.Filtered());
+  EXPECT_FALSE(Model.VirtualJoins.Filtered());
+  EXPECT_TRUE(Model.VirtualUsedFields.Eof());
+  EXPECT_TRUE(Model.VirtualJoins.Eof());
+}
+
+TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShown) {
+  Build.Table("CUSTOMER", "r0")
+      .Table("ORDERS", "r1")
+      .Table("ORDER_LINE", "r2")
+      .Column("r0.NAME")
+      .Join("r1", "r2", JoinLeftOuter)
+      .On("ORDERNO", OperatorEqual, "ORDERNO")
+      .Join("r0", "r1")
+      .On("CUSTNO", OperatorEqual, "CUSTNO");
+  ASSERT_NE(Model.BuildSQL(), "");
+  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
+
+  Model.JoinsInWhere = true;
+  ASSERT_NE(Model.BuildSQL(), "");
+  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{false, true, true}));
+  EXPECT_TRUE(Model.VirtualJoins.Filtered());
+  EXPECT_FALSE(Model.OuterJoinView);
+  EXPECT_EQ(Model.VirtualJoins.RecordCount(), 1);
+  EXPECT_EQ(Model.VirtualJoins.FieldByName("TAB_1").AsString(), "r0");
+}
+
+TEST_F(Generation, WithoutJoinTheWhereStyleStaysOnForLaterJoins) {
+  Build.Table("CUSTOMER", "r0");
+  EXPECT_EQ(Model.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
+  EXPECT_TRUE(Model.JoinsInWhere);
+  EXPECT_TRUE(Model.SelectAll);
+
+  Build.Table("ORDERS", "r1")
+      .Column("r1.ODATE")
+      .Join("r0", "r1")
+      .On("CUSTNO", OperatorEqual, "CUSTNO");
+  EXPECT_EQ(Model.BuildSQL(), "SELECT r1.ODATE\n"
+                              " FROM CUSTOMER r0,ORDERS r1\n"
+                              "WHERE  ( ( r0.CUSTNO = r1.CUSTNO ))\n");
+  EXPECT_FALSE(Model.SelectAll);
+}
+
+TEST_F(Generation, RefusalChangesOnlySelectAllAndTheColumnRestriction) {
+  Build.Table("CUSTOMER", "r0")
+      .Table("ORDERS", "r1")
+      .Column("r0.NAME")
+      .Join("r0", "r1")
+      .On("CUSTNO", OperatorEqual, "CUSTNO");
+  ASSERT_NE(Model.BuildSQL(), "");
+  Build.Join("r1", "r0", JoinLeftOuter); // no condition
+  Model.SelectAll = true;
+  Model.ShowAggregations();
+
+  EXPECT_EQ(Model.BuildSQL(), "");
+  EXPECT_FALSE(Model.SelectAll);
+  EXPECT_FALSE(Model.VirtualUsedFields.Filtered());
+  EXPECT_FALSE(Model.JoinsInWhere);
+  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true}));
+}
+
+// OK pressed on the Having page, where the column view shows aggregates only.
+TEST_F(Generation, ColumnsHiddenByThePageViewAreStillSelected) {
+  Build.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Column("r0.NAME").Column("r0.CITY");
+  Model.ShowAggregations();
+  EXPECT_EQ(Model.BuildSQL(), "SELECT r0.NAME,r0.CITY\n FROM CUSTOMER r0,ORDERS r1");
+  EXPECT_FALSE(Model.SelectAll);
+  EXPECT_TRUE(Messenger.Texts.empty());
+}
+
+// OK pressed on the Sql page after it was shown: the first generation left the join
+// view showing inner joins only, and the relations are joined by an outer join.
+TEST_F(Generation, JoinsHiddenByTheViewAreNoCrossSelect) {
+  Build.Table("CUSTOMER", "r0")
+      .Table("ORDERS", "r1")
+      .Join("r0", "r1", JoinLeftOuter)
+      .On("CUSTNO", OperatorEqual, "CUSTNO")
+      .JoinsInWhere();
+  const std::string sql = "SELECT * \n"
+                          " FROM CUSTOMER r0\n"
+                          " LEFT OUTER JOIN ORDERS r1\n"
+                          " ON  ( r0.CUSTNO = r1.CUSTNO ) ";
+  EXPECT_EQ(Model.BuildSQL(), sql);
+  ASSERT_EQ(Model.VirtualJoins.RecordCount(), 0);
+  EXPECT_EQ(Model.BuildSQL(), sql);
+  EXPECT_TRUE(Messenger.Texts.empty());
+}
+
+TEST_F(Generation, IncompleteQueryShowsItsMessageEachTime) {
+  Build.Column("r0.NAME");
+  EXPECT_EQ(Model.BuildSQL(), "");
+  EXPECT_EQ(Model.BuildSQL(), "");
+  const std::string message = "Could not create a Sql Statement without a selected Table";
+  EXPECT_EQ(Messenger.Texts, (std::vector<std::string>{message, message}));
+}
+
+TEST_F(Generation, JoinCheckTestsOnlyTheJoinsInView) {
+  Build.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Join("r0", "r1");
+  Model.ShowOuterJoins();
+  EXPECT_TRUE(Model.CheckJoinFields());
+  EXPECT_TRUE(Messenger.Texts.empty());
+
+  Model.ShowAllJoins();
+  EXPECT_FALSE(Model.CheckJoinFields());
+  EXPECT_EQ(Messenger.Texts, (std::vector<std::string>{
+                                 " There is a join with no fields, could not generate SQL. "}));
+}
+
+} // namespace
