@@ -1,0 +1,197 @@
+// The exported functions with the library's code linked into this program: settings,
+// the iteration rules over the model a run leaves, and load and unload.
+#include "ModelRows.h"
+#include "ZEPLState.h"
+#include "zepl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace modeltest;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::string Text(const char *text) {
+  return text != nullptr ? text : "(null)";
+}
+
+// Every test starts from a fresh load, with the model open and empty as after a run's
+// start.
+class ExportTest : public testing::Test {
+protected:
+  void SetUp() override {
+    UnloadZEPL();
+    LoadZEPL();
+    ASSERT_NE(ZEPLState(), nullptr);
+  }
+
+  TQuerysDM &Model() { return *ZEPLState()->QuerysDM; }
+
+  void OpenModel() {
+    Model().CloseTables();
+    Model().OpenTables();
+  }
+
+  // The host's order: each join's conditions, then the join.
+  Texts WalkJoins() {
+    Texts texts;
+    if (!ZEPL_InitJoinedRelations())
+      return texts;
+    do {
+      do
+        texts.push_back(Text(ZEPL_NextJoin()));
+      while (!ZEPL_JoinsEnd());
+      texts.push_back(Text(ZEPL_NextJoinedRelation()));
+    } while (!ZEPL_JoinedRelationsEnd());
+    return texts;
+  }
+};
+
+TEST_F(ExportTest, AFreshLoadAnswersAsClosedTables) {
+  EXPECT_EQ(ZEPL_NextGroupByField(), nullptr);
+  EXPECT_FALSE(ZEPL_InitGroupBy());
+  EXPECT_FALSE(ZEPL_InitOrderBy());
+  EXPECT_FALSE(ZEPL_InitJoinedRelations());
+  for (auto end :
+       {ZEPL_GroupByFieldsEnd, ZEPL_OrderByFieldsEnd, ZEPL_JoinedRelationsEnd, ZEPL_JoinsEnd})
+    EXPECT_TRUE(end());
+  for (auto next :
+       {ZEPL_NextGroupByField, ZEPL_NextOrderByField, ZEPL_NextJoinedRelation, ZEPL_NextJoin})
+    EXPECT_EQ(next(), nullptr);
+  EXPECT_EQ(Model().JoinCounter, 0);
+  EXPECT_FALSE(Model().OuterJoinView || Model().DimensionView || Model().SelectAll ||
+               Model().JoinsInWhere);
+}
+
+TEST_F(ExportTest, SettersCopyTheTextAndStoreEmptyForNull) {
+  std::string buffer = "db.fdb";
+  ZEPL_SetDatabaseName(buffer.c_str());
+  ZEPL_SetUserName("SYSDBA");
+  ZEPL_SetPassword("pass\xE9");
+  buffer[0] = 'X';
+  EXPECT_EQ(ZEPLState()->DatabaseName, "db.fdb");
+  EXPECT_EQ(ZEPLState()->UserName, "SYSDBA");
+  EXPECT_EQ(ZEPLState()->Password, "pass\xE9");
+  ZEPL_SetUserName(nullptr);
+  ZEPL_SetPassword(nullptr);
+  EXPECT_EQ(ZEPLState()->UserName, "");
+  EXPECT_EQ(ZEPLState()->Password, "");
+
+  UnloadZEPL();
+  ZEPL_SetDatabaseName("ignored"); // after unload nothing is stored, nothing breaks
+  LoadZEPL();
+  EXPECT_EQ(ZEPLState()->DatabaseName, "");
+}
+
+TEST_F(ExportTest, GroupedFieldsAreReportedOnceEachInStoredOrder) {
+  OpenModel();
+  AddGrouped(Model(), "r1.ODATE");
+  AddGrouped(Model(), "r0.NAME", "CUSTNAME");
+  EXPECT_EQ(ZEPL_NextGroupByField(), nullptr) << "no text before the start function";
+  EXPECT_TRUE(ZEPL_InitGroupBy());
+  EXPECT_FALSE(ZEPL_GroupByFieldsEnd());
+  const char *first = ZEPL_NextGroupByField();
+  EXPECT_STREQ(first, "r0.NAME=CUSTNAME");
+  EXPECT_FALSE(ZEPL_GroupByFieldsEnd());
+  const char *second = ZEPL_NextGroupByField();
+  EXPECT_STREQ(second, "r1.ODATE");
+  EXPECT_TRUE(ZEPL_GroupByFieldsEnd());
+  const char *again = ZEPL_NextGroupByField();
+  EXPECT_STREQ(again, "r1.ODATE") << "past the end the last row is read once more";
+  EXPECT_NE(again, second) << "every call hands out a buffer of its own";
+  EXPECT_STREQ(first, "r0.NAME=CUSTNAME") << "earlier texts stay unchanged";
+  EXPECT_EQ(ZEPLState()->ReturnedTexts.size(), 3U);
+}
+
+TEST_F(ExportTest, OrderedFieldsOfAnOpenEmptyTableAndOrderingNotReported) {
+  OpenModel();
+  EXPECT_TRUE(ZEPL_InitOrderBy());
+  EXPECT_EQ(ZEPL_NextOrderByField(), nullptr);
+  EXPECT_TRUE(ZEPL_OrderByFieldsEnd());
+  AddOrdered(Model(), "r1.ODATE", "", QuerysCodes::Descending);
+  EXPECT_TRUE(ZEPL_InitOrderBy());
+  EXPECT_STREQ(ZEPL_NextOrderByField(), "r1.ODATE");
+  EXPECT_TRUE(ZEPL_OrderByFieldsEnd());
+}
+
+TEST_F(ExportTest, JoinsAreWalkedConditionsFirstInTheHostsOrder) {
+  OpenModel();
+  AddJoin(Model(), "r1", "r2", QuerysCodes::JoinLeftOuter); // stored second
+  AddJoin(Model(), "r0", "r1");
+  AddJoinCondition(Model(), "CUSTNO", "CUSTNO");
+  AddJoinCondition(Model(), "BRANCH", "BRANCH");
+  EXPECT_EQ(WalkJoins(),
+            (Texts{"r1.CUSTNO=r0.CUSTNO", "r1.BRANCH=r0.BRANCH", "r1=r0", "(null)", "r2=r1"}))
+      << "a join without conditions gives no condition text but its relation text";
+  EXPECT_EQ(ZEPL_NextJoin(), nullptr);
+
+  // A host that reports the join first reads the conditions of the following join.
+  ASSERT_TRUE(Model().VirtualJoins.Locate("TAB_1", std::string("r1")));
+  AddJoinCondition(Model(), "ONO", "ONO");
+  ASSERT_TRUE(ZEPL_InitJoinedRelations());
+  EXPECT_STREQ(ZEPL_NextJoinedRelation(), "r1=r0");
+  EXPECT_STREQ(ZEPL_NextJoin(), "r2.ONO=r1.ONO");
+  EXPECT_TRUE(ZEPL_JoinsEnd());
+}
+
+TEST_F(ExportTest, JoinIterationShowsTheViewAsTheModelLeftIt) {
+  OpenModel();
+  AddJoin(Model(), "r1", "r2", QuerysCodes::JoinLeftOuter);
+  AddJoinCondition(Model(), "ONO", "ONO");
+  AddJoin(Model(), "r0", "r1");
+  AddJoinCondition(Model(), "CUSTNO", "CUSTNO");
+  Model().ShowInnerJoins(); // as a generation that wrote the inner joins into WHERE
+  EXPECT_EQ(WalkJoins(), (Texts{"r1.CUSTNO=r0.CUSTNO", "r1=r0"}));
+}
+
+TEST_F(ExportTest, ARunsStartClosesTheTablesAgain) {
+  OpenModel();
+  AddGrouped(Model(), "r0.NAME");
+  ASSERT_TRUE(ZEPL_InitGroupBy());
+  Model().CloseTables();
+  EXPECT_FALSE(ZEPL_InitGroupBy());
+  EXPECT_TRUE(ZEPL_GroupByFieldsEnd());
+  EXPECT_EQ(ZEPL_NextGroupByField(), nullptr);
+  Model().OpenTables();
+  EXPECT_EQ(ZEPL_NextGroupByField(), nullptr) << "the flag stays set, but the view is empty";
+}
+
+TEST_F(ExportTest, NoErrorLeavesAnExportedFunction) {
+  OpenModel();
+  AddJoin(Model(), "r0", "r1");
+  // A condition left half-typed in the grid cannot be stored when the view moves on.
+  Model().VirtualJoinFields.Insert();
+  Model().VirtualJoinFields.FieldByName("TAB_1FIELDNAME").SetAsString("CUSTNO");
+  EXPECT_FALSE(ZEPL_InitJoinedRelations());
+  ZEPLState()->JoinIterating = true;
+  EXPECT_EQ(ZEPL_NextJoin(), nullptr);
+  EXPECT_EQ(Model().VirtualJoinFields.State(), TMemState::Insert);
+}
+
+TEST_F(ExportTest, UnloadReleasesEverythingAndALoadStartsAfresh) {
+  OpenModel();
+  AddJoin(Model(), "r0", "r1");
+  AddGrouped(Model(), "r0.NAME");
+  ZEPL_SetPassword("secret");
+  ASSERT_TRUE(ZEPL_InitGroupBy());
+  ASSERT_NE(ZEPL_NextGroupByField(), nullptr);
+  UnloadZEPL();
+  EXPECT_EQ(ZEPLState(), nullptr);
+  EXPECT_FALSE(ZEPL_InitGroupBy());
+  EXPECT_TRUE(ZEPL_JoinsEnd());
+  EXPECT_EQ(ZEPL_NextJoinedRelation(), nullptr);
+  LoadZEPL();
+  EXPECT_EQ(ZEPLState()->Password, "");
+  EXPECT_TRUE(ZEPLState()->ReturnedTexts.empty());
+  EXPECT_FALSE(ZEPLState()->GroupByIterating);
+  EXPECT_FALSE(Model().VirtualJoins.Active());
+  OpenModel();
+  EXPECT_EQ(AddJoin(Model(), "r0", "r1"), "0") << "the join counter starts again with a load";
+}
+
+} // namespace
