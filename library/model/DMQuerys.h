@@ -128,6 +128,22 @@ public:
   // Every join of the VirtualJoins view has at least one field condition.
   bool CheckJoinFields();
 
+  // --- Design files (QuerysFiles.cpp; docs/design-files.md) ---
+  // Writes the nine query tables, the diagram (through Diagram()) and the index under the
+  // base name, a path without extension, as eleven files. The tables are open afterwards
+  // with the rows read back from their files. Errors are raised and leave the tables open
+  // in normal mode; the index is written last, only when everything else was written.
+  void SaveQuery(const std::string &baseName);
+  // Replaces the nine query tables with those of the design whose index is the base name
+  // + ".qrb" and adds the design's diagram objects to Diagram(). A missing table file
+  // opens its table empty. A missing or damaged index, a missing diagram file or a
+  // damaged table file is refused before anything changes. The join counter continues
+  // after the largest loaded join name. Nothing is written.
+  void LoadQuery(const std::string &baseName);
+  // 1 + the largest N of the aliases rN in VirtualTables, 0 when there is none: where the
+  // window's alias counter continues after a load.
+  std::int32_t NextAliasNumber() const;
+
   // --- The window behind the model ---
   void SetMessenger(TQuerysMessenger *messenger) { MessengerRef = messenger; }
   TQuerysMessenger *Messenger() const { return MessengerRef; }

@@ -1,0 +1,278 @@
+// Query design files: SaveQuery and LoadQuery of TQuerysDM, and the numbers that new
+// joins and aliases continue from after a load. The files are described in
+// docs/design-files.md; each table file is written and read by the table itself in
+// file mode (TMemTable::SetFileName, SetPersistent).
+#include "QuerysFiles.h"
+#include "DMQuerys.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+// A query table of a design: the index field that names its file and the extension a
+// save gives that file.
+struct TDesignTable {
+  TMemTable TQuerysDM::*Table;
+  const char *IndexField;
+  const char *Extension;
+};
+
+constexpr const char *DiagramIndexField = "DgrFileName";
+
+// In the field order of SaveTo, after DgrFileName.
+const std::array<TDesignTable, 9> DesignTables = {{
+    {&TQuerysDM::VirtualTables, "TblFileName", ".tbl"},
+    {&TQuerysDM::VirtualJoins, "JoinFileName", ".jni"},
+    {&TQuerysDM::VirtualJoinFields, "JNFieldsFileName", ".jnf"},
+    {&TQuerysDM::VirtualUsedFields, "USFieldsFileName", ".usf"},
+    {&TQuerysDM::VirtualGroupedFields, "GrpFieldsFileName", ".grp"},
+    {&TQuerysDM::VirtualOrderedFields, "OrdFieldsFileName", ".ord"},
+    {&TQuerysDM::VirtualWhere, "WFileName", ".whr"},
+    {&TQuerysDM::VirtualHaving, "HFileName", ".hav"},
+    {&TQuerysDM::VirtualColumns, "CLNFileName", ".cln"},
+}};
+
+std::string Quoted(const std::string &text) {
+  return "\"" + text + "\"";
+}
+
+// As the tables decide whether a file exists: only a regular file counts.
+bool FileExists(const std::string &fileName) {
+  std::error_code error;
+  return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
+}
+
+TQuerysDiagram &DesignDiagram(TQuerysDiagram *diagram) {
+  if (diagram == nullptr)
+    throw EQueryDesignError("A query design is saved and loaded with the builder window's "
+                            "diagram, and there is none");
+  return *diagram;
+}
+
+void CheckBaseName(const std::string &baseName) {
+  if (baseName.empty())
+    throw EQueryDesignError("A query design needs a file name");
+}
+
+void SetFileMode(TQuerysDM &model, bool on) {
+  for (const TDesignTable &design : DesignTables)
+    (model.*design.Table).SetPersistent(on);
+}
+
+// Closes SaveTo without writing its file; it is then in normal mode.
+void DiscardIndex(TMemTable &saveTo) {
+  saveTo.SetPersistent(false);
+  saveTo.Close();
+}
+
+// The diagram's own errors do not always say which file they concern.
+template <class TAction> void DiagramStep(const std::string &fileName, TAction &&action) {
+  try {
+    action();
+  } catch (const std::exception &error) {
+    throw EQueryDesignError("Diagram file " + Quoted(fileName) + ": " + error.what());
+  }
+}
+
+// The value of a text of decimal digits only, capped at the largest 32-bit integer.
+std::optional<std::int32_t> DecimalValue(const std::string &text, std::size_t from) {
+  if (from >= text.size())
+    return std::nullopt;
+  constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+  std::int64_t value = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9')
+      return std::nullopt;
+    value = std::min(limit, value * 10 + (text[i] - '0'));
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// 1 + the largest N among the texts prefix + N of the field over the table's view; 0
+// when there is none. Capped at the largest 32-bit integer.
+std::int32_t NextNumber(const TMemTable &table, const std::string &field,
+                        const std::string &prefix) {
+  const int index = table.FieldByName(field).Index();
+  std::int32_t next = 0;
+  for (int row = 0; row < table.ViewCount(); ++row) {
+    const TMemValue value = table.ValueAt(row, index);
+    const auto *text = std::get_if<std::string>(&value);
+    if (text == nullptr || text->compare(0, prefix.size(), prefix) != 0)
+      continue;
+    if (std::optional<std::int32_t> number = DecimalValue(*text, prefix.size()))
+      next = std::max(next,
+                      *number == std::numeric_limits<std::int32_t>::max() ? *number : *number + 1);
+  }
+  return next;
+}
+
+// A table file read into a private table with the fields of the model's table, so that a
+// damaged or foreign file is refused (with the table's own error naming the file) before
+// the model changes. Null for a file that does not exist: its table opens empty.
+std::unique_ptr<TMemTable> ReadCheckedCopy(const TMemTable &model, const std::string &fileName) {
+  if (!FileExists(fileName))
+    return nullptr;
+  auto copy = std::make_unique<TMemTable>(model.Name());
+  for (int i = 0; i < model.FieldCount(); ++i) {
+    const TMemField &field = model.Fields(i);
+    copy->AddField(field.FieldName(), field.DataType(), field.Size());
+  }
+  copy->Open();
+  copy->LoadFromFile(fileName);
+  return copy;
+}
+
+// What a load takes from a design before it changes anything.
+struct TDesignPlan {
+  std::string DiagramFile;
+  std::array<std::string, DesignTables.size()> TableFiles;
+  // The join counter needed to stay clear of every loaded join name, also of the names
+  // of conditions whose join is missing.
+  std::int32_t NextJoinNumber = 0;
+};
+
+// Reads SaveTo from the index file and checks the files it names: the diagram file must
+// exist, an existing table file must be a sound file of its table.
+TDesignPlan ReadDesignIndex(TQuerysDM &model, const std::string &indexFile) {
+  if (!FileExists(indexFile))
+    throw EQueryDesignError("Design index file " + Quoted(indexFile) + " not found");
+  TMemTable &saveTo = model.SaveTo;
+  DiscardIndex(saveTo);
+  saveTo.SetFileName(indexFile);
+  saveTo.SetPersistent(true);
+  saveTo.Open();
+  if (saveTo.IsEmpty())
+    throw EQueryDesignError("Design index file " + Quoted(indexFile) + " holds no design");
+  saveTo.First();
+
+  TDesignPlan plan;
+  plan.DiagramFile = saveTo.FieldByName(DiagramIndexField).AsString();
+  if (!FileExists(plan.DiagramFile))
+    throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) +
+                            " not found (named by design index " + Quoted(indexFile) + ")");
+  for (std::size_t i = 0; i < DesignTables.size(); ++i) {
+    const TDesignTable &design = DesignTables[i];
+    plan.TableFiles[i] = saveTo.FieldByName(design.IndexField).AsString();
+    std::unique_ptr<TMemTable> copy = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
+    if (copy != nullptr &&
+        (design.Table == &TQuerysDM::VirtualJoins || design.Table == &TQuerysDM::VirtualJoinFields))
+      plan.NextJoinNumber = std::max(plan.NextJoinNumber, NextNumber(*copy, "JOINNAME", ""));
+  }
+  return plan;
+}
+
+// After a failed save: every query table is open again and in normal mode. A table
+// closed before the failure reads back the file it has just written; one that cannot be
+// read back opens empty. SaveTo is closed without writing the index.
+void RecoverFailedSave(TQuerysDM &model) {
+  for (const TDesignTable &design : DesignTables) {
+    TMemTable &table = model.*design.Table;
+    try {
+      table.Open();
+    } catch (const std::exception &) {
+      // Opened empty below.
+    }
+  }
+  SetFileMode(model, false);
+  model.OpenTables();
+  DiscardIndex(model.SaveTo);
+}
+
+} // namespace
+
+void TQuerysDM::SaveQuery(const std::string &baseName) {
+  TQuerysDiagram &diagram = DesignDiagram(DiagramRef);
+  CheckBaseName(baseName);
+  // An edit not yet stored belongs to the design; a row that cannot be stored refuses
+  // the save before any file is written.
+  for (const TDesignTable &design : DesignTables) {
+    TMemTable &table = this->*design.Table;
+    if (table.Active())
+      table.CheckBrowseMode();
+  }
+  // A closed table holds no rows: it is stored empty rather than leaving an older file.
+  SetFileMode(*this, false);
+  OpenTables();
+
+  DiscardIndex(SaveTo);
+  SaveTo.SetFileName(baseName + QuerysDesign::IndexExtension);
+  SaveTo.Open();
+  SaveTo.SetPersistent(true);
+  try {
+    SaveTo.Append();
+    SaveTo.FieldByName(DiagramIndexField).SetAsString(baseName + QuerysDesign::DiagramExtension);
+    for (const TDesignTable &design : DesignTables)
+      SaveTo.FieldByName(design.IndexField).SetAsString(baseName + design.Extension);
+    SaveTo.Post();
+
+    for (const TDesignTable &design : DesignTables) {
+      TMemTable &table = this->*design.Table;
+      table.SetFileName(SaveTo.FieldByName(design.IndexField).AsString());
+      table.SetPersistent(true);
+    }
+    CloseTables();
+    OpenTables();
+    const std::string diagramFile = SaveTo.FieldByName(DiagramIndexField).AsString();
+    DiagramStep(diagramFile, [&] { diagram.SaveDiagram(diagramFile); });
+    SetFileMode(*this, false);
+    // The index goes last, so that a design whose other files failed has none.
+    SaveTo.Close();
+  } catch (...) {
+    RecoverFailedSave(*this);
+    throw;
+  }
+}
+
+void TQuerysDM::LoadQuery(const std::string &baseName) {
+  TQuerysDiagram &diagram = DesignDiagram(DiagramRef);
+  CheckBaseName(baseName);
+  TDesignPlan plan;
+  try {
+    plan = ReadDesignIndex(*this, baseName + QuerysDesign::IndexExtension);
+  } catch (...) {
+    // Nothing of the model or the diagram has changed.
+    DiscardIndex(SaveTo);
+    throw;
+  }
+
+  bool tablesLoaded = false;
+  try {
+    SetFileMode(*this, false);
+    CloseTables();
+    for (std::size_t i = 0; i < DesignTables.size(); ++i) {
+      TMemTable &table = this->*DesignTables[i].Table;
+      table.SetFileName(plan.TableFiles[i]);
+      table.SetPersistent(true);
+    }
+    OpenTables();
+    tablesLoaded = true;
+    // Join names are compared as texts, so a new join named like a loaded one would
+    // take over its conditions.
+    JoinCounter = std::max(JoinCounter, plan.NextJoinNumber);
+    DiagramStep(plan.DiagramFile, [&] { diagram.LoadDiagram(plan.DiagramFile); });
+  } catch (...) {
+    SetFileMode(*this, false);
+    if (!tablesLoaded) {
+      // A table file that changed after it was checked: rather an empty model than a
+      // mixture of the old one and parts of the design.
+      CloseTables();
+      OpenTables();
+    }
+    DiscardIndex(SaveTo);
+    throw;
+  }
+  SetFileMode(*this, false);
+  // Loading writes nothing: the index is left as it was found.
+  DiscardIndex(SaveTo);
+}
+
+std::int32_t TQuerysDM::NextAliasNumber() const {
+  return NextNumber(VirtualTables, "TableAlias", "r");
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Query design files: a design is stored as eleven files that share one base name (an
+// index, the diagram, one file per model table; docs/design-files.md describes them).
+// SaveQuery and LoadQuery are members of TQuerysDM (DMQuerys.h); this header holds what
+// their callers share with them.
+#include <stdexcept>
+
+// An error of a design operation that is not an error of the table or diagram files'
+// own readers and writers: a missing index or diagram file, an index without a row, a
+// design operation without a diagram or without a name. what() names the file.
+class EQueryDesignError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace QuerysDesign {
+// The extension of the index file; a design is loaded by its base name, whose index is
+// always the base name followed by this extension.
+inline constexpr const char *IndexExtension = ".qrb";
+inline constexpr const char *DiagramExtension = ".dgr";
+} // namespace QuerysDesign
