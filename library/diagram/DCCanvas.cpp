@@ -81,7 +81,23 @@ TDCDiagramBox::TDCDiagramBox(QWidget *Parent) : QWidget(Parent) {
     if (OnMoveObject)
       OnMoveObject(id, movement);
   };
-  FXor.OnChange = [this](const QRect &area) { update(area); };
+  FXor.OnBeforeChange = [this] {
+    if (FSurface.isNull()) {
+      QImage surface(size(), QImage::Format_RGB32);
+      if (!surface.isNull())
+        PaintArea(surface, rect());
+      FSurface = surface;
+    }
+  };
+  FXor.OnChange = [this](const QRect &area) {
+    if (FXor.IsEmpty()) {
+      // Nothing is drawn on top any more: show the diagram as it is now.
+      FSurface = QImage();
+      update();
+    } else {
+      update(area);
+    }
+  };
   FHintTimer.callOnTimeout(this, [this] { Guarded([this] { HintTimerTick(); }); });
 
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -265,6 +281,7 @@ void TDCDiagramBox::DrawRubberBand(int X1, int Y1, int X2, int Y2) {
 
 void TDCDiagramBox::Redraw() {
   FXor.Clear();
+  FSurface = QImage();
   update();
 }
 

@@ -250,6 +250,9 @@ private:
 
   TDCDiagram FDiagram;
   TDCXorLayer FXor;
+  // While exclusive-or shapes are drawn: the picture the box showed when the first of them
+  // was drawn, which stays on the surface under them until the next full repaint.
+  QImage FSurface;
   TDCActor *FActor = nullptr;
   // Every actor ever bound to this box: a deletion clears their current objects.
   std::vector<TDCActor *> FBoundActors;

@@ -21,6 +21,8 @@ void TDCXorLayer::XorPolyline(const QPolygon &Points, bool Dotted) {
 }
 
 void TDCXorLayer::Toggle(TShape Shape) {
+  if (OnBeforeChange)
+    OnBeforeChange();
   const QRect area = Shape.Points.boundingRect().adjusted(-1, -1, 1, 1);
   const auto found = std::find(FShapes.begin(), FShapes.end(), Shape);
   if (found != FShapes.end())

@@ -1,9 +1,10 @@
 // The exclusive-or layer of the canvas. Actors draw outlines and rubber bands "directly on
 // the control" while the user drags; Qt draws only inside paint events, so the canvas keeps
-// the shapes drawn so far and applies them, in exclusive-or mode, on top of every picture it
-// paints. Drawing a shape that is already on the layer takes it away again, which is what
-// drawing it twice in exclusive-or mode does to the pixels. A full repaint of the canvas
-// clears the layer, as it would wipe such drawings off a real surface.
+// the shapes drawn so far and applies them, in exclusive-or mode, on top of the picture the
+// control showed when the first of them was drawn. Drawing a shape that is already on the
+// layer takes it away again, which is what drawing it twice in exclusive-or mode does to
+// the pixels. A full repaint of the canvas clears the layer, as it would wipe such drawings
+// off a real surface.
 #pragma once
 
 #include "DCPaint.h"
@@ -19,6 +20,8 @@ class QPainter;
 
 class TDCXorLayer final : public TDCXorCanvas {
 public:
+  // Told before every drawing, while the layer still holds only the earlier shapes.
+  std::function<void()> OnBeforeChange;
   // Told the control area (pixels) whose picture a drawing changed.
   std::function<void(const QRect &Area)> OnChange;
 

@@ -13,9 +13,18 @@
 #include <algorithm>
 
 void TDCDiagramBox::paintEvent(QPaintEvent *Event) {
+  const QRect clip = Event->rect();
+  if (!FSurface.isNull()) {
+    // A drag is drawing in exclusive-or mode over the picture of its start.
+    QImage buffer = FSurface.copy(clip);
+    QPainter canvas(&buffer);
+    FXor.Paint(canvas, clip.topLeft());
+    canvas.end();
+    QPainter(this).drawImage(clip.topLeft(), buffer);
+    return;
+  }
   if (FAutoSize)
     ApplyAutoSize();
-  const QRect clip = Event->rect();
   QImage buffer(clip.size(), QImage::Format_RGB32);
   try {
     if (buffer.isNull())
@@ -35,6 +44,11 @@ void TDCDiagramBox::paintEvent(QPaintEvent *Event) {
 }
 
 void TDCDiagramBox::resizeEvent(QResizeEvent *) {
+  // The picture under exclusive-or shapes no longer fits the box.
+  if (!FSurface.isNull() && FSurface.size() != size()) {
+    FSurface = QImage();
+    update();
+  }
   if (FAutoSize && !FResizing) {
     FResizing = true;
     ApplyAutoSize();

@@ -217,10 +217,22 @@ void DCRectangle(QPainter &Canvas, int X1, int Y1, int X2, int Y2) {
   const QRect r = NormalRect(X1, Y1, X2, Y2);
   if (r.isEmpty())
     return;
-  if (Canvas.pen().style() == Qt::NoPen)
+  const QPen pen = Canvas.pen();
+  if (pen.style() == Qt::NoPen) {
     Canvas.fillRect(r, Canvas.brush());
-  else
+  } else if (pen.style() == Qt::SolidLine && pen.width() <= 1) {
+    // Filled pixel by pixel: a stroked outline loses corner pixels where the rectangle
+    // reaches beyond the canvas, and a partial repaint must give the same picture.
+    if (Canvas.brush().style() != Qt::NoBrush && r.width() > 2 && r.height() > 2)
+      Canvas.fillRect(r.adjusted(1, 1, -1, -1), Canvas.brush());
+    const QColor color = pen.color();
+    Canvas.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    Canvas.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    Canvas.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+    Canvas.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+  } else {
     Canvas.drawRect(OutlineRect(r));
+  }
 }
 
 void DCRoundRect(QPainter &Canvas, int X1, int Y1, int X2, int Y2, int CornerW, int CornerH) {
