@@ -532,6 +532,8 @@ void TMemTable::BeginNewRow(std::size_t storedIndex) {
       Buffer[static_cast<std::size_t>(DetailFieldIndex)] = std::move(*key);
   RebuildView(added, storedIndex);
   if (OnNewRecord) {
+    // Observers hear of the new row once, with the values the event gave it.
+    TRestore<bool> quiet(Quiet, true);
     try {
       OnNewRecord(*this);
     } catch (...) {
@@ -773,7 +775,7 @@ void TMemTable::EnableControls() {
 }
 
 void TMemTable::Notify(TMemChange change) {
-  if (DisableCount > 0)
+  if (DisableCount > 0 || Quiet)
     return;
   const auto observers = Observers;
   for (const auto &entry : observers)

@@ -305,4 +305,5 @@ private:
   std::vector<std::pair<int, TMemObserver>> Observers;
   int NextSubscription = 1;
   int DisableCount = 0;
+  bool Quiet = false; // while the new-record event runs
 };

@@ -442,9 +442,18 @@ TEST_F(MemTableTest, ObserversHearChangesUnlessControlsAreDisabled) {
   heard.clear();
   Table.Next();
   EXPECT_EQ(heard, std::vector<TMemChange>{TMemChange::Scroll});
+
+  heard.clear();
+  Table.OnNewRecord = [](TMemTable &t) { t.FieldByName("Pos").SetAsInteger(1); };
+  Table.Insert();
+  EXPECT_EQ(heard,
+            (std::vector<TMemChange>{TMemChange::State, TMemChange::Data, TMemChange::Scroll}))
+      << "a new row is announced once, with its defaults already set";
+  Table.Cancel();
+  heard.clear();
   Table.Unsubscribe(id);
   Table.First();
-  EXPECT_EQ(heard.size(), 1U);
+  EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(MemTableTest, ReadOnlyTableRefusesChanges) {
