@@ -14,7 +14,8 @@
 //   When the two stand in different items, the later item is moved behind the earlier
 //   one: its first relation is joined with the join's own type and conditions when it
 //   is the join's relation, else by CROSS JOIN with the conditions added to the ON
-//   part that placed the join's relation.
+//   part that placed the join's relation. A join of a relation with itself goes into
+//   WHERE when that relation starts its item.
 // In the explicit style a relation that no join places becomes an item of its own.
 #include "DMQuerys.h"
 #include "QuerysChecks.h"
@@ -89,34 +90,58 @@ struct TJoinCondition {
 
 // A join of the VirtualJoins view with the conditions the detail view shows for it.
 struct TJoinRow {
+  int Place = -1; // place in the view when it was read
   std::int32_t JoinType = 0;
   std::string Tab1;
   std::string Tab2;
   std::vector<TJoinCondition> Conditions;
 };
 
-// Reads the joins of the VirtualJoins view, first to last, leaving the view at its
-// end. With skipInner the inner joins are left out.
-std::vector<TJoinRow> ReadJoins(TQuerysDM &model, bool skipInner) {
-  TMemTable &joins = model.VirtualJoins;
-  TMemTable &fields = model.VirtualJoinFields;
-  const TMemField &joinType = joins.FieldByName("JOINTYPE");
-  const TMemField &tab1 = joins.FieldByName("TAB_1");
-  const TMemField &tab2 = joins.FieldByName("TAB_2");
+// The conditions of the current join, first to last.
+std::vector<TJoinCondition> CurrentConditions(TMemTable &fields) {
   const TMemField &field1 = fields.FieldByName("TAB_1FIELDNAME");
   const TMemField &op = fields.FieldByName("OPERATOR");
   const TMemField &field2 = fields.FieldByName("TAB_2FIELDNAME");
   const TMemField &link = fields.FieldByName("OPERATORLINK");
+  std::vector<TJoinCondition> conditions;
+  for (fields.First(); !fields.Eof(); fields.Next())
+    conditions.push_back({field1.AsString(), op.AsInteger(), field2.AsString(), link.AsInteger()});
+  return conditions;
+}
 
+// The joins of the VirtualJoins view, first to last, without their conditions, read
+// without moving the view (so the conditions' view does not follow). With skipInner
+// the inner joins are left out.
+std::vector<TJoinRow> PeekJoins(const TMemTable &joins, bool skipInner) {
+  const int typeField = joins.FieldByName("JOINTYPE").Index();
+  const int tab1Field = joins.FieldByName("TAB_1").Index();
+  const int tab2Field = joins.FieldByName("TAB_2").Index();
+  auto text = [&joins](int place, int field) {
+    const TMemValue value = joins.ValueAt(place, field);
+    const auto *found = std::get_if<std::string>(&value);
+    return found != nullptr ? *found : std::string();
+  };
   std::vector<TJoinRow> rows;
-  for (joins.First(); !joins.Eof(); joins.Next()) {
-    TJoinRow row{joinType.AsInteger(), tab1.AsString(), tab2.AsString(), {}};
+  for (int place = 0; place < joins.ViewCount(); ++place) {
+    const TMemValue type = joins.ValueAt(place, typeField);
+    const auto *code = std::get_if<std::int32_t>(&type);
+    TJoinRow row{
+        place, code != nullptr ? *code : 0, text(place, tab1Field), text(place, tab2Field), {}};
     if (skipInner && row.JoinType == QuerysCodes::JoinInner)
       continue;
-    for (fields.First(); !fields.Eof(); fields.Next())
-      row.Conditions.push_back(
-          {field1.AsString(), op.AsInteger(), field2.AsString(), link.AsInteger()});
     rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The joins of the VirtualJoins view with their conditions, walking the view to its
+// end.
+std::vector<TJoinRow> ReadJoins(TQuerysDM &model) {
+  std::vector<TJoinRow> rows = PeekJoins(model.VirtualJoins, false);
+  model.VirtualJoins.First();
+  for (TJoinRow &row : rows) {
+    row.Conditions = CurrentConditions(model.VirtualJoinFields);
+    model.VirtualJoins.Next();
   }
   return rows;
 }
@@ -216,8 +241,8 @@ public:
   TFromLayout(const TRelationIndex &relations, const std::vector<TJoinRow> &joins)
       : Relations(relations), ItemOf(static_cast<std::size_t>(relations.Count()), -1),
         PartOf(static_cast<std::size_t>(relations.Count()), -1) {
-    for (const TJoinRow &join : joins)
-      Place(join);
+    for (std::size_t i = 0; i < joins.size(); ++i)
+      Place(joins[i], i);
   }
 
   // Makes every relation that no join placed an item of its own, written as the table
@@ -249,8 +274,8 @@ public:
     return texts;
   }
 
-  // Joins whose conditions FROM cannot hold, in the order of the walk.
-  std::vector<const TJoinRow *> WhereJoins;
+  // Joins whose conditions FROM cannot hold, as places in the walked joins.
+  std::vector<std::size_t> WhereJoins;
 
 private:
   static std::string PartText(const TFromPart &part) {
@@ -294,7 +319,7 @@ private:
     return NewItem({});
   }
 
-  void Place(const TJoinRow &join) {
+  void Place(const TJoinRow &join, std::size_t index) {
     const TRelation t1 = Relations.Find(join.Tab1);
     TRelation t2 = Relations.Find(join.Tab2);
     if (t1.Row < 0 || t2.Row < 0) {
@@ -317,13 +342,14 @@ private:
     }
     if (!placed1)
       NewItem(t1); // a join of a relation with itself
-    Close(join, t1.Row, t2.Row, conditions);
+    Close(join, index, t1.Row, t2.Row, conditions);
   }
 
   // A join whose relations are both placed already.
-  void Close(const TJoinRow &join, int row1, int row2, const std::string &conditions) {
+  void Close(const TJoinRow &join, std::size_t index, int row1, int row2,
+             const std::string &conditions) {
     if (join.JoinType == QuerysCodes::JoinInner) {
-      WhereJoins.push_back(&join);
+      WhereJoins.push_back(index);
       return;
     }
     const std::string more = " AND (" + conditions + ")";
@@ -334,7 +360,7 @@ private:
           std::max(PartOf[static_cast<std::size_t>(row1)], PartOf[static_cast<std::size_t>(row2)]);
       TFromPart &part = Items[static_cast<std::size_t>(item1)][static_cast<std::size_t>(later)];
       if (part.Kind == TFromPart::TKind::Head)
-        WhereJoins.push_back(&join);
+        WhereJoins.push_back(index);
       else
         part.On += more;
       return;
@@ -360,8 +386,9 @@ private:
   }
 
   // A join naming a relation that is not on the diagram: written as far as the model
-  // allows, behind the last item; the second relation's name stands in for a missing
-  // one, and a second relation placed before is named without its alias.
+  // allows, behind the first relation or the last item; the first relation stands in
+  // for a missing second one, and a second relation placed before is named without
+  // its alias. Firebird refuses the result; no user action makes such a join.
   void PlaceUnresolved(const TJoinRow &join, const TRelation &t1, TRelation t2) {
     int item = -1;
     if (t1.Row >= 0)
@@ -506,7 +533,7 @@ std::string TQuerysDM::FromClause() {
     text = FromHead;
   }
   const TRelationIndex relations(VirtualTables);
-  const std::vector<TJoinRow> joins = ReadJoins(*this, false);
+  const std::vector<TJoinRow> joins = ReadJoins(*this);
   TFromLayout layout(relations, joins);
   if (!JoinsInWhere)
     layout.AddUnjoined();
@@ -528,11 +555,18 @@ std::string TQuerysDM::FromClause() {
 }
 
 // The joins that FromClause could not write into FROM are found again from the
-// VirtualJoins view as FromClause left it.
+// VirtualJoins view as FromClause left it; placing needs no conditions, so only those
+// joins' conditions are read.
 std::string TQuerysDM::WhereClause() {
   const TRelationIndex relations(VirtualTables);
-  const std::vector<TJoinRow> fromJoins = ReadJoins(*this, JoinsInWhere);
+  std::vector<TJoinRow> fromJoins = PeekJoins(VirtualJoins, JoinsInWhere);
   const TFromLayout layout(relations, fromJoins);
+  for (std::size_t index : layout.WhereJoins) {
+    VirtualJoins.MoveTo(fromJoins[index].Place);
+    fromJoins[index].Conditions = CurrentConditions(VirtualJoinFields);
+  }
+  if (!layout.WhereJoins.empty())
+    VirtualJoins.Last();
 
   std::string text;
   int k = -1;
@@ -545,11 +579,11 @@ std::string TQuerysDM::WhereClause() {
   };
   if (JoinsInWhere) {
     ShowInnerJoins();
-    for (const TJoinRow &join : ReadJoins(*this, false))
+    for (const TJoinRow &join : ReadJoins(*this))
       writeJoin(join);
   }
-  for (const TJoinRow *join : layout.WhereJoins)
-    writeJoin(*join);
+  for (std::size_t index : layout.WhereJoins)
+    writeJoin(fromJoins[index]);
   text += ConditionList(VirtualWhere, k >= 0);
   return text.empty() ? std::string() : LF + std::string("WHERE ") + text;
 }

@@ -6,6 +6,7 @@
 #include "SqlModel.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct TSqlCase {
   // Why Firebird refuses the statement; empty when it must prepare it.
   std::string FirebirdRefuses = {};
 };
+
+// Test output names the case rather than dumping its bytes.
+inline void PrintTo(const TSqlCase &c, std::ostream *os) {
+  *os << c.Name;
+}
 
 // Statements of well-formed models: the join styles, join placement, clauses.
 const std::vector<TSqlCase> &StatementCases();

@@ -316,6 +316,16 @@ const std::vector<TSqlCase> &StatementCases() {
                             " CROSS JOIN BRANCH r2\n"
                             " LEFT OUTER JOIN EMPLOYEE r3\n"
                             " ON  ( r2.BRANCH = r3.BRANCH )  AND ( ( r1.EMPNO = r3.EMPNO ) )"},
+      {"OuterJoinOfARelationWithItselfGoesToWhere",
+       [](TModelBuilder &m) {
+         m.Table("CUSTOMER", "r0")
+             .Column("r0.NAME")
+             .Join("r0", "r0", JoinLeftOuter)
+             .On("CITY", OperatorNotEqual, "COUNTRY");
+       },
+       "SELECT r0.NAME\n"
+       " FROM CUSTOMER r0\n"
+       "WHERE  ( ( r0.CITY <> r0.COUNTRY ))\n"},
       {"InnerJoinBetweenTwoItemsGoesToWhere",
        [](TModelBuilder &m) {
          TwoChains(m);
