@@ -1,0 +1,93 @@
+// The modal run of the builder window: ZEPL_ExecuteQBuilder.
+//
+// The run happens on the caller's thread. A host without a QApplication (a plain C or
+// Python program) gets one made for the run and destroyed when the run ends, so no Qt
+// object outlives the run and every run starts from a clean application; a host that
+// has its own QApplication keeps it untouched. A host whose application cannot show
+// windows (a QCoreApplication only), or that calls from another thread than its
+// application's, gets null without a window.
+#include "DMRelations.h"
+#include "TGuard.h"
+#include "ZEPL.h"
+#include "ZEPLState.h"
+#include "zepl.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The QApplication of a run whose host has none.
+class TRunApplication {
+public:
+  TRunApplication() {
+    if (QCoreApplication::instance() == nullptr)
+      Made = std::make_unique<QApplication>(Argc, Argv);
+  }
+  ~TRunApplication() { Made.reset(); }
+  TRunApplication(const TRunApplication &) = delete;
+  TRunApplication &operator=(const TRunApplication &) = delete;
+
+  // Windows can be shown from this thread.
+  static bool CanShowWindows() {
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+  }
+
+private:
+  // QApplication keeps references to both for its whole life.
+  int Argc = 1;
+  char Name[8] = "ZEPLDLL";
+  char *Argv[2] = {Name, nullptr};
+  std::unique_ptr<QApplication> Made;
+};
+
+const char *ExecuteQBuilder() {
+  TZEPLState *state = ZEPLState();
+  if (state == nullptr || !state->QuerysDM || RelationsDM == nullptr)
+    return nullptr;
+  TQuerysDM &querys = *state->QuerysDM;
+  querys.CloseTables();
+  if (state->UserName.empty() || state->Password.empty() || state->DatabaseName.empty())
+    return nullptr;
+  RelationsDM->MasterConnection.Disconnect();
+
+  // Declared before the window: the application goes after it.
+  TRunApplication application;
+  if (!TRunApplication::CanShowWindows())
+    return nullptr;
+  auto window = std::make_unique<TZEPBuilderFrm>(querys, *RelationsDM);
+  window->MakeCurrent();
+  const char *result = nullptr;
+  try {
+    window->ApplyDatabaseName(state->DatabaseName);
+    window->ApplyUserName(state->UserName);
+    window->ApplyPassword(state->Password);
+    // A failed connection shows Firebird's message; the window is never shown.
+    window->OpenCatalog();
+    querys.OpenTables();
+    if (window->exec() == mrOk)
+      result = state->ReturnText(BuilderResultText);
+  } catch (const std::exception &error) {
+    ShowComponentError(error.what());
+    result = nullptr;
+  }
+  window->CloseCatalog();
+  window.reset();
+  return result;
+}
+
+} // namespace
+
+extern "C" ZEPL_API const char *ZEPL_ExecuteQBuilder(void) {
+  try {
+    return ExecuteQBuilder();
+  } catch (...) {
+    // Nothing may cross into the host: a run that could not even report its error
+    // ends without a text.
+    return nullptr;
+  }
+}

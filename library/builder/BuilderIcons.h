@@ -1,0 +1,20 @@
+#pragma once
+// The images of the builder's buttons, drawn in code at the size the buttons show them.
+#include <QIcon>
+
+namespace BuilderIcons {
+
+QIcon EditMode();       // an arrow pointer: select, move and resize on the diagram
+QIcon AddLink();        // two boxes joined by a line: draw a join
+QIcon Zoom();           // a magnifying glass
+QIcon LoadDesign();     // an open folder
+QIcon SaveDesign();     // a disk
+QIcon Up();             // move the current row up
+QIcon Down();           // move the current row down
+QIcon AddToList();      // an arrow to the right: take the column into the list
+QIcon RemoveFromList(); // an arrow to the left: take the item out of the list
+QIcon Ok();             // a tick
+QIcon Abort();          // a cross
+QIcon Help();           // a question mark
+
+} // namespace BuilderIcons

@@ -1,0 +1,253 @@
+#include "TMemGridModel.h"
+
+#include "TGuard.h"
+
+#include <QString>
+
+namespace {
+
+// A null reads as the empty text, 0 or false, as the table's fields read it.
+TMemValue Normalised(const TMemValue &value, TMemFieldType type) {
+  if (!std::holds_alternative<std::monostate>(value))
+    return value;
+  switch (type) {
+  case TMemFieldType::Integer:
+    return std::int32_t{0};
+  case TMemFieldType::Boolean:
+    return false;
+  case TMemFieldType::Text:
+    break;
+  }
+  return std::string();
+}
+
+std::string ValueText(const TMemValue &value) {
+  if (const auto *text = std::get_if<std::string>(&value))
+    return *text;
+  if (const auto *number = std::get_if<std::int32_t>(&value))
+    return std::to_string(*number);
+  if (const auto *flag = std::get_if<bool>(&value))
+    return *flag ? "True" : "False";
+  return std::string();
+}
+
+} // namespace
+
+TMemGridColumn TMemGridColumn::Text(std::string fieldName, std::string title, int displayWidth) {
+  TMemGridColumn column;
+  column.FieldName = std::move(fieldName);
+  column.Title = std::move(title);
+  column.DisplayWidth = displayWidth;
+  return column;
+}
+
+TMemGridColumn TMemGridColumn::Picks(std::string fieldName, std::string title, int displayWidth,
+                                     std::vector<TPickItem> items) {
+  TMemGridColumn column = Text(std::move(fieldName), std::move(title), displayWidth);
+  column.Kind = TGridCellKind::PickList;
+  column.PickList = std::move(items);
+  return column;
+}
+
+TMemGridColumn TMemGridColumn::Check(std::string fieldName, std::string title, int displayWidth,
+                                     TMemValue checkedValue, TMemValue uncheckedValue) {
+  TMemGridColumn column = Text(std::move(fieldName), std::move(title), displayWidth);
+  column.Kind = TGridCellKind::CheckBox;
+  column.CheckedValue = std::move(checkedValue);
+  column.UncheckedValue = std::move(uncheckedValue);
+  return column;
+}
+
+TMemGridColumn TMemGridColumn::AsReadOnly() && {
+  ReadOnly = true;
+  return std::move(*this);
+}
+
+TMemGridModel::TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), DataSet(table), GridColumns(std::move(columns)) {
+  ShownRows = DataSet.Active() ? DataSet.ViewCount() : 0;
+  Subscription =
+      DataSet.Subscribe([this](TMemTable &, TMemChange change) { TableChanged(change); });
+}
+
+TMemGridModel::~TMemGridModel() {
+  DataSet.Unsubscribe(Subscription);
+}
+
+std::string TMemGridModel::PickText(const TMemGridColumn &column, int code) {
+  for (const TPickItem &item : column.PickList)
+    if (item.Code == code)
+      return item.Text;
+  return std::to_string(code);
+}
+
+void TMemGridModel::ResetShown() {
+  beginResetModel();
+  ShownRows = DataSet.Active() ? DataSet.ViewCount() : 0;
+  endResetModel();
+}
+
+void TMemGridModel::TableChanged(TMemChange change) {
+  const int rows = DataSet.Active() ? DataSet.ViewCount() : 0;
+  const int current = DataSet.RecNo();
+  if (change == TMemChange::Active || change == TMemChange::Data || rows != ShownRows) {
+    ResetShown();
+    emit CurrentRowChanged(current);
+    return;
+  }
+  if ((change == TMemChange::Record || change == TMemChange::State) && current >= 0 &&
+      current < ShownRows && columnCount() > 0)
+    emit dataChanged(index(current, 0), index(current, columnCount() - 1));
+  if (change == TMemChange::Scroll)
+    emit CurrentRowChanged(current);
+}
+
+const TMemField *TMemGridModel::Field(int column) const {
+  if (column < 0 || column >= static_cast<int>(GridColumns.size()))
+    return nullptr;
+  return DataSet.FindField(GridColumns[static_cast<std::size_t>(column)].FieldName);
+}
+
+TMemValue TMemGridModel::CellValue(const QModelIndex &index) const {
+  const TMemField *field = Field(index.column());
+  if (field == nullptr || !DataSet.Active() || index.row() >= DataSet.ViewCount())
+    return TMemValue{};
+  return Normalised(DataSet.ValueAt(index.row(), field->Index()), field->DataType());
+}
+
+int TMemGridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : ShownRows;
+}
+
+int TMemGridModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(GridColumns.size());
+}
+
+QVariant TMemGridModel::data(const QModelIndex &index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    return {};
+  const TMemGridColumn &column = GridColumns[static_cast<std::size_t>(index.column())];
+  const TMemField *field = Field(index.column());
+  if (field == nullptr)
+    return {};
+  const TMemValue value = CellValue(index);
+  switch (column.Kind) {
+  case TGridCellKind::Text:
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return QString::fromStdString(ValueText(value));
+    break;
+  case TGridCellKind::PickList: {
+    const auto *code = std::get_if<std::int32_t>(&value);
+    if (code == nullptr)
+      break;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return QString::fromStdString(PickText(column, *code));
+    if (role == PickCodeRole)
+      return *code;
+    break;
+  }
+  case TGridCellKind::CheckBox:
+    if (role == Qt::CheckStateRole)
+      return value == Normalised(column.CheckedValue, field->DataType()) ? Qt::Checked
+                                                                         : Qt::Unchecked;
+    break;
+  }
+  return {};
+}
+
+bool TMemGridModel::Editable(const QModelIndex &index) const {
+  return !ReadOnlyOn && !DataSet.ReadOnly() && Field(index.column()) != nullptr &&
+         !GridColumns[static_cast<std::size_t>(index.column())].ReadOnly;
+}
+
+Qt::ItemFlags TMemGridModel::flags(const QModelIndex &index) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    return Qt::NoItemFlags;
+  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!Editable(index))
+    return result;
+  if (GridColumns[static_cast<std::size_t>(index.column())].Kind == TGridCellKind::CheckBox)
+    return result | Qt::ItemIsUserCheckable;
+  return result | Qt::ItemIsEditable;
+}
+
+QVariant TMemGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+      section < static_cast<int>(GridColumns.size()))
+    return QString::fromStdString(GridColumns[static_cast<std::size_t>(section)].Title);
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool TMemGridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !Editable(index))
+    return false;
+  const TMemGridColumn &column = GridColumns[static_cast<std::size_t>(index.column())];
+  switch (column.Kind) {
+  case TGridCellKind::Text:
+    if (role != Qt::EditRole)
+      return false;
+    return Write(index, value.toString().toStdString());
+  case TGridCellKind::PickList: {
+    if (role != Qt::EditRole && role != PickCodeRole)
+      return false;
+    if (value.typeId() == QMetaType::Int)
+      return Write(index, std::int32_t{value.toInt()});
+    const std::string text = value.toString().toStdString();
+    for (const TPickItem &item : column.PickList)
+      if (item.Text == text)
+        return Write(index, std::int32_t{item.Code});
+    return false;
+  }
+  case TGridCellKind::CheckBox:
+    if (role != Qt::CheckStateRole)
+      return false;
+    return Write(index, value.value<Qt::CheckState>() == Qt::Checked ? column.CheckedValue
+                                                                     : column.UncheckedValue);
+  }
+  return false;
+}
+
+bool TMemGridModel::Write(const QModelIndex &index, const TMemValue &value) {
+  const int row = index.row();
+  const int column = index.column();
+  return Guarded([&] {
+    const TMemField *field = Field(column);
+    if (field == nullptr || !DataSet.Active())
+      return;
+    const int target = MoveToViewRow(DataSet, row);
+    if (target < 0)
+      return;
+    const TMemValue now = Normalised(DataSet.ValueAt(target, field->Index()), field->DataType());
+    TMemField &writable = DataSet.Fields(field->Index());
+    if (field->DataType() == TMemFieldType::Text || !std::holds_alternative<std::string>(value)) {
+      if (Normalised(value, field->DataType()) == now)
+        return;
+      DataSet.Edit();
+      writable.SetValue(value);
+    } else {
+      if (ValueText(now) == std::get<std::string>(value))
+        return;
+      DataSet.Edit();
+      writable.SetAsString(std::get<std::string>(value));
+    }
+  });
+}
+
+int MoveToViewRow(TMemTable &table, int row) {
+  if (!table.Active() || row < 0)
+    return -1;
+  if (row == table.RecNo())
+    return row;
+  // Storing or dropping the pending change can take the current row out of the view
+  // (an untouched new row is dropped, a stored row may fail the filter); the rows
+  // behind it then stand one place further up.
+  const int before = table.ViewCount();
+  const int current = table.RecNo();
+  table.CheckBrowseMode();
+  if (table.ViewCount() == before - 1 && current >= 0 && current < row)
+    --row;
+  if (row >= table.ViewCount())
+    return -1;
+  table.MoveTo(row);
+  return row;
+}

@@ -1,0 +1,46 @@
+#include "TMessenger.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+namespace {
+
+// The title of every box; the texts themselves carry the message.
+const char *const BoxTitle = "Visual Query Builder";
+
+TDialogMessenger DialogMessenger;
+TMessenger *CurrentMessenger = nullptr;
+
+QWidget *BoxParent() {
+  if (QWidget *modal = QApplication::activeModalWidget())
+    return modal;
+  return QApplication::activeWindow();
+}
+
+} // namespace
+
+void TDialogMessenger::ShowMessage(const std::string &text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(BoxTitle), QString::fromStdString(text),
+                  QMessageBox::Ok, BoxParent());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+bool TDialogMessenger::AskYesNo(const std::string &text) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(BoxTitle), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No, BoxParent());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+TMessenger &Messenger() {
+  return CurrentMessenger != nullptr ? *CurrentMessenger : DialogMessenger;
+}
+
+TMessenger *SetMessenger(TMessenger *messenger) {
+  TMessenger *previous = CurrentMessenger;
+  CurrentMessenger = messenger;
+  return previous;
+}

@@ -1,0 +1,242 @@
+// The data-aware grid over TMemTable: the model answers from the table alone and keeps
+// Qt's model contract through every kind of table change; the grid and the table share
+// one current row; pick lists, check boxes and read-only columns.
+#include "BuilderTestSupport.h"
+#include "ScriptedMessenger.h"
+#include "TMemGrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyleOptionViewItem>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Collects what QAbstractItemModelTester reports.
+std::vector<std::string> ModelTesterFindings;
+
+void RecordModelTester(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+  if (context.category != nullptr && std::string(context.category) == "qt.modeltest")
+    ModelTesterFindings.push_back(text.toStdString());
+}
+
+const std::vector<TPickItem> JoinTypes = {
+    {"Inner", 0}, {"Left Outer", 1}, {"Right Outer", 2}, {"Full Outer", 3}};
+
+class GridTest : public testing::Test {
+protected:
+  GridTest() : Scope(Script) {
+    buildertest::App();
+    Joins.AddField("JOINNAME", TMemFieldType::Text, 255, true);
+    Joins.AddField("JOINTYPE", TMemFieldType::Integer);
+    Joins.AddField("TAB_1", TMemFieldType::Text, 31, true);
+    Joins.AddField("Ordering", TMemFieldType::Integer);
+    Joins.AddField("Done", TMemFieldType::Boolean);
+    Joins.Open();
+  }
+
+  // Appends a stored row; rows are added at the end so the view order is the adding order.
+  void AddJoin(const std::string &name, int type, const std::string &table) {
+    Joins.Append();
+    Joins.FieldByName("JOINNAME").SetAsString(name);
+    Joins.FieldByName("JOINTYPE").SetAsInteger(type);
+    Joins.FieldByName("TAB_1").SetAsString(table);
+    Joins.Post();
+  }
+
+  std::vector<TMemGridColumn> Columns() const {
+    return {TMemGridColumn::Text("JOINNAME", "Name", 10).AsReadOnly(),
+            TMemGridColumn::Picks("JOINTYPE", "joins", 8, JoinTypes),
+            TMemGridColumn::Text("TAB_1", "Table", 19),
+            TMemGridColumn::Check("Ordering", "Asc", 6, std::int32_t{0}, std::int32_t{1}),
+            TMemGridColumn::Check("Done", "Done", 6, true, false)};
+  }
+
+  QString Cell(const TMemGrid &grid, int row, int column) const {
+    return grid.model()->index(row, column).data().toString();
+  }
+
+  TScriptedMessenger Script;
+  TMessengerScope Scope;
+  TMemTable Joins{"VirtualJoins"};
+};
+
+TEST_F(GridTest, ModelKeepsQtsContractThroughEveryTableChange) {
+  ModelTesterFindings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordModelTester);
+  {
+    TMemGridModel model(Joins, Columns());
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    AddJoin("0", 0, "r0");
+    AddJoin("1", 1, "r1");
+    Joins.First();
+    Joins.Insert();
+    Joins.FieldByName("JOINNAME").SetAsString("2");
+    Joins.FieldByName("TAB_1").SetAsString("r2");
+    EXPECT_EQ(model.rowCount(), 3); // the row being inserted is shown in its place
+    EXPECT_EQ(model.index(0, 2).data().toString(), "r2");
+    Joins.Post();
+    Joins.Edit();
+    Joins.FieldByName("TAB_1").SetAsString("r9");
+    EXPECT_EQ(model.index(0, 2).data().toString(), "r9"); // pending value
+    Joins.Cancel();
+    EXPECT_EQ(model.index(0, 2).data().toString(), "r2");
+    Joins.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("JOINTYPE").AsInteger() == 0; };
+    Joins.SetFiltered(true);
+    EXPECT_EQ(model.rowCount(), 2);
+    Joins.SetFiltered(false);
+    Joins.SortOn("JOINNAME");
+    EXPECT_EQ(model.index(0, 0).data().toString(), "0");
+    Joins.Last();
+    Joins.Delete();
+    EXPECT_EQ(model.rowCount(), 2);
+    Joins.DisableControls();
+    AddJoin("3", 3, "r3");
+    Joins.EnableControls();
+    EXPECT_EQ(model.rowCount(), 3);
+    Joins.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+    Joins.Open();
+    EXPECT_EQ(model.rowCount(), 0);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(ModelTesterFindings.empty()) << ModelTesterFindings.front();
+}
+
+TEST_F(GridTest, TitlesWidthsAndCellTexts) {
+  AddJoin("0", 1, "r0");
+  AddJoin("1", 7, "r1");
+  TMemGrid grid;
+  grid.SetSource(Joins, Columns());
+  const auto *model = grid.model();
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "joins");
+  EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Table");
+  EXPECT_EQ(grid.horizontalHeader()->sectionSize(2), grid.CharactersWidth(19));
+  EXPECT_GT(grid.CharactersWidth(19), grid.CharactersWidth(8));
+  EXPECT_EQ(Cell(grid, 0, 1), "Left Outer");
+  EXPECT_EQ(Cell(grid, 1, 1), "7"); // a code outside the list shows as its number
+  EXPECT_EQ(model->index(0, 1).data(TMemGridModel::PickCodeRole).toInt(), 1);
+  // Ordering is empty: read as 0, which is the ticked value of "Asc".
+  EXPECT_EQ(model->index(0, 3).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  EXPECT_EQ(model->index(0, 4).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+  EXPECT_FALSE(model->index(0, 0).flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(model->index(0, 2).flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(model->index(0, 3).flags() & Qt::ItemIsUserCheckable);
+}
+
+TEST_F(GridTest, WritingACellEditsTheTableAndLeavesTheChangePending) {
+  AddJoin("0", 0, "r0");
+  AddJoin("1", 0, "r1");
+  Joins.First();
+  TMemGrid grid;
+  grid.SetSource(Joins, Columns());
+  auto *model = grid.model();
+
+  // A cell of another row: that row becomes current, then goes into editing.
+  EXPECT_TRUE(model->setData(model->index(1, 1), "Right Outer"));
+  EXPECT_EQ(Joins.RecNo(), 1);
+  EXPECT_EQ(Joins.State(), TMemState::Edit);
+  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 2);
+  EXPECT_EQ(grid.currentIndex().row(), 1);
+
+  EXPECT_TRUE(model->setData(model->index(1, 1), 3, TMemGridModel::PickCodeRole));
+  EXPECT_FALSE(model->setData(model->index(1, 1), "Sideways")); // not in the list
+  EXPECT_TRUE(model->setData(model->index(1, 3), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_TRUE(model->setData(model->index(1, 4), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_FALSE(model->setData(model->index(1, 0), "9")); // read-only column
+  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 3);
+  EXPECT_EQ(Joins.FieldByName("Ordering").AsInteger(), 1);
+  EXPECT_TRUE(Joins.FieldByName("Done").AsBoolean());
+  EXPECT_EQ(Joins.FieldByName("JOINNAME").AsString(), "1");
+
+  // Selecting another row in the grid stores the pending change.
+  grid.setCurrentIndex(model->index(0, 2));
+  EXPECT_EQ(Joins.State(), TMemState::Browse);
+  EXPECT_EQ(Joins.RecNo(), 0);
+  Joins.Last();
+  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 3);
+  EXPECT_EQ(Joins.FieldByName("Ordering").AsInteger(), 1);
+  EXPECT_EQ(grid.currentIndex().row(), 1); // the grid follows the table
+  EXPECT_TRUE(Script.Messages.empty());
+
+  // Writing the value a cell already holds starts no edit.
+  EXPECT_TRUE(model->setData(model->index(1, 2), "r1"));
+  EXPECT_EQ(Joins.State(), TMemState::Browse);
+}
+
+TEST_F(GridTest, RefusedStoreIsShownAndTheGridStaysOnTheTablesRow) {
+  AddJoin("0", 0, "r0");
+  AddJoin("1", 0, "r1");
+  Joins.First();
+  TMemGrid grid;
+  grid.SetSource(Joins, Columns());
+  auto *model = grid.model();
+  ASSERT_TRUE(model->setData(model->index(0, 2), ""));
+  grid.setCurrentIndex(model->index(1, 2));
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Script.Messages[0], "VirtualJoins: Field 'TAB_1' must have a value");
+  EXPECT_EQ(Joins.RecNo(), 0);
+  EXPECT_EQ(Joins.State(), TMemState::Edit);
+  EXPECT_EQ(grid.currentIndex().row(), 0);
+
+  // Escape abandons the pending change.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&grid, &escape);
+  EXPECT_EQ(Joins.State(), TMemState::Browse);
+  EXPECT_EQ(Cell(grid, 0, 2), "r0");
+}
+
+TEST_F(GridTest, UntouchedNewRowIsDroppedAndTheChosenRowIsReached) {
+  AddJoin("0", 0, "r0");
+  AddJoin("1", 0, "r1");
+  AddJoin("2", 0, "r2");
+  Joins.First();
+  TMemGrid grid;
+  grid.SetSource(Joins, Columns());
+  Joins.Insert(); // a new row before r0, nothing typed into it
+  ASSERT_EQ(grid.model()->rowCount(), 4);
+  grid.setCurrentIndex(grid.model()->index(2, 0)); // the grid shows r1 there
+  EXPECT_EQ(Joins.ViewCount(), 3);
+  EXPECT_EQ(Joins.FieldByName("TAB_1").AsString(), "r1");
+  EXPECT_EQ(grid.currentIndex().row(), Joins.RecNo());
+}
+
+TEST_F(GridTest, ReadOnlyGridAndReadOnlyTableEditNothing) {
+  AddJoin("0", 0, "r0");
+  TMemGrid grid;
+  grid.SetReadOnly(true);
+  grid.SetSource(Joins, Columns());
+  EXPECT_FALSE(grid.model()->index(0, 2).flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(grid.model()->setData(grid.model()->index(0, 2), "x"));
+
+  TMemGrid other;
+  other.SetSource(Joins, Columns());
+  Joins.SetReadOnly(true);
+  EXPECT_FALSE(other.model()->index(0, 3).flags() & Qt::ItemIsUserCheckable);
+  EXPECT_EQ(Joins.State(), TMemState::Browse);
+}
+
+TEST_F(GridTest, PickListEditorOffersTheTextsAndStoresTheCode) {
+  AddJoin("0", 2, "r0");
+  TMemGrid grid;
+  grid.SetSource(Joins, Columns());
+  const QModelIndex cell = grid.model()->index(0, 1);
+  QStyleOptionViewItem option;
+  std::unique_ptr<QWidget> editor(grid.itemDelegate()->createEditor(grid.viewport(), option, cell));
+  auto *combo = qobject_cast<QComboBox *>(editor.get());
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), 4);
+  EXPECT_EQ(combo->itemText(3), "Full Outer");
+  grid.itemDelegate()->setEditorData(combo, cell);
+  EXPECT_EQ(combo->currentText(), "Right Outer");
+  combo->setCurrentIndex(1);
+  grid.itemDelegate()->setModelData(combo, grid.model(), cell);
+  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 1);
+}
+
+} // namespace
