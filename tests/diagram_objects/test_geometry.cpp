@@ -145,6 +145,23 @@ TEST(Attach, RulesPortsAndUnsettledCases) {
   EXPECT_EQ(plain.AttachOffset({150, -5}, {10, 10}), (TDCPoint{90, -10}));
 }
 
+TEST(Attach, PointTowardAnotherVertex) {
+  TDCVertex v;
+  v.SetRect({0, 0, 100, 50});
+  TDCCustomVertex right, above;
+  right.SetRect({300, 0, 400, 50});
+  above.SetRect({0, -300, 100, -250});
+  v.Style().AttachRule = arSideMidpoint;
+  EXPECT_EQ(v.AttachPointToward({50, 25}, &right), (TDCPoint{100, 25}));
+  EXPECT_EQ(v.AttachPointToward({50, 25}, &above), (TDCPoint{50, 0}));
+  EXPECT_EQ(v.AttachPointToward({50, 25}, nullptr), (TDCPoint{50, 25}));
+  v.Style().AttachRule = arCentre;
+  EXPECT_EQ(v.AttachPointToward({7, 7}, &right), (TDCPoint{50, 25}));
+  v.Style().AttachRule = arNearestPoint;
+  EXPECT_EQ(v.AttachPointToward({-20, 70}, &right), (TDCPoint{0, 50}));
+  EXPECT_EQ(right.AttachPointToward({-20, 70}, &v), (TDCPoint{-20, 70}));
+}
+
 TEST(Attach, EdgeEndMovesOntoItsVertexAndTheLabelFollows) {
   auto lib = MakeTestLibrary();
   TDCDiagram d;
