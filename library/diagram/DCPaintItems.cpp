@@ -4,8 +4,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
 namespace {
 
 // The item's rectangle inside the vertex rectangle R, as diagram coordinates.
@@ -24,31 +22,6 @@ struct TItemArea {
 
 std::int32_t ScaledFontHeight(const TDCDrawContext &Context, const TDCFont &Font) {
   return DCRound(Context.ScaleFactor * Font.PixelHeight(Context.ScreenPpi));
-}
-
-// A polygon corner by the item rule over the whole vertex: for x, origins other than 0
-// and 1 count from the far edge; for y, origins other than 0, 1 and 2 give 0.
-std::int32_t PolygonX(const TDCRelCoord &C, std::int32_t W) {
-  const std::int32_t v = C.ItemValue(W);
-  if (C.Origin == orNear)
-    return v;
-  if (C.Origin == orCentre)
-    return DCRound(v + W / 2.0);
-  return DCAdd(W, v);
-}
-
-std::int32_t PolygonY(const TDCRelCoord &C, std::int32_t H) {
-  const std::int32_t v = C.ItemValue(H);
-  switch (C.Origin) {
-  case orNear:
-    return v;
-  case orCentre:
-    return DCRound(v + H / 2.0);
-  case orFar:
-    return DCAdd(H, v);
-  default:
-    return 0;
-  }
 }
 
 void DrawDrawItem(const TDCDrawContext &Context, TDCDrawItem &Item, const TDCRect &R,
@@ -77,10 +50,10 @@ void DrawDrawItem(const TDCDrawContext &Context, TDCDrawItem &Item, const TDCRec
     DCLine(c, a, b);
     break;
   case shDiamond: {
-    const std::int32_t mx = DCAdd(area.X1(), DCRound(area.Width() / 2.0));
-    const std::int32_t my = DCAdd(area.Y1(), DCRound(area.Height() / 2.0));
-    c.drawPolygon(QPolygon() << Context.P({area.X1(), my}) << Context.P({mx, area.Y1()})
-                             << Context.P({area.X2(), my}) << Context.P({mx, area.Y2()}));
+    QPolygon diamond;
+    for (TDCPoint p : Item.DiamondPoints(R))
+      diamond << Context.P(p);
+    c.drawPolygon(diamond);
     break;
   }
   case shCustom:
@@ -90,12 +63,8 @@ void DrawDrawItem(const TDCDrawContext &Context, TDCDrawItem &Item, const TDCRec
     break;
   case shPolygon: {
     QPolygon polygon;
-    const std::size_t count = std::min(Item.Points.size(), kDCMaxPolygonPoints);
-    for (std::size_t i = 0; i < count; ++i) {
-      const TDCPointObj &p = Item.Points[i];
-      polygon << Context.P({DCAdd(area.X1(), PolygonX(p.X, R.Width())),
-                            DCAdd(area.Y1(), PolygonY(p.Y, R.Height()))});
-    }
+    for (TDCPoint p : Item.PolygonPoints(R))
+      polygon << Context.P(p);
     if (!polygon.isEmpty())
       c.drawPolygon(polygon);
     break;
