@@ -166,6 +166,19 @@ const std::vector<TSqlCase> &StatementCases() {
        " ON  ( r0.CUSTNO = r1.CUSTNO ) \n"
        " LEFT OUTER JOIN ORDER_LINE r2\n"
        " ON  ( r1.ORDERNO = r2.ORDERNO ) "},
+      {"SelfJoinOfARelationPlacedTwice",
+       [](TModelBuilder &m) {
+         m.Table("EMPLOYEE", "r0")
+             .Table("EMPLOYEE", "r1")
+             .Column("r0.NAME")
+             .Column("r1.NAME", "MANAGERNAME")
+             .Join("r0", "r1", JoinLeftOuter)
+             .On("MANAGER", OperatorEqual, "EMPNO");
+       },
+       "SELECT r0.NAME,r1.NAME as MANAGERNAME\n"
+       " FROM EMPLOYEE r0\n"
+       " LEFT OUTER JOIN EMPLOYEE r1\n"
+       " ON  ( r0.MANAGER = r1.EMPNO ) "},
       // The window stores each new join before the current one, so a chain drawn from
       // r0 to r1 and then from r1 to r2 is walked from its end.
       {"ChainInTheOrderTheWindowStoresIt",
