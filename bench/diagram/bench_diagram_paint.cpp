@@ -1,0 +1,153 @@
+// Painting speed of the canvas: a diagram of 300 table vertices and 300 join edges at
+// scale 100 painted into an image, beside a bare QPainter loop that draws the same
+// rectangles, texts and lines. Prints the ratio of the two at the end.
+#include "DCCanvas.h"
+#include "DCPaint.h"
+#include "DCStyles.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Columns = 20;
+constexpr int Rows = 15;
+constexpr int StepX = 200;
+constexpr int StepY = 130;
+const char *const Fields[] = {"ORDERNO=1", "CUSTNO=1",  "ORDERDATE=-1",
+                              "AMOUNT=-1", "REMARK=-1", "SHIPPED=-1"};
+
+TDCPoint Centre(int I) {
+  return {100 + StepX * (I % Columns), 70 + StepY * (I / Columns)};
+}
+
+// The diagram: vertex i joined to vertex i + 1 (the last one to the first), the ends put
+// onto the vertices as the add-edge actor does.
+struct TDiagram {
+  TDCDiagramBox Box;
+
+  TDiagram() {
+    Box.SetColor(clBtnShadow);
+    Box.resize(Columns * StepX, Rows * StepY);
+    std::vector<TDCCustomVertex *> vertices;
+    for (int i = 0; i < Columns * Rows; ++i) {
+      auto vertex = std::make_unique<TTableVertex>(Centre(i), StyleLibrary);
+      TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
+      item->Title = "RELATION_" + std::to_string(i);
+      for (const char *line : Fields)
+        item->Lines.Add(line);
+      vertices.push_back(AsVertex(Box.AddObject(std::move(vertex), TDCMode::Internal)));
+    }
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      TDCCustomVertex *source = vertices[i];
+      TDCCustomVertex *target = vertices[(i + 1) % vertices.size()];
+      const TDCPoint from = Centre(static_cast<int>(i));
+      const TDCPoint to = Centre(static_cast<int>((i + 1) % vertices.size()));
+      auto edge = CreateJoinEdge(source, target, from, to);
+      Box.AttachEdgeEnd(edge->StartHandle(), from);
+      Box.AttachEdgeEnd(edge->EndHandle(), to);
+      Box.AddObject(std::move(edge), TDCMode::Internal);
+    }
+  }
+};
+
+void CanvasPaint(benchmark::State &State) {
+  TDiagram diagram;
+  const QRect area = diagram.Box.rect();
+  QImage image(area.size(), QImage::Format_RGB32);
+  for (auto _ : State) {
+    diagram.Box.PaintArea(image, area);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+// The same picture by hand: frame, title and body rectangles, title and five field names,
+// the dots, and per edge its line, an arrow and a circle.
+void BarePainter(benchmark::State &State) {
+  TDiagram diagram;
+  const QRect area = diagram.Box.rect();
+  QImage image(area.size(), QImage::Format_RGB32);
+  QFont title("Liberation Sans");
+  title.setPixelSize(13);
+  title.setBold(true);
+  QFont body("Liberation Sans");
+  body.setPixelSize(11);
+  const QPen blue(Qt::blue, 0);
+  for (auto _ : State) {
+    image.fill(QColor(160, 160, 160));
+    QPainter p(&image);
+    p.setPen(blue);
+    p.setBrush(Qt::blue);
+    for (const TDCCustomEdge *edge : diagram.Box.Edges()) {
+      const QPoint a(edge->StartHandle()->X, edge->StartHandle()->Y);
+      const QPoint b(edge->EndHandle()->X, edge->EndHandle()->Y);
+      p.drawLine(a, b);
+      p.drawPolygon(QPolygon() << b << b + QPoint(-10, 5) << b + QPoint(-10, -5));
+      p.drawEllipse(QRect(a.x() - 5, a.y() - 5, 9, 9));
+    }
+    for (const TDCCustomVertex *vertex : diagram.Box.Vertices()) {
+      const QRect r(vertex->Left, vertex->Top, vertex->Right - vertex->Left,
+                    vertex->Bottom - vertex->Top);
+      p.setPen(blue);
+      p.setBrush(Qt::white);
+      p.drawRoundedRect(r.adjusted(-3, -3, 2, 2), 10, 10);
+      p.setPen(Qt::black);
+      p.drawRect(QRect(r.left(), r.top(), r.width() - 1, 20));
+      p.setBrush(Qt::cyan);
+      p.drawRect(QRect(r.left(), r.top() + 19, r.width() - 1, r.height() - 20));
+      p.setFont(title);
+      p.drawText(r.left() + 40, r.top() + 14, QStringLiteral("RELATION_0"));
+      p.setFont(body);
+      for (int i = 0; i < 5; ++i)
+        p.drawText(r.left() + 34, r.top() + 33 + 12 * i, QString::fromLatin1(Fields[i]));
+      p.drawText(r.right() - 12, r.bottom() - 2, QStringLiteral("..."));
+    }
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+BENCHMARK(CanvasPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarePainter)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every benchmark run.
+class TRecordingReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> Times;
+
+  void ReportRuns(const std::vector<Run> &Runs) override {
+    for (const Run &run : Runs)
+      if (run.run_type == Run::RT_Iteration)
+        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(Runs);
+  }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  RegisterRepresentationClasses();
+  BuildStyleLibrary();
+  benchmark::Initialize(&argc, argv);
+  TRecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto canvas = reporter.Times.find("CanvasPaint");
+  const auto bare = reporter.Times.find("BarePainter");
+  if (canvas != reporter.Times.end() && bare != reporter.Times.end() && bare->second > 0)
+    std::printf("canvas / bare QPainter: %.2f\n", canvas->second / bare->second);
+  FreeStyleLibrary();
+  return 0;
+}
