@@ -222,8 +222,10 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
     const std::string diagramFile = SaveTo.FieldByName(DiagramIndexField).AsString();
     DiagramStep(diagramFile, [&] { diagram.SaveDiagram(diagramFile); });
     SetFileMode(*this, false);
-    // The index goes last, so that a design whose other files failed has none.
+    // The index goes last, so that a design whose other files failed has none. Then the
+    // index is in normal mode too, so that nothing later writes it again.
     SaveTo.Close();
+    SaveTo.SetPersistent(false);
   } catch (...) {
     RecoverFailedSave(*this);
     throw;

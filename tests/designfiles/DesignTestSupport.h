@@ -1,0 +1,73 @@
+#pragma once
+// Support of the design file tests: a diagram behind the query model that really saves and
+// loads diagram files (the diagram kit's document with the builder's style library), a
+// sample design as a user would leave it, and snapshots of tables and diagrams to compare.
+#include "DCDocument.h"
+#include "DCStyleLib.h"
+#include "DMQuerys.h"
+#include "ModelRows.h"
+#include "gRepresentations.h"
+
+#include <string>
+#include <vector>
+
+namespace designtest {
+
+// The window's diagram without the window: the document a canvas holds, saved and
+// loaded with a style library as the canvas does.
+class TDocumentDiagram : public TQuerysDiagram {
+public:
+  explicit TDocumentDiagram(TDCStyleLibrary &library) : Library(library) {}
+
+  TDCDiagram Document;
+  TDCStyleLibrary &Library;
+
+  bool DeleteObjectById(std::int32_t id) override {
+    TDCObject *object = Document.FindObject(id);
+    return object != nullptr && Document.DeleteObject(object);
+  }
+  void Redraw() override {}
+  void SaveDiagram(const std::string &fileName) override { Document.SaveToFile(fileName, Library); }
+  void LoadDiagram(const std::string &fileName) override {
+    Document.LoadFromFile(fileName, Library);
+  }
+
+  // A relation's vertex centred on P; answers its Id.
+  std::int32_t AddTableVertex(TDCPoint p) {
+    return Document.AddObject(std::make_unique<TTableVertex>(p, &Library))->Id;
+  }
+  // A join edge between two vertices; answers its Id.
+  std::int32_t AddJoinEdge(std::int32_t source, std::int32_t target) {
+    auto *from = static_cast<TDCCustomVertex *>(Document.FindObject(source));
+    auto *to = static_cast<TDCCustomVertex *>(Document.FindObject(target));
+    const TDCPoint start{from->Right, (from->Top + from->Bottom) / 2};
+    const TDCPoint end{to->Left, (to->Top + to->Bottom) / 2};
+    return Document.AddObject(std::make_unique<TJoinEdge>(from, to, start, end, &Library))->Id;
+  }
+};
+
+// Each vertex and edge as one line: class, Id, rectangle or ends and path.
+std::vector<std::string> DiagramLines(const TDCDiagram &diagram);
+
+// A design with three relations on the diagram, two joins with their edges and
+// conditions (the second an outer join with two conditions), dimension, aggregate and
+// unmarked columns, WHERE and HAVING conditions, GROUP BY and ORDER BY items and the
+// available columns. Rows go in as the editors add them, before the current row.
+void BuildSampleDesign(TQuerysDM &model, TDocumentDiagram &diagram);
+
+// Every stored row of a table with all its fields, in stored order; for
+// VirtualJoinFields regardless of the current join. Lifts the view restrictions of
+// VirtualJoins and VirtualUsedFields.
+std::vector<std::vector<std::string>> StoredRows(TQuerysDM &model, TMemTable &table);
+
+// The nine query tables by name, in the order of CloseTables.
+std::vector<TMemTable *> QueryTables(TQuerysDM &model);
+
+// The conditions of each join as "JOINNAME: field op field link" lines, join by join in
+// stored order, read through the join link.
+std::vector<std::string> ConditionsByJoin(TQuerysDM &model);
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string &folder);
+
+} // namespace designtest

@@ -1,0 +1,370 @@
+// Query design files: a design saved and loaded through real files and a real diagram
+// document, the numbers new joins and aliases continue from, and the refusal of missing,
+// damaged and foreign files with the state each leaves.
+#include "DesignTestSupport.h"
+#include "QuerysFiles.h"
+#include "gStyles.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+using namespace designtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> DesignExtensions = {".cln", ".dgr", ".grp", ".hav", ".jnf", ".jni",
+                                                   ".ord", ".qrb", ".tbl", ".usf", ".whr"};
+
+// One builder window's worth of state: the model, its diagram and the style library.
+struct TWorkspace {
+  std::unique_ptr<TDCStyleLibrary> Library = MakeBuilderStyleLibrary();
+  TDocumentDiagram Diagram{*Library};
+  TQuerysDM Model;
+
+  TWorkspace() {
+    Model.SetDiagram(&Diagram);
+    Model.OpenTables();
+  }
+};
+
+using TSnapshot = std::vector<std::vector<std::vector<std::string>>>;
+
+TSnapshot Snapshot(TQuerysDM &model) {
+  TSnapshot tables;
+  for (TMemTable *table : QueryTables(model))
+    tables.push_back(StoredRows(model, *table));
+  return tables;
+}
+
+std::string ErrorOf(const std::function<void()> &action) {
+  try {
+    action();
+  } catch (const std::exception &error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+void WriteBytes(const std::string &fileName, const std::string &bytes) {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class DesignFiles : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterRepresentationClasses(); }
+
+  zepltest::TempDir Dir;
+  std::string Base = Dir.File("report");
+  TWorkspace Saved;
+
+  // The sample design saved under Base.
+  void SaveSample() {
+    BuildSampleDesign(Saved.Model, Saved.Diagram);
+    Saved.Model.SaveQuery(Base);
+  }
+
+  // After a refused or failed operation: no table left in file mode, the index closed.
+  static void ExpectNormalMode(TQuerysDM &model) {
+    for (TMemTable *table : QueryTables(model)) {
+      EXPECT_TRUE(table->Active()) << table->Name();
+      EXPECT_FALSE(table->Persistent()) << table->Name();
+    }
+    EXPECT_FALSE(model.SaveTo.Active());
+    EXPECT_FALSE(model.SaveTo.Persistent());
+  }
+};
+
+TEST_F(DesignFiles, SavedDesignLoadsIntoAFreshWindowWithEveryRowTheDiagramAndTheSameSql) {
+  BuildSampleDesign(Saved.Model, Saved.Diagram);
+  const std::string sql = Saved.Model.BuildSQL();
+  // Every clause is present, so the comparison after loading covers them all.
+  for (const char *part : {"SUM(r2.AMOUNT) as TOTAL", "r1.SHIPDATE <= r2.SHIPPED", "'A%'",
+                           "GROUP BY", "HAVING", "ORDER BY"})
+    ASSERT_NE(sql.find(part), std::string::npos) << part << " in\n" << sql;
+  const TSnapshot before = Snapshot(Saved.Model);
+  const std::vector<std::string> conditions = ConditionsByJoin(Saved.Model);
+  ASSERT_EQ(conditions,
+            (std::vector<std::string>{"1: ORDERNO 0 ORDERNO 0", "1: SHIPDATE 5 SHIPPED 1",
+                                      "0: CUSTNO 0 CUSTNO 0"}));
+
+  Saved.Model.SaveQuery(Base);
+
+  std::vector<std::string> expectedFiles;
+  for (const std::string &extension : DesignExtensions)
+    expectedFiles.push_back("report" + extension);
+  EXPECT_EQ(FolderNames(Dir.Path()), expectedFiles);
+  // The saving model holds its rows again, read back from the files, in normal mode.
+  EXPECT_EQ(Snapshot(Saved.Model), before);
+  ExpectNormalMode(Saved.Model);
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(Base);
+
+  const TSnapshot after = Snapshot(loaded.Model);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after[1].size(), 3U); // relations
+  EXPECT_EQ(after[2].size(), 3U); // join conditions of both joins
+  EXPECT_EQ(after[8].size(), 6U); // available columns
+  EXPECT_EQ(ConditionsByJoin(loaded.Model), conditions);
+  EXPECT_EQ(loaded.Model.BuildSQL(), sql);
+  ExpectNormalMode(loaded.Model);
+
+  EXPECT_EQ(DiagramLines(loaded.Diagram.Document), DiagramLines(Saved.Diagram.Document));
+  // The stored Ids name the loaded objects again.
+  TMemTable &tables = loaded.Model.VirtualTables;
+  for (tables.First(); !tables.Eof(); tables.Next()) {
+    TDCObject *vertex =
+        loaded.Diagram.Document.FindObject(tables.FieldByName("TableVertexN").AsInteger());
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_EQ(vertex->ClassName(), "TTableVertex");
+  }
+  TMemTable &joins = loaded.Model.VirtualJoins;
+  for (joins.First(); !joins.Eof(); joins.Next()) {
+    TDCObject *edge =
+        loaded.Diagram.Document.FindObject(joins.FieldByName("ASSOCEDGE").AsInteger());
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->ClassName(), "TJoinEdge");
+  }
+}
+
+TEST_F(DesignFiles, RestrictedViewsStillStoreEveryRowAndStayRestricted) {
+  BuildSampleDesign(Saved.Model, Saved.Diagram);
+  const TSnapshot all = Snapshot(Saved.Model);
+  Saved.Model.ShowAggregations();
+  Saved.Model.ShowOuterJoins();
+  ASSERT_EQ(Saved.Model.VirtualUsedFields.RecordCount(), 1);
+  ASSERT_EQ(Saved.Model.VirtualJoins.RecordCount(), 1);
+
+  Saved.Model.SaveQuery(Base);
+  EXPECT_TRUE(Saved.Model.VirtualUsedFields.Filtered());
+  EXPECT_EQ(Saved.Model.VirtualUsedFields.RecordCount(), 1);
+  EXPECT_EQ(Saved.Model.VirtualJoins.RecordCount(), 1);
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(Base);
+  EXPECT_EQ(Snapshot(loaded.Model), all);
+}
+
+TEST_F(DesignFiles, UnstoredEditsAreSavedAndClosedTablesAreSavedEmpty) {
+  SaveSample();
+  // As the window leaves it after a save.
+  Saved.Model.VirtualColumns.Close();
+  Saved.Model.VirtualWhere.Edit();
+  Saved.Model.VirtualWhere.FieldByName("ExprRight").SetAsString("'B%'");
+
+  Saved.Model.SaveQuery(Base);
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(Base);
+  EXPECT_EQ(loaded.Model.VirtualColumns.RecordCount(), 0);
+  EXPECT_EQ(modeltest::ViewTexts(loaded.Model.VirtualWhere, "ExprRight"),
+            modeltest::ViewTexts(Saved.Model.VirtualWhere, "ExprRight"));
+  EXPECT_EQ(loaded.Model.VirtualWhere.FieldByName("ExprRight").AsString(), "'B%'");
+}
+
+TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounters) {
+  // Joins named 5 and 6, and a condition left over from a join 9 that is gone.
+  Saved.Model.JoinCounter = 5;
+  SaveSample();
+  Saved.Model.VirtualJoinFields.ClearMasterLink();
+  Saved.Model.VirtualJoinFields.Append();
+  for (const auto &[field, text] :
+       {std::pair{"JOINNAME", "9"}, {"TAB_1FIELDNAME", "A"}, {"TAB_2FIELDNAME", "B"}})
+    Saved.Model.VirtualJoinFields.FieldByName(field).SetAsString(text);
+  Saved.Model.VirtualJoinFields.Post();
+  Saved.Model.VirtualJoinFields.SetMasterLink(Saved.Model.VirtualJoins, "JOINNAME", "JOINNAME");
+  modeltest::AddTable(Saved.Model, "EXTRA", "r10");
+  Saved.Model.SaveQuery(Base);
+
+  // A window that already shows a relation, at the start of a load's counters.
+  TWorkspace fresh;
+  const std::int32_t own = fresh.Diagram.AddTableVertex({50, 50});
+  modeltest::AddTable(fresh.Model, "OWN", "r0", own);
+  EXPECT_EQ(fresh.Model.NextAliasNumber(), 1);
+  fresh.Model.LoadQuery(Base);
+
+  EXPECT_EQ(modeltest::ViewTexts(fresh.Model.VirtualTables, "TableName"),
+            (std::vector<std::string>{"EXTRA", "ITEMS", "ORDERS", "CUSTOMER"}));
+  EXPECT_EQ(fresh.Diagram.Document.Vertices().size(), 4U);
+  EXPECT_EQ(fresh.Diagram.Document.Edges().size(), 2U);
+  EXPECT_EQ(fresh.Model.NextAliasNumber(), 11);
+  EXPECT_EQ(fresh.Model.JoinCounter, 10);
+  // A new join starts with no conditions of its own instead of sharing a loaded one's.
+  EXPECT_EQ(modeltest::AddJoin(fresh.Model, "r0", "r1"), "10");
+  EXPECT_TRUE(fresh.Model.VirtualJoinFields.IsEmpty());
+
+  // The counter never goes back.
+  TWorkspace later;
+  later.Model.JoinCounter = 40;
+  later.Model.LoadQuery(Base);
+  EXPECT_EQ(later.Model.JoinCounter, 40);
+}
+
+TEST(DesignAliases, NextAliasNumberFollowsTheLargestLoadedAlias) {
+  const struct {
+    std::vector<std::string> Aliases;
+    std::int32_t Next;
+  } cases[] = {
+      {{}, 0},
+      {{"r0"}, 1},
+      {{"r2", "r0", "r1"}, 3},
+      {{"r9", "r10"}, 11},
+      {{"x5", "R7", "r", "r1a", "rr3", ""}, 0},
+      {{"CUSTOMER", "r004"}, 5},
+      {{"r99999999999"}, 2147483647},
+  };
+  for (const auto &c : cases) {
+    TQuerysDM model;
+    model.OpenTables();
+    for (const std::string &alias : c.Aliases)
+      modeltest::AddTable(model, "T", alias);
+    EXPECT_EQ(model.NextAliasNumber(), c.Next) << ::testing::PrintToString(c.Aliases);
+  }
+}
+
+TEST_F(DesignFiles, AMissingTableFileOpensItsTableEmpty) {
+  SaveSample();
+  fs::remove(Base + ".whr");
+  fs::remove(Base + ".jnf");
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(Base);
+  EXPECT_EQ(loaded.Model.VirtualWhere.RecordCount(), 0);
+  EXPECT_EQ(loaded.Model.VirtualJoinFields.StoredCount(), 0);
+  EXPECT_EQ(loaded.Model.VirtualHaving.RecordCount(), 1);
+  EXPECT_EQ(loaded.Model.VirtualJoins.RecordCount(), 2);
+  ExpectNormalMode(loaded.Model);
+}
+
+TEST_F(DesignFiles, TheIndexNamesTheFilesWhereTheyWereSaved) {
+  SaveSample();
+  fs::create_directory(Dir.File("moved"));
+  fs::copy_file(Base + ".qrb", Dir.File("moved/report.qrb"));
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(Dir.File("moved/report"));
+  EXPECT_EQ(loaded.Model.VirtualTables.RecordCount(), 3);
+  EXPECT_EQ(loaded.Diagram.Document.Vertices().size(), 3U);
+}
+
+// Each refused load leaves the model and the diagram as they were.
+TEST_F(DesignFiles, MissingDamagedAndForeignFilesAreRefusedBeforeAnythingChanges) {
+  SaveSample();
+  const std::string index = Base + ".qrb";
+  const std::string indexBytes = zepltest::ReadFile(index);
+  std::string damaged = indexBytes;
+  damaged[damaged.size() / 2] ^= 0x20;
+  TMemTable emptyIndex;
+  for (int i = 0; i < Saved.Model.SaveTo.FieldCount(); ++i)
+    emptyIndex.AddField(Saved.Model.SaveTo.Fields(i).FieldName(), TMemFieldType::Text, 255);
+  emptyIndex.Open();
+  emptyIndex.SaveToFile(Dir.File("empty.qrb"));
+
+  const struct {
+    const char *Name;
+    std::function<void()> Spoil;
+    std::string LoadBase;
+    std::string Error;
+  } cases[] = {
+      {"no index", [] {}, Dir.File("none"),
+       "Design index file \"" + Dir.File("none.qrb") + "\" not found"},
+      {"damaged index", [&] { WriteBytes(index, damaged); }, Base,
+       "SaveTo: File \"" + index + "\" is damaged (checksum mismatch)"},
+      {"foreign index", [&] { WriteBytes(index, "[design]\nname=report\n"); }, Base,
+       "SaveTo: File \"" + index + "\" is not a table file"},
+      {"index of another table",
+       [&] { fs::copy_file(Base + ".tbl", index, fs::copy_options::overwrite_existing); }, Base,
+       "SaveTo: File \"" + index + "\" holds a table with other fields"},
+      {"index without a row", [] {}, Dir.File("empty"),
+       "Design index file \"" + Dir.File("empty.qrb") + "\" holds no design"},
+      {"no diagram file", [&] { fs::remove(Base + ".dgr"); }, Base,
+       "Diagram file \"" + Base + ".dgr\" not found (named by design index \"" + index + "\")"},
+      {"damaged table file",
+       [&] { WriteBytes(Base + ".jnf", zepltest::ReadFile(Base + ".jnf").substr(0, 30)); }, Base,
+       "VirtualJoinFields: File \"" + Base + ".jnf\" is damaged (checksum mismatch)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Saved.Model.SaveQuery(Base);
+    c.Spoil();
+    TWorkspace target;
+    modeltest::AddTable(target.Model, "OWN", "r0", target.Diagram.AddTableVertex({50, 50}));
+    target.Model.JoinCounter = 3;
+    const TSnapshot before = Snapshot(target.Model);
+
+    EXPECT_EQ(ErrorOf([&] { target.Model.LoadQuery(c.LoadBase); }), c.Error);
+    EXPECT_EQ(Snapshot(target.Model), before);
+    EXPECT_EQ(target.Diagram.Document.Vertices().size(), 1U);
+    EXPECT_EQ(target.Model.JoinCounter, 3);
+    ExpectNormalMode(target.Model);
+  }
+}
+
+// The diagram is read last: a damaged one ends the load with the model loaded and the
+// tables back in normal mode, so that no later close writes over the design.
+TEST_F(DesignFiles, ADamagedDiagramFileEndsTheLoadWithTheTablesLoaded) {
+  SaveSample();
+  const TSnapshot saved = Snapshot(Saved.Model);
+  WriteBytes(Base + ".dgr", "T2DDF but not a diagram");
+  const std::string tablesBytes = zepltest::ReadFile(Base + ".tbl");
+
+  TWorkspace loaded;
+  const std::string error = ErrorOf([&] { loaded.Model.LoadQuery(Base); });
+  EXPECT_EQ(error.rfind("Diagram file \"" + Base + ".dgr\": ", 0), 0U) << error;
+  EXPECT_EQ(Snapshot(loaded.Model), saved);
+  ExpectNormalMode(loaded.Model);
+
+  loaded.Model.CloseTables();
+  EXPECT_EQ(zepltest::ReadFile(Base + ".tbl"), tablesBytes);
+}
+
+// A save that fails part way keeps every row of the model and writes no index.
+TEST_F(DesignFiles, AFailedSaveKeepsTheModelAndWritesNoIndex) {
+  BuildSampleDesign(Saved.Model, Saved.Diagram);
+  const TSnapshot before = Snapshot(Saved.Model);
+  const struct {
+    const char *Name;
+    std::string Blocked; // a folder where the save wants to write a file
+    std::string Error;
+  } cases[] = {
+      // VirtualJoins, VirtualTables and VirtualJoinFields are written and closed first.
+      {"table file", ".usf", "VirtualUsedFields: Cannot write file \"" + Base + ".usf\""},
+      {"diagram file", ".dgr", "Diagram file \"" + Base + ".dgr\": "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::create_directory(Base + c.Blocked);
+    const std::string error = ErrorOf([&] { Saved.Model.SaveQuery(Base); });
+    EXPECT_EQ(error.rfind(c.Error, 0), 0U) << error;
+    EXPECT_EQ(Snapshot(Saved.Model), before);
+    ExpectNormalMode(Saved.Model);
+    EXPECT_FALSE(fs::exists(Base + ".qrb"));
+    fs::remove(Base + c.Blocked);
+  }
+}
+
+TEST_F(DesignFiles, ADesignNeedsADiagramAndAName) {
+  SaveSample();
+  TQuerysDM noWindow;
+  noWindow.OpenTables();
+  const std::string noDiagram = "A query design is saved and loaded with the builder window's "
+                                "diagram, and there is none";
+  EXPECT_EQ(ErrorOf([&] { noWindow.SaveQuery(Dir.File("other")); }), noDiagram);
+  EXPECT_EQ(ErrorOf([&] { noWindow.LoadQuery(Base); }), noDiagram);
+  EXPECT_EQ(noWindow.VirtualTables.RecordCount(), 0);
+  EXPECT_FALSE(fs::exists(Dir.File("other.qrb")));
+
+  EXPECT_EQ(ErrorOf([&] { Saved.Model.SaveQuery(""); }), "A query design needs a file name");
+  EXPECT_EQ(ErrorOf([&] { Saved.Model.LoadQuery(""); }), "A query design needs a file name");
+  EXPECT_EQ(Saved.Model.VirtualTables.RecordCount(), 3);
+}
+
+} // namespace
