@@ -6,6 +6,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +328,34 @@ TEST_F(Actors, ZoomStepsWithinItsBoundsAndBringsTheClickedPointToTheMiddle) {
   for (int i = 0; i < 4; ++i)
     Click(*Box, {10, 10}, Qt::RightButton);
   EXPECT_EQ(Box->Scale(), 1);
+}
+
+TEST_F(Actors, KeyReleasesAndDoubleClicksReachTheEditActorsEvents) {
+  std::vector<std::pair<int, TDCShiftState>> keys;
+  Edit.OnKeyUp = [&](TDCActor *sender, int &key, TDCShiftState shift) {
+    EXPECT_EQ(sender, &Edit);
+    keys.emplace_back(key, shift);
+  };
+  // QTest releases the Shift key after the Delete key.
+  QTest::keyRelease(Box, Qt::Key_Delete, Qt::ShiftModifier);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys[0], (std::pair<int, TDCShiftState>{Qt::Key_Delete, ssShift}));
+
+  int doubleClicks = 0;
+  Edit.OnDblClick = [&](TDCActor *) { ++doubleClicks; };
+  std::vector<TDCShiftState> downs;
+  Edit.OnMouseDown = [&](TDCDiagramBox *sender, TDCMouseButton button, TDCShiftState shift, int x,
+                         int y) {
+    EXPECT_EQ(sender, Box);
+    EXPECT_EQ(button, mbLeft);
+    EXPECT_EQ(QPoint(x, y), QPoint(300, 75));
+    downs.push_back(shift);
+  };
+  QTest::mouseDClick(Box, Qt::LeftButton, Qt::NoModifier, {300, 75});
+  Release(*Box, {300, 75});
+  EXPECT_EQ(doubleClicks, 1);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_TRUE(downs[0] & ssDouble);
+  EXPECT_TRUE(downs[0] & ssLeft);
+  EXPECT_EQ(Selected(), std::vector<TDCObject *>{B});
 }

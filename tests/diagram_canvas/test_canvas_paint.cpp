@@ -3,10 +3,12 @@
 // exclusive-or layer, the document events and drops.
 #include "CanvasTestSupport.h"
 #include "DCActors.h"
+#include "DCPaint.h"
 #include "DCStyleLib.h"
 
 #include <QApplication>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 
@@ -220,6 +222,72 @@ TEST(CanvasPaint, EndDecorationsSitOnTheVertexBordersInTheirShapes) {
     EXPECT_EQ(At(image, 102, 127), Red);
     EXPECT_EQ(CountColor(image, QRect(94, 119, 13, 13), Green) > 0, true);
   }
+}
+
+TEST(CanvasPaint, TextBoxesShowTheirStyleTextAtTheirPlaceWithTheAnchorLine) {
+  TDCStyleLibrary library;
+  std::vector<std::pair<std::int32_t, std::string>> asked;
+  std::string answer = "n:m";
+  library.OnGetData = [&](std::int32_t id, const std::string &field, TDCDataObject *) {
+    asked.emplace_back(id, field);
+    return answer;
+  };
+  auto style = std::make_unique<TDCEdgeStyle>();
+  style->Name = "T";
+  style->TargetEnd = ekNone;
+  auto boxStyle = std::make_unique<TDCTextboxStyle>();
+  boxStyle->Name = "CARD";
+  boxStyle->Position = tpMiddle;
+  boxStyle->Distance = 20;
+  boxStyle->Angle = 90;
+  boxStyle->Brush.Color = clYellow;
+  boxStyle->Font.Size = 10;
+  style->TextBoxStyles.push_back(std::move(boxStyle));
+  library.AddEdgeStyle(std::move(style));
+
+  auto box = MakeBox();
+  TDCCustomVertex *a = AddPlainVertex(*box, {0, 100, 100, 150});
+  TDCCustomVertex *b = AddPlainVertex(*box, {300, 100, 400, 150});
+  auto *edge = dynamic_cast<TDCEdge *>(box->AddObject(
+      std::make_unique<TDCEdge>(a, b, TDCPoint{100, 125}, TDCPoint{300, 125}, "T", &library)));
+  TDCTextBox *text = edge->TextBoxes()[0];
+  ASSERT_EQ(text->Anchor()->Pos(), (TDCPoint{200, 125}));
+  ASSERT_EQ(text->Pos(), (TDCPoint{200, 145}));
+  box->ClearSelection();
+
+  QImage image = Picture(*box);
+  EXPECT_EQ(asked.back(), (std::pair<std::int32_t, std::string>{edge->Id, "CARD"}));
+  EXPECT_EQ(text->Style().Text, "n:m");
+  const QRect around(180, 135, 41, 21);
+  EXPECT_GT(CountColor(image, around, QColor(255, 255, 0)), 100);
+  EXPECT_GT(CountDark(image, around), 15);
+  EXPECT_GE(CountColor(image, QRect(200, 127, 1, 8), Black), 3); // the dotted anchor line
+  EXPECT_TRUE(text->Bounds.Contains(text->Pos()));
+  EXPECT_GT(text->Bounds.Width(), 10);
+  EXPECT_EQ(box->ObjectAt(text->Pos()), text);
+
+  // An empty text shows nothing.
+  answer.clear();
+  image = Picture(*box);
+  EXPECT_EQ(CountColor(image, around, QColor(255, 255, 0)), 0);
+  EXPECT_EQ(CountDark(image, around), 0);
+}
+
+TEST(CanvasPaint, ThePrinterModeDrawsAtThePrintingScaleWithoutHandles) {
+  auto box = MakeBox();
+  TDCCustomVertex *vertex = AddPlainVertex(*box, {10, 10, 60, 40});
+  box->Select(vertex, false);
+  box->SetPrinterMetrics({DCScreenPpi() * 2, 1000, 1000}); // twice the screen's resolution
+  EXPECT_DOUBLE_EQ(box->PrintScaleFactor(), 2.0);
+  QImage page(200, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  box->DrawObjects(painter, TDCPaintMode::Printer, {0, 0});
+  painter.end();
+  EXPECT_EQ(At(page, 20, 50), Black); // the frame at twice the size
+  EXPECT_EQ(At(page, 119, 50), Black);
+  EXPECT_EQ(At(page, 17, 17), White); // no handle
+  EXPECT_EQ(At(page, 6, 6), White);
 }
 
 TEST(CanvasPaint, DrawItemsInTheirShapes) {
