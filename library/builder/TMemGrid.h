@@ -6,6 +6,22 @@
 // grid follows. Pick-list cells are edited with a drop-down of the list's texts,
 // check-box cells by a click; Escape abandons the pending change of the current row.
 // Column titles and widths (in characters of the grid's font) come from the columns.
+//
+// A page makes a grid like this:
+//
+//   auto *grid = new TMemGrid(this);
+//   grid->setObjectName("JoinsGrid");
+//   grid->SetSource(querys.VirtualJoinsSrc,
+//                   {TMemGridColumn::Text("TAB_1", "Table", 19),
+//                    TMemGridColumn::Picks("JOINTYPE", "joins", 8,
+//                                          {{"Inner", 0}, {"Left Outer", 1},
+//                                           {"Right Outer", 2}, {"Full Outer", 3}}),
+//                    TMemGridColumn::Text("TAB_2", "Table", 19)});
+//
+// and a read-only one with grid->SetReadOnly(true) (or columns made AsReadOnly()). The
+// grid follows the table on its own; a command that changes the table needs to do
+// nothing for the grid.
+#include "TMemDataSource.h"
 #include "TMemGridModel.h"
 
 #include <QTableView>
@@ -20,6 +36,9 @@ public:
   // Binds the grid to table with these columns; the grid owns the model it makes. The
   // table must outlive the grid or the next SetSource.
   void SetSource(TMemTable &table, std::vector<TMemGridColumn> columns);
+  void SetSource(const TMemDataSource &source, std::vector<TMemGridColumn> columns) {
+    SetSource(source.DataSet(), std::move(columns));
+  }
   TMemGridModel *GridModel() const { return Model; }
   TMemTable *Table() const { return Model != nullptr ? &Model->Table() : nullptr; }
 

@@ -122,6 +122,11 @@ TEST_F(WindowTest, OpensOnJoinsInEditModeWithTheDataModuleHidden) {
   EXPECT_EQ(editor->tabWidth(), 8);
   EXPECT_FALSE(editor->isReadOnly());
   EXPECT_NE(qobject_cast<QsciLexerSQL *>(editor->lexer()), nullptr);
+  // Tab stops at columns 9 and 17 (counted from 1).
+  auto *tabbed = window.findChild<QsciScintilla *>("GenQuerySql");
+  tabbed->setText("\ta\tb");
+  EXPECT_EQ(tabbed->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, 1), 8);
+  EXPECT_EQ(tabbed->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, 3), 16);
 }
 
 TEST_F(WindowTest, ModeButtonsAreOneGroup) {
@@ -219,6 +224,46 @@ TEST_F(WindowTest, WherePageListsTheBaseTextOfEveryAvailableColumn) {
     EXPECT_EQ(box->itemText(1), "r0.NAME");
     EXPECT_EQ(box->itemText(2), "r1.ORDERNO");
   }
+}
+
+TEST_F(WindowTest, SqlPageShowsAFreshStatementEachTime) {
+  AddTable(Querys, "CUSTOMER", "r0");
+  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  ShowPage("Sql");
+  QsciScintilla *editor = Window->SqlPage->GenQuerySql;
+  const QString statement = "SELECT r0.NAME\n FROM CUSTOMER r0";
+  EXPECT_EQ(editor->text(), statement);
+
+  editor->setText("SELECT typed FROM nowhere");
+  ShowPage("Joins");
+  ShowPage("Sql");
+  EXPECT_EQ(editor->text(), statement);
+
+  // A refused generation shows its message and leaves the editor empty.
+  Querys.VirtualTables.Delete();
+  ShowPage("Columns");
+  ShowPage("Sql");
+  EXPECT_EQ(editor->text(), "");
+  EXPECT_EQ(Script.Messages, std::vector<std::string>{NoTableMessage});
+}
+
+TEST_F(WindowTest, OkClosesWithTheGeneratedStatementNotTheEditorsText) {
+  Open();
+  AddTable(Querys, "CUSTOMER", "r0");
+  AddTable(Querys, "ORDERS", "r1");
+  AddJoin(Querys, "r0", "r1");
+  AddJoinCondition(Querys, "CUSTNO", "CUSTNO");
+  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  ShowPage("Sql");
+  Window->SqlPage->GenQuerySql->setText("SELECT typed FROM nowhere");
+  QTest::mouseClick(Window->BitBtn1, Qt::LeftButton);
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_EQ(Window->result(), mrOk);
+  EXPECT_EQ(BuilderResultText,
+            "SELECT r0.NAME\n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = "
+            "r1.CUSTNO ) ");
+  EXPECT_TRUE(BuilderClosePermission);
+  EXPECT_TRUE(Script.Messages.empty());
 }
 
 TEST_F(WindowTest, AvailableColumnsList) {
