@@ -153,8 +153,8 @@ public:
 
   // Diagram files (DCFiles.cpp). Loading adds to the objects already present.
   // Binary form: "T2DDF", version, the sections chosen by SaveOptions.
-  void SaveToStream(TDCWriter &Writer, TDCStyleLibrary &Library);
-  void SaveToFile(const std::string &FileName, TDCStyleLibrary &Library);
+  void SaveToStream(TDCWriter &Writer, const TDCStyleLibrary &Library);
+  void SaveToFile(const std::string &FileName, const TDCStyleLibrary &Library);
   void LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library);
   void LoadFromFile(const std::string &FileName, TDCStyleLibrary &Library);
   // The "DCGRAPH" body alone.

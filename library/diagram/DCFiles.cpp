@@ -104,7 +104,7 @@ void TDCTextWriter::SaveToFile(const std::string &FileName) const {
 // ---------------------------------------------------------------------------------------
 // Binary form
 
-void TDCDiagram::SaveToStream(TDCWriter &Writer, TDCStyleLibrary &Library) {
+void TDCDiagram::SaveToStream(TDCWriter &Writer, const TDCStyleLibrary &Library) {
   Writer.WriteString(kDCDiagramSignature);
   Writer.WriteInteger(kDCDiagramVersion);
   Writer.WriteListBegin();
@@ -150,7 +150,7 @@ void TDCDiagram::SaveToStream(TDCWriter &Writer, TDCStyleLibrary &Library) {
   Writer.WriteListEnd();
 }
 
-void TDCDiagram::SaveToFile(const std::string &FileName, TDCStyleLibrary &Library) {
+void TDCDiagram::SaveToFile(const std::string &FileName, const TDCStyleLibrary &Library) {
   const bool wasModified = Modified;
   TDCWriter writer;
   SaveToStream(writer, Library);
