@@ -51,14 +51,16 @@ bool ButtonOf(Qt::MouseButton Button, TDCMouseButton &Result) {
   }
 }
 
-// Whether Part is Whole or belongs to it (a handle or label of it, or the anchor of one of
-// its labels or text boxes).
+// Whether Part is Whole or belongs to it: a handle belongs to its owner, a label or text
+// box to its edge (so the anchor of an edge's label belongs to the edge too). Vertices and
+// edges belong to nothing.
 bool BelongsTo(TDCObject *Part, TDCObject *Whole) {
-  for (TDCObject *p = Part; p; p = p->Links.empty() || AsVertex(p) ? nullptr : p->Links.front()) {
+  for (TDCObject *p = Part; p;) {
     if (p == Whole)
       return true;
-    if (AsEdge(p))
-      break;
+    if (AsVertex(p) || AsEdge(p) || p->Links.empty())
+      return false;
+    p = p->Links.front();
   }
   return false;
 }
@@ -285,7 +287,7 @@ void TDCDiagramBox::Redraw() {
   update();
 }
 
-void TDCDiagramBox::SaveToFile(const std::string &FileName, TDCStyleLibrary &Library) {
+void TDCDiagramBox::SaveToFile(const std::string &FileName, const TDCStyleLibrary &Library) {
   FDiagram.SaveToFile(FileName, Library);
 }
 

@@ -190,7 +190,7 @@ public:
 
   // Diagram files with the given style library (see TDCDiagram). Loading adds to the
   // objects present and repaints.
-  void SaveToFile(const std::string &FileName, TDCStyleLibrary &Library);
+  void SaveToFile(const std::string &FileName, const TDCStyleLibrary &Library);
   void LoadFromFile(const std::string &FileName, TDCStyleLibrary &Library);
   void SaveToTextFile(const std::string &FileName, const TDCStyleLibrary &Library) const;
   void LoadFromTextFile(const std::string &FileName, TDCStyleLibrary &Library);
