@@ -1,0 +1,202 @@
+// The modal run through the exported functions, with the library's own units linked into
+// this program (so that the scripted user can put the model's rows in place through the
+// window's C++ interface), against the sample database.
+#include "BuilderTestSupport.h"
+#include "DMRelations.h"
+#include "ModelRows.h"
+#include "RunSupport.h"
+#include "ScriptedMessenger.h"
+#include "TestSupport.h"
+#include "ZEPL.h"
+#include "ZEPLState.h"
+#include "zepl.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace modeltest;
+
+namespace {
+
+const char *const JoinedQuery =
+    "SELECT r0.NAME\n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = r1.CUSTNO ) ";
+
+class RunTest : public testing::Test {
+protected:
+  RunTest() : Scope(Script) {
+    buildertest::App();
+    BuilderClosePermission = true;
+    Model().JoinsInWhere = false;
+    ZEPL_SetDatabaseName(buildertest::SampleDatabase().c_str());
+    ZEPL_SetUserName(zepltest::TestUser().c_str());
+    ZEPL_SetPassword(zepltest::TestPassword().c_str());
+  }
+
+  static TQuerysDM &Model() { return *ZEPLState()->QuerysDM; }
+
+  // Runs the builder as a host does; user acts inside the window's modal loop and must
+  // end the run. Answers the run's text, or nullopt for null.
+  std::optional<std::string> Run(const std::function<void(TZEPBuilderFrm &)> &user) {
+    QTimer timer; // dies with the run, so it never acts in a later loop
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      TZEPBuilderFrm *window = CurrentBuilderFrm;
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(window->isVisible());
+      UserActed = true;
+      user(*window);
+      if (window->isVisible()) {
+        ADD_FAILURE() << "the scripted user left the window open";
+        window->BitBtn2Click();
+      }
+    });
+    timer.start(0);
+    const char *text = ZEPL_ExecuteQBuilder();
+    if (text == nullptr)
+      return std::nullopt;
+    return std::string(text);
+  }
+
+  // The user's part of building the joined query: what the drops, the link dialog and the
+  // Columns page put into the model.
+  static void BuildJoinedQuery(TZEPBuilderFrm &window) {
+    TQuerysDM &querys = window.Querys();
+    AddTable(querys, "CUSTOMER", "r0");
+    AddTable(querys, "ORDERS", "r1");
+    AddJoin(querys, "r0", "r1");
+    AddJoinCondition(querys, "CUSTNO", "CUSTNO");
+    AddColumn(querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  }
+
+  std::vector<std::string> JoinTexts() {
+    std::vector<std::string> texts;
+    if (!ZEPL_InitJoinedRelations())
+      return texts;
+    do {
+      do
+        if (const char *condition = ZEPL_NextJoin())
+          texts.emplace_back(condition);
+      while (!ZEPL_JoinsEnd());
+      if (const char *join = ZEPL_NextJoinedRelation())
+        texts.emplace_back(join);
+    } while (!ZEPL_JoinedRelationsEnd());
+    return texts;
+  }
+
+  TScriptedMessenger Script;
+  TMessengerScope Scope;
+  bool UserActed = false;
+};
+
+TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
+  const auto sql = Run([](TZEPBuilderFrm &window) {
+    EXPECT_EQ(window.SqlPageControl->currentWidget()->objectName(), "Joins");
+    EXPECT_TRUE(window.Relations().Relations.Locate("RDB$RELATION_NAME", std::string("ORDERS")));
+    BuildJoinedQuery(window);
+    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  });
+  ASSERT_TRUE(sql.has_value());
+  EXPECT_EQ(*sql, JoinedQuery);
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(CurrentBuilderFrm, nullptr);
+  EXPECT_FALSE(RelationsDM->MasterConnection.Connected());
+
+  // Firebird accepts the statement.
+  TFbConnection check;
+  check.SetDatabaseName(buildertest::SampleDatabase());
+  check.SetUserName(zepltest::TestUser());
+  check.SetPassword(zepltest::TestPassword());
+  check.Connect();
+  EXPECT_NO_THROW(check.PrepareOnly(*sql));
+
+  EXPECT_EQ(JoinTexts(), (std::vector<std::string>{"r1.CUSTNO=r0.CUSTNO", "r1=r0"}));
+  EXPECT_TRUE(ZEPL_InitGroupBy());
+  EXPECT_EQ(ZEPL_NextGroupByField(), nullptr);
+  EXPECT_TRUE(ZEPL_GroupByFieldsEnd());
+}
+
+TEST_F(RunTest, OkIsRefusedUntilTheQueryCanBeGenerated) {
+  const auto sql = Run([this](TZEPBuilderFrm &window) {
+    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Script.Messages, std::vector<std::string>{
+                                   "Could not create a Sql Statement without a selected Table"});
+    window.close(); // the close box is refused now
+    EXPECT_TRUE(window.isVisible());
+    BuildJoinedQuery(window);
+    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+  });
+  ASSERT_TRUE(sql.has_value());
+  EXPECT_EQ(*sql, JoinedQuery);
+}
+
+TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
+  ASSERT_TRUE(Run([](TZEPBuilderFrm &window) {
+                BuildJoinedQuery(window);
+                QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+              }).has_value());
+  // The same settings serve again without being set.
+  const auto aborted = Run([](TZEPBuilderFrm &window) {
+    EXPECT_EQ(window.Querys().VirtualTables.RecordCount(), 0);
+    EXPECT_EQ(window.Querys().VirtualJoins.RecordCount(), 0);
+    AddTable(window.Querys(), "PRODUCT", "r0");
+    AddTable(window.Querys(), "ORDER_LINE", "r1");
+    AddJoin(window.Querys(), "r0", "r1");
+    AddJoinCondition(window.Querys(), "PRODNO", "PRODNO");
+    QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+  });
+  EXPECT_FALSE(aborted.has_value());
+  EXPECT_TRUE(UserActed);
+  EXPECT_EQ(JoinTexts(), (std::vector<std::string>{"r1.PRODNO=r0.PRODNO", "r1=r0"}));
+}
+
+TEST_F(RunTest, CloseBoxEndsTheRunWithoutText) {
+  const auto sql = Run([](TZEPBuilderFrm &window) {
+    BuildJoinedQuery(window);
+    window.close();
+  });
+  EXPECT_FALSE(sql.has_value());
+  EXPECT_TRUE(UserActed);
+}
+
+TEST_F(RunTest, EmptySettingReturnsNullWithoutWindowAndEmptiesTheModel) {
+  ASSERT_TRUE(Run([](TZEPBuilderFrm &window) {
+                BuildJoinedQuery(window);
+                QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+              }).has_value());
+  for (const auto setter : {&ZEPL_SetPassword, &ZEPL_SetUserName, &ZEPL_SetDatabaseName}) {
+    RunTest::SetUp();
+    setter("");
+    buildertest::TShowWatch watch;
+    EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+    EXPECT_EQ(watch.Shown, 0);
+    EXPECT_FALSE(ZEPL_InitGroupBy());
+    EXPECT_FALSE(ZEPL_InitOrderBy());
+    EXPECT_FALSE(ZEPL_InitJoinedRelations());
+  }
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
+  const std::string missing = buildertest::SampleDatabase() + ".missing";
+  ZEPL_SetDatabaseName(missing.c_str());
+  buildertest::TShowWatch watch;
+  EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+  EXPECT_EQ(watch.Shown, 0);
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(Script.Messages[0].rfind(
+                "I/O error during \"open\" operation for file \"" + missing + "\"", 0),
+            0u)
+      << Script.Messages[0];
+  EXPECT_EQ(CurrentBuilderFrm, nullptr);
+  EXPECT_FALSE(RelationsDM->MasterConnection.Connected());
+  EXPECT_FALSE(ZEPL_InitJoinedRelations()); // the model was never opened
+}
+
+} // namespace
