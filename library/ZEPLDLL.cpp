@@ -9,6 +9,10 @@
 // objects, whose construction order across units is not fixed.
 #include "ZEPLState.h"
 
+#include "DMRelations.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,11 +22,13 @@ std::unique_ptr<TZEPLState> State;
 
 // The modules: RelationsDM (catalog) first, then QuerysDM, created without an owner.
 void CreateModules(TZEPLState &state) {
+  CreateRelationsDM();
   state.QuerysDM = std::make_unique<TQuerysDM>();
 }
 
 // Disconnects and destroys RelationsDM, then closes and destroys QuerysDM.
 void DestroyModules(TZEPLState &state) {
+  DestroyRelationsDM();
   if (state.QuerysDM) {
     try {
       state.QuerysDM->CloseTables();
@@ -76,6 +82,10 @@ TZEPLState *ZEPLState() {
 void LoadZEPL() {
   if (State)
     return;
+  // The diagram kit's class registries are ready before any code runs (function-local
+  // statics); the builder's classes and style library come next, then the modules.
+  RegisterRepresentationClasses();
+  BuildStyleLibrary();
   auto state = std::make_unique<TZEPLState>();
   CreateModules(*state);
   State = std::move(state);
@@ -90,4 +100,5 @@ void UnloadZEPL() {
   Wipe(State->Password);
   State->ReturnedTexts.clear();
   State.reset();
+  FreeStyleLibrary();
 }
