@@ -306,6 +306,19 @@ TEST_F(WindowTest, TheModelSpeaksThroughTheCurrentWindow) {
   EXPECT_EQ(Querys.Diagram(), nullptr);
 }
 
+TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
+  TDCObject *kept = Window->DiagramBox->AddObject(std::make_unique<TDCVertex>(TDCPoint{50, 50}));
+  TDCObject *edge = Window->DiagramBox->AddObject(std::make_unique<TDCVertex>(TDCPoint{200, 50}));
+  ASSERT_TRUE(kept && edge);
+  const std::int32_t edgeId = edge->Id;
+  AddJoin(Querys, "r0", "r1", QuerysCodes::JoinInner, edgeId);
+  Querys.VirtualJoins.Delete();
+  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 1u);
+  EXPECT_EQ(Window->DiagramBox->FindObject(edgeId), nullptr);
+  EXPECT_EQ(Window->DiagramBox->FindObject(kept->Id), kept);
+  EXPECT_FALSE(Window->DeleteObjectById(edgeId));
+}
+
 TEST(DialogMessengerTest, MessageHasOneOkButtonAndQuestionsYesAndNo) {
   buildertest::App();
   TDialogMessenger messenger;
