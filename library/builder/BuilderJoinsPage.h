@@ -1,13 +1,39 @@
 #pragma once
-// The page "Joins" of the builder window: the joins and their field conditions.
+// The page "Joins" of the builder window: the joins and, beside them, the field
+// conditions of the current join, both edited in place; the order of the joins; removing
+// a join; and the switch that writes inner joins into the WHERE clause.
 #include <QWidget>
 
+class QCheckBox;
+class QPushButton;
+class QToolButton;
+class TMemGrid;
 class TZEPBuilderFrm;
 
 class TJoinsPage : public QWidget {
   Q_OBJECT
 public:
   TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent);
+
+  // --- Handlers ---
+  // The query model writes inner joins as WHERE conditions exactly while the box is
+  // ticked. The box starts unticked in every window, whatever the model's flag says.
+  void InnerJoinsInWhereClick();
+  // Moves the current join one place up or down in the order of JOINPOSITION.
+  void SortJoinUpClick();
+  void SotJoinDownClick();
+  // Removes the current join; the model takes its conditions and its edge with it.
+  void RemoveJoinClick();
+
+  // --- Controls; each carries its member's name as object name ---
+  QCheckBox *InnerJoinsInWhere = nullptr;
+  TMemGrid *JoinsGrid = nullptr;      // TAB_1, JOINTYPE through JoinTypeCmb, TAB_2
+  TMemGrid *JoinFieldsGrid = nullptr; // the current join's conditions
+  QToolButton *SortJoinUp = nullptr;
+  QToolButton *SotJoinDown = nullptr;
+  QPushButton *Button3 = nullptr; // "Modify Field Link": no action
+  QPushButton *Button8 = nullptr; // "Remove Field Link": no action
+  QPushButton *RemoveJoin = nullptr;
 
 private:
   TZEPBuilderFrm &Builder;

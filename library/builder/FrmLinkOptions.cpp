@@ -1,0 +1,354 @@
+#include "FrmLinkOptions.h"
+
+#include "DMQuerys.h"
+#include "TGuard.h"
+#include "TMemGrid.h"
+#include "ZEPL.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const TouchedProperty = "Touched";
+
+// The dialog's texts of the join types; code 2 has two blanks.
+const char *const DialogJoinTypes[] = {"Inner", "Left Outer", "Right  Outer", "Full Outer"};
+
+const std::vector<TPickItem> DialogOperators = {
+    {"=", QuerysCodes::OperatorEqual},         {"<>", QuerysCodes::OperatorNotEqual},
+    {">", QuerysCodes::OperatorGreater},       {"<", QuerysCodes::OperatorLess},
+    {">=", QuerysCodes::OperatorGreaterEqual}, {"<=", QuerysCodes::OperatorLessEqual}};
+
+const std::vector<TPickItem> Links = {{"AND", QuerysCodes::LinkAnd},
+                                      {"OR", QuerysCodes::LinkOr},
+                                      {"AND NOT", QuerysCodes::LinkAndNot},
+                                      {"OR NOT", QuerysCodes::LinkOrNot}};
+
+QPushButton *Button(QWidget *parent, const char *name, const char *caption) {
+  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+QStringList ToList(const std::vector<std::string> &texts) {
+  QStringList list;
+  for (const std::string &text : texts)
+    list << QString::fromStdString(text);
+  return list;
+}
+
+bool Editing(const TMemTable &table) {
+  return table.State() == TMemState::Edit || table.State() == TMemState::Insert;
+}
+
+} // namespace
+
+// --- In-cell drop-downs ---
+
+TNamedComboDelegate::TNamedComboDelegate(QString editorName, QObject *parent)
+    : QStyledItemDelegate(parent), EditorName(std::move(editorName)) {}
+
+QComboBox *TNamedComboDelegate::NewCombo(QWidget *parent) const {
+  auto *combo = new QComboBox(parent);
+  combo->setObjectName(EditorName);
+  OpenEditor = combo;
+  return combo;
+}
+
+void TNamedComboDelegate::CommitOpenEditor() {
+  QComboBox *editor = OpenEditor;
+  if (editor == nullptr)
+    return;
+  OpenEditor = nullptr;
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TNamedComboDelegate::MarkTouched(QComboBox *combo) {
+  combo->setProperty(TouchedProperty, true);
+}
+
+bool TNamedComboDelegate::Touched(const QWidget *editor) {
+  return editor->property(TouchedProperty).toBool();
+}
+
+QWidget *TPickComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &index) const {
+  QComboBox *combo = NewCombo(parent);
+  const auto *model = qobject_cast<const TMemGridModel *>(index.model());
+  if (model != nullptr && index.column() >= 0 &&
+      index.column() < static_cast<int>(model->Columns().size()))
+    for (const TPickItem &item :
+         model->Columns()[static_cast<std::size_t>(index.column())].PickList)
+      combo->addItem(QString::fromStdString(item.Text), item.Code);
+  auto *self = const_cast<TPickComboDelegate *>(this);
+  connect(combo, &QComboBox::activated, self, [self, combo] {
+    MarkTouched(combo);
+    emit self->commitData(combo);
+  });
+  return combo;
+}
+
+void TPickComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+  auto *combo = qobject_cast<QComboBox *>(editor);
+  if (combo == nullptr || Touched(combo))
+    return;
+  combo->setCurrentIndex(combo->findData(index.data(TMemGridModel::PickCodeRole)));
+}
+
+void TPickComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const {
+  auto *combo = qobject_cast<QComboBox *>(editor);
+  if (combo != nullptr && combo->currentIndex() >= 0)
+    model->setData(index, combo->currentData(), TMemGridModel::PickCodeRole);
+}
+
+QWidget *TFieldComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                           const QModelIndex &) const {
+  QComboBox *combo = NewCombo(parent);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->addItems(Items);
+  combo->setCurrentIndex(-1);
+  QCompleter *completer = combo->completer();
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setFilterMode(Qt::MatchStartsWith);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  auto *self = const_cast<TFieldComboDelegate *>(this);
+  // textEdited comes before the text change it causes, so the change is known as the
+  // user's.
+  connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { MarkTouched(combo); });
+  connect(combo, &QComboBox::editTextChanged, self, [self, combo](const QString &text) {
+    if (self->OnTextChange)
+      self->OnTextChange(text.toStdString(), Touched(combo));
+  });
+  connect(combo, &QComboBox::activated, self, [self, combo] {
+    MarkTouched(combo);
+    if (self->OnTextChange)
+      self->OnTextChange(combo->currentText().toStdString(), true);
+    emit self->commitData(combo);
+  });
+  return combo;
+}
+
+void TFieldComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+  auto *combo = qobject_cast<QComboBox *>(editor);
+  if (combo == nullptr || Touched(combo))
+    return;
+  combo->setEditText(index.data(Qt::EditRole).toString());
+}
+
+void TFieldComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                       const QModelIndex &index) const {
+  if (auto *combo = qobject_cast<QComboBox *>(editor))
+    model->setData(index, combo->currentText(), Qt::EditRole);
+}
+
+// --- The dialog ---
+
+TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
+    : QDialog(parent), Querys(querys) {
+  setObjectName(QStringLiteral("LinkOptionsFrm"));
+  setWindowTitle(QStringLiteral("Link Options"));
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  DBRadioGroup1 = new QGroupBox(QStringLiteral("Join Type"), this);
+  DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
+  JoinTypeButtons = new QButtonGroup(DBRadioGroup1);
+  JoinTypeButtons->setObjectName(QStringLiteral("JoinTypeButtons"));
+  auto *types = new QVBoxLayout(DBRadioGroup1);
+  for (int code = 0; code < 4; ++code) {
+    auto *radio = new QRadioButton(QString::fromLatin1(DialogJoinTypes[code]), DBRadioGroup1);
+    JoinTypeButtons->addButton(radio, code);
+    types->addWidget(radio);
+  }
+  types->addStretch();
+
+  DBEdit1 = new QLineEdit(this);
+  DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+  DBEdit2 = new QLineEdit(this);
+  DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+  auto *tables = new QHBoxLayout;
+  tables->addWidget(DBEdit1);
+  tables->addWidget(new QLabel(QStringLiteral(":::"), this));
+  tables->addWidget(DBEdit2);
+  for (QLineEdit *edit : {DBEdit1, DBEdit2})
+    edit->setReadOnly(true);
+
+  LinkFieldsGrid = new TMemGrid(this);
+  LinkFieldsGrid->setObjectName(QStringLiteral("LinkFieldsGrid"));
+  LinkFieldsGrid->SetSource(querys.VirtualJoinFieldsSrc,
+                            {TMemGridColumn::Text("TAB_1FIELDNAME", "Field", 24),
+                             TMemGridColumn::Picks("OPERATOR", "op", 6, DialogOperators),
+                             TMemGridColumn::Text("TAB_2FIELDNAME", "Field", 24),
+                             TMemGridColumn::Picks("OPERATORLINK", "link", 6, Links)});
+  PFieldCombo = new TFieldComboDelegate(QStringLiteral("PFieldCombo"), this);
+  OpCombo = new TPickComboDelegate(QStringLiteral("OpCombo"), this);
+  CFieldCombo = new TFieldComboDelegate(QStringLiteral("CFieldCombo"), this);
+  LinkCombo = new TPickComboDelegate(QStringLiteral("LinkCombo"), this);
+  LinkFieldsGrid->setItemDelegateForColumn(0, PFieldCombo);
+  LinkFieldsGrid->setItemDelegateForColumn(1, OpCombo);
+  LinkFieldsGrid->setItemDelegateForColumn(2, CFieldCombo);
+  LinkFieldsGrid->setItemDelegateForColumn(3, LinkCombo);
+
+  Button1 = Button(this, "Button1", "Add");
+  Button2 = Button(this, "Button2", "Delete");
+  auto *conditionButtons = new QHBoxLayout;
+  conditionButtons->addWidget(Button1);
+  conditionButtons->addWidget(Button2);
+  conditionButtons->addStretch();
+
+  auto *right = new QVBoxLayout;
+  right->addLayout(tables);
+  right->addWidget(LinkFieldsGrid, 1);
+  right->addLayout(conditionButtons);
+  auto *top = new QHBoxLayout;
+  top->addWidget(DBRadioGroup1);
+  top->addLayout(right, 1);
+
+  BitBtn1 = Button(this, "BitBtn1", "OK");
+  BitBtn2 = Button(this, "BitBtn2", "Abort");
+  BitBtn3 = Button(this, "BitBtn3", "Help");
+  auto *strip = new QHBoxLayout;
+  strip->addStretch();
+  strip->addWidget(BitBtn1);
+  strip->addWidget(BitBtn2);
+  strip->addWidget(BitBtn3);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addLayout(strip);
+  resize(520, 240);
+
+  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { TryClose(mrOk); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { TryClose(mrAbort); });
+  connect(JoinTypeButtons, &QButtonGroup::idClicked, this,
+          [this](int id) { Guarded([this, id] { DBRadioGroup1Click(id); }); });
+  PFieldCombo->OnTextChange = [this](const std::string &text, bool byUser) {
+    Guarded([&] {
+      if (byUser)
+        EditCondition();
+      PFieldComboChange(text);
+    });
+  };
+  CFieldCombo->OnTextChange = [this](const std::string &text, bool byUser) {
+    Guarded([&] {
+      if (byUser)
+        EditCondition();
+      CFieldComboChange(text);
+    });
+  };
+
+  JoinsSubscription =
+      Querys.VirtualJoins.Subscribe([this](TMemTable &, TMemChange) { ShowJoin(); });
+  ShowJoin();
+}
+
+TLinkOptionsFrm::~TLinkOptionsFrm() {
+  Querys.VirtualJoins.Unsubscribe(JoinsSubscription);
+}
+
+bool TLinkOptionsFrm::Execute(TQuerysDM &querys, const std::vector<std::string> &firstFields,
+                              const std::vector<std::string> &secondFields, QWidget *parent) {
+  TLinkOptionsFrm dialog(querys, parent);
+  dialog.SetFieldLists(firstFields, secondFields);
+  return dialog.exec() == mrOk;
+}
+
+void TLinkOptionsFrm::SetFieldLists(const std::vector<std::string> &firstFields,
+                                    const std::vector<std::string> &secondFields) {
+  PFieldCombo->SetItems(ToList(firstFields));
+  CFieldCombo->SetItems(ToList(secondFields));
+}
+
+void TLinkOptionsFrm::ShowJoin() {
+  const TMemTable &joins = Querys.VirtualJoins;
+  const bool shown = joins.Active() && !joins.IsEmpty();
+  QAbstractButton *checked =
+      shown ? JoinTypeButtons->button(joins.FieldByName("JOINTYPE").AsInteger()) : nullptr;
+  if (checked != nullptr) {
+    checked->setChecked(true);
+  } else if (QAbstractButton *old = JoinTypeButtons->checkedButton()) {
+    // An exclusive group keeps one button down; a code without a text shows none.
+    JoinTypeButtons->setExclusive(false);
+    old->setChecked(false);
+    JoinTypeButtons->setExclusive(true);
+  }
+  DBEdit1->setText(shown ? QString::fromStdString(joins.FieldByName("TAB_1").AsString())
+                         : QString());
+  DBEdit2->setText(shown ? QString::fromStdString(joins.FieldByName("TAB_2").AsString())
+                         : QString());
+}
+
+void TLinkOptionsFrm::DBRadioGroup1Click(int joinType) {
+  TMemTable &joins = Querys.VirtualJoins;
+  joins.Edit();
+  joins.FieldByName("JOINTYPE").SetAsInteger(joinType);
+}
+
+void TLinkOptionsFrm::Button1Click() {
+  Querys.VirtualJoinFields.Insert();
+}
+
+void TLinkOptionsFrm::Button2Click() {
+  Querys.VirtualJoinFields.Delete();
+}
+
+void TLinkOptionsFrm::EditCondition() {
+  TMemTable &fields = Querys.VirtualJoinFields;
+  if (fields.State() == TMemState::Browse && !fields.IsEmpty())
+    fields.Edit();
+}
+
+void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFields,
+                           const char *otherField) {
+  TMemTable &fields = Querys.VirtualJoinFields;
+  if (text.empty() || !otherFields.contains(QString::fromStdString(text), Qt::CaseInsensitive))
+    return;
+  if (!Editing(fields))
+    return;
+  TMemField &other = fields.FieldByName(otherField);
+  if (other.AsString().empty())
+    other.SetAsString(text);
+}
+
+void TLinkOptionsFrm::PFieldComboChange(const std::string &text) {
+  Pair(text, CFieldCombo->ItemList(), "TAB_2FIELDNAME");
+}
+
+void TLinkOptionsFrm::CFieldComboChange(const std::string &text) {
+  Pair(text, PFieldCombo->ItemList(), "TAB_1FIELDNAME");
+}
+
+bool TLinkOptionsFrm::FormCloseQuery() {
+  for (TNamedComboDelegate *editor :
+       std::initializer_list<TNamedComboDelegate *>{PFieldCombo, OpCombo, CFieldCombo, LinkCombo})
+    editor->CommitOpenEditor();
+  return Guarded([this] {
+    for (TMemTable *table : {&Querys.VirtualJoins, &Querys.VirtualJoinFields})
+      if (Editing(*table))
+        table->Post();
+  });
+}
+
+void TLinkOptionsFrm::TryClose(int modalResult) {
+  if (FormCloseQuery())
+    done(modalResult);
+}
+
+void TLinkOptionsFrm::reject() {
+  TryClose(mrCancel);
+}

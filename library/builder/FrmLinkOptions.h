@@ -1,0 +1,154 @@
+#pragma once
+// TLinkOptionsFrm: the "Link Options" dialog in which the user edits one join (its type)
+// and its field conditions. It works on the join that is current in VirtualJoins (for a
+// join just drawn, a row not yet stored) and on that join's VirtualJoinFields rows, which
+// the model's detail link shows; closing it by any way stores both.
+//
+// Also here: the in-cell drop-downs of the join editors (this dialog and the Joins page).
+// Each open drop-down is a QComboBox that carries its control's name (OpCombo, JFOpCmb,
+// PFieldCombo, ...), so it can be found while a cell is being edited.
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class TFieldComboDelegate;
+class TMemGrid;
+class TQuerysDM;
+
+// An in-cell drop-down; knows the one editor it has open, so that a command can store the
+// cell's text before it acts.
+class TNamedComboDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  TNamedComboDelegate(QString editorName, QObject *parent);
+  // Hands the open editor's value to the grid and closes the editor; nothing when none is
+  // open.
+  void CommitOpenEditor();
+
+protected:
+  // A combo box named after the control, remembered as the open editor.
+  QComboBox *NewCombo(QWidget *parent) const;
+  // The user has changed the editor's value: the grid's own reloads of the row no longer
+  // replace it.
+  static void MarkTouched(QComboBox *combo);
+  static bool Touched(const QWidget *editor);
+
+private:
+  QString EditorName;
+  mutable QPointer<QComboBox> OpenEditor;
+};
+
+// A pick-list column (TMemGridColumn::Picks) edited through a drop-down of its texts; the
+// chosen text's code goes into the row at once.
+class TPickComboDelegate : public TNamedComboDelegate {
+  Q_OBJECT
+public:
+  using TNamedComboDelegate::TNamedComboDelegate;
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+};
+
+// A text column edited through an editable drop-down of field names: any text may be
+// typed, the list pops up with the names that begin with the typed text (letter case
+// ignored), and choosing one completes the text.
+class TFieldComboDelegate : public TNamedComboDelegate {
+  Q_OBJECT
+public:
+  using TNamedComboDelegate::TNamedComboDelegate;
+
+  // The names offered by every editor opened from now on.
+  void SetItems(const QStringList &items) { Items = items; }
+  const QStringList &ItemList() const { return Items; }
+  // The editor's text changed; byUser is true when the user typed or chose it, false when
+  // the grid put the cell's value into the editor.
+  std::function<void(const std::string &text, bool byUser)> OnTextChange;
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+
+private:
+  QStringList Items;
+};
+
+class TLinkOptionsFrm : public QDialog {
+  Q_OBJECT
+public:
+  // The dialog over the current join of querys, which must outlive it.
+  explicit TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent = nullptr);
+  ~TLinkOptionsFrm() override;
+
+  // The run: a dialog whose field drop-downs offer firstFields for the first table and
+  // secondFields for the second, shown modally; true when it ended with OK (modal result
+  // 1). The join and its conditions are stored when it returns.
+  static bool Execute(TQuerysDM &querys, const std::vector<std::string> &firstFields,
+                      const std::vector<std::string> &secondFields, QWidget *parent = nullptr);
+
+  // Replaces the lists of PFieldCombo and CFieldCombo.
+  void SetFieldLists(const std::vector<std::string> &firstFields,
+                     const std::vector<std::string> &secondFields);
+
+  // --- Handlers ---
+  // Add: a new field condition of the join (the model fills in the join, "=" and "AND").
+  void Button1Click();
+  // Delete: removes the current field condition.
+  void Button2Click();
+  // The first field's text is now text: when the second table has a field of that name
+  // (letter case ignored) and the condition being edited has no second field yet, the
+  // name goes there too. CFieldComboChange is the same the other way round.
+  void PFieldComboChange(const std::string &text);
+  void CFieldComboChange(const std::string &text);
+  // A join type was chosen in the radio group.
+  void DBRadioGroup1Click(int joinType);
+  // Every way of closing: stores a pending change of the join, then of its current
+  // condition. A refused store is shown and keeps the dialog open.
+  bool FormCloseQuery();
+
+  // --- Controls; each carries its member's name as object name ---
+  QGroupBox *DBRadioGroup1 = nullptr; // "Join Type"
+  QButtonGroup *JoinTypeButtons = nullptr;
+  QLineEdit *DBEdit1 = nullptr; // TAB_1, read-only
+  QLineEdit *DBEdit2 = nullptr; // TAB_2, read-only
+  TMemGrid *LinkFieldsGrid = nullptr;
+  QPushButton *Button1 = nullptr; // Add
+  QPushButton *Button2 = nullptr; // Delete
+  QPushButton *BitBtn1 = nullptr; // OK
+  QPushButton *BitBtn2 = nullptr; // Abort
+  QPushButton *BitBtn3 = nullptr; // Help; no help file exists, so it does nothing
+  TFieldComboDelegate *PFieldCombo = nullptr;
+  TPickComboDelegate *OpCombo = nullptr;
+  TFieldComboDelegate *CFieldCombo = nullptr;
+  TPickComboDelegate *LinkCombo = nullptr;
+
+protected:
+  // The close box and Escape: closes with modal result 2 when the close query allows it.
+  void reject() override;
+
+private:
+  void TryClose(int modalResult);
+  // Shows the join's type and tables as the model holds them now.
+  void ShowJoin();
+  // Pairs text into the other side's field of the condition being edited.
+  void Pair(const std::string &text, const QStringList &otherFields, const char *otherField);
+  // The user typed into a field drop-down: the condition is being edited from now on.
+  void EditCondition();
+
+  TQuerysDM &Querys;
+  int JoinsSubscription = 0;
+};
