@@ -125,17 +125,13 @@ QWidget *TFieldComboDelegate::createEditor(QWidget *parent, const QStyleOptionVi
   completer->setFilterMode(Qt::MatchStartsWith);
   completer->setCompletionMode(QCompleter::PopupCompletion);
   auto *self = const_cast<TFieldComboDelegate *>(this);
-  // textEdited comes before the text change it causes, so the change is known as the
-  // user's.
   connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { MarkTouched(combo); });
-  connect(combo, &QComboBox::editTextChanged, self, [self, combo](const QString &text) {
+  connect(combo, &QComboBox::editTextChanged, self, [self](const QString &text) {
     if (self->OnTextChange)
-      self->OnTextChange(text.toStdString(), Touched(combo));
+      self->OnTextChange(text.toStdString());
   });
   connect(combo, &QComboBox::activated, self, [self, combo] {
     MarkTouched(combo);
-    if (self->OnTextChange)
-      self->OnTextChange(combo->currentText().toStdString(), true);
     emit self->commitData(combo);
   });
   return combo;
@@ -237,19 +233,11 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
   connect(BitBtn2, &QPushButton::clicked, this, [this] { TryClose(mrAbort); });
   connect(JoinTypeButtons, &QButtonGroup::idClicked, this,
           [this](int id) { Guarded([this, id] { DBRadioGroup1Click(id); }); });
-  PFieldCombo->OnTextChange = [this](const std::string &text, bool byUser) {
-    Guarded([&] {
-      if (byUser)
-        EditCondition();
-      PFieldComboChange(text);
-    });
+  PFieldCombo->OnTextChange = [this](const std::string &text) {
+    Guarded([&] { PFieldComboChange(text); });
   };
-  CFieldCombo->OnTextChange = [this](const std::string &text, bool byUser) {
-    Guarded([&] {
-      if (byUser)
-        EditCondition();
-      CFieldComboChange(text);
-    });
+  CFieldCombo->OnTextChange = [this](const std::string &text) {
+    Guarded([&] { CFieldComboChange(text); });
   };
 
   JoinsSubscription =
@@ -305,12 +293,6 @@ void TLinkOptionsFrm::Button1Click() {
 
 void TLinkOptionsFrm::Button2Click() {
   Querys.VirtualJoinFields.Delete();
-}
-
-void TLinkOptionsFrm::EditCondition() {
-  TMemTable &fields = Querys.VirtualJoinFields;
-  if (fields.State() == TMemState::Browse && !fields.IsEmpty())
-    fields.Edit();
 }
 
 void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFields,

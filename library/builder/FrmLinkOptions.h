@@ -73,9 +73,8 @@ public:
   // The names offered by every editor opened from now on.
   void SetItems(const QStringList &items) { Items = items; }
   const QStringList &ItemList() const { return Items; }
-  // The editor's text changed; byUser is true when the user typed or chose it, false when
-  // the grid put the cell's value into the editor.
-  std::function<void(const std::string &text, bool byUser)> OnTextChange;
+  // The editor's text changed, typed or chosen by the user or put there by the grid.
+  std::function<void(const std::string &text)> OnTextChange;
 
   QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                         const QModelIndex &index) const override;
@@ -146,8 +145,6 @@ private:
   void ShowJoin();
   // Pairs text into the other side's field of the condition being edited.
   void Pair(const std::string &text, const QStringList &otherFields, const char *otherField);
-  // The user typed into a field drop-down: the condition is being edited from now on.
-  void EditCondition();
 
   TQuerysDM &Querys;
   int JoinsSubscription = 0;

@@ -1,0 +1,211 @@
+// The Joins page: the joins grid with its join-type drop-down, the current join's
+// conditions with the operator and link drop-downs, the order of the joins, Remove Join,
+// the buttons without action and the inner-joins switch; and the SQL of a query whose
+// relations were dropped and whose join was drawn, prepared by Firebird.
+#include "BuilderJoinsPage.h"
+#include "ModelRows.h"
+#include "test_tables_fixture.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+using namespace modeltest;
+using namespace tablestest;
+
+namespace {
+
+class JoinsPageTest : public TablesFixture {
+protected:
+  TJoinsPage &Joins() const { return *Window->JoinsPage; }
+
+  // CUSTOMER r0, ORDERS r1, EMPLOYEE r2, and two drawn joins: r0-r1 on CUSTNO (edge 4,
+  // join "0") and r1-r2 on EMPNO (edge 5, join "1"), the second with two conditions.
+  void DrawTwoJoins() {
+    Drop("CUSTOMER", LeftPlace);
+    Drop("ORDERS", RightPlace);
+    Drop("EMPLOYEE", LowPlace);
+    ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+      AddCondition(dialog, "CUSTNO");
+      dialog.BitBtn1->click();
+    }));
+    ASSERT_TRUE(DrawJoin(RightPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
+      AddCondition(dialog, "EMPNO");
+      AddCondition(dialog, "BRANCH");
+      dialog.BitBtn1->click();
+    }));
+    ASSERT_TRUE(Script.Messages.empty());
+  }
+
+  // Opens the drop-down of a grid cell on the table's current row.
+  static QComboBox *OpenDropDown(TMemGrid &grid, int column, const char *name) {
+    const QModelIndex cell = grid.model()->index(grid.Table()->RecNo(), column);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto *combo = grid.findChild<QComboBox *>(name);
+    EXPECT_NE(combo, nullptr) << name;
+    return combo;
+  }
+
+  static std::vector<QString> Texts(const QComboBox &combo) {
+    std::vector<QString> texts;
+    for (int i = 0; i < combo.count(); ++i)
+      texts.push_back(combo.itemText(i));
+    return texts;
+  }
+
+  static void Choose(QComboBox &combo, const QString &text) {
+    const int index = combo.findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo.setCurrentIndex(index);
+    emit combo.activated(index);
+  }
+};
+
+TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
+  DrawTwoJoins();
+  TJoinsPage &page = Joins();
+  const QAbstractItemModel &joins = *page.JoinsGrid->model();
+  EXPECT_EQ(joins.headerData(0, Qt::Horizontal).toString(), "Table");
+  EXPECT_EQ(joins.headerData(1, Qt::Horizontal).toString(), "joins");
+  EXPECT_EQ(joins.headerData(2, Qt::Horizontal).toString(), "Table");
+  ASSERT_EQ(joins.rowCount(), 2);
+  EXPECT_EQ(joins.index(0, 0).data().toString(), "r1");
+  EXPECT_EQ(joins.index(0, 1).data().toString(), "Inner");
+  EXPECT_EQ(joins.index(1, 2).data().toString(), "r1");
+
+  // The conditions of the current join only; another join selected shows its own.
+  const QAbstractItemModel &fields = *page.JoinFieldsGrid->model();
+  EXPECT_EQ(fields.headerData(1, Qt::Horizontal).toString(), "op");
+  EXPECT_EQ(fields.headerData(3, Qt::Horizontal).toString(), "link");
+  EXPECT_EQ(fields.rowCount(), 2);
+  EXPECT_EQ(fields.index(0, 0).data().toString(), "BRANCH");
+  page.JoinsGrid->setCurrentIndex(joins.index(1, 0));
+  ASSERT_EQ(fields.rowCount(), 1);
+  EXPECT_EQ(fields.index(0, 0).data().toString(), "CUSTNO");
+  EXPECT_EQ(fields.index(0, 1).data().toString(), "=");
+  EXPECT_EQ(fields.index(0, 2).data().toString(), "CUSTNO");
+  EXPECT_EQ(fields.index(0, 3).data().toString(), "AND");
+}
+
+TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
+  DrawTwoJoins();
+  TJoinsPage &page = Joins();
+  TMemTable &joins = Querys.VirtualJoins;
+  TMemTable &fields = Querys.VirtualJoinFields;
+
+  QComboBox *type = OpenDropDown(*page.JoinsGrid, 1, "JoinTypeCmb");
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(Texts(*type),
+            (std::vector<QString>{"Inner", "Left Outer", "Right Outer", "Full Outer"}));
+  EXPECT_EQ(type->currentText(), "Inner");
+  Choose(*type, "Right Outer");
+  EXPECT_EQ(joins.State(), TMemState::Edit); // pending until another row is current
+  EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
+
+  QComboBox *op = OpenDropDown(*page.JoinFieldsGrid, 1, "JFOpCmb");
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(Texts(*op), (std::vector<QString>{"=", "<>", ">", "<", ">=", "<=", "LIKE"}));
+  Choose(*op, "LIKE");
+  EXPECT_EQ(fields.FieldByName("OPERATOR").AsInteger(), QuerysCodes::OperatorLike);
+  QComboBox *link = OpenDropDown(*page.JoinFieldsGrid, 3, "JFLinkCmb");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(Texts(*link), (std::vector<QString>{"AND", "OR", "AND NOT", "OR NOT"}));
+  Choose(*link, "OR NOT");
+  EXPECT_EQ(fields.FieldByName("OPERATORLINK").AsInteger(), QuerysCodes::LinkOrNot);
+
+  // Moving to another join stores the pending changes.
+  page.JoinsGrid->setCurrentIndex(page.JoinsGrid->model()->index(1, 0));
+  EXPECT_EQ(joins.State(), TMemState::Browse);
+  EXPECT_EQ(fields.State(), TMemState::Browse);
+  const auto second = joins.FindStored("JOINNAME", std::string("1"));
+  ASSERT_TRUE(second.has_value());
+  ASSERT_TRUE(joins.Locate("JOINNAME", std::string("1")));
+  EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
+  EXPECT_EQ(ViewTexts(fields, "OPERATOR"), (std::vector<std::string>{"6", "0"}));
+  EXPECT_EQ(ViewTexts(fields, "OPERATORLINK"), (std::vector<std::string>{"3", "0"}));
+  EXPECT_EQ(page.JoinsGrid->model()->index(0, 1).data().toString(), "Right Outer");
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(JoinsPageTest, UpAndDownSwapPositionsButNotPastTheEnds) {
+  DrawTwoJoins();
+  TJoinsPage &page = Joins();
+  TMemTable &joins = Querys.VirtualJoins;
+  joins.First(); // join "1" at position 2 stands first
+  page.SortJoinUp->click();
+  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"2", "1"}));
+  page.SotJoinDown->click();
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(joins.FieldByName("JOINNAME").AsString(), "1");
+  page.SortJoinUp->click();
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
+  joins.Last();
+  page.SotJoinDown->click();
+  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(JoinsPageTest, RemoveJoinTakesItsConditionsAndItsEdge) {
+  DrawTwoJoins();
+  ASSERT_TRUE(Querys.VirtualJoins.Locate("JOINNAME", std::string("1")));
+  Joins().RemoveJoin->click();
+  EXPECT_EQ(ViewTexts(Querys.VirtualJoins, "JOINNAME"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  EXPECT_EQ(Box().Edges()[0]->Id, 4);
+  EXPECT_EQ(Box().FindObject(5), nullptr);
+  // The relations stay.
+  EXPECT_EQ(Box().Vertices().size(), 3u);
+  Joins().RemoveJoin->click();
+  EXPECT_TRUE(Box().Edges().empty());
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
+  DrawTwoJoins();
+  TJoinsPage &page = Joins();
+  EXPECT_EQ(page.Button3->text(), "Modify Field Link");
+  EXPECT_EQ(page.Button8->text(), "Remove Field Link");
+  EXPECT_EQ(page.RemoveJoin->text(), "Remove Join");
+  for (QPushButton *button : {page.Button3, page.Button8})
+    button->click();
+  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 3);
+  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 2);
+  EXPECT_TRUE(Script.Messages.empty());
+
+  // The box starts unticked whatever the flag holds, and sets it when clicked.
+  Querys.JoinsInWhere = true;
+  TZEPBuilderFrm second(Querys, Relations);
+  QCheckBox &box = *second.JoinsPage->InnerJoinsInWhere;
+  EXPECT_EQ(box.text(), "build inner joins in where clause");
+  EXPECT_FALSE(box.isChecked());
+  box.click();
+  EXPECT_TRUE(Querys.JoinsInWhere);
+  box.click();
+  EXPECT_FALSE(Querys.JoinsInWhere);
+}
+
+TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
+  Drop("CUSTOMER", LeftPlace);
+  Drop("ORDERS", RightPlace);
+  ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+    AddCondition(dialog, "CUSTNO");
+    dialog.BitBtn1->click();
+  }));
+  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  const std::string sql = Querys.BuildSQL();
+  EXPECT_EQ(
+      sql,
+      "SELECT r0.NAME\n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = r1.CUSTNO ) ");
+  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
+
+  // The same join written into the WHERE clause.
+  Window->JoinsPage->InnerJoinsInWhere->click();
+  const std::string inWhere = Querys.BuildSQL();
+  EXPECT_NE(inWhere, sql);
+  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(inWhere)) << inWhere;
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// The Tables page and the diagram: the locate box, dragging relations from the relations
+// grid onto the diagram, the used relations, Remove with everything that depends on the
+// removed relation, and the diagram's modes.
+#include "ModelRows.h"
+#include "test_tables_fixture.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+#include <map>
+
+using namespace modeltest;
+using namespace tablestest;
+
+namespace {
+
+using TablesPageTest = TablesFixture;
+
+std::string CurrentRelation(TRelationsDM &relations) {
+  return relations.Relations.FieldByName("RDB$RELATION_NAME").AsString();
+}
+
+std::vector<std::string> Entries(TZEPBuilderFrm &window, const std::string &prefix) {
+  std::vector<std::string> found;
+  for (const std::string &entry : window.AvailableColumnsList())
+    if (entry.rfind(prefix, 0) == 0)
+      found.push_back(entry);
+  return found;
+}
+
+TEST_F(TablesPageTest, PageShowsTheCatalogAndTheUsedRelations) {
+  TTablesPage &page = Tables();
+  EXPECT_EQ(page.RelationsGrid->model()->headerData(0, Qt::Horizontal).toString(), "Relation");
+  EXPECT_EQ(page.RelationsGrid->model()->columnCount(), 1);
+  EXPECT_TRUE(page.RelationsGrid->ReadOnly());
+  const QAbstractItemModel &used = *page.UsedRelationsGrid->model();
+  ASSERT_EQ(used.columnCount(), 2);
+  EXPECT_EQ(used.headerData(0, Qt::Horizontal).toString(), "Name");
+  EXPECT_EQ(used.headerData(1, Qt::Horizontal).toString(), "Alias");
+  EXPECT_TRUE(page.UsedRelationsGrid->ReadOnly());
+  EXPECT_EQ(page.Button2->text(), "Remove");
+  EXPECT_EQ(page.RelationsGrid->horizontalHeader()->sectionSize(0),
+            page.RelationsGrid->CharactersWidth(31));
+
+  // The catalog's relations, by name.
+  std::vector<std::string> names;
+  for (int row = 0; row < page.RelationsGrid->model()->rowCount(); ++row)
+    names.push_back(page.RelationsGrid->model()->index(row, 0).data().toString().toStdString());
+  for (const char *relation : {"BRANCH", "CUSTOMER", "CUSTOMER_SALES", "ORDERS", "ORDER_LINE"})
+    EXPECT_NE(std::find(names.begin(), names.end(), relation), names.end()) << relation;
+}
+
+TEST_F(TablesPageTest, LocateBoxTypesUpperCaseAndFindsTheFirstRelationWithThatStart) {
+  QLineEdit &locate = *Tables().LocateEdit;
+  const struct {
+    const char *typed;
+    const char *shown;
+    const char *current;
+  } steps[] = {
+      {"cust", "CUST", "CUSTOMER"},
+      {"omer_", "CUSTOMER_", "CUSTOMER_SALES"},
+      {"x", "CUSTOMER_X", "CUSTOMER_SALES"}, // begins no name: nothing moves
+  };
+  for (const auto &step : steps) {
+    QTest::keyClicks(&locate, step.typed);
+    EXPECT_EQ(locate.text(), step.shown);
+    EXPECT_EQ(CurrentRelation(Relations), step.current) << step.typed;
+  }
+  locate.clear();
+  QTest::keyClicks(&locate, "order_");
+  EXPECT_EQ(CurrentRelation(Relations), "ORDER_LINE");
+  // The relation's fields follow, so a drop now places ORDER_LINE.
+  EXPECT_EQ(Relations.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(), "ORDER_LINE");
+  EXPECT_EQ(Tables().RelationsGrid->currentIndex().row(), Relations.Relations.RecNo());
+}
+
+// Records the children made under an object: the drag a press starts is one.
+class TChildWatch : public QObject {
+public:
+  explicit TChildWatch(QObject &watched) { watched.installEventFilter(this); }
+  std::vector<QPointer<QObject>> Children;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::ChildAdded)
+      Children.emplace_back(static_cast<QChildEvent *>(event)->child());
+    return false;
+  }
+};
+
+TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
+  TMemGrid &grid = *Tables().RelationsGrid;
+  const int ordersRow = [&] {
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+      if (grid.model()->index(row, 0).data().toString() == "ORDERS")
+        return row;
+    return -1;
+  }();
+  ASSERT_GE(ordersRow, 0);
+  const QPoint ordersCell = grid.visualRect(grid.model()->index(ordersRow, 0)).center();
+  ASSERT_TRUE(grid.viewport()->rect().contains(ordersCell));
+
+  TChildWatch rightPress(grid);
+  QTest::mousePress(grid.viewport(), Qt::RightButton, Qt::NoModifier, ordersCell);
+  QTest::mouseRelease(grid.viewport(), Qt::RightButton, Qt::NoModifier, ordersCell);
+  for (const QPointer<QObject> &child : rightPress.Children)
+    EXPECT_EQ(qobject_cast<QDrag *>(child.data()), nullptr);
+
+  TChildWatch leftPress(grid);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, ordersCell);
+  EXPECT_EQ(CurrentRelation(Relations), "ORDERS");
+  const QDrag *drag = nullptr;
+  for (const QPointer<QObject> &child : leftPress.Children)
+    if (const auto *found = qobject_cast<const QDrag *>(child.data()))
+      drag = found;
+  ASSERT_NE(drag, nullptr) << "no drag was started";
+  EXPECT_EQ(drag->source(), &grid);
+  ASSERT_NE(drag->mimeData(), nullptr);
+  EXPECT_EQ(drag->mimeData()->text(), "ORDERS");
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
+  TTablesPage &page = Tables();
+  EXPECT_TRUE(page.DiagramBoxDragOver(page.RelationsGrid, LeftPlace));
+  // Anything else: another grid, another control, the grid's own viewport, nothing.
+  QObject *others[] = {page.UsedRelationsGrid, page.Button2, page.RelationsGrid->viewport(),
+                       nullptr};
+  for (QObject *other : others) {
+    EXPECT_FALSE(page.DiagramBoxDragOver(other, LeftPlace));
+    page.DiagramBoxDragDrop(other, LeftPlace);
+  }
+  // A grid of that name elsewhere is a relations grid all the same.
+  TMemGrid stranger;
+  stranger.setObjectName("RelationsGrid");
+  EXPECT_TRUE(page.DiagramBoxDragOver(&stranger, LeftPlace));
+  EXPECT_TRUE(Box().Vertices().empty());
+  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
+
+  // Real drag events from outside any drag of this program carry no source: refused
+  // while dragging, ignored when dropped.
+  QMimeData data;
+  data.setText("CUSTOMER");
+  QDragEnterEvent enter(Pixel(LeftPlace), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Box(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(Pixel(LeftPlace)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Box(), &drop);
+  EXPECT_TRUE(Box().Vertices().empty());
+  EXPECT_TRUE(Window->AvailableColumnsList().empty());
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfColumns) {
+  QTest::mouseClick(Window->SpeedButton1, Qt::LeftButton); // zoom mode
+  const TDCCustomVertex *first = Drop("CUSTOMER", LeftPlace);
+  // Every object added brings the diagram back to edit mode.
+  EXPECT_EQ(Box().Actor(), &Window->EditActor);
+  EXPECT_TRUE(Window->EditDGBtn->isChecked());
+  const TDCCustomVertex *second = Drop("CUSTOMER", RightPlace);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->Id, 1);
+  EXPECT_EQ(second->Id, 2);
+  EXPECT_NE(dynamic_cast<const TTableVertex *>(first), nullptr);
+  // The vertex stands where it was dropped.
+  EXPECT_EQ(Box().ObjectAt(LeftPlace), first);
+  EXPECT_EQ(Box().ObjectAt(RightPlace), second);
+
+  // Rows go in before the current row: r1 first.
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"),
+            (std::vector<std::string>{"CUSTOMER", "CUSTOMER"}));
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r1", "r0"}));
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableVertexN"), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(TableAliasCounter, 2);
+
+  const std::vector<std::string> customerFields = {"CUSTNO", "NAME",   "CITY",  "COUNTRY",
+                                                   "PHONE",  "BRANCH", "CREDIT"};
+  std::vector<std::string> r0, r1;
+  for (const std::string &field : customerFields) {
+    r0.push_back("r0." + field + " (CUSTOMER)");
+    r1.push_back("r1." + field + " (CUSTOMER)");
+  }
+  std::vector<std::string> both = r0;
+  both.insert(both.end(), r1.begin(), r1.end());
+  EXPECT_EQ(Window->AvailableColumnsList(), both);
+
+  // The used-relations grid shows them.
+  const QAbstractItemModel &used = *Tables().UsedRelationsGrid->model();
+  ASSERT_EQ(used.rowCount(), 2);
+  EXPECT_EQ(used.index(0, 1).data().toString(), "r1");
+}
+
+TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder) {
+  Drop("CUSTOMER", LeftPlace); // r0, vertex 1
+  Drop("ORDERS", RightPlace);  // r1, vertex 2
+  Drop("EMPLOYEE", LowPlace);  // r2, vertex 3
+  ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+    AddCondition(dialog, "CUSTNO");
+    dialog.BitBtn1->click();
+  })); // edge 4
+  ASSERT_TRUE(DrawJoin(LowPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+    AddCondition(dialog, "EMPNO");
+    dialog.BitBtn1->click();
+  })); // edge 5
+  ASSERT_TRUE(DrawJoin(LeftPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
+    AddCondition(dialog, "NAME");
+    dialog.BitBtn1->click();
+  })); // edge 6, r0 to r2: stays
+  ASSERT_EQ(Box().Edges().size(), 3u);
+  ASSERT_EQ(Querys.VirtualJoinFields.StoredCount(), 3);
+
+  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddColumn(Querys, "r1.AMOUNT", "", QuerysCodes::Dimension, "r1.AMOUNT");
+  AddColumn(Querys, "SUM (r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
+  AddColumn(Querys, "r1.ODATE + 1", "", QuerysCodes::Dimension); // free expression
+  AddGrouped(Querys, "r1.AMOUNT");
+  AddGrouped(Querys, "r0.NAME");
+  AddOrdered(Querys, "r1.AMOUNT");
+  AddCondition(Querys.VirtualWhere, "r1.AMOUNT", ">", "100");
+  AddCondition(Querys.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
+  AddCondition(Querys.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
+
+  // What goes, in the order it goes.
+  std::vector<std::string> log;
+  Box().OnDeleteObject = [&log](TDCObject *object, TDCMode) {
+    log.push_back("object " + std::to_string(object->Id));
+    return true;
+  };
+  std::map<const TMemTable *, int> counts;
+  std::vector<std::pair<TMemTable *, int>> subscriptions;
+  for (TMemTable *table :
+       {&Querys.VirtualJoins, &Querys.VirtualUsedFields, &Querys.VirtualTables}) {
+    counts[table] = table->StoredCount();
+    subscriptions.emplace_back(table, table->Subscribe([&](TMemTable &changed, TMemChange) {
+      if (changed.StoredCount() < counts[&changed])
+        log.push_back(changed.Name());
+      counts[&changed] = changed.StoredCount();
+    }));
+  }
+
+  ASSERT_TRUE(Querys.VirtualTables.Locate("TableAlias", std::string("r1")));
+  QTest::mouseClick(Tables().Button2, Qt::LeftButton);
+  EXPECT_TRUE(Script.Messages.empty());
+
+  for (const auto &[table, subscription] : subscriptions)
+    table->Unsubscribe(subscription);
+  // The joins naming r1 (stored last drawn first), the two columns over r1.AMOUNT, the
+  // vertex, the row.
+  const std::vector<std::string> expected = {
+      "object 5",          "VirtualJoins",      "object 4", "VirtualJoins",
+      "VirtualUsedFields", "VirtualUsedFields", "object 2", "VirtualTables"};
+  EXPECT_EQ(log, expected);
+
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r0"}));
+  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(Querys.VirtualJoins, "TAB_1"), std::vector<std::string>{"r0"});
+  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  EXPECT_EQ(Box().Edges()[0]->Id, 6);
+  EXPECT_EQ(Box().FindObject(2), nullptr);
+  // Columns made from its fields went with what refers to them; the free expression and
+  // what uses it stayed, though its text names the relation.
+  EXPECT_EQ(ViewTexts(Querys.VirtualUsedFields, "FieldString"),
+            (std::vector<std::string>{"r1.ODATE + 1", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldString"),
+            std::vector<std::string>{"r0.NAME"});
+  EXPECT_EQ(Querys.VirtualOrderedFields.StoredCount(), 0);
+  EXPECT_EQ(ViewTexts(Querys.VirtualWhere, "ExpLeft"), std::vector<std::string>{"r1.ODATE + 1"});
+  EXPECT_EQ(Querys.VirtualHaving.StoredCount(), 0);
+  EXPECT_TRUE(Entries(*Window, "r1.").empty());
+  EXPECT_EQ(Entries(*Window, "r0.").size(), 7u);
+  EXPECT_EQ(Entries(*Window, "r2.").size(), 6u);
+
+  // The alias of a removed relation is not given out again.
+  Drop("BRANCH", RightPlace);
+  EXPECT_EQ(Querys.VirtualTables.FieldByName("TableAlias").AsString(), "r3");
+}
+
+TEST_F(TablesPageTest, RemoveOfARelationWithoutItsVertexRemovesOnlyItsRow) {
+  Drop("CUSTOMER", LeftPlace);
+  AddTable(Querys, "ORDERS", "r7"); // no vertex on the diagram
+  AddJoin(Querys, "r0", "r7");
+  AddColumn(Querys, "r7.AMOUNT", "", QuerysCodes::Dimension, "r7.AMOUNT");
+  QTest::mouseClick(Tables().Button2, Qt::LeftButton);
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), std::vector<std::string>{"r0"});
+  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(Querys.VirtualUsedFields.StoredCount(), 1);
+  EXPECT_EQ(Box().Vertices().size(), 1u);
+}
+
+TEST_F(TablesPageTest, RemoveWithNoRelationUsedSaysSo) {
+  QTest::mouseClick(Tables().Button2, Qt::LeftButton);
+  EXPECT_EQ(Script.Messages, std::vector<std::string>{"No relation is selected."});
+  // The window goes on: a drop and a remove work.
+  Drop("CUSTOMER", LeftPlace);
+  QTest::mouseClick(Tables().Button2, Qt::LeftButton);
+  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
+  EXPECT_TRUE(Box().Vertices().empty());
+  EXPECT_TRUE(Window->AvailableColumnsList().empty());
+  EXPECT_EQ(Script.Messages.size(), 1u);
+}
+
+TEST_F(TablesPageTest, ModeButtonsSwitchTheDiagramsActor) {
+  EXPECT_EQ(Box().Actor(), &Window->EditActor);
+  const struct {
+    QToolButton *button;
+    const TDCActor *actor;
+  } modes[] = {{Window->AddLnkBtn, &Window->AddEdgeActor},
+               {Window->SpeedButton1, &Window->ZoomActor},
+               {Window->EditDGBtn, &Window->EditActor}};
+  for (const auto &mode : modes) {
+    QTest::mouseClick(mode.button, Qt::LeftButton);
+    EXPECT_EQ(Box().Actor(), mode.actor);
+    EXPECT_TRUE(mode.button->isChecked());
+  }
+}
+
+} // namespace

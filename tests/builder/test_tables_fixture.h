@@ -1,0 +1,160 @@
+#pragma once
+// The fixture of the Tables, Joins and link options tests: a builder window shown over
+// the sample database, with the library's diagram classes and style library, and the
+// user's gestures on its diagram.
+#include "BuilderTablesPage.h"
+#include "BuilderTestSupport.h"
+#include "DCActors.h"
+#include "DMQuerys.h"
+#include "DMRelations.h"
+#include "FrmLinkOptions.h"
+#include "RunSupport.h"
+#include "ScriptedMessenger.h"
+#include "TestSupport.h"
+#include "ZEPL.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tablestest {
+
+// The library's classes and style library, as the library's load makes them.
+class TBuilderLibrary : public testing::Environment {
+public:
+  void SetUp() override {
+    RegisterRepresentationClasses();
+    BuildStyleLibrary();
+  }
+  void TearDown() override { FreeStyleLibrary(); }
+};
+
+inline testing::Environment *const BuilderLibrary =
+    testing::AddGlobalTestEnvironment(new TBuilderLibrary);
+
+// Where the tests drop relations (diagram units; pixels at the canvas's scale 100).
+constexpr TDCPoint LeftPlace{120, 110};
+constexpr TDCPoint RightPlace{420, 110};
+constexpr TDCPoint LowPlace{270, 360};
+
+inline QPoint Pixel(TDCPoint p) {
+  return {p.X, p.Y};
+}
+
+// What a user does in the link options dialog; the dialog must be closed by it.
+using TDialogUser = std::function<void(TLinkOptionsFrm &)>;
+
+class TablesFixture : public testing::Test {
+protected:
+  TablesFixture() : Scope(Script) {
+    buildertest::App();
+    BuilderClosePermission = true;
+    Relations.ApplyDatabaseName(buildertest::SampleDatabase());
+    Relations.ApplyUserName(zepltest::TestUser());
+    Relations.ApplyPassword(zepltest::TestPassword());
+    Querys.OpenTables();
+    Window = std::make_unique<TZEPBuilderFrm>(Querys, Relations);
+    Window->MakeCurrent();
+    Window->OpenCatalog();
+    Window->open();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
+
+  ~TablesFixture() override {
+    Window->CloseCatalog();
+    Window.reset();
+  }
+
+  TTablesPage &Tables() const { return *Window->TablesPage; }
+  TDCDiagramBox &Box() const { return *Window->DiagramBox; }
+
+  // Drops a relation at p as a finished drag from the relations grid does: the pressed
+  // row is the current relation, and the box accepts the grid. Answers the new vertex.
+  TDCCustomVertex *Drop(const std::string &relation, TDCPoint p) {
+    EXPECT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
+    EXPECT_TRUE(Tables().DiagramBoxDragOver(Tables().RelationsGrid, p));
+    const std::size_t before = Box().Vertices().size();
+    Tables().DiagramBoxDragDrop(Tables().RelationsGrid, p);
+    EXPECT_EQ(Box().Vertices().size(), before + 1);
+    return Box().Vertices().empty() ? nullptr : Box().Vertices().back();
+  }
+
+  // Draws a line on the diagram with the left button, from one point to another; when
+  // the link options dialog opens, user acts in it. Answers whether the dialog opened.
+  bool DrawLine(TDCPoint from, TDCPoint to, const TDialogUser &user = {}) {
+    bool opened = false;
+    QTimer timer; // dies with the gesture, so it never acts in a later dialog
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<TLinkOptionsFrm *>(QApplication::activeModalWidget());
+      if (dialog == nullptr)
+        return;
+      opened = true;
+      if (user)
+        user(*dialog);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the link options dialog was left open";
+        dialog->done(mrAbort);
+      }
+    });
+    timer.start(0);
+    QTest::mousePress(&Box(), Qt::LeftButton, Qt::NoModifier, Pixel(from));
+    QTest::mouseMove(&Box(), (Pixel(from) + Pixel(to)) / 2);
+    QTest::mouseMove(&Box(), Pixel(to));
+    QTest::mouseRelease(&Box(), Qt::LeftButton, Qt::NoModifier, Pixel(to));
+    return opened;
+  }
+
+  // The add-link mode's whole gesture: the mode button, then the line.
+  bool DrawJoin(TDCPoint from, TDCPoint to, const TDialogUser &user) {
+    QTest::mouseClick(Window->AddLnkBtn, Qt::LeftButton);
+    EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor);
+    return DrawLine(from, to, user);
+  }
+
+  // In the dialog: opens the editor of a cell of the current condition.
+  static QComboBox *EditCell(TLinkOptionsFrm &dialog, int column, const char *editorName) {
+    TMemGrid &grid = *dialog.LinkFieldsGrid;
+    const int row = grid.Table()->RecNo();
+    grid.setCurrentIndex(grid.model()->index(row, column));
+    grid.edit(grid.model()->index(row, column));
+    auto *combo = grid.findChild<QComboBox *>(editorName);
+    EXPECT_NE(combo, nullptr) << editorName;
+    return combo;
+  }
+
+  // In the dialog: types a field name into the first (or second) field of the current
+  // condition, as the user does, and leaves the cell.
+  static void TypeField(TLinkOptionsFrm &dialog, bool first, const std::string &name) {
+    QComboBox *combo = EditCell(dialog, first ? 0 : 2, first ? "PFieldCombo" : "CFieldCombo");
+    if (combo == nullptr)
+      return;
+    QTest::keyClicks(combo->lineEdit(), QString::fromStdString(name));
+    (first ? dialog.PFieldCombo : dialog.CFieldCombo)->CommitOpenEditor();
+  }
+
+  // In the dialog: Add, then the first field typed; the pairing fills in the second.
+  static void AddCondition(TLinkOptionsFrm &dialog, const std::string &firstField) {
+    dialog.Button1->click();
+    TypeField(dialog, true, firstField);
+  }
+
+  TScriptedMessenger Script;
+  TMessengerScope Scope;
+  TQuerysDM Querys;
+  TRelationsDM Relations;
+  std::unique_ptr<TZEPBuilderFrm> Window;
+};
+
+} // namespace tablestest
