@@ -1,18 +1,33 @@
 #include "BuilderDataModulePage.h"
 
+#include "DCCanvas.h"
+#include "TGuard.h"
+#include "TMemGrid.h"
 #include "ZEPL.h"
+#include "gRepresentations.h"
 
+#include <QDrag>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
-TDataModulePage::TDataModulePage(QWidget *parent) : QWidget(parent) {
+namespace {
+
+const char *const DataSetsGridName = "DataModuleDataSets";
+
+} // namespace
+
+TDataModulePage::TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent)
+    : QWidget(parent), Builder(builder) {
   setObjectName(QStringLiteral("DataModuleDesigner"));
+  DataSetsModule.OpenTables();
+
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -28,20 +43,79 @@ TDataModulePage::TDataModulePage(QWidget *parent) : QWidget(parent) {
   ParentName->setReadOnly(true);
   strip->addWidget(ParentName);
   panelLayout->addLayout(strip);
-  DataModuleDataSets = new QTableWidget(0, 1, panel);
-  DataModuleDataSets->setObjectName(QStringLiteral("DataModuleDataSets"));
-  DataModuleDataSets->setHorizontalHeaderLabels({QStringLiteral("Name")});
-  DataModuleDataSets->verticalHeader()->hide();
-  DataModuleDataSets->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DataModuleDataSets->horizontalHeader()->resizeSection(
-      0, 30 * DataModuleDataSets->fontMetrics().averageCharWidth() + 8);
+  DataModuleDataSets = new TMemGrid(panel);
+  DataModuleDataSets->setObjectName(QString::fromLatin1(DataSetsGridName));
+  DataModuleDataSets->SetSource(DataSetsModule.DSDataSet,
+                                {TMemGridColumn::Text("Name", "Name", 30)});
+  DataModuleDataSets->SetReadOnly(true);
+  DataModuleDataSets->viewport()->installEventFilter(this);
   panelLayout->addWidget(DataModuleDataSets);
+  DataSetsSubscription =
+      DataSetsModule.DataSets.Subscribe([this](TMemTable &, TMemChange) { ShowParentName(); });
 
   DModuleScroll = new QScrollArea(splitter);
   DModuleScroll->setObjectName(QStringLiteral("DModuleScroll"));
   DCDiagramBox = new TDCDiagramBox;
   DCDiagramBox->setObjectName(QStringLiteral("DCDiagramBox"));
   SetUpDiagramBox(*DCDiagramBox);
+  DCDiagramBox->OnDragOver = [this](QObject *source, TDCPoint p) {
+    return DCDiagramBoxDragOver(source, p);
+  };
+  DCDiagramBox->OnDragDrop = [this](QObject *source, TDCPoint p) {
+    DCDiagramBoxDragDrop(source, p);
+  };
   DModuleScroll->setWidget(DCDiagramBox);
   splitter->setStretchFactor(1, 1);
+}
+
+TDataModulePage::~TDataModulePage() {
+  DataSetsModule.DataSets.Unsubscribe(DataSetsSubscription);
+  // The grid's model reads the module's table, which goes before the page's children.
+  delete DataModuleDataSets;
+}
+
+void TDataModulePage::ShowParentName() {
+  ParentName->setText(
+      QString::fromStdString(DataSetsModule.DataSets.FieldByName("ParentName").AsString()));
+}
+
+bool TDataModulePage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == DataModuleDataSets->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+    // The drag starts once the grid has handled the press and made the row current.
+    QMetaObject::invokeMethod(
+        this, [this, button] { Guarded([&] { DataModuleDataSetsMouseDown(button); }); },
+        Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TDataModulePage::DataModuleDataSetsMouseDown(Qt::MouseButton button) {
+  if (button != Qt::LeftButton)
+    return;
+  QPointer<QDrag> drag = new QDrag(DataModuleDataSets);
+  auto *data = new QMimeData;
+  data->setText(QString::fromStdString(DataSetsModule.DataSets.FieldByName("Name").AsString()));
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+  if (drag != nullptr)
+    drag->deleteLater();
+}
+
+bool TDataModulePage::DCDiagramBoxDragOver(QObject *source, TDCPoint) {
+  return qobject_cast<QTableView *>(source) != nullptr &&
+         source->objectName() == QLatin1String(DataSetsGridName);
+}
+
+void TDataModulePage::DCDiagramBoxDragDrop(QObject *source, TDCPoint p) {
+  if (!DCDiagramBoxDragOver(source, p))
+    return;
+  // Only this page's grid carries data sets whose fields are known, and a vertex needs a
+  // data set.
+  TMemTable &dataSets = DataSetsModule.DataSets;
+  if (source != DataModuleDataSets || dataSets.IsEmpty())
+    return;
+  DCDiagramBox->AddObject(CreateDMTableVertex(p, dataSets, DataSetsModule.DataSetFields),
+                          TDCMode::Interactive);
+  DCDiagramBox->SetActor(&Builder.DCEditActor);
 }

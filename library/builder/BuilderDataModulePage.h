@@ -1,22 +1,58 @@
 #pragma once
-// The hidden page "Data Module" (DataModuleDesigner) of the builder window: a list of
-// datasets beside a second diagram. Nothing fills the list and the window never shows
-// the page's tab; the page keeps its controls so that the window holds what its form
-// describes.
+// The hidden page "Data Module" (DataModuleDesigner) of the builder window: the data sets
+// of a data module (TAppDataSetsDM) in the grid DataModuleDataSets beside a second
+// diagram, DCDiagramBox, onto which a data set is dragged to show it as a data-module
+// vertex. The window hides the page's tab and nothing shows it again.
+//
+// The page owns its data module, whose tables are open and empty: nothing in the library
+// fills them. The grid shows the data sets' names and the "Defined in" edit the current
+// data set's ParentName, both read-only.
+#include "DCTypes.h"
+#include "DMAppDataSets.h"
+
 #include <QWidget>
 
+#include <memory>
+
 class QLineEdit;
+class QObject;
 class QScrollArea;
-class QTableWidget;
 class TDCDiagramBox;
+class TMemGrid;
+class TZEPBuilderFrm;
 
 class TDataModulePage : public QWidget {
   Q_OBJECT
 public:
-  explicit TDataModulePage(QWidget *parent);
+  TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent);
+  ~TDataModulePage() override;
 
-  QLineEdit *ParentName = nullptr;            // "Defined in", read-only
-  QTableWidget *DataModuleDataSets = nullptr; // one column "Name"
+  TAppDataSetsDM &AppDataSets() { return DataSetsModule; }
+
+  // --- Handlers ---
+  // A press of the left button on the grid starts dragging the grid at once (after the
+  // grid has made the pressed row current); other buttons do nothing.
+  void DataModuleDataSetsMouseDown(Qt::MouseButton button);
+  // A drop is accepted exactly when the dragged control is a grid named
+  // "DataModuleDataSets".
+  bool DCDiagramBoxDragOver(QObject *source, TDCPoint p);
+  // For such a grid: a data-module vertex for the current data set at p (with the data
+  // set's fields), added to DCDiagramBox, which returns to DCEditActor. Anything else, or
+  // a grid without a current data set, adds nothing.
+  void DCDiagramBoxDragDrop(QObject *source, TDCPoint p);
+
+  QLineEdit *ParentName = nullptr;        // "Defined in"
+  TMemGrid *DataModuleDataSets = nullptr; // one column "Name"
   QScrollArea *DModuleScroll = nullptr;
   TDCDiagramBox *DCDiagramBox = nullptr; // set up as the window's DiagramBox
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void ShowParentName();
+
+  TZEPBuilderFrm &Builder;
+  TAppDataSetsDM DataSetsModule;
+  int DataSetsSubscription = 0;
 };

@@ -3,6 +3,7 @@
 #include "BuilderColumnsPage.h"
 #include "BuilderConditionPage.h"
 #include "BuilderDataModulePage.h"
+#include "BuilderDesignCommands.h"
 #include "BuilderIcons.h"
 #include "BuilderJoinsPage.h"
 #include "BuilderOrderPage.h"
@@ -80,7 +81,7 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, QWidg
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(PageControl1, 1);
   BuildDesignerPage();
-  DataModuleDesigner = new TDataModulePage(PageControl1);
+  DataModuleDesigner = new TDataModulePage(*this, PageControl1);
   PageControl1->addTab(DataModuleDesigner, QStringLiteral("Data Module"));
   BuildButtonStrip();
   FormCreate();
@@ -193,6 +194,7 @@ void TZEPBuilderFrm::ConnectHandlers() {
   connect(EditDGBtn, &QToolButton::clicked, this, guarded(&TZEPBuilderFrm::EditDGBtnClick));
   connect(AddLnkBtn, &QToolButton::clicked, this, guarded(&TZEPBuilderFrm::AddLnkBtnClick));
   connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TZEPBuilderFrm::SpeedButton1Click));
+  ConnectDesignCommands(*this);
 }
 
 void TZEPBuilderFrm::FormCreate() {
@@ -400,5 +402,5 @@ void TZEPBuilderFrm::SaveDiagram(const std::string &fileName) {
 }
 
 void TZEPBuilderFrm::LoadDiagram(const std::string &fileName) {
-  DiagramBox->LoadFromFile(fileName, BuilderStyles());
+  LoadDesignDiagram(*this, fileName, BuilderStyles());
 }

@@ -102,6 +102,10 @@ public:
   void EditDGBtnClick();
   void AddLnkBtnClick();
   void SpeedButton1Click();
+  // Save and load a design (BuilderDesignCommands.h): the hidden SpeedButton3 and
+  // SpeedButton2, also reached by Ctrl+S and Ctrl+O.
+  void SpeedButton3Click();
+  void SpeedButton2Click();
   // Makes actor the diagram's actor and shows its mode button down (none for an actor
   // without a button).
   void SetDiagramActor(TDCActor &actor);
