@@ -1,0 +1,498 @@
+// The builder window's design commands: a query built in one window, saved, and loaded into
+// another window (or into one that already shows relations), with real files, the real
+// diagram and the sample database's catalog; the file base name; failures of missing,
+// damaged and foreign files; the hidden buttons and the keyboard shortcuts.
+#include "BuilderDesignCommands.h"
+#include "BuilderTestSupport.h"
+#include "DCCanvas.h"
+#include "DMQuerys.h"
+#include "DMRelations.h"
+#include "ModelRows.h"
+#include "RunSupport.h"
+#include "ScriptedMessenger.h"
+#include "TestSupport.h"
+#include "ZEPL.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace modeltest;
+
+namespace {
+
+// The library's classes and style library, as the library's load makes them.
+class TBuilderEnvironment : public testing::Environment {
+public:
+  void SetUp() override {
+    RegisterRepresentationClasses();
+    BuildStyleLibrary();
+  }
+  void TearDown() override { FreeStyleLibrary(); }
+};
+
+[[maybe_unused]] testing::Environment *const BuilderEnvironment =
+    testing::AddGlobalTestEnvironment(new TBuilderEnvironment);
+
+const char *const Extensions[] = {".qrb", ".dgr", ".tbl", ".jni", ".jnf", ".usf",
+                                  ".grp", ".ord", ".whr", ".hav", ".cln"};
+
+std::string Text(const std::filesystem::path &file) {
+  return zepltest::ReadFile(file.string());
+}
+
+void Write(const std::string &file, const std::string &content) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+}
+
+// One line per diagram object: class, Id, place, and for a vertex its title, for an edge
+// the Ids of its ends and its path.
+std::vector<std::string> DiagramObjects(const TDCDiagramBox &box) {
+  std::vector<std::string> objects;
+  for (const TDCCustomVertex *vertex : box.Vertices()) {
+    const TDCRect r = vertex->Rect();
+    std::string title;
+    if (const auto *styled = dynamic_cast<const TDCVertex *>(vertex))
+      if (const TDCListDataItem *fields = styled->Style().FindListItem(kFieldsItem))
+        title = fields->Title;
+    objects.push_back(vertex->ClassName() + " #" + std::to_string(vertex->Id) + " (" +
+                      std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+                      std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ") " + title);
+  }
+  for (const TDCCustomEdge *edge : box.Edges()) {
+    std::string line = edge->ClassName() + " #" + std::to_string(edge->Id) + " " +
+                       std::to_string(edge->Source()->Id) + "->" +
+                       std::to_string(edge->Target()->Id);
+    for (const TDCHandle *point : edge->Points())
+      line += " " + std::to_string(point->X) + "," + std::to_string(point->Y);
+    objects.push_back(line);
+  }
+  return objects;
+}
+
+class DesignTest : public testing::Test {
+protected:
+  DesignTest() : Scope(Script) {
+    buildertest::App();
+    BuilderClosePermission = true;
+    Relations.ApplyDatabaseName(buildertest::SampleDatabase());
+    Relations.ApplyUserName(zepltest::TestUser());
+    Relations.ApplyPassword(zepltest::TestPassword());
+    Relations.OpenCatalog();
+    Querys.OpenTables();
+    Window = NewWindow();
+  }
+
+  ~DesignTest() override {
+    DesignSaveDialog = nullptr;
+    DesignOpenDialog = nullptr;
+    Window.reset();
+    Relations.CloseCatalog();
+  }
+
+  // A new window on an empty model, as a new run starts.
+  std::unique_ptr<TZEPBuilderFrm> NewWindow() {
+    Querys.CloseTables();
+    Querys.OpenTables();
+    auto window = std::make_unique<TZEPBuilderFrm>(Querys, Relations);
+    window->MakeCurrent();
+    return window;
+  }
+
+  // What dropping a relation from the Tables page puts in place: its vertex at p, its row
+  // with the next alias, its available-columns entries.
+  TDCCustomVertex *Drop(const std::string &relation, TDCPoint p) {
+    EXPECT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
+    auto *vertex = static_cast<TTableVertex *>(
+        Window->DiagramBox->AddObject(CreateTableVertex(p, Relations), TDCMode::Interactive));
+    std::vector<std::string> fields;
+    GetFieldNames(*vertex, fields);
+    const std::string alias = "r" + std::to_string(TableAliasCounter++);
+    AddTable(Querys, relation, alias, vertex->Id);
+    for (const std::string &field : fields)
+      Window->AddAvailableColumn(alias + "." + field + " (" + relation + ")");
+    return vertex;
+  }
+
+  // What drawing a join and confirming the link dialog puts in place: the join row with
+  // its conditions and its edge, recorded in ASSOCEDGE.
+  TDCCustomEdge *Link(TDCCustomVertex *source, TDCCustomVertex *target,
+                      const std::vector<std::pair<std::string, std::string>> &conditions,
+                      int joinType = QuerysCodes::JoinInner) {
+    const auto alias = [&](const TDCCustomVertex *vertex) {
+      EXPECT_TRUE(Querys.VirtualTables.Locate("TableVertexN", vertex->Id));
+      return Querys.VirtualTables.FieldByName("TableAlias").AsString();
+    };
+    const std::string name = AddJoin(Querys, alias(source), alias(target), joinType);
+    for (const auto &[first, second] : conditions)
+      AddJoinCondition(Querys, first, second);
+    PendingJoinNumber = std::stoi(name);
+    const TDCRect s = source->Rect();
+    const TDCRect t = target->Rect();
+    TDCObject *edge = Window->DiagramBox->AddObject(
+        CreateJoinEdge(source, target, {(s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2},
+                       {(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2}),
+        TDCMode::Interactive);
+    const auto row = Querys.VirtualJoins.FindStored("JOINNAME", name);
+    Querys.VirtualJoins.UpdateStored(*row, "ASSOCEDGE", edge->Id);
+    return static_cast<TDCCustomEdge *>(edge);
+  }
+
+  // CUSTOMER r0 joined to ORDERS r1, with columns, a WHERE and a HAVING condition,
+  // grouping and ordering.
+  void BuildOrdersQuery() {
+    TDCCustomVertex *customer = Drop("CUSTOMER", {120, 100});
+    TDCCustomVertex *orders = Drop("ORDERS", {420, 180});
+    Link(customer, orders, {{"CUSTNO", "CUSTNO"}});
+    AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    AddColumn(Querys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation,
+              "r1.AMOUNT");
+    AddCondition(Querys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
+    AddGrouped(Querys, "r0.NAME");
+    AddCondition(Querys.VirtualHaving, "SUM ( r1.AMOUNT ) ", ">", "100");
+    AddOrdered(Querys, "r0.NAME", "", QuerysCodes::Descending);
+  }
+
+  // Every stored row of the eight tables of the query (VirtualColumns carries only the
+  // available columns list through a design), as the tables write them.
+  std::map<std::string, std::string> ModelRows() {
+    std::map<std::string, std::string> rows;
+    for (TMemTable *table :
+         {&Querys.VirtualTables, &Querys.VirtualUsedFields, &Querys.VirtualJoins,
+          &Querys.VirtualJoinFields, &Querys.VirtualGroupedFields, &Querys.VirtualWhere,
+          &Querys.VirtualHaving, &Querys.VirtualOrderedFields}) {
+      const std::string file = Dump.File(table->Name());
+      table->SaveToFile(file);
+      rows[table->Name()] = zepltest::ReadFile(file);
+    }
+    return rows;
+  }
+
+  void ChooseForSave(const std::string &file) {
+    DesignSaveDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+  }
+  void ChooseForOpen(const std::string &file) {
+    DesignOpenDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+  }
+
+  void Save(const std::string &file) {
+    ChooseForSave(file);
+    Window->SpeedButton3->click();
+  }
+  void Load(const std::string &file) {
+    ChooseForOpen(file);
+    Window->SpeedButton2->click();
+  }
+
+  // Builds BuildOrdersQuery in the window and saves it as folder/report.qrb.
+  std::string SaveOrdersQuery() {
+    BuildOrdersQuery();
+    const std::string base = Folder.File("report");
+    Save(base + ".qrb");
+    EXPECT_TRUE(Script.Messages.empty());
+    return base;
+  }
+
+  zepltest::TempDir Folder;
+  zepltest::TempDir Dump;
+  TScriptedMessenger Script;
+  TMessengerScope Scope;
+  TQuerysDM Querys;
+  TRelationsDM Relations;
+  std::unique_ptr<TZEPBuilderFrm> Window;
+};
+
+TEST(DesignBaseName, IsCutAtTheFirstDotOfTheFileNameOnly) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/work/orders.qrb", "/work/orders"},
+      {"/work/orders.tbl", "/work/orders"},
+      {"/work/orders", "/work/orders"},
+      {"/work/orders.old.qrb", "/work/orders"},
+      // A dot in a folder name does not cut the name inside that folder.
+      {"/my.files/orders.qrb", "/my.files/orders"},
+      {"/my.files/orders", "/my.files/orders"},
+      {"orders.qrb", "orders"},
+      {"/work/.qrb", "/work/"},
+  };
+  for (const auto &[file, base] : cases)
+    EXPECT_EQ(DesignBaseName(file), base) << file;
+}
+
+TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
+  BuildOrdersQuery();
+  const std::string sql = Querys.BuildSQL();
+  ASSERT_NE(sql, "");
+  const std::map<std::string, std::string> rows = ModelRows();
+  const std::vector<std::string> objects = DiagramObjects(*Window->DiagramBox);
+  const std::vector<std::string> columns = Window->AvailableColumnsList();
+  ASSERT_EQ(objects.size(), 3u);
+  ASSERT_GT(columns.size(), 10u);
+
+  // A folder whose name holds a dot keeps the files inside it.
+  const std::filesystem::path folder = std::filesystem::path(Folder.Path()) / "designs.v1";
+  std::filesystem::create_directory(folder);
+  Save((folder / "report.qrb").string());
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_FALSE(Querys.VirtualColumns.Active());
+  std::set<std::string> files;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    files.insert(entry.path().filename().string());
+  std::set<std::string> expected;
+  for (const char *extension : Extensions)
+    expected.insert(std::string("report") + extension);
+  EXPECT_EQ(files, expected);
+  // The index names the other files whole, folder included.
+  EXPECT_NE(Text(folder / "report.qrb").find((folder / "report.dgr").string()), std::string::npos);
+
+  // A new run: empty model, fresh window. Any file of the set loads the design.
+  Window = NewWindow();
+  Load((folder / "report.tbl").string());
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(ModelRows(), rows);
+  EXPECT_EQ(DiagramObjects(*Window->DiagramBox), objects);
+  EXPECT_EQ(Window->AvailableColumnsList(), columns);
+  EXPECT_EQ(Querys.BuildSQL(), sql);
+  EXPECT_EQ(TableAliasCounter, 2);
+  EXPECT_EQ(Window->DiagramBox->Actor(), &Window->EditActor);
+
+  // The next relation dropped continues the aliases and the diagram's Ids.
+  TDCCustomVertex *product = Drop("PRODUCT", {300, 400});
+  EXPECT_EQ(product->Id, 4);
+  EXPECT_TRUE(Querys.VirtualTables.Locate("TableAlias", std::string("r2")));
+}
+
+TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
+  const std::string base = SaveOrdersQuery();
+  const std::vector<std::string> loadedColumns = Window->AvailableColumnsList();
+
+  // Another window already shows three relations and a join with Ids 1 to 4.
+  Window = NewWindow();
+  TDCCustomVertex *branch = Drop("BRANCH", {100, 500});
+  TDCCustomVertex *employee = Drop("EMPLOYEE", {400, 500});
+  Drop("PRODUCT", {700, 500});
+  TDCCustomEdge *oldEdge = Link(employee, branch, {{"BRANCH", "BRANCH"}});
+  const std::vector<std::string> shown = DiagramObjects(*Window->DiagramBox);
+  PendingJoinNumber = 0; // the loaded join's name
+
+  Load(base + ".qrb");
+  ASSERT_TRUE(Script.Messages.empty());
+
+  // The shown objects stay as they were, beside the loaded ones.
+  TDCDiagramBox &box = *Window->DiagramBox;
+  ASSERT_EQ(box.Vertices().size(), 5u);
+  ASSERT_EQ(box.Edges().size(), 2u);
+  const std::vector<std::string> after = DiagramObjects(box);
+  for (const std::string &object : shown)
+    EXPECT_NE(std::find(after.begin(), after.end(), object), after.end()) << object;
+  std::set<std::int32_t> ids;
+  for (const TDCCustomVertex *vertex : box.Vertices())
+    ids.insert(vertex->Id);
+  for (const TDCCustomEdge *edge : box.Edges())
+    ids.insert(edge->Id);
+  EXPECT_EQ(ids.size(), 7u);
+
+  // The model holds only the loaded rows, and they name the loaded objects.
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"),
+            (std::vector<std::string>{"ORDERS", "CUSTOMER"}));
+  for (int row = 0; row < Querys.VirtualTables.ViewCount(); ++row) {
+    Querys.VirtualTables.MoveTo(row);
+    const auto *vertex = dynamic_cast<TDCVertex *>(
+        box.FindObject(Querys.VirtualTables.FieldByName("TableVertexN").AsInteger()));
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_NE(vertex, branch);
+    EXPECT_EQ(vertex->Style().FindListItem(kFieldsItem)->Title,
+              Querys.VirtualTables.FieldByName("TableName").AsString());
+  }
+  ASSERT_EQ(Querys.VirtualJoins.RecordCount(), 1);
+  Querys.VirtualJoins.First();
+  TDCObject *loadedEdge =
+      box.FindObject(Querys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger());
+  ASSERT_NE(loadedEdge, nullptr);
+  EXPECT_NE(loadedEdge, oldEdge);
+  EXPECT_EQ(Window->AvailableColumnsList(), loadedColumns);
+  // The loaded aliases r0 and r1 are taken; this window had given out r0 to r2.
+  EXPECT_EQ(TableAliasCounter, 3);
+
+  // Removing the loaded join takes its own edge, not the one shown before.
+  Querys.VirtualJoins.Delete();
+  EXPECT_EQ(box.Edges(), (std::vector<TDCCustomEdge *>{oldEdge}));
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
+  TDCCustomVertex *customer = Drop("CUSTOMER", {100, 100});
+  TDCCustomVertex *orders = Drop("ORDERS", {400, 100});
+  TDCCustomVertex *employee = Drop("EMPLOYEE", {400, 400});
+  Link(customer, orders, {{"CUSTNO", "CUSTNO"}, {"BRANCH", "BRANCH"}});
+  Link(orders, employee, {{"EMPNO", "EMPNO"}}, QuerysCodes::JoinLeftOuter);
+  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  const std::string sql = Querys.BuildSQL();
+  ASSERT_NE(sql, "");
+  const std::string base = Folder.File("joins");
+  Save(base);
+
+  // The condition file holds the conditions of both joins.
+  TMemTable conditions;
+  for (int i = 0; i < Querys.VirtualJoinFields.FieldCount(); ++i) {
+    const TMemField &field = Querys.VirtualJoinFields.Fields(i);
+    conditions.AddField(field.FieldName(), field.DataType(), field.Size());
+  }
+  conditions.Open();
+  conditions.LoadFromFile(base + ".jnf");
+  EXPECT_EQ(conditions.StoredCount(), 3);
+
+  Window = NewWindow();
+  PendingJoinNumber = 0;
+  Load(base + ".ord");
+  ASSERT_TRUE(Script.Messages.empty());
+  const std::map<std::string, std::pair<std::string, std::vector<std::string>>> expected = {
+      {"r0", {"CUSTOMER->ORDERS", {"CUSTNO", "BRANCH"}}},
+      {"r1", {"ORDERS->EMPLOYEE", {"EMPNO"}}},
+  };
+  TMemTable &joins = Querys.VirtualJoins;
+  ASSERT_EQ(joins.RecordCount(), 2);
+  for (joins.First(); !joins.Eof(); joins.Next()) {
+    const auto &[ends, fields] = expected.at(joins.FieldByName("TAB_1").AsString());
+    EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME"), fields);
+    const auto *edge = dynamic_cast<TDCCustomEdge *>(
+        Window->DiagramBox->FindObject(joins.FieldByName("ASSOCEDGE").AsInteger()));
+    ASSERT_NE(edge, nullptr);
+    const auto title = [](const TDCCustomVertex *vertex) {
+      return static_cast<const TDCVertex *>(vertex)->Style().FindListItem(kFieldsItem)->Title;
+    };
+    EXPECT_EQ(title(edge->Source()) + "->" + title(edge->Target()), ends);
+  }
+  EXPECT_EQ(Querys.BuildSQL(), sql);
+}
+
+TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsable) {
+  const std::string base = SaveOrdersQuery();
+  const std::string dump = Dump.File("design");
+  std::filesystem::create_directory(dump);
+  for (const char *extension : Extensions)
+    std::filesystem::copy_file(base + extension, dump + "/report" + extension);
+  const auto restore = [&] {
+    for (const char *extension : Extensions)
+      std::filesystem::copy_file(dump + "/report" + extension, base + extension,
+                                 std::filesystem::copy_options::overwrite_existing);
+  };
+
+  // A missing table file opens its table empty; the rest loads.
+  std::filesystem::remove(base + ".whr");
+  Window = NewWindow();
+  Load(base + ".qrb");
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(Querys.VirtualWhere.RecordCount(), 0);
+  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 2);
+  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 2u);
+  restore();
+
+  struct Case {
+    const char *What;
+    std::string Chosen;   // the file the user picks
+    std::string Damaged;  // a file of the set overwritten with foreign bytes, or none
+    std::string Named;    // the file the message names
+    bool ModelReplaced;   // the failure came after the model took the design's rows
+  };
+  const std::vector<Case> cases = {
+      {"missing index", Folder.File("gone.qrb"), "", Folder.File("gone.qrb"), false},
+      {"foreign file", Folder.File("notes.txt"), "", Folder.File("notes.qrb"), false},
+      {"damaged index", base + ".qrb", base + ".qrb", base + ".qrb", false},
+      {"damaged table", base + ".qrb", base + ".jni", base + ".jni", false},
+      {"damaged diagram", base + ".qrb", base + ".dgr", base + ".dgr", true},
+  };
+  Write(Folder.File("notes.txt"), "shopping list\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    Window = NewWindow();
+    TDCCustomVertex *shown = Drop("BRANCH", {100, 100});
+    AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    if (!c.Damaged.empty())
+      Write(c.Damaged, std::string("ZEPLMTAB") + std::string(40, '\x7f'));
+    Script.Messages.clear();
+
+    Load(c.Chosen);
+    ASSERT_EQ(Script.Messages.size(), 1u);
+    EXPECT_NE(Script.Messages[0].find(c.Named), std::string::npos) << Script.Messages[0];
+    // Nothing of the design reached the diagram, and the shown relation stays.
+    EXPECT_EQ(Window->DiagramBox->Vertices(), (std::vector<TDCCustomVertex *>{shown}));
+    if (c.ModelReplaced) {
+      EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
+      EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 0);
+      EXPECT_TRUE(Window->AvailableColumnsList().empty());
+    } else {
+      EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"), std::vector<std::string>{"BRANCH"});
+      EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 1);
+      EXPECT_FALSE(Window->AvailableColumnsList().empty());
+    }
+    EXPECT_EQ(TableAliasCounter, 1);
+
+    // Still usable: the sound design loads.
+    restore();
+    Script.Messages.clear();
+    Load(base + ".qrb");
+    EXPECT_TRUE(Script.Messages.empty());
+    EXPECT_EQ(Querys.VirtualTables.RecordCount(), 2);
+    EXPECT_EQ(Window->DiagramBox->Vertices().size(), 3u);
+  }
+}
+
+TEST_F(DesignTest, CancelledDialogsChangeNothing) {
+  BuildOrdersQuery();
+  const std::map<std::string, std::string> rows = ModelRows();
+  const std::vector<std::string> columns = Window->AvailableColumnsList();
+  int asked = 0;
+  const auto cancel = [&](QWidget *parent) {
+    EXPECT_EQ(parent, Window.get());
+    ++asked;
+    return std::optional<std::string>();
+  };
+  DesignSaveDialog = cancel;
+  DesignOpenDialog = cancel;
+
+  Window->SpeedButton3->click();
+  EXPECT_FALSE(Querys.VirtualColumns.Active());
+  Window->SpeedButton2->click();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(ModelRows(), rows);
+  EXPECT_EQ(Window->AvailableColumnsList(), columns);
+  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 2u);
+  EXPECT_TRUE(std::filesystem::is_empty(Folder.Path()));
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
+  std::vector<std::string> asked;
+  DesignSaveDialog = [&](QWidget *) {
+    asked.push_back("save");
+    return std::optional<std::string>(Folder.File("keys.qrb"));
+  };
+  DesignOpenDialog = [&](QWidget *) {
+    asked.push_back("open");
+    return std::optional<std::string>(Folder.File("keys.qrb"));
+  };
+  Drop("CUSTOMER", {100, 100});
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+
+  QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("keys.dgr")));
+  QTest::keyClick(Window->DiagramBox, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(asked, (std::vector<std::string>{"save", "open"}));
+  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 2u);
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(Window->SpeedButton2->isHidden());
+  EXPECT_TRUE(Window->SpeedButton3->isHidden());
+  Window->BitBtn2Click();
+}
+
+} // namespace
