@@ -1,19 +1,83 @@
 #pragma once
 // The page "Columns" of the builder window: the available columns, the selected columns
-// and their commands. Its list box AvailableColumns holds the window's available
-// columns list, which the window reads and changes through its own operations.
+// (VirtualUsedFields) and their commands, and the two dialogs that add aggregates and
+// free expressions. Its list box AvailableColumns holds the window's available columns
+// list, which the window reads and changes through its own operations.
+//
+// The edits "Field" and "as" and the group "Dim / Agg" show the current column and
+// follow the table; typing into "as" or choosing in "Dim / Agg" puts the column into
+// editing, and the change stays pending until "Modifiy" (or a move to another row)
+// stores it. They are disabled while there is no current column.
+//
+// The handlers let errors pass; the controls call them inside the guard (TGuard.h).
 #include <QWidget>
 
+#include <string>
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QToolButton;
+class TMemGrid;
+class TMemTable;
 class TZEPBuilderFrm;
 
 class TColumnsPage : public QWidget {
   Q_OBJECT
 public:
   TColumnsPage(TZEPBuilderFrm &builder, QWidget *parent);
+  ~TColumnsPage() override;
 
+  // Shown when Add Column or Add Agregation finds no entry selected in AvailableColumns.
+  static const char *const NoColumnSelectedText;
+
+  // --- Handlers ---
+  // Adds the selected available column as a plain column, once only: when a column
+  // with its base text exists, that column becomes current instead.
+  void AddColumnBtnClick();
+  // Runs the aggregation dialog for the selected available column and adds the
+  // aggregate when it is accepted; the same aggregate may be added any number of times.
+  void AddAggrBtnClick();
+  // Runs the expression dialog and adds the expression when it ends with OK; an empty
+  // expression cannot be stored and the new column is left pending.
+  void Button1Click();
+  // "Modifiy": stores the current column's pending change.
+  void Button5Click();
+  // Deletes the current column (with its grouped, ordered and condition rows).
+  void RemoveColumnClick();
+  void SortFieldUpClick();
+  void SortFieldDownClick();
+
+  // --- Controls; each carries its member's name as object name ---
   QListWidget *AvailableColumns = nullptr;
+  QPushButton *AddColumnBtn = nullptr;
+  QPushButton *AddAggrBtn = nullptr;
+  QGroupBox *DimAggGroup = nullptr;
+  QButtonGroup *DimAggButtons = nullptr; // ids are the DimAggre codes 1 and 2
+  TMemGrid *UsedFieldsGrid = nullptr;    // "Field" and "as", editable in place
+  QToolButton *SortFieldUp = nullptr;
+  QToolButton *SortFieldDown = nullptr;
+  QPushButton *Button5 = nullptr; // "Modifiy"
+  QPushButton *RemoveColumn = nullptr;
+  QLineEdit *FieldStringEdit = nullptr; // read-only
+  QLineEdit *FieldAliasEdit = nullptr;
+  QPushButton *Button1 = nullptr; // "Add Expression"
 
 private:
+  TMemTable &Columns() const;
+  // The column base text of the entry selected in AvailableColumns; raises
+  // NoColumnSelectedText when none is selected.
+  std::string SelectedBase() const;
+  // Inserts a column before the current one, with the next position, and stores it.
+  void InsertColumn(const std::string &baseField, const std::string &fieldString,
+                    const std::string &fieldAlias, int dimAggre);
+  void ShowCurrentColumn();
+  void FieldAliasEdited(const QString &text);
+  void DimAggClicked(int code);
+  void ConnectHandlers();
+
   TZEPBuilderFrm &Builder;
+  int Subscription = 0;
 };

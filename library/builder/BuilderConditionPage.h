@@ -1,12 +1,31 @@
 #pragma once
 // The pages "Where" and "Having" of the builder window: one condition editor, over
 // VirtualWhere or over VirtualHaving.
+//
+// The page is browsing (editors, "( )", Apply and Cancel disabled; Add, Modify and
+// Remove enabled) or editing (the other way round, with one row of the table inserted
+// or in editing). The state belongs to the controls: leaving the page while editing
+// leaves the row pending and the controls as they are. A new Having page starts with
+// "( )", Apply and Cancel enabled as well; its first Cancel sets the browsing state.
+//
+// The expression boxes offer, on the Where page, the lists that the window rebuilds
+// each time the page is shown (SetExpressionLists), and on the Having page the
+// FieldString values of the VirtualUsedFields view, kept up to date with the table
+// (while the Having page is shown, the view holds the aggregate columns). Every editor
+// takes free text; the lists only offer choices.
+//
+// The handlers let errors pass; the controls call them inside the guard (TGuard.h).
 #include <QWidget>
 
 #include <string>
 #include <vector>
 
 class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TMemGrid;
+class TMemTable;
 class TZEPBuilderFrm;
 
 enum class TConditionKind { Where, Having };
@@ -16,17 +35,88 @@ class TConditionPage : public QWidget {
 public:
   // Named "Where" or "Having" after its kind.
   TConditionPage(TZEPBuilderFrm &builder, TConditionKind kind, QWidget *parent);
+  ~TConditionPage() override;
 
   TConditionKind Kind() const { return PageKind; }
+  TMemTable &Conditions() const;
+
+  // The operator list, in the order offered, blanks included.
+  static const std::vector<std::string> &OperatorTexts();
+  // The link list, blanks included, and what Apply stores when the link box is empty.
+  static const std::vector<std::string> &LinkTexts();
+  static const char *const DefaultLink;
 
   // Where page only (null on the Having page): the expression boxes whose lists the
   // window rebuilds each time the page is shown.
   QComboBox *Expression1Cmb = nullptr;
   QComboBox *Expression2Cmb = nullptr;
-  // Empties the lists of both expression boxes, then gives each the texts in order.
+  // Empties the lists of both expression boxes, then gives each the texts in order. The
+  // texts the boxes show stay as they were.
   void SetExpressionLists(const std::vector<std::string> &texts);
 
+  // --- Handlers (the same work under the Where and the Having page's names) ---
+  // Add: empties the editors, starts editing and inserts a row before the current one
+  // with the next position, unstored.
+  void AddClick();
+  // Modify: fills the editors from the current row and puts it into editing.
+  void ModifyClick();
+  // Remove: empties the editors and deletes the current row.
+  void RemoveClick();
+  // "( )": "(" before, ")" after.
+  void BracketsClick();
+  // Apply: writes the editors into the pending row (emptying each), the link " AND "
+  // when its box is empty, stores the row and returns to browsing. Nothing happens
+  // without a pending row; when storing is refused the page stays editing.
+  void ApplyClick();
+  // Cancel: abandons the pending row, if any, and returns to browsing.
+  void CancelClick();
+  void SortUpClick();
+  void SortDownClick();
+
+  void AddWhereClouseBtnClick() { AddClick(); }
+  void ModifyWhereClick() { ModifyClick(); }
+  void RemoveWhereClick() { RemoveClick(); }
+  void AddWBracketsBtnClick() { BracketsClick(); }
+  void ApplyWhereBtnClick() { ApplyClick(); }
+  void CancelWhereBtnClick() { CancelClick(); }
+  void SortWhereUpClick() { SortUpClick(); }
+  void SortWhereDownClick() { SortDownClick(); }
+  void AddHavingClauseClick() { AddClick(); }
+  void ModifyHavingBtnClick() { ModifyClick(); }
+  void RemoveHavingBtnClick() { RemoveClick(); }
+  void AddHavingBracketsClick() { BracketsClick(); }
+  void ApplyHavingBtnClick() { ApplyClick(); }
+  void CancelHavingBtnClick() { CancelClick(); }
+  void SortHavingUpClick() { SortUpClick(); }
+  void SortHavingDownClick() { SortDownClick(); }
+
+  // --- Controls of either page; the object names are the page's own (Exp1Mod or
+  // HExp1Mod, AddWhereClouseBtn or AddHavingClause, ...) ---
+  TMemGrid *ConditionGrid = nullptr; // read-only
+  QToolButton *SortUpBtn = nullptr;
+  QToolButton *SortDownBtn = nullptr;
+  QLineEdit *ModBeforeEdit = nullptr;
+  QComboBox *Expression1Box = nullptr;
+  QComboBox *OperatorBox = nullptr;
+  QComboBox *Expression2Box = nullptr;
+  QLineEdit *ModAfterEdit = nullptr;
+  QComboBox *LinkBox = nullptr;
+  QPushButton *AddBtn = nullptr;
+  QPushButton *ModifyBtn = nullptr;
+  QPushButton *RemoveBtn = nullptr;
+  QPushButton *BracketsBtn = nullptr;
+  QPushButton *ApplyBtn = nullptr;
+  QPushButton *CancelBtn = nullptr;
+
 private:
+  void BuildControls();
+  void ConnectHandlers();
+  // The editors: both modifier edits, the three boxes of the first line and the link box.
+  void ClearEditors();
+  void SetEditing(bool editing);
+  void ShowUsedFieldsList();
+
   TZEPBuilderFrm &Builder;
   TConditionKind PageKind;
+  int UsedFieldsSubscription = 0;
 };

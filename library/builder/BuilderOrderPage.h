@@ -1,8 +1,14 @@
 #pragma once
-// The pages "GroupBy" and "Order By" of the builder window: the offered dimension
-// columns and the chosen GROUP BY or ORDER BY list.
+// The pages "GroupBy" and "Order By" of the builder window: the offered columns (the
+// VirtualUsedFields view, which holds the dimension columns while either page is shown)
+// and the chosen GROUP BY or ORDER BY list (VirtualGroupedFields or VirtualOrderedFields).
+//
+// The handlers let errors pass; the controls call them inside the guard (TGuard.h).
 #include <QWidget>
 
+class QToolButton;
+class TMemGrid;
+class TMemTable;
 class TZEPBuilderFrm;
 
 enum class TOrderKind { GroupBy, OrderBy };
@@ -14,6 +20,35 @@ public:
   TOrderPage(TZEPBuilderFrm &builder, TOrderKind kind, QWidget *parent);
 
   TOrderKind Kind() const { return PageKind; }
+  // The chosen list: VirtualGroupedFields or VirtualOrderedFields.
+  TMemTable &Chosen() const;
+
+  // --- Handlers (the same work under the GroupBy and the Order By page's names) ---
+  // Add: a copy of the current offered column's texts, inserted before the chosen
+  // list's current row with the next position, and stored. No duplicate test; with no
+  // offered column the row has empty texts.
+  void AddClick();
+  // Remove: deletes the current row of the chosen list; the column stays selected.
+  void RemoveClick();
+  void SortUpClick();
+  void SortDownClick();
+
+  void GroupByBtnClick() { AddClick(); }
+  void SpeedButton7Click() { RemoveClick(); }
+  void SortGroupUpClick() { SortUpClick(); }
+  void SortGroupDownClick() { SortDownClick(); }
+  void OrderByBtnClick() { AddClick(); }
+  void SpeedButton14Click() { RemoveClick(); }
+  void SortOrderByUpClick() { SortUpClick(); }
+  void SortOrderByDownClick() { SortDownClick(); }
+
+  // --- Controls; the object names are the page's own (GroupByBtn or OrderByBtn, ...) ---
+  TMemGrid *OfferedGrid = nullptr; // read-only
+  TMemGrid *ChosenGrid = nullptr;  // Order By: the "Asc" check box is its only editable cell
+  QToolButton *AddBtn = nullptr;
+  QToolButton *RemoveBtn = nullptr;
+  QToolButton *SortUpBtn = nullptr;
+  QToolButton *SortDownBtn = nullptr;
 
 private:
   TZEPBuilderFrm &Builder;

@@ -1,0 +1,170 @@
+#include "FrmAggregation.h"
+
+#include "BuilderIcons.h"
+#include "TGuard.h"
+#include "TMessenger.h"
+#include "ZEPL.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+bool AggregationClosePermission = true;
+
+namespace {
+
+struct TAggregateInfo {
+  const char *Caption;
+  const char *Opening; // up to and including the blank after "(", where there is one
+  const char *AliasPrefix;
+};
+
+constexpr std::array<TAggregateInfo, 5> Aggregates = {{
+    {"SUM", "SUM ( ", "sum_of_"},
+    {"AVG", "AVG ( ", "avg_of_"},
+    {"COUNT", "COUNT ( ", "cnt_of_"},
+    {"MIN", "MIN (", "min_of_"},
+    {"MAX", "MAX (", "max_of_"},
+}};
+
+const TAggregateInfo &Info(TAggregate aggregate) {
+  return Aggregates.at(static_cast<std::size_t>(aggregate));
+}
+
+std::string UpperAscii(std::string text) {
+  for (char &c : text)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+} // namespace
+
+std::string AggregateText(TAggregate aggregate, const std::string &base) {
+  return std::string(Info(aggregate).Opening) + base + " ) ";
+}
+
+std::string DefaultAggregateAlias(TAggregate aggregate, const std::string &fieldText) {
+  const std::size_t dot = fieldText.find('.');
+  const bool hasField = dot != std::string::npos && dot + 1 < fieldText.size();
+  const std::string field = hasField ? fieldText.substr(dot + 1) : fieldText;
+  return Info(aggregate).AliasPrefix + UpperAscii(field);
+}
+
+TAggregationResult RunAggregation(const std::string &base, QWidget *parent) {
+  TAggregationFrm dialog(parent);
+  dialog.FieldNameEdit->setText(QString::fromStdString(base));
+  TAggregationResult result;
+  TAggregate chosen = TAggregate::Sum;
+  if (dialog.exec() == mrOk && dialog.Selected(chosen)) {
+    result.Accepted = true;
+    result.Text = AggregateText(chosen, base);
+  }
+  result.Alias = dialog.FieldAsEdit->text().toStdString();
+  return result;
+}
+
+TAggregationFrm::TAggregationFrm(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("AggregationFrm"));
+  setWindowTitle(QStringLiteral("Select Aggregation"));
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto *layout = new QVBoxLayout(this);
+  auto *edits = new QGridLayout;
+  FieldNameEdit = new QLineEdit(this);
+  FieldNameEdit->setObjectName(QStringLiteral("FieldNameEdit"));
+  FieldAsEdit = new QLineEdit(this);
+  FieldAsEdit->setObjectName(QStringLiteral("FieldAsEdit"));
+  edits->addWidget(new QLabel(QStringLiteral("Field"), this), 0, 0);
+  edits->addWidget(FieldNameEdit, 0, 1);
+  edits->addWidget(new QLabel(QStringLiteral("as"), this), 1, 0);
+  edits->addWidget(FieldAsEdit, 1, 1);
+  layout->addLayout(edits);
+
+  AggregationRadio = new QGroupBox(QStringLiteral("Aggregation"), this);
+  AggregationRadio->setObjectName(QStringLiteral("AggregationRadio"));
+  auto *choices = new QGridLayout(AggregationRadio);
+  AggregationButtons = new QButtonGroup(this);
+  AggregationButtons->setObjectName(QStringLiteral("AggregationButtons"));
+  constexpr int rows = (static_cast<int>(Aggregates.size()) + 1) / 2; // two columns
+  for (int i = 0; i < static_cast<int>(Aggregates.size()); ++i) {
+    auto *button = new QRadioButton(QString::fromLatin1(Aggregates[i].Caption), AggregationRadio);
+    button->setObjectName(QString::fromLatin1(Aggregates[i].Caption));
+    AggregationButtons->addButton(button, i);
+    choices->addWidget(button, i % rows, i / rows);
+  }
+  layout->addWidget(AggregationRadio);
+
+  auto *strip = new QHBoxLayout;
+  const auto makeButton = [this, strip](const char *name, const char *caption, const QIcon &icon) {
+    auto *button = new QPushButton(icon, QString::fromLatin1(caption), this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    strip->addWidget(button);
+    return button;
+  };
+  strip->addStretch();
+  BitBtn1 = makeButton("BitBtn1", "OK", BuilderIcons::Ok());
+  BitBtn2 = makeButton("BitBtn2", "Abort", BuilderIcons::Abort());
+  BitBtn3 = makeButton("BitBtn3", "Help", BuilderIcons::Help());
+  layout->addLayout(strip);
+
+  connect(AggregationButtons, &QButtonGroup::idClicked, this,
+          [this] { Guarded([this] { AggregationRadioClick(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+}
+
+bool TAggregationFrm::Selected(TAggregate &aggregate) const {
+  const int id = AggregationButtons->checkedId();
+  if (id < 0)
+    return false;
+  aggregate = static_cast<TAggregate>(id);
+  return true;
+}
+
+void TAggregationFrm::AggregationRadioClick() {
+  TAggregate chosen = TAggregate::Sum;
+  if (!Selected(chosen))
+    return;
+  FieldAsEdit->setText(
+      QString::fromStdString(DefaultAggregateAlias(chosen, FieldNameEdit->text().toStdString())));
+}
+
+void TAggregationFrm::BitBtn1Click() {
+  TAggregate chosen = TAggregate::Sum;
+  if (!Selected(chosen)) {
+    AggregationClosePermission = false;
+    Messenger().ShowMessage(" You have to select an Aggregation ");
+    return;
+  }
+  AggregationClosePermission = true;
+  TryClose(mrOk);
+}
+
+void TAggregationFrm::BitBtn2Click() {
+  AggregationClosePermission = true;
+  TryClose(mrAbort);
+}
+
+bool TAggregationFrm::FormCloseQuery() const {
+  return AggregationClosePermission;
+}
+
+void TAggregationFrm::TryClose(int modalResult) {
+  if (FormCloseQuery())
+    done(modalResult);
+}
+
+void TAggregationFrm::reject() {
+  TryClose(mrCancel);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// TAggregationFrm: the dialog "Select Aggregation" in which the user picks the aggregate
+// to put over one field, with an alias. RunAggregation is the dialog as an operation:
+// the Columns page calls it and never touches the dialog itself.
+#include <QDialog>
+
+#include <string>
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// The aggregates in the order the dialog offers them.
+enum class TAggregate { Sum = 0, Avg = 1, Count = 2, Min = 3, Max = 4 };
+
+// What the dialog's close query answers. True at load and never reset by a new dialog:
+// only OK and Abort set it, so a run can only end while it is true.
+extern bool AggregationClosePermission;
+
+// The select expression of aggregate over base, e.g. "SUM ( r0.QTY ) "; MIN and MAX have
+// no blank after the opening parenthesis ("MIN (r0.QTY ) ").
+std::string AggregateText(TAggregate aggregate, const std::string &base);
+// The proposed alias: "sum_of_", "avg_of_", "cnt_of_", "min_of_" or "max_of_" followed by
+// the part of fieldText after its first "." (the whole text when there is no "." or
+// nothing follows it), with a to z upper-cased and every other byte kept.
+std::string DefaultAggregateAlias(TAggregate aggregate, const std::string &fieldText);
+
+// The outcome of one run of the dialog.
+struct TAggregationResult {
+  bool Accepted = false;
+  // The aggregate text over the base that was passed in; empty when not accepted.
+  std::string Text;
+  // The text of the alias edit when the dialog ended, however it ended.
+  std::string Alias;
+};
+
+// Shows the dialog modally for base (its "Field" edit starts with base) and answers the
+// outcome: accepted only when it ended with OK.
+TAggregationResult RunAggregation(const std::string &base, QWidget *parent = nullptr);
+
+class TAggregationFrm : public QDialog {
+  Q_OBJECT
+public:
+  explicit TAggregationFrm(QWidget *parent = nullptr);
+
+  // The chosen aggregate; false when none is chosen.
+  bool Selected(TAggregate &aggregate) const;
+
+  // --- Handlers ---
+  // An aggregate was chosen: propose its alias for the text of the "Field" edit,
+  // replacing what the alias edit holds.
+  void AggregationRadioClick();
+  // OK: with no aggregate chosen, says so and refuses to close; else closes with OK.
+  void BitBtn1Click();
+  // Abort: allows closing and closes with Abort.
+  void BitBtn2Click();
+  bool FormCloseQuery() const;
+
+  // --- Controls; each carries its member's name as object name ---
+  QLineEdit *FieldNameEdit = nullptr;
+  QLineEdit *FieldAsEdit = nullptr;
+  QGroupBox *AggregationRadio = nullptr;
+  QButtonGroup *AggregationButtons = nullptr; // the five choices, ids as TAggregate
+  QPushButton *BitBtn1 = nullptr;             // OK
+  QPushButton *BitBtn2 = nullptr;             // Abort
+  QPushButton *BitBtn3 = nullptr;             // Help; no help file exists
+
+protected:
+  // The close box and Escape: closes with the close box's result when the close query
+  // allows it.
+  void reject() override;
+
+private:
+  void TryClose(int modalResult);
+};
