@@ -60,8 +60,8 @@ TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
                        {TMemGridColumn::Text("TAB_1", "Table", 19),
                         TMemGridColumn::Picks("JOINTYPE", "joins", 8, JoinTypes),
                         TMemGridColumn::Text("TAB_2", "Table", 19)});
-  JoinsGrid->setItemDelegateForColumn(1,
-                                      new TPickComboDelegate(QStringLiteral("JoinTypeCmb"), this));
+  JoinTypeCmb = new TPickComboDelegate(QStringLiteral("JoinTypeCmb"), this);
+  JoinsGrid->setItemDelegateForColumn(1, JoinTypeCmb);
   SortJoinUp = ArrowButton(this, "SortJoinUp", Qt::UpArrow);
   SotJoinDown = ArrowButton(this, "SotJoinDown", Qt::DownArrow);
   auto *moves = new QVBoxLayout;
@@ -84,10 +84,10 @@ TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
                              TMemGridColumn::Picks("OPERATOR", "op", 8, Operators),
                              TMemGridColumn::Text("TAB_2FIELDNAME", "Field", 15),
                              TMemGridColumn::Picks("OPERATORLINK", "link", 8, Links)});
-  JoinFieldsGrid->setItemDelegateForColumn(1,
-                                           new TPickComboDelegate(QStringLiteral("JFOpCmb"), this));
-  JoinFieldsGrid->setItemDelegateForColumn(
-      3, new TPickComboDelegate(QStringLiteral("JFLinkCmb"), this));
+  JFOpCmb = new TPickComboDelegate(QStringLiteral("JFOpCmb"), this);
+  JFLinkCmb = new TPickComboDelegate(QStringLiteral("JFLinkCmb"), this);
+  JoinFieldsGrid->setItemDelegateForColumn(1, JFOpCmb);
+  JoinFieldsGrid->setItemDelegateForColumn(3, JFLinkCmb);
   Button3 = Button(this, "Button3", "Modify Field Link");
   Button8 = Button(this, "Button8", "Remove Field Link");
   auto *fieldButtons = new QHBoxLayout;

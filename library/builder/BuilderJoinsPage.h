@@ -8,6 +8,7 @@ class QCheckBox;
 class QPushButton;
 class QToolButton;
 class TMemGrid;
+class TPickComboDelegate;
 class TZEPBuilderFrm;
 
 class TJoinsPage : public QWidget {
@@ -34,6 +35,10 @@ public:
   QPushButton *Button3 = nullptr; // "Modify Field Link": no action
   QPushButton *Button8 = nullptr; // "Remove Field Link": no action
   QPushButton *RemoveJoin = nullptr;
+  // The in-cell drop-downs of the join type, the operator and the link.
+  TPickComboDelegate *JoinTypeCmb = nullptr;
+  TPickComboDelegate *JFOpCmb = nullptr;
+  TPickComboDelegate *JFLinkCmb = nullptr;
 
 private:
   TZEPBuilderFrm &Builder;

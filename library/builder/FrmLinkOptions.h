@@ -7,6 +7,7 @@
 // Also here: the in-cell drop-downs of the join editors (this dialog and the Joins page).
 // Each open drop-down is a QComboBox that carries its control's name (OpCombo, JFOpCmb,
 // PFieldCombo, ...), so it can be found while a cell is being edited.
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -17,7 +18,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +31,8 @@ class TNamedComboDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
   TNamedComboDelegate(QString editorName, QObject *parent);
+  // The editor open now; null when none is.
+  QComboBox *Editor() const { return OpenEditor; }
   // Hands the open editor's value to the grid and closes the editor; nothing when none is
   // open.
   void CommitOpenEditor();

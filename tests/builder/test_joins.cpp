@@ -25,25 +25,15 @@ protected:
     Drop("ORDERS", RightPlace);
     Drop("EMPLOYEE", LowPlace);
     ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-      AddCondition(dialog, "CUSTNO");
+      AddLinkCondition(dialog, "CUSTNO");
       dialog.BitBtn1->click();
     }));
     ASSERT_TRUE(DrawJoin(RightPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
-      AddCondition(dialog, "EMPNO");
-      AddCondition(dialog, "BRANCH");
+      AddLinkCondition(dialog, "EMPNO");
+      AddLinkCondition(dialog, "BRANCH");
       dialog.BitBtn1->click();
     }));
     ASSERT_TRUE(Script.Messages.empty());
-  }
-
-  // Opens the drop-down of a grid cell on the table's current row.
-  static QComboBox *OpenDropDown(TMemGrid &grid, int column, const char *name) {
-    const QModelIndex cell = grid.model()->index(grid.Table()->RecNo(), column);
-    grid.setCurrentIndex(cell);
-    grid.edit(cell);
-    auto *combo = grid.findChild<QComboBox *>(name);
-    EXPECT_NE(combo, nullptr) << name;
-    return combo;
   }
 
   static std::vector<QString> Texts(const QComboBox &combo) {
@@ -93,7 +83,7 @@ TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   TMemTable &joins = Querys.VirtualJoins;
   TMemTable &fields = Querys.VirtualJoinFields;
 
-  QComboBox *type = OpenDropDown(*page.JoinsGrid, 1, "JoinTypeCmb");
+  QComboBox *type = OpenDropDown(*page.JoinsGrid, 1, *page.JoinTypeCmb, "JoinTypeCmb");
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(Texts(*type),
             (std::vector<QString>{"Inner", "Left Outer", "Right Outer", "Full Outer"}));
@@ -102,12 +92,12 @@ TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   EXPECT_EQ(joins.State(), TMemState::Edit); // pending until another row is current
   EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
 
-  QComboBox *op = OpenDropDown(*page.JoinFieldsGrid, 1, "JFOpCmb");
+  QComboBox *op = OpenDropDown(*page.JoinFieldsGrid, 1, *page.JFOpCmb, "JFOpCmb");
   ASSERT_NE(op, nullptr);
   EXPECT_EQ(Texts(*op), (std::vector<QString>{"=", "<>", ">", "<", ">=", "<=", "LIKE"}));
   Choose(*op, "LIKE");
   EXPECT_EQ(fields.FieldByName("OPERATOR").AsInteger(), QuerysCodes::OperatorLike);
-  QComboBox *link = OpenDropDown(*page.JoinFieldsGrid, 3, "JFLinkCmb");
+  QComboBox *link = OpenDropDown(*page.JoinFieldsGrid, 3, *page.JFLinkCmb, "JFLinkCmb");
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(Texts(*link), (std::vector<QString>{"AND", "OR", "AND NOT", "OR NOT"}));
   Choose(*link, "OR NOT");
@@ -190,7 +180,7 @@ TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddCondition(dialog, "CUSTNO");
+    AddLinkCondition(dialog, "CUSTNO");
     dialog.BitBtn1->click();
   }));
   AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");

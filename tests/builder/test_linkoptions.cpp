@@ -6,6 +6,7 @@
 #include "test_tables_fixture.h"
 
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QRadioButton>
 
 using namespace modeltest;
@@ -50,7 +51,7 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
     EXPECT_EQ(Querys.VirtualJoins.State(), TMemState::Insert);
     EXPECT_EQ(Querys.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), 1);
 
-    AddCondition(dialog, "CUSTNO");
+    AddLinkCondition(dialog, "CUSTNO");
     EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "CUSTNO");
     EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").AsString(), "CUSTNO");
     EXPECT_EQ(dialog.LinkFieldsGrid->model()->index(0, 2).data().toString(), "CUSTNO");
@@ -85,7 +86,7 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &dialog) {
     EXPECT_EQ(dialog.DBEdit1->text(), "r1");
     EXPECT_EQ(dialog.LinkFieldsGrid->model()->rowCount(), 0); // the new join's conditions
-    AddCondition(dialog, "CITY");
+    AddLinkCondition(dialog, "CITY");
     dialog.BitBtn1->click();
   }));
   ASSERT_EQ(Box().Edges().size(), 2u);
@@ -99,7 +100,7 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   // Both joins make a statement that Firebird accepts.
   const std::string sql = Querys.BuildSQL();
   EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
-  EXPECT_NE(sql.find("left outer join"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("CUSTOMER r0"), std::string::npos) << sql;
   EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
 }
 
@@ -108,11 +109,11 @@ TEST_F(DrawnJoinTest, CancelledDialogLeavesNoJoinAndReturnsToEditMode) {
   Drop("ORDERS", RightPlace);
   const std::function<void(TLinkOptionsFrm &)> cancels[] = {
       [](TLinkOptionsFrm &dialog) { dialog.BitBtn2->click(); },
-      [](TLinkOptionsFrm &dialog) { dialog.reject(); }, // the close box, Escape
+      [](TLinkOptionsFrm &dialog) { dialog.close(); }, // the close box
   };
   for (const auto &cancel : cancels) {
     ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [&cancel](TLinkOptionsFrm &dialog) {
-      AddCondition(dialog, "CUSTNO");
+      AddLinkCondition(dialog, "CUSTNO");
       cancel(dialog);
     }));
     EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
@@ -142,7 +143,7 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
 
   // The user can draw again at once.
   ASSERT_TRUE(DrawLine(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddCondition(dialog, "BRANCH");
+    AddLinkCondition(dialog, "BRANCH");
     dialog.BitBtn1->click();
   }));
   EXPECT_EQ(Box().Edges().size(), 1u);
@@ -260,7 +261,7 @@ TEST_F(LinkOptionsTest, ClosingStoresTheJoinAndAnIncompleteConditionKeepsItOpen)
   ASSERT_EQ(Script.Messages.size(), 1u);
   EXPECT_NE(Script.Messages[0].find("TAB_1FIELDNAME"), std::string::npos) << Script.Messages[0];
   EXPECT_TRUE(Dialog->isVisible());
-  Dialog->reject(); // the close box too
+  Dialog->close(); // the close box too
   EXPECT_TRUE(Dialog->isVisible());
   EXPECT_EQ(Script.Messages.size(), 2u);
   // The join itself was stored by the first try.

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QTabWidget>
 
 #include <map>
 
@@ -92,6 +93,7 @@ protected:
 };
 
 TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
+  Window->SqlPageControl->setCurrentWidget(&Tables());
   TMemGrid &grid = *Tables().RelationsGrid;
   const int ordersRow = [&] {
     for (int row = 0; row < grid.model()->rowCount(); ++row)
@@ -100,6 +102,7 @@ TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
     return -1;
   }();
   ASSERT_GE(ordersRow, 0);
+  grid.scrollTo(grid.model()->index(ordersRow, 0));
   const QPoint ordersCell = grid.visualRect(grid.model()->index(ordersRow, 0)).center();
   ASSERT_TRUE(grid.viewport()->rect().contains(ordersCell));
 
@@ -198,15 +201,15 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   Drop("ORDERS", RightPlace);  // r1, vertex 2
   Drop("EMPLOYEE", LowPlace);  // r2, vertex 3
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddCondition(dialog, "CUSTNO");
+    AddLinkCondition(dialog, "CUSTNO");
     dialog.BitBtn1->click();
   })); // edge 4
   ASSERT_TRUE(DrawJoin(LowPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddCondition(dialog, "EMPNO");
+    AddLinkCondition(dialog, "EMPNO");
     dialog.BitBtn1->click();
   })); // edge 5
   ASSERT_TRUE(DrawJoin(LeftPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
-    AddCondition(dialog, "NAME");
+    AddLinkCondition(dialog, "NAME");
     dialog.BitBtn1->click();
   })); // edge 6, r0 to r2: stays
   ASSERT_EQ(Box().Edges().size(), 3u);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -123,15 +124,25 @@ protected:
     return DrawLine(from, to, user);
   }
 
+  // Opens the drop-down of a cell on the grid's current row and answers it.
+  static QComboBox *OpenDropDown(TMemGrid &grid, int column, TNamedComboDelegate &dropDown,
+                                 const char *name) {
+    const QModelIndex cell = grid.model()->index(grid.Table()->RecNo(), column);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    QComboBox *combo = dropDown.Editor();
+    EXPECT_NE(combo, nullptr) << name;
+    if (combo != nullptr) {
+      EXPECT_EQ(combo->objectName(), name);
+    }
+    return combo;
+  }
+
   // In the dialog: opens the editor of a cell of the current condition.
   static QComboBox *EditCell(TLinkOptionsFrm &dialog, int column, const char *editorName) {
-    TMemGrid &grid = *dialog.LinkFieldsGrid;
-    const int row = grid.Table()->RecNo();
-    grid.setCurrentIndex(grid.model()->index(row, column));
-    grid.edit(grid.model()->index(row, column));
-    auto *combo = grid.findChild<QComboBox *>(editorName);
-    EXPECT_NE(combo, nullptr) << editorName;
-    return combo;
+    TNamedComboDelegate *dropDowns[] = {dialog.PFieldCombo, dialog.OpCombo, dialog.CFieldCombo,
+                                        dialog.LinkCombo};
+    return OpenDropDown(*dialog.LinkFieldsGrid, column, *dropDowns[column], editorName);
   }
 
   // In the dialog: types a field name into the first (or second) field of the current
@@ -145,7 +156,7 @@ protected:
   }
 
   // In the dialog: Add, then the first field typed; the pairing fills in the second.
-  static void AddCondition(TLinkOptionsFrm &dialog, const std::string &firstField) {
+  static void AddLinkCondition(TLinkOptionsFrm &dialog, const std::string &firstField) {
     dialog.Button1->click();
     TypeField(dialog, true, firstField);
   }
