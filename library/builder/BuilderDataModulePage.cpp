@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -22,6 +21,12 @@ namespace {
 const char *const DataSetsGridName = "DataModuleDataSets";
 
 } // namespace
+
+void TDataSetsGrid::mousePressEvent(QMouseEvent *event) {
+  TMemGrid::mousePressEvent(event);
+  if (OnMouseDown)
+    OnMouseDown(event->button());
+}
 
 TDataModulePage::TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent)
     : QWidget(parent), Builder(builder) {
@@ -43,12 +48,14 @@ TDataModulePage::TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent)
   ParentName->setReadOnly(true);
   strip->addWidget(ParentName);
   panelLayout->addLayout(strip);
-  DataModuleDataSets = new TMemGrid(panel);
+  DataModuleDataSets = new TDataSetsGrid(panel);
   DataModuleDataSets->setObjectName(QString::fromLatin1(DataSetsGridName));
   DataModuleDataSets->SetSource(DataSetsModule.DSDataSet,
                                 {TMemGridColumn::Text("Name", "Name", 30)});
   DataModuleDataSets->SetReadOnly(true);
-  DataModuleDataSets->viewport()->installEventFilter(this);
+  DataModuleDataSets->OnMouseDown = [this](Qt::MouseButton button) {
+    Guarded([&] { DataModuleDataSetsMouseDown(button); });
+  };
   panelLayout->addWidget(DataModuleDataSets);
   DataSetsSubscription =
       DataSetsModule.DataSets.Subscribe([this](TMemTable &, TMemChange) { ShowParentName(); });
@@ -79,27 +86,14 @@ void TDataModulePage::ShowParentName() {
       QString::fromStdString(DataSetsModule.DataSets.FieldByName("ParentName").AsString()));
 }
 
-bool TDataModulePage::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == DataModuleDataSets->viewport() && event->type() == QEvent::MouseButtonPress) {
-    const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
-    // The drag starts once the grid has handled the press and made the row current.
-    QMetaObject::invokeMethod(
-        this, [this, button] { Guarded([&] { DataModuleDataSetsMouseDown(button); }); },
-        Qt::QueuedConnection);
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void TDataModulePage::DataModuleDataSetsMouseDown(Qt::MouseButton button) {
   if (button != Qt::LeftButton)
     return;
-  QPointer<QDrag> drag = new QDrag(DataModuleDataSets);
   auto *data = new QMimeData;
   data->setText(QString::fromStdString(DataSetsModule.DataSets.FieldByName("Name").AsString()));
+  auto *drag = new QDrag(DataModuleDataSets);
   drag->setMimeData(data);
   drag->exec(Qt::CopyAction);
-  if (drag != nullptr)
-    drag->deleteLater();
 }
 
 bool TDataModulePage::DCDiagramBoxDragOver(QObject *source, TDCPoint) {

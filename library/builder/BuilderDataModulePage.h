@@ -9,17 +9,29 @@
 // data set's ParentName, both read-only.
 #include "DCTypes.h"
 #include "DMAppDataSets.h"
+#include "TMemGrid.h"
 
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 
 class QLineEdit;
 class QObject;
 class QScrollArea;
 class TDCDiagramBox;
-class TMemGrid;
 class TZEPBuilderFrm;
+
+// The grid of data sets: a press of a mouse button, after the grid has made the pressed
+// row current, is handed to OnMouseDown.
+class TDataSetsGrid : public TMemGrid {
+  Q_OBJECT
+public:
+  using TMemGrid::TMemGrid;
+  std::function<void(Qt::MouseButton button)> OnMouseDown;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+};
 
 class TDataModulePage : public QWidget {
   Q_OBJECT
@@ -30,8 +42,8 @@ public:
   TAppDataSetsDM &AppDataSets() { return DataSetsModule; }
 
   // --- Handlers ---
-  // A press of the left button on the grid starts dragging the grid at once (after the
-  // grid has made the pressed row current); other buttons do nothing.
+  // A press of the left button on the grid starts dragging the grid at once, carrying the
+  // current data set's name as text; other buttons do nothing.
   void DataModuleDataSetsMouseDown(Qt::MouseButton button);
   // A drop is accepted exactly when the dragged control is a grid named
   // "DataModuleDataSets".
@@ -41,13 +53,10 @@ public:
   // a grid without a current data set, adds nothing.
   void DCDiagramBoxDragDrop(QObject *source, TDCPoint p);
 
-  QLineEdit *ParentName = nullptr;        // "Defined in"
-  TMemGrid *DataModuleDataSets = nullptr; // one column "Name"
+  QLineEdit *ParentName = nullptr;             // "Defined in"
+  TDataSetsGrid *DataModuleDataSets = nullptr; // one column "Name"
   QScrollArea *DModuleScroll = nullptr;
   TDCDiagramBox *DCDiagramBox = nullptr; // set up as the window's DiagramBox
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void ShowParentName();

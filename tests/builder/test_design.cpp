@@ -154,8 +154,7 @@ protected:
     TDCCustomVertex *orders = Drop("ORDERS", {420, 180});
     Link(customer, orders, {{"CUSTNO", "CUSTNO"}});
     AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-    AddColumn(Querys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation,
-              "r1.AMOUNT");
+    AddColumn(Querys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation, "r1.AMOUNT");
     AddCondition(Querys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
     AddGrouped(Querys, "r0.NAME");
     AddCondition(Querys.VirtualHaving, "SUM ( r1.AMOUNT ) ", ">", "100");
@@ -314,8 +313,7 @@ TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
   }
   ASSERT_EQ(Querys.VirtualJoins.RecordCount(), 1);
   Querys.VirtualJoins.First();
-  TDCObject *loadedEdge =
-      box.FindObject(Querys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger());
+  TDCObject *loadedEdge = box.FindObject(Querys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger());
   ASSERT_NE(loadedEdge, nullptr);
   EXPECT_NE(loadedEdge, oldEdge);
   EXPECT_EQ(Window->AvailableColumnsList(), loadedColumns);
@@ -398,17 +396,20 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
 
   struct Case {
     const char *What;
-    std::string Chosen;   // the file the user picks
-    std::string Damaged;  // a file of the set overwritten with foreign bytes, or none
-    std::string Named;    // the file the message names
-    bool ModelReplaced;   // the failure came after the model took the design's rows
+    std::string Chosen;  // the file the user picks
+    std::string Damaged; // a file of the set overwritten with foreign bytes, or none
+    bool Truncated;      // instead cut off shortly before its end
+    std::string Named;   // the file the message names
+    bool ModelReplaced;  // the failure came after the model took the design's rows
   };
   const std::vector<Case> cases = {
-      {"missing index", Folder.File("gone.qrb"), "", Folder.File("gone.qrb"), false},
-      {"foreign file", Folder.File("notes.txt"), "", Folder.File("notes.qrb"), false},
-      {"damaged index", base + ".qrb", base + ".qrb", base + ".qrb", false},
-      {"damaged table", base + ".qrb", base + ".jni", base + ".jni", false},
-      {"damaged diagram", base + ".qrb", base + ".dgr", base + ".dgr", true},
+      {"missing index", Folder.File("gone.qrb"), "", false, Folder.File("gone.qrb"), false},
+      {"foreign file", Folder.File("notes.txt"), "", false, Folder.File("notes.qrb"), false},
+      {"damaged index", base + ".qrb", base + ".qrb", false, base + ".qrb", false},
+      {"damaged table", base + ".qrb", base + ".jni", false, base + ".jni", false},
+      {"foreign diagram", base + ".qrb", base + ".dgr", false, base + ".dgr", true},
+      // Its first objects are sound: none of them may reach the window.
+      {"truncated diagram", base + ".qrb", base + ".dgr", true, base + ".dgr", true},
   };
   Write(Folder.File("notes.txt"), "shopping list\n");
   for (const Case &c : cases) {
@@ -416,7 +417,9 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     Window = NewWindow();
     TDCCustomVertex *shown = Drop("BRANCH", {100, 100});
     AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-    if (!c.Damaged.empty())
+    if (c.Truncated)
+      std::filesystem::resize_file(c.Damaged, std::filesystem::file_size(c.Damaged) - 16);
+    else if (!c.Damaged.empty())
       Write(c.Damaged, std::string("ZEPLMTAB") + std::string(40, '\x7f'));
     Script.Messages.clear();
 
