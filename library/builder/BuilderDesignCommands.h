@@ -38,8 +38,10 @@ void ConnectDesignCommands(TZEPBuilderFrm &builder);
 //   handler, which belongs to objects the user adds, does not see them, and the diagram
 //   is in edit mode afterwards;
 // - a loaded object whose stored Id is the Id of an object the diagram already showed
-//   gets the diagram's next Id, and the model rows that name it (TableVertexN of
+//   gets an Id that no object holds, and the model rows that name it (TableVertexN of
 //   VirtualTables for a vertex, ASSOCEDGE of VirtualJoins for an edge) follow, so that
-//   every Id names exactly one object and the loaded rows name the loaded objects.
+//   every Id names exactly one object and the loaded rows name the loaded objects. The
+//   model must hold the design's rows only, as LoadQuery has them when it loads the
+//   diagram: a row naming an object shown before would be taken for a loaded one.
 void LoadDesignDiagram(TZEPBuilderFrm &builder, const std::string &fileName,
                        TDCStyleLibrary &library);

@@ -473,6 +473,25 @@ TEST_F(DesignTest, CancelledDialogsChangeNothing) {
   EXPECT_TRUE(Script.Messages.empty());
 }
 
+TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
+  BuildOrdersQuery();
+  const std::map<std::string, std::string> rows = ModelRows();
+  const std::vector<std::string> columns = Window->AvailableColumnsList();
+  const std::string base = Folder.File("no such folder/report");
+  Save(base + ".qrb");
+  ASSERT_EQ(Script.Messages.size(), 1u);
+  EXPECT_NE(Script.Messages[0].find(base), std::string::npos) << Script.Messages[0];
+  EXPECT_FALSE(Querys.VirtualColumns.Active());
+  EXPECT_EQ(ModelRows(), rows);
+  EXPECT_EQ(Window->AvailableColumnsList(), columns);
+
+  // The window goes on: the same query saves where it can.
+  Script.Messages.clear();
+  Save(Folder.File("report.qrb"));
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("report.qrb")));
+}
+
 TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
   std::vector<std::string> asked;
   DesignSaveDialog = [&](QWidget *) {
