@@ -1,0 +1,86 @@
+// The whole way to a statement: worked example 1 of the query builder built through the
+// window's handlers over the sample database. Relations are dropped from the relations
+// grid, the join is drawn and named in the link options dialog, and every other part is
+// made on the Columns, Where, GroupBy and Order By pages. Firebird prepares the result.
+#include "BuilderSqlPage.h"
+#include "test_columns_fixture.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLineEdit>
+
+using namespace columnstest;
+
+namespace {
+
+const char *const ExampleOne = "SELECT r0.NAME as CUSTNAME,r1.ODATE\n"
+                               " FROM CUSTOMER r0\n"
+                               " LEFT OUTER JOIN ORDERS r1\n"
+                               " ON  ( r0.CUSTNO = r1.CUSTNO ) \n"
+                               "WHERE  r0.CITY = 'Bonn' \n"
+                               "\n"
+                               "GROUP BY CUSTNAME,r1.ODATE\n"
+                               "ORDER BY r1.ODATE DESC";
+
+class ExampleOneTest : public PagesFixture {};
+
+TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
+  // The join r0 -> r1, LEFT OUTER on CUSTNO = CUSTNO.
+  const bool drawn = DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+    dialog.Button1->click(); // Add; the pairing fills in the second field
+    TypeField(dialog, true, "CUSTNO");
+    dialog.JoinTypeButtons->button(QuerysCodes::JoinLeftOuter)->click();
+    dialog.BitBtn1->click();
+  });
+  ASSERT_TRUE(drawn);
+
+  // Columns: each new column goes in before the current one.
+  ShowPage("Columns");
+  SelectAvailable("r1.ODATE");
+  ColumnsPage().AddColumnBtn->click();
+  SelectAvailable("r0.NAME");
+  ColumnsPage().AddColumnBtn->click();
+  QTest::keyClicks(ColumnsPage().FieldAliasEdit, "CUSTNAME");
+  ColumnsPage().Button5->click();
+
+  // Where: r0.CITY = 'Bonn'; the operator typed, the link left empty.
+  ShowPage("Where");
+  TConditionPage &where = *Window->WherePage;
+  where.AddBtn->click();
+  where.Expression1Box->setCurrentIndex(where.Expression1Box->findText("r0.CITY"));
+  QTest::keyClicks(where.OperatorBox->lineEdit(), "=");
+  QTest::keyClicks(where.Expression2Box->lineEdit(), "'Bonn'");
+  where.ApplyBtn->click();
+
+  // GroupBy: r1.ODATE, then r0.NAME before it.
+  ShowPage("GroupBy");
+  TOrderPage &groupBy = *Window->GroupByPage;
+  ClickRow(*groupBy.OfferedGrid, 1);
+  QTest::mouseClick(groupBy.AddBtn, Qt::LeftButton);
+  ClickRow(*groupBy.OfferedGrid, 0);
+  QTest::mouseClick(groupBy.AddBtn, Qt::LeftButton);
+
+  // Order By: r1.ODATE, descending.
+  ShowPage("OrderBy");
+  TOrderPage &orderBy = *Window->OrderByPage;
+  ClickRow(*orderBy.OfferedGrid, 1);
+  QTest::mouseClick(orderBy.AddBtn, Qt::LeftButton);
+  ClickCheck(*orderBy.ChosenGrid, 0, 1);
+
+  ShowPage("Sql");
+  EXPECT_EQ(Window->SqlPage->GenQuerySql->text().toStdString(), ExampleOne);
+  EXPECT_TRUE(Script.Messages.empty());
+
+  QTest::mouseClick(Window->BitBtn1, Qt::LeftButton);
+  EXPECT_EQ(Window->result(), mrOk);
+  ASSERT_EQ(BuilderResultText, ExampleOne);
+
+  TFbConnection check;
+  check.SetDatabaseName(buildertest::SampleDatabase());
+  check.SetUserName(zepltest::TestUser());
+  check.SetPassword(zepltest::TestPassword());
+  check.Connect();
+  EXPECT_NO_THROW(check.PrepareOnly(BuilderResultText));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+// The GroupBy and Order By pages: the offered dimension columns, adding copies of them,
+// positions, removing, the row moves and the "Asc" check box of the ordering grid.
+#include "test_columns_fixture.h"
+
+#include <QLabel>
+
+using namespace columnstest;
+using modeltest::ViewTexts;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class OrderTest : public PagesFixture {
+protected:
+  OrderTest() {
+    SelectAvailable("r0.NAME");
+    ColumnsPage().AddColumnBtn->click();
+    AddAggregate("r1.AMOUNT", TAggregate::Sum);
+    AddExpression("UPPER(r0.CITY)", "city", false);
+    // Stored: UPPER(r0.CITY), SUM ( r1.AMOUNT ) , r0.NAME.
+  }
+
+  TOrderPage &GroupBy() const { return *Window->GroupByPage; }
+  TOrderPage &OrderBy() const { return *Window->OrderByPage; }
+
+  static Texts Titles(const TMemGrid &grid) {
+    Texts titles;
+    for (int i = 0; i < grid.model()->columnCount(); ++i)
+      titles.push_back(grid.model()->headerData(i, Qt::Horizontal).toString().toStdString());
+    return titles;
+  }
+
+  static Texts Labels(const TOrderPage &page) {
+    Texts labels;
+    for (const QLabel *label : page.findChildren<QLabel *>())
+      labels.push_back(label->text().toStdString());
+    return labels;
+  }
+};
+
+TEST_F(OrderTest, OfferedAreTheDimensionColumnsAndAddCopiesTheCurrentOne) {
+  ShowPage("GroupBy");
+  TOrderPage &page = GroupBy();
+  EXPECT_EQ(Labels(page), (Texts{"Available Fields", "Grouped Fields"}));
+  EXPECT_EQ(Titles(*page.OfferedGrid), (Texts{"Field", "as"}));
+  EXPECT_EQ(Titles(*page.ChosenGrid), (Texts{"Field", "Alias"}));
+  EXPECT_TRUE(page.OfferedGrid->ReadOnly());
+  ASSERT_EQ(page.OfferedGrid->model()->rowCount(), 2);
+  EXPECT_EQ(page.OfferedGrid->model()->index(0, 0).data().toString(), "UPPER(r0.CITY)");
+  EXPECT_EQ(page.OfferedGrid->model()->index(1, 0).data().toString(), "r0.NAME");
+  for (const QToolButton *button : {page.AddBtn, page.RemoveBtn, page.SortUpBtn, page.SortDownBtn})
+    EXPECT_TRUE(button->text().isEmpty() && !button->icon().isNull());
+  EXPECT_EQ(page.AddBtn->objectName(), "GroupByBtn");
+  EXPECT_EQ(page.RemoveBtn->objectName(), "SpeedButton7");
+
+  ClickRow(*page.OfferedGrid, 1);
+  QTest::mouseClick(page.AddBtn, Qt::LeftButton);
+  ClickRow(*page.OfferedGrid, 0);
+  QTest::mouseClick(page.AddBtn, Qt::LeftButton);
+  TMemTable &grouped = Querys.VirtualGroupedFields;
+  EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(grouped, "FieldAlias"), (Texts{"city", ""}));
+  EXPECT_EQ(ViewTexts(grouped, "BaseField"), (Texts{"", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"2", "1"}));
+  EXPECT_EQ(Querys.GroupByClause(), "\nGROUP BY city,r0.NAME");
+
+  // A column's alias changed with "Modifiy" is the alias of its grouped row.
+  ShowPage("Columns");
+  ClickRow(*ColumnsPage().UsedFieldsGrid, 2);
+  QTest::keyClicks(ColumnsPage().FieldAliasEdit, "CUSTNAME");
+  ColumnsPage().Button5->click();
+  EXPECT_EQ(Querys.GroupByClause(), "\nGROUP BY city,CUSTNAME");
+
+  // The same column twice into an empty list: positions 1 and 2.
+  ShowPage("OrderBy");
+  EXPECT_EQ(Labels(OrderBy()), (Texts{"Available Fields", "Ordering Fields"}));
+  EXPECT_EQ(Titles(*OrderBy().ChosenGrid), (Texts{"Field", "Asc"}));
+  EXPECT_EQ(OrderBy().AddBtn->objectName(), "OrderByBtn");
+  ClickRow(*OrderBy().OfferedGrid, 1);
+  QTest::mouseClick(OrderBy().AddBtn, Qt::LeftButton);
+  QTest::mouseClick(OrderBy().AddBtn, Qt::LeftButton);
+  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAME", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "FieldAlias"), (Texts{"CUSTNAME", "CUSTNAME"}));
+  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "OrderPosition"), (Texts{"2", "1"}));
+  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "Ordering"), (Texts{"0", "0"}));
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(OrderTest, AscCheckBoxSwitchesOrderingBetweenZeroAndOne) {
+  ShowPage("Columns");
+  SelectAvailable("r1.ODATE");
+  ColumnsPage().AddColumnBtn->click();
+  ShowPage("OrderBy");
+  TOrderPage &page = OrderBy();
+  ClickRow(*page.OfferedGrid, 2); // r0.NAME
+  QTest::mouseClick(page.AddBtn, Qt::LeftButton);
+  ClickRow(*page.OfferedGrid, 0); // r1.ODATE
+  QTest::mouseClick(page.AddBtn, Qt::LeftButton);
+  TMemGrid &grid = *page.ChosenGrid;
+  const QModelIndex nameAsc = grid.model()->index(1, 1);
+  EXPECT_EQ(nameAsc.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+
+  ClickCheck(grid, 1, 1);
+  EXPECT_EQ(nameAsc.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+  EXPECT_EQ(Querys.VirtualOrderedFields.FieldByName("FieldString").AsString(), "r0.NAME");
+  EXPECT_EQ(Querys.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 1);
+  EXPECT_EQ(Querys.OrderByClause(), "\nORDER BY r1.ODATE,r0.NAME DESC");
+
+  ClickCheck(grid, 1, 1);
+  EXPECT_EQ(Querys.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 0);
+  EXPECT_EQ(Querys.OrderByClause(), "\nORDER BY r1.ODATE,r0.NAME");
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
+  struct Case {
+    const char *Page;
+    TOrderPage *OrderPage;
+    TMemTable *Chosen;
+    const char *Refusal;
+  };
+  const std::vector<Case> cases = {
+      {"GroupBy", &GroupBy(), &Querys.VirtualGroupedFields,
+       "VirtualGroupedFields: Cannot perform this operation on an empty dataset"},
+      {"OrderBy", &OrderBy(), &Querys.VirtualOrderedFields,
+       "VirtualOrderedFields: Cannot perform this operation on an empty dataset"},
+  };
+  for (const Case &c : cases) {
+    Script.Messages.clear();
+    ShowPage(c.Page);
+    EXPECT_EQ(&c.OrderPage->Chosen(), c.Chosen);
+    ClickRow(*c.OrderPage->OfferedGrid, 1);
+    QTest::mouseClick(c.OrderPage->AddBtn, Qt::LeftButton);
+    ASSERT_EQ(c.Chosen->RecordCount(), 1) << c.Page;
+    QTest::mouseClick(c.OrderPage->RemoveBtn, Qt::LeftButton);
+    EXPECT_EQ(c.Chosen->RecordCount(), 0) << c.Page;
+    EXPECT_EQ(Columns().StoredCount(), 3) << c.Page;
+    EXPECT_TRUE(Script.Messages.empty()) << c.Page;
+    QTest::mouseClick(c.OrderPage->RemoveBtn, Qt::LeftButton);
+    EXPECT_EQ(Script.Messages, Texts{c.Refusal}) << c.Page;
+  }
+}
+
+TEST_F(OrderTest, WithNoOfferedColumnAddInsertsARowWithEmptyTexts) {
+  ShowPage("Columns");
+  ColumnsPage().RemoveColumn->click(); // UPPER(r0.CITY), current
+  ClickRow(*ColumnsPage().UsedFieldsGrid, 1);
+  ColumnsPage().RemoveColumn->click(); // r0.NAME: only the aggregate is left
+  ShowPage("GroupBy");
+  EXPECT_EQ(GroupBy().OfferedGrid->model()->rowCount(), 0);
+  QTest::mouseClick(GroupBy().AddBtn, Qt::LeftButton);
+  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldString"), Texts{""});
+  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "OrderPosition"), Texts{"1"});
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(OrderTest, UpAndDownSwapPositionsAndStopAtTheEnds) {
+  ShowPage("GroupBy");
+  TOrderPage &page = GroupBy();
+  ClickRow(*page.OfferedGrid, 1);
+  QTest::mouseClick(page.AddBtn, Qt::LeftButton);
+  ClickRow(*page.OfferedGrid, 0);
+  QTest::mouseClick(page.AddBtn, Qt::LeftButton);
+  TMemTable &grouped = Querys.VirtualGroupedFields;
+  // Stored UPPER(r0.CITY) (2), r0.NAME (1), the first current.
+  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
+  EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
+  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton); // first by position: stays
+  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
+  ClickRow(*page.ChosenGrid, 1);
+  QTest::mouseClick(page.SortDownBtn, Qt::LeftButton); // last: stays
+  EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
+  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
+  EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"r0.NAME", "UPPER(r0.CITY)"}));
+  EXPECT_EQ(grouped.FieldByName("FieldString").AsString(), "r0.NAME");
+}
+
+} // namespace
