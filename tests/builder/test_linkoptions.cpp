@@ -162,7 +162,7 @@ TEST_F(DrawnJoinTest, LineEndingInEmptySpaceMakesNoJoin) {
 // ORDERS as r1.
 class LinkOptionsTest : public TablesFixture {
 protected:
-  LinkOptionsTest() {
+  LinkOptionsTest() : TablesFixture(false) {
     Querys.VirtualJoins.Insert();
     Querys.VirtualJoins.FieldByName("TAB_1").SetAsString("r0");
     Querys.VirtualJoins.FieldByName("TAB_2").SetAsString("r1");

@@ -58,16 +58,20 @@ using TDialogUser = std::function<void(TLinkOptionsFrm &)>;
 
 class TablesFixture : public testing::Test {
 protected:
-  TablesFixture() : Scope(Script) {
+  // Without the catalog the window shows no relations, and the sample database is not
+  // needed (it is made once per test program, on first use).
+  explicit TablesFixture(bool withCatalog = true) : Scope(Script) {
     buildertest::App();
     BuilderClosePermission = true;
-    Relations.ApplyDatabaseName(buildertest::SampleDatabase());
-    Relations.ApplyUserName(zepltest::TestUser());
-    Relations.ApplyPassword(zepltest::TestPassword());
     Querys.OpenTables();
     Window = std::make_unique<TZEPBuilderFrm>(Querys, Relations);
     Window->MakeCurrent();
-    Window->OpenCatalog();
+    if (withCatalog) {
+      Relations.ApplyDatabaseName(buildertest::SampleDatabase());
+      Relations.ApplyUserName(zepltest::TestUser());
+      Relations.ApplyPassword(zepltest::TestPassword());
+      Window->OpenCatalog();
+    }
     Window->open();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
   }
