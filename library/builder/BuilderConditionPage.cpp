@@ -222,6 +222,19 @@ void TConditionPage::BuildControls() {
   lines->addLayout(commands);
   page->addWidget(group);
 
+  // An editor takes no more than its field holds, so that Apply never stops half way
+  // over a text that is too long.
+  const TMemTable &conditions = Conditions();
+  const auto limit = [&conditions](QLineEdit *edit, const char *field) {
+    edit->setMaxLength(conditions.FieldByName(field).Size());
+  };
+  limit(ModBeforeEdit, "ModBefore");
+  limit(ModAfterEdit, "ModAfter");
+  limit(Expression1Box->lineEdit(), "ExpLeft");
+  limit(OperatorBox->lineEdit(), "Operator");
+  limit(Expression2Box->lineEdit(), "ExprRight");
+  limit(LinkBox->lineEdit(), "LinkOperator");
+
   if (PageKind == TConditionKind::Where) {
     Expression1Cmb = Expression1Box;
     Expression2Cmb = Expression2Box;

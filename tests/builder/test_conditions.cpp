@@ -99,6 +99,10 @@ TEST_F(ConditionsTest, ListsAndControlsOfBothPages) {
     EXPECT_EQ(page->LinkBox->itemText(1), " OR");
     EXPECT_EQ(EditorTexts(*page), Texts(6));
     EXPECT_TRUE(page->ConditionGrid->ReadOnly());
+    // No editor takes more than its field holds.
+    EXPECT_EQ(page->ModBeforeEdit->maxLength(), 5);
+    EXPECT_EQ(page->OperatorBox->lineEdit()->maxLength(), 40);
+    EXPECT_EQ(page->LinkBox->lineEdit()->maxLength(), 60);
     Texts titles;
     for (int i = 0; i < page->ConditionGrid->model()->columnCount(); ++i)
       titles.push_back(
