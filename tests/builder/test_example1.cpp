@@ -1,4 +1,5 @@
-// The whole way to a statement: worked example 1 of the query builder built through the
+// The whole way to a statement: the customers of Bonn with their order dates, grouped and
+// newest first, over a LEFT OUTER join of CUSTOMER and ORDERS, built through the
 // window's handlers over the sample database. Relations are dropped from the relations
 // grid, the join is drawn and named in the link options dialog, and every other part is
 // made on the Columns, Where, GroupBy and Order By pages. Firebird prepares the result.
