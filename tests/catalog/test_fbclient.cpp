@@ -18,7 +18,7 @@ protected:
     Dir = std::make_unique<zepltest::TempDir>();
     Database = Dir->File("client.fdb");
     // Names and texts carry 8-bit bytes (character set NONE), as the catalog's do.
-    zepltest::CreateDatabase(
+    zepltest::CopyDatabase(
         Database, "CREATE TABLE ITEMS (ID INTEGER NOT NULL, CODE CHAR(10), NAME VARCHAR(30),"
                   " PRICE NUMERIC(9,2), WEIGHT DOUBLE PRECISION, BIG BIGINT, SOLD DATE,"
                   " STAMP TIMESTAMP, NOTE BLOB SUB_TYPE TEXT, OK BOOLEAN);\n"

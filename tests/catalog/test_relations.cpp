@@ -37,7 +37,7 @@ protected:
   static void SetUpTestSuite() {
     Dir = std::make_unique<zepltest::TempDir>();
     Database = Dir->File("catalog.fdb");
-    zepltest::CreateDatabase(Database, catalogtest::Schema);
+    zepltest::CopyDatabase(Database, catalogtest::Schema);
   }
   static void TearDownTestSuite() { Dir.reset(); }
 

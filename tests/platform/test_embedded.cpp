@@ -8,6 +8,7 @@
 #include <ibase.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -104,6 +105,21 @@ TEST(Platform, SampleSchemaBuilds) {
   zepltest::TempDir dir;
   EXPECT_NO_THROW(zepltest::CreateDatabase(
       dir.File("sample.fdb"), zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql")));
+}
+
+} // namespace
+
+namespace {
+
+// Each caller gets its own file copied from the one fixture made for the script.
+TEST(Platform, CopiedDatabasesAreIndependent) {
+  zepltest::TempDir dir;
+  const std::string script = "CREATE TABLE T (A INTEGER);\n";
+  zepltest::CopyDatabase(dir.File("a.fdb"), script);
+  zepltest::CopyDatabase(dir.File("b.fdb"), script);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("a.fdb")));
+  EXPECT_EQ(std::filesystem::file_size(dir.File("a.fdb")),
+            std::filesystem::file_size(dir.File("b.fdb")));
 }
 
 } // namespace

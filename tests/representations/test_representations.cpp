@@ -48,7 +48,7 @@ protected:
   static void SetUpTestSuite() {
     Dir = std::make_unique<zepltest::TempDir>();
     Database = Dir->File("tables.fdb");
-    zepltest::CreateDatabase(Database, Schema);
+    zepltest::CopyDatabase(Database, Schema);
   }
   static void TearDownTestSuite() { Dir.reset(); }
 

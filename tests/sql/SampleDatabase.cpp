@@ -19,7 +19,7 @@ public:
     if (!Connection_.Connected()) {
       if (!Dir_) {
         Dir_ = std::make_unique<zepltest::TempDir>();
-        zepltest::CreateDatabase(
+        zepltest::CopyDatabase(
             Dir_->File("sample.fdb"),
             zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
       }

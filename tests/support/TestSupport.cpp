@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +93,34 @@ void CreateDatabase(const std::string &dbPath, const std::string &script) {
   fs::remove(scriptPath, ec);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dbPath))
     throw std::runtime_error("creating " + dbPath + " failed: " + output);
+}
+
+void CopyDatabase(const std::string &dbPath, const std::string &script) {
+  const fs::path cache = fs::path(ZEPL_BINARY_DIR) / "test-fixtures";
+  fs::create_directories(cache);
+  const std::string key = std::to_string(std::hash<std::string>{}(script));
+  const fs::path templ = cache / (key + ".fdb");
+  const std::string lockPath = (cache / (key + ".lock")).string();
+  int lock = open(lockPath.c_str(), O_CREAT | O_RDWR, 0644);
+  if (lock < 0)
+    throw std::runtime_error("cannot open " + lockPath);
+  flock(lock, LOCK_EX);
+  try {
+    if (!fs::exists(templ)) {
+      const fs::path part = cache / (key + ".part.fdb");
+      std::error_code ec;
+      fs::remove(part, ec);
+      CreateDatabase(part.string(), script);
+      fs::rename(part, templ);
+    }
+    fs::copy_file(templ, dbPath, fs::copy_options::overwrite_existing);
+  } catch (...) {
+    flock(lock, LOCK_UN);
+    close(lock);
+    throw;
+  }
+  flock(lock, LOCK_UN);
+  close(lock);
 }
 
 } // namespace zepltest

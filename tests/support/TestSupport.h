@@ -25,6 +25,12 @@ private:
 // with isql's output when anything fails.
 void CreateDatabase(const std::string &dbPath, const std::string &script);
 
+// Puts a database made from script at dbPath. The database is created with the embedded
+// engine once per build and script (kept under the build folder, guarded by a file lock
+// so that parallel test processes share it) and copied for each caller, since one
+// embedded process holds a database file exclusively.
+void CopyDatabase(const std::string &dbPath, const std::string &script);
+
 // Reads a whole file into a string; throws when it cannot be read.
 std::string ReadFile(const std::string &path);
 
