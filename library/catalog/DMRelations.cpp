@@ -74,25 +74,22 @@ TMemValue ToMemValue(const TFbValue &value, TMemFieldType type) {
 }
 
 // Replaces the rows of the open table with the statement's result, first row current.
+// The rows are stored in one bulk load, which stores all or none: a failed fetch leaves
+// the table empty.
 void LoadRows(TMemTable &table, TFbStatement &statement) {
   TFilling filling(table);
   table.EmptyTable();
   std::vector<TMemField *> fields;
   for (std::size_t i = 0; i < statement.ColumnCount(); ++i)
     fields.push_back(&table.FieldByName(statement.Column(i).Name));
-  try {
-    while (statement.Fetch()) {
-      table.Append();
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        fields[i]->SetValue(ToMemValue(statement.Value(i), fields[i]->DataType()));
-      table.Post();
-    }
-  } catch (...) {
-    table.Cancel();
-    table.EmptyTable();
-    throw;
+  std::vector<std::vector<TMemValue>> rows;
+  while (statement.Fetch()) {
+    std::vector<TMemValue> &row = rows.emplace_back(static_cast<std::size_t>(table.FieldCount()));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      row[static_cast<std::size_t>(fields[i]->Index())] =
+          ToMemValue(statement.Value(i), fields[i]->DataType());
   }
-  table.First();
+  table.AppendRows(std::move(rows));
 }
 
 } // namespace

@@ -61,8 +61,11 @@ TMemTable::~TMemTable() {
     auto &siblings = MasterTable->Details;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  for (TMemTable *detail : Details)
+  for (TMemTable *detail : Details) {
     detail->MasterTable = nullptr;
+    detail->DropKeyIndex();
+    detail->ViewStale = true;
+  }
 }
 
 // --- Errors and checks ---
@@ -229,20 +232,42 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
     MasterSeenRow = masterRow != nullptr ? masterRow->Id : 0;
     MasterSeenValue = key.value_or(TMemValue{});
   }
+  ViewStale = false;
   std::vector<TRow *> view;
   int keepIndex = -1;
   int hintIndex = -1;
-  for (std::size_t i = 0; i < Rows.size(); ++i) {
-    TRow *row = Rows[i].get();
+  auto consider = [&](TRow *row, std::size_t storedIndex) {
     if (!Accepts(*row))
-      continue;
+      return;
     if (row == keep)
       keepIndex = static_cast<int>(view.size());
-    if (hintIndex < 0 && i >= storedHint)
+    if (hintIndex < 0 && storedIndex >= storedHint)
       hintIndex = static_cast<int>(view.size());
+    row->ViewPos = view.size();
     view.push_back(row);
+  };
+  if (MasterTable != nullptr) {
+    // Only the rows of the master's key can be selected, and the row being inserted at
+    // its place among them.
+    NumberStored();
+    const std::vector<TRow *> *linked = MasterSeen ? LinkedRows(MasterSeenValue) : nullptr;
+    TRow *pending = PendingRow;
+    if (linked != nullptr)
+      for (TRow *row : *linked) {
+        if (pending != nullptr && pending->StoredPos < row->StoredPos) {
+          consider(pending, pending->StoredPos);
+          pending = nullptr;
+        }
+        consider(row, row->StoredPos);
+      }
+    if (pending != nullptr)
+      consider(pending, pending->StoredPos);
+  } else {
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+      consider(Rows[i].get(), i);
   }
   View = std::move(view);
+  ViewNumbered = View.size();
   if (View.empty()) {
     SetPosition(-1, true, true);
     return;
@@ -251,18 +276,6 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
   if (current < 0)
     current = static_cast<int>(View.size()) - 1;
   SetPosition(current, false, false);
-}
-
-std::size_t TMemTable::StoredIndex(const TRow *row) const {
-  for (std::size_t i = 0; i < Rows.size(); ++i)
-    if (Rows[i].get() == row)
-      return i;
-  return Rows.size();
-}
-
-int TMemTable::ViewIndex(const TRow *row) const {
-  auto found = std::find(View.begin(), View.end(), row);
-  return found == View.end() ? -1 : static_cast<int>(found - View.begin());
 }
 
 TMemTable::TRow *TMemTable::CurrentRow() const {
@@ -409,6 +422,7 @@ void TMemTable::SetMasterLink(TMemTable &master, const std::string &masterField,
   const int masterIndex = master.FieldByName(masterField).Index();
   const int detailIndex = FieldByName(detailField).Index();
   ClearMasterLink();
+  DropKeyIndex();
   MasterTable = &master;
   MasterFieldIndex = masterIndex;
   DetailFieldIndex = detailIndex;
@@ -422,6 +436,8 @@ void TMemTable::ClearMasterLink() {
   auto &siblings = MasterTable->Details;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   MasterTable = nullptr;
+  DropKeyIndex();
+  ViewStale = true;
   if (Active())
     Refresh();
 }
@@ -429,8 +445,14 @@ void TMemTable::ClearMasterLink() {
 std::optional<TMemValue> TMemTable::MasterKey() const {
   if (MasterTable == nullptr || !MasterTable->Active() || MasterTable->CurrentRow() == nullptr)
     return std::nullopt;
+  // The master's current record, also while its handlers read or store another row.
+  const TMemTable &master = *MasterTable;
+  const TRow *current = master.CurrentRow();
+  const auto field = static_cast<std::size_t>(MasterFieldIndex);
+  const TMemValue &value =
+      master.EditRow == current ? master.Buffer[field] : current->Values[field];
   try {
-    return Converted(Fields(DetailFieldIndex), MasterTable->ActiveValue(MasterFieldIndex));
+    return Converted(Fields(DetailFieldIndex), value);
   } catch (const EMemTableError &) {
     return std::nullopt; // a master value this field cannot hold matches no row
   }
@@ -445,6 +467,9 @@ void TMemTable::FollowMaster(bool always) {
   if (!always && key.has_value() == MasterSeen && rowId == MasterSeenRow &&
       key.value_or(TMemValue{}) == MasterSeenValue)
     return;
+  // Until the view is selected for the new key (storing a pending change can fail
+  // first), every change of this table selects it in full.
+  ViewStale = true;
   CheckBrowseMode();
   RebuildView(nullptr, 0);
   SetPosition(0, true, false);
@@ -468,6 +493,8 @@ void TMemTable::SortOn(const std::string &fieldName) {
                    [index](const std::unique_ptr<TRow> &a, const std::unique_ptr<TRow> &b) {
                      return ValueLess(a->Values[index], b->Values[index]);
                    });
+  StoredNumbered = 0;
+  DropKeyIndex();
   RebuildView(keep, StoredIndex(keep));
   Notify(TMemChange::Data);
   SyncDetails();
@@ -483,7 +510,7 @@ void TMemTable::Open() {
     rows = ReadRows(PersistFileName);
   for (auto &row : rows)
     row->Id = NextRowId++;
-  Rows = std::move(rows);
+  ReplaceRows(std::move(rows));
   State_ = TMemState::Browse;
   RebuildView(nullptr, 0);
   SetPosition(0, true, false);
@@ -497,7 +524,7 @@ void TMemTable::Close() {
   DropPendingChange();
   if (PersistOn && !PersistFileName.empty())
     SaveToFile(PersistFileName);
-  Rows.clear();
+  ReplaceRows({});
   View.clear();
   SetPosition(-1, true, true);
   State_ = TMemState::Inactive;
@@ -508,29 +535,73 @@ void TMemTable::Close() {
 void TMemTable::EmptyTable() {
   CheckActive();
   DropPendingChange();
-  Rows.clear();
+  ReplaceRows({});
   RebuildView(nullptr, 0);
   Notify(TMemChange::Data);
   SyncDetails();
 }
 
+// --- Bulk load ---
+
+void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
+  CheckWritable();
+  CheckBrowseMode();
+  std::vector<std::unique_ptr<TRow>> added;
+  added.reserve(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::vector<TMemValue> &values = rows[r];
+    if (values.size() != FieldList.size())
+      Fail("Row " + std::to_string(r) + " has " + std::to_string(values.size()) + " values for " +
+           std::to_string(FieldList.size()) + " fields");
+    for (const auto &field : FieldList) {
+      TMemValue &value = values[static_cast<std::size_t>(field->Index())];
+      value = Converted(*field, value);
+      if (field->Required() && IsNull(value))
+        Fail("Field '" + field->FieldName() + "' must have a value");
+    }
+    auto row = std::make_unique<TRow>();
+    row->Values = std::move(values);
+    added.push_back(std::move(row));
+  }
+  for (auto &row : added) {
+    row->Id = NextRowId++;
+    InsertStored(Rows.size(), std::move(row));
+  }
+  DropKeyIndex();
+  RebuildView(nullptr, 0);
+  SetPosition(0, true, false);
+  Notify(TMemChange::Data);
+  Notify(TMemChange::Scroll);
+  SyncDetails();
+}
+
 // --- Editing ---
 
-void TMemTable::BeginNewRow(std::size_t storedIndex) {
-  RowBeforeInsert = CurrentRow();
+void TMemTable::BeginNewRow(bool beforeCurrent) {
+  TRow *current = CurrentRow();
+  beforeCurrent = beforeCurrent && current != nullptr;
+  const std::size_t storedIndex = beforeCurrent ? StoredIndex(current) : Rows.size();
+  RowBeforeInsert = current;
   auto row = std::make_unique<TRow>();
   row->Id = NextRowId++;
   row->Values.resize(FieldList.size());
-  TRow *added = row.get();
-  Rows.insert(Rows.begin() + static_cast<std::ptrdiff_t>(storedIndex), std::move(row));
+  TRow *added = InsertStored(storedIndex, std::move(row));
   PendingRow = added;
   EditRow = added;
   Buffer.assign(FieldList.size(), TMemValue{});
   State_ = TMemState::Insert;
   if (MasterTable != nullptr)
     if (std::optional<TMemValue> key = MasterKey())
-      Buffer[static_cast<std::size_t>(DetailFieldIndex)] = std::move(*key);
-  RebuildView(added, storedIndex);
+      Buffer[static_cast<std::size_t>(DetailFieldIndex)] = std::move(key.value());
+  if (ViewStale) {
+    RebuildView(added, storedIndex);
+  } else {
+    // The view holds every other row it selects already; the new row is always shown,
+    // right before the current row or after the whole view.
+    const std::size_t place = beforeCurrent ? static_cast<std::size_t>(Current) : View.size();
+    InsertView(place, added);
+    SetPosition(static_cast<int>(place), false, false);
+  }
   if (OnNewRecord) {
     // Observers hear of the new row once, with the values the event gave it.
     TRestore<bool> quiet(Quiet, true);
@@ -551,14 +622,13 @@ void TMemTable::BeginNewRow(std::size_t storedIndex) {
 void TMemTable::Insert() {
   CheckWritable();
   CheckBrowseMode();
-  const TRow *current = CurrentRow();
-  BeginNewRow(current != nullptr ? StoredIndex(current) : Rows.size());
+  BeginNewRow(true);
 }
 
 void TMemTable::Append() {
   CheckWritable();
   CheckBrowseMode();
-  BeginNewRow(Rows.size());
+  BeginNewRow(false);
 }
 
 void TMemTable::Edit() {
@@ -582,8 +652,20 @@ void TMemTable::CommitEdit() {
       Fail("Field '" + field->FieldName() + "' must have a value");
   if (BeforePost)
     BeforePost(*this);
-  EditRow->Values = Buffer;
+  TRow *row = EditRow;
+  const bool added = row == PendingRow;
+  const bool indexed = KeyIndexBuilt;
+  const auto keyField = static_cast<std::size_t>(DetailFieldIndex);
+  const TMemValue oldKey = indexed && !added ? row->Values[keyField] : TMemValue{};
+  row->Values = std::move(Buffer);
+  Buffer.clear();
   EndEditing();
+  if (added) {
+    IndexKey(row);
+  } else if (indexed && row->Values[keyField] != oldKey) {
+    UnindexKey(row, oldKey);
+    IndexKey(row);
+  }
 }
 
 void TMemTable::EndEditing() {
@@ -599,7 +681,12 @@ void TMemTable::Post() {
   CheckEditing();
   TRow *row = EditRow;
   CommitEdit();
-  RebuildView(row, StoredIndex(row));
+  // A row that the view still selects keeps its place; the rest of the view is as it
+  // was, so it is selected again only when the row leaves it.
+  if (!ViewStale && row == CurrentRow() && Accepts(*row))
+    SetPosition(Current, false, false);
+  else
+    RebuildView(row, StoredIndex(row));
   Notify(TMemChange::State);
   Notify(TMemChange::Data);
   SyncDetails();
@@ -608,10 +695,20 @@ void TMemTable::Post() {
 void TMemTable::DropPendingChange() {
   if (State_ == TMemState::Insert) {
     const std::size_t index = StoredIndex(PendingRow);
+    const int shown = ViewIndex(PendingRow);
     const TRow *back = RowBeforeInsert;
-    Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(index));
+    EraseStored(index);
     EndEditing();
-    RebuildView(back, index);
+    if (ViewStale || shown < 0) {
+      RebuildView(back, index);
+      return;
+    }
+    // The row before the insert is current again; else the row that followed the new
+    // one in the view, or the last.
+    EraseView(static_cast<std::size_t>(shown));
+    const int backIndex = ViewIndex(back);
+    const int last = static_cast<int>(View.size()) - 1;
+    SetPosition(backIndex >= 0 ? backIndex : std::min(shown, last), false, false);
   } else if (State_ == TMemState::Edit) {
     EndEditing();
   }
@@ -638,9 +735,21 @@ void TMemTable::CheckBrowseMode() {
 
 void TMemTable::RemoveRow(TRow *row) {
   const std::size_t index = StoredIndex(row);
+  const int shown = ViewIndex(row);
   const TRow *keep = CurrentRow() == row ? nullptr : CurrentRow();
-  Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(index));
-  RebuildView(keep, keep != nullptr ? StoredIndex(keep) : index);
+  if (KeyIndexBuilt)
+    UnindexKey(row, row->Values[static_cast<std::size_t>(DetailFieldIndex)]);
+  EraseStored(index);
+  if (ViewStale) {
+    RebuildView(keep, keep != nullptr ? StoredIndex(keep) : index);
+  } else {
+    // The current row stays current; in place of a removed current row the following
+    // row of the view, else the last.
+    if (shown >= 0)
+      EraseView(static_cast<std::size_t>(shown));
+    const int last = static_cast<int>(View.size()) - 1;
+    SetPosition(keep != nullptr ? ViewIndex(keep) : std::min(shown, last), false, false);
+  }
   Notify(TMemChange::Data);
   Notify(TMemChange::Scroll);
   SyncDetails();
@@ -657,6 +766,7 @@ void TMemTable::Delete() {
   if (State_ == TMemState::Edit) {
     EndEditing();
     Notify(TMemChange::State);
+    SyncDetails(); // the details follow the value the master has again
   }
   const TRowId id = CurrentRow()->Id;
   if (BeforeDelete)
@@ -731,6 +841,7 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
   TRow *row = StoredRow(id);
   const TMemField &field = FieldByName(fieldName);
   TMemValue converted = Converted(field, value);
+  const bool shown = ViewIndex(row) >= 0;
   EditRow = row;
   Buffer = row->Values;
   Buffer[static_cast<std::size_t>(field.Index())] = std::move(converted);
@@ -742,8 +853,13 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
     EndEditing();
     throw;
   }
-  const TRow *keep = CurrentRow();
-  RebuildView(keep, keep != nullptr ? StoredIndex(keep) : 0);
+  // The view changes only when the row enters or leaves it.
+  if (!ViewStale && Accepts(*row) == shown) {
+    SetPosition(Current, false, false);
+  } else {
+    const TRow *keep = CurrentRow();
+    RebuildView(keep, keep != nullptr ? StoredIndex(keep) : 0);
+  }
   Notify(TMemChange::Data);
   SyncDetails();
 }
@@ -775,7 +891,7 @@ void TMemTable::EnableControls() {
 }
 
 void TMemTable::Notify(TMemChange change) {
-  if (DisableCount > 0 || Quiet)
+  if (DisableCount > 0 || Quiet || Observers.empty())
     return;
   const auto observers = Observers;
   for (const auto &entry : observers)

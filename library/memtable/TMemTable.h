@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -141,6 +142,15 @@ public:
   // Removes all rows without row events.
   void EmptyTable();
 
+  // --- Bulk load ---
+  // Stores rows after all stored rows in one step, for filling a table by code: each
+  // row holds one value per field, in field order, converted as by SetValue. All rows
+  // are checked first (their width, the conversions, the required fields) and a refused
+  // row stores none of them. No row events run; the view is selected once and stands at
+  // its first row (Bof), and observers hear one Data and one Scroll. A pending change
+  // is stored first. Refused on a read-only table.
+  void AppendRows(std::vector<std::vector<TMemValue>> rows);
+
   // --- View and current row ---
   // First: Bof, and Eof only when the view is empty. Next past the last row sets Eof
   // and leaves the last row current; Prior before the first sets Bof. Last sets Eof.
@@ -256,11 +266,27 @@ private:
   bool ParseBoolean(const std::string &text, const TMemField &field) const;
   bool Accepts(const TRow &row);
   void RebuildView(const TRow *keep, std::size_t storedHint);
+  // Places of rows in Rows and View, from the places the rows remember; the part of
+  // either list after its first change is numbered again when a place there is asked.
   std::size_t StoredIndex(const TRow *row) const;
   int ViewIndex(const TRow *row) const;
+  void NumberStored() const;
+  void NumberView() const;
+  TRow *InsertStored(std::size_t index, std::unique_ptr<TRow> row);
+  void EraseStored(std::size_t index);
+  void ReplaceRows(std::vector<std::unique_ptr<TRow>> rows);
+  void InsertView(std::size_t index, TRow *row);
+  void EraseView(std::size_t index);
+  // The key index of a linked table: its stored rows by the value of the detail field,
+  // each list in stored order. Built when the view is selected and kept up to date as
+  // rows are stored, edited and removed; whole-table changes drop it.
+  const std::vector<TRow *> *LinkedRows(const TMemValue &key);
+  void IndexKey(TRow *row);
+  void UnindexKey(TRow *row, const TMemValue &key);
+  void DropKeyIndex();
   TRow *CurrentRow() const;
   void SetPosition(int viewIndex, bool bof, bool eof);
-  void BeginNewRow(std::size_t storedIndex);
+  void BeginNewRow(bool beforeCurrent);
   void CommitEdit();
   void EndEditing();
   void RemoveRow(TRow *row);
@@ -278,6 +304,13 @@ private:
   std::vector<std::unique_ptr<TMemField>> FieldList;
   std::vector<std::unique_ptr<TRow>> Rows; // stored order; holds the row being inserted
   std::vector<TRow *> View;
+  mutable std::size_t StoredNumbered = 0; // Rows before this place know their place
+  mutable std::size_t ViewNumbered = 0;   // the same for View
+  std::unordered_map<TMemValue, std::vector<TRow *>> KeyIndex;
+  bool KeyIndexBuilt = false;
+  // The view may hold rows it would no longer select (the master went away, or following
+  // the master failed): the next change selects it again in full.
+  bool ViewStale = false;
   int Current = -1;
   bool BofFlag = true;
   bool EofFlag = true;

@@ -280,7 +280,7 @@ void TMemTable::LoadFromFile(const std::string &fileName) {
   DropPendingChange();
   for (auto &row : rows)
     row->Id = NextRowId++;
-  Rows = std::move(rows);
+  ReplaceRows(std::move(rows));
   RebuildView(nullptr, 0);
   SetPosition(0, true, false);
   Notify(TMemChange::Data);
