@@ -89,6 +89,9 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, QWidg
 }
 
 TZEPBuilderFrm::~TZEPBuilderFrm() {
+  // The pages and controls go first, while the window they reach is still whole: left to
+  // QWidget, they would be destroyed after this window's own members.
+  qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
   if (CurrentBuilderFrm != this)
     return;
   CurrentBuilderFrm = nullptr;

@@ -65,7 +65,8 @@ public:
   // The window works on these modules, which must outlive it. It opens nothing: the run
   // connects the catalog (OpenCatalog) and opens the model tables.
   TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, QWidget *parent = nullptr);
-  // Stops being the current builder window, if it is.
+  // Destroys its pages and controls while it is still whole, then stops being the
+  // current builder window, if it is.
   ~TZEPBuilderFrm() override;
 
   TQuerysDM &Querys() const { return QuerysRef; }
