@@ -14,7 +14,7 @@ const std::string &SampleDatabase() {
   static const std::unique_ptr<zepltest::TempDir> folder = std::make_unique<zepltest::TempDir>();
   static const std::string path = [] {
     const std::string file = folder->File("sample.fdb");
-    zepltest::CreateDatabase(file,
+    zepltest::CopyDatabase(file,
                              zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
     return file;
   }();
