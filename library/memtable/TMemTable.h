@@ -188,9 +188,11 @@ public:
 
   // Master/detail link: the view shows only the rows whose detailField equals the
   // masterField of the master's current row (none while the master has no current
-  // row) and follows every change of that row or value, standing at the first row. A
-  // new row takes the master's value. Neither table owns the other; a detail whose
-  // master is destroyed keeps its view until its next Refresh.
+  // row) and follows every change of that row or value, standing at the first row; a
+  // row that the master's handlers read or store is not its current row. A new row
+  // takes the master's value. Neither table owns the other; a detail whose master is
+  // destroyed keeps its view until the view is selected again (Refresh, or the next
+  // change of its rows).
   void SetMasterLink(TMemTable &master, const std::string &masterField,
                      const std::string &detailField);
   void ClearMasterLink();

@@ -1,0 +1,376 @@
+// TMemTable: the bulk load, and the view of a linked table as rows of both tables are
+// added, edited, re-ordered and removed (the detail finds its rows through an index
+// that these changes must keep right).
+#include "TMemTable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string Text(const TMemValue &value) {
+  return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : "<null>";
+}
+
+// Values of one field over the view, read without moving the current row.
+Names Column(const TMemTable &table, int field) {
+  Names names;
+  for (int i = 0; i < table.ViewCount(); ++i)
+    names.push_back(Text(table.ValueAt(i, field)));
+  return names;
+}
+
+// --- Bulk load ---
+
+class BulkLoadTest : public testing::Test {
+protected:
+  BulkLoadTest() : Table("Items") {
+    Table.AddField("Name", TMemFieldType::Text, 10, true);
+    Table.AddField("Pos", TMemFieldType::Integer);
+    Table.AddField("Flag", TMemFieldType::Boolean);
+    Table.Open();
+  }
+
+  TMemTable Table;
+};
+
+TEST_F(BulkLoadTest, StoresConvertedRowsAfterTheStoredOnesAndStandsAtTheFirstRow) {
+  Table.Append();
+  Table.FieldByName("Name").SetAsString("old");
+  Table.Post();
+  int events = 0;
+  Table.OnNewRecord = [&](TMemTable &) { ++events; };
+  Table.BeforePost = [&](TMemTable &) { ++events; };
+  Table.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("Pos").AsInteger() != 9; };
+  Table.SetFiltered(true);
+  Table.Insert();
+  Table.FieldByName("Name").SetAsString("pending");
+  events = 0;
+  std::vector<TMemChange> heard;
+  Table.Subscribe([&](TMemTable &, TMemChange change) { heard.push_back(change); });
+
+  Table.AppendRows({{std::string("a"), std::string("7"), std::string("true")},
+                    {std::string("hidden"), std::int32_t{9}, TMemValue{}},
+                    {std::int32_t{12}, TMemValue{}, std::int32_t{0}}});
+
+  EXPECT_EQ(events, 1) << "only the pending insert was stored with its event";
+  EXPECT_EQ(Table.StoredCount(), 5);
+  EXPECT_EQ(Column(Table, 0), (Names{"pending", "old", "a", "12"})) << "the filter decides";
+  EXPECT_EQ(Table.ValueAt(2, 1), TMemValue{std::int32_t{7}});
+  EXPECT_EQ(Table.ValueAt(2, 2), TMemValue{true});
+  EXPECT_EQ(Table.ValueAt(3, 2), TMemValue{false});
+  EXPECT_EQ(Table.RecNo(), 0);
+  EXPECT_TRUE(Table.Bof());
+  EXPECT_FALSE(Table.Eof());
+  EXPECT_EQ(heard, (std::vector<TMemChange>{TMemChange::State, TMemChange::Data, TMemChange::Data,
+                                            TMemChange::Scroll}))
+      << "the pending insert's store, then one Data and one Scroll for the load";
+
+  Table.AppendRows({});
+  EXPECT_EQ(Table.StoredCount(), 5);
+}
+
+TEST_F(BulkLoadTest, RefusedRowStoresNone) {
+  struct TCase {
+    std::vector<std::vector<TMemValue>> Rows;
+    const char *Message;
+  };
+  const std::vector<TCase> cases = {
+      {{{std::string("a"), TMemValue{}, TMemValue{}}, {std::string("b"), TMemValue{}}},
+       "Items: Row 1 has 2 values for 3 fields"},
+      {{{std::string("a"), TMemValue{}, TMemValue{}}, {std::string(""), TMemValue{}, TMemValue{}}},
+       "Items: Field 'Name' must have a value"},
+      {{{std::string("0123456789X"), TMemValue{}, TMemValue{}}},
+       "Items: Field 'Name' holds at most 10 characters; the text has 11"},
+      {{{std::string("a"), std::string("x1"), TMemValue{}}},
+       "Items: 'x1' is not a valid integer value for field 'Pos'"},
+  };
+  for (const TCase &c : cases) {
+    try {
+      Table.AppendRows(c.Rows);
+      ADD_FAILURE() << "stored rows that should be refused: " << c.Message;
+    } catch (const EMemTableError &error) {
+      EXPECT_STREQ(error.what(), c.Message);
+    }
+    EXPECT_EQ(Table.StoredCount(), 0) << c.Message;
+  }
+  Table.SetReadOnly(true);
+  EXPECT_THROW(Table.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
+  Table.SetReadOnly(false);
+  Table.Close();
+  EXPECT_THROW(Table.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
+}
+
+// --- Linked tables ---
+
+// Master rows keyed k1, k2, ...; detail rows named uniquely, with a key and a position.
+class LinkTest : public testing::Test {
+protected:
+  LinkTest() : Master("Master"), Detail("Detail") {
+    Master.AddField("Key", TMemFieldType::Text, 5);
+    Detail.AddField("Name", TMemFieldType::Text, 10, true);
+    Detail.AddField("Key", TMemFieldType::Text, 5);
+    Detail.AddField("Pos", TMemFieldType::Integer);
+    Master.Open();
+    Detail.Open();
+    Detail.SetMasterLink(Master, "Key", "Key");
+  }
+
+  void AddMaster(const std::string &key) {
+    Master.Append();
+    Master.FieldByName("Key").SetAsString(key);
+    Master.Post();
+  }
+  void AddDetail(const std::string &name, int pos = 0) {
+    Detail.Append();
+    Detail.FieldByName("Name").SetAsString(name);
+    Detail.FieldByName("Pos").SetAsInteger(pos);
+    Detail.Post();
+  }
+  // Makes the master row of a key current; the detail follows.
+  void Show(const std::string &key) { ASSERT_TRUE(Master.Locate("Key", key)) << key; }
+  Names DetailNames() const { return Column(Detail, 0); }
+  std::string DetailCurrent() const { return Detail.FieldByName("Name").AsString(); }
+
+  TMemTable Master;
+  TMemTable Detail;
+};
+
+TEST_F(LinkTest, DetailViewKeepsStoredOrderThroughInsertsEditsSortsAndDeletes) {
+  AddMaster("k1");
+  AddDetail("a", 3);
+  AddDetail("b", 1);
+  AddMaster("k2");
+  AddDetail("x", 2);
+  Show("k1");
+  Detail.Last();
+  Detail.Insert();
+  Detail.FieldByName("Name").SetAsString("c");
+  Detail.Post();
+  EXPECT_EQ(DetailNames(), (Names{"a", "c", "b"}));
+
+  // A row that changes its key leaves the view and joins the other key's rows at its
+  // stored place, not at their end.
+  Detail.First();
+  Detail.Edit();
+  Detail.FieldByName("Key").SetAsString("k2");
+  Detail.Post();
+  EXPECT_EQ(DetailNames(), (Names{"c", "b"}));
+  EXPECT_EQ(DetailCurrent(), "c") << "the following row takes the place of the row that left";
+  Show("k2");
+  EXPECT_EQ(DetailNames(), (Names{"a", "x"}));
+  Detail.UpdateStored(*Detail.FindStored("Name", std::string("b")), "Key", std::string("k2"));
+  EXPECT_EQ(DetailNames(), (Names{"a", "b", "x"}));
+  EXPECT_EQ(DetailCurrent(), "a");
+
+  Detail.SortOn("Pos");
+  EXPECT_EQ(DetailNames(), (Names{"b", "x", "a"}));
+  Show("k1");
+  EXPECT_EQ(DetailNames(), (Names{"c"}));
+  Show("k2");
+  EXPECT_EQ(DetailNames(), (Names{"b", "x", "a"}));
+
+  Detail.Locate("Name", std::string("x"));
+  Detail.Delete();
+  EXPECT_EQ(DetailCurrent(), "a");
+  Detail.DeleteStored(*Detail.FindStored("Name", std::string("c")));
+  Detail.Insert();
+  Detail.Cancel();
+  Show("k1");
+  EXPECT_TRUE(Detail.IsEmpty()) << "neither the deleted row nor the dropped insert is left";
+  Show("k2");
+  EXPECT_EQ(DetailNames(), (Names{"b", "a"}));
+
+  // The master's key changes: edited, then stored, then its row removed.
+  Master.Edit();
+  Master.FieldByName("Key").SetAsString("k1");
+  EXPECT_TRUE(Detail.IsEmpty());
+  Master.Cancel();
+  EXPECT_EQ(DetailNames(), (Names{"b", "a"}));
+  Master.Edit();
+  Master.FieldByName("Key").SetAsString("k3");
+  Master.Post();
+  EXPECT_TRUE(Detail.IsEmpty());
+  AddDetail("z");
+  Master.First();
+  Master.Delete();
+  EXPECT_EQ(DetailNames(), (Names{"z"})) << "the detail follows the master's next row";
+
+  // Whole-table changes: the rows are new, and so is what the view finds.
+  Detail.EmptyTable();
+  EXPECT_TRUE(Detail.IsEmpty());
+  Detail.AppendRows({{std::string("p"), std::string("k3"), TMemValue{}},
+                     {std::string("q"), std::string("k9"), TMemValue{}},
+                     {std::string("r"), std::string("k3"), TMemValue{}}});
+  EXPECT_EQ(DetailNames(), (Names{"p", "r"}));
+  EXPECT_TRUE(Detail.Bof());
+}
+
+TEST_F(LinkTest, DetailViewFindsTheRowsOfALoadedFile) {
+  zepltest::TempDir dir;
+  const std::string file = dir.File("detail.tbl");
+  AddMaster("k1");
+  AddMaster("k2");
+  AddDetail("y");
+  Show("k1");
+  AddDetail("a");
+  Detail.SaveToFile(file);
+  Detail.EmptyTable();
+  Show("k2");
+  EXPECT_TRUE(Detail.IsEmpty());
+  Detail.LoadFromFile(file);
+  EXPECT_EQ(DetailNames(), (Names{"y"}));
+  Show("k1");
+  EXPECT_EQ(DetailNames(), (Names{"a"}));
+}
+
+TEST_F(LinkTest, MasterBulkLoadMovesTheDetailToTheFirstMasterRow) {
+  AddMaster("k1");
+  AddDetail("a");
+  AddMaster("k2");
+  AddDetail("b");
+  EXPECT_EQ(DetailNames(), (Names{"b"}));
+  Master.AppendRows({{std::string("k1")}});
+  EXPECT_EQ(DetailNames(), (Names{"a"}));
+}
+
+// The detail follows the master's current row, not a row that the master's handlers
+// read or store: removing a stored master row whose handler removes that row's details
+// and selects the detail's view again leaves the detail where it stands.
+TEST_F(LinkTest, DetailKeepsFollowingTheCurrentMasterRowWhileAnotherIsRemoved) {
+  AddMaster("k1");
+  AddDetail("a");
+  AddDetail("b");
+  AddMaster("k2");
+  AddDetail("x");
+  Names seen;
+  Master.BeforeDelete = [&](TMemTable &master) {
+    const std::string key = master.FieldByName("Key").AsString();
+    while (auto row = Detail.FindStored("Key", key))
+      Detail.DeleteStored(*row);
+    Detail.Refresh();
+    seen = DetailNames();
+  };
+  Show("k1");
+  Detail.Last();
+  Master.DeleteStored(*Master.FindStored("Key", std::string("k2")));
+  EXPECT_EQ(Detail.StoredCount(), 2);
+  EXPECT_EQ(seen, (Names{"a", "b"}));
+  EXPECT_EQ(DetailNames(), (Names{"a", "b"}));
+  EXPECT_EQ(DetailCurrent(), "b") << "the master's current row did not change";
+}
+
+// Deleting a master row that is being edited drops the edit first: the master's value
+// is the stored one again, and the detail shows its rows when the handler runs.
+TEST_F(LinkTest, DeletingAnEditedMasterRowShowsItsStoredRowsToTheHandler) {
+  AddMaster("k1");
+  AddDetail("a");
+  AddMaster("k2");
+  AddDetail("x");
+  AddDetail("y");
+  Names seen;
+  Master.BeforeDelete = [&](TMemTable &) { seen = DetailNames(); };
+  Show("k1");
+  Master.Edit();
+  Master.FieldByName("Key").SetAsString("k2");
+  EXPECT_EQ(DetailNames(), (Names{"x", "y"}));
+  Master.Delete();
+  EXPECT_EQ(seen, (Names{"a"}));
+  EXPECT_EQ(DetailNames(), (Names{"x", "y"}));
+}
+
+// Random inserts, appends, key edits, stored updates, deletes and master moves against a
+// plain list of the stored rows: after every step the detail shows exactly the rows of
+// the master's key, in stored order.
+TEST_F(LinkTest, DetailViewMatchesTheStoredRowsOfTheMastersKeyAfterRandomChanges) {
+  const Names keys = {"k0", "k1", "k2", "k3"};
+  for (const std::string &key : keys)
+    AddMaster(key);
+  struct TStored {
+    std::string Name;
+    std::string Key;
+  };
+  std::vector<TStored> stored; // the detail's rows in stored order
+  auto place = [&](const std::string &name) {
+    return std::find_if(stored.begin(), stored.end(),
+                        [&](const TStored &row) { return row.Name == name; });
+  };
+  std::mt19937 random(20240611);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  int next = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const std::string masterKey = Master.FieldByName("Key").AsString();
+    const bool hasCurrent = !Detail.IsEmpty();
+    const std::string current = hasCurrent ? DetailCurrent() : std::string();
+    switch (pick(7)) {
+    case 0:
+    case 1: { // a new row before the current one, or appended
+      const std::string name = "n" + std::to_string(next++);
+      const bool insert = pick(2) == 0 && hasCurrent;
+      if (insert)
+        Detail.Insert();
+      else
+        Detail.Append();
+      Detail.FieldByName("Name").SetAsString(name);
+      Detail.Post();
+      stored.insert(insert ? place(current) : stored.end(), {name, masterKey});
+      break;
+    }
+    case 2: // the current row moves to another key
+      if (hasCurrent) {
+        const std::string key = keys[static_cast<std::size_t>(pick(4))];
+        Detail.Edit();
+        Detail.FieldByName("Key").SetAsString(key);
+        Detail.Post();
+        place(current)->Key = key;
+      }
+      break;
+    case 3: // any stored row moves to another key
+      if (!stored.empty()) {
+        TStored &row = stored[static_cast<std::size_t>(pick(static_cast<int>(stored.size())))];
+        row.Key = keys[static_cast<std::size_t>(pick(4))];
+        Detail.UpdateStored(*Detail.FindStored("Name", row.Name), "Key", row.Key);
+      }
+      break;
+    case 4:
+      if (hasCurrent) {
+        Detail.Delete();
+        stored.erase(place(current));
+      } else if (!stored.empty()) {
+        const auto row = stored.begin() + pick(static_cast<int>(stored.size()));
+        Detail.DeleteStored(*Detail.FindStored("Name", row->Name));
+        stored.erase(row);
+      }
+      break;
+    case 5: { // the detail moves within its view
+      if (hasCurrent)
+        Detail.MoveTo(pick(Detail.ViewCount()));
+      break;
+    }
+    default: {
+      const int before = Master.RecNo();
+      Master.MoveTo(pick(Master.ViewCount()));
+      if (Master.RecNo() != before) {
+        EXPECT_TRUE(Detail.Bof()) << "the detail stands at its first row, step " << step;
+      }
+      break;
+    }
+    }
+    const std::string key = Master.FieldByName("Key").AsString();
+    Names expected;
+    for (const TStored &row : stored)
+      if (row.Key == key)
+        expected.push_back(row.Name);
+    ASSERT_EQ(DetailNames(), expected) << "step " << step;
+    ASSERT_EQ(Detail.StoredCount(), static_cast<int>(stored.size()));
+  }
+}
+
+} // namespace
