@@ -197,6 +197,21 @@ TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) c
   return std::monostate{};
 }
 
+// A value that Converted would give back unchanged.
+bool TMemTable::IsStoredForm(const TMemField &field, const TMemValue &value) {
+  switch (field.DataType()) {
+  case TMemFieldType::Text:
+    if (const auto *text = std::get_if<std::string>(&value))
+      return !text->empty() && text->size() <= static_cast<std::size_t>(field.Size());
+    break;
+  case TMemFieldType::Integer:
+    return std::holds_alternative<std::int32_t>(value) || IsNull(value);
+  case TMemFieldType::Boolean:
+    return std::holds_alternative<bool>(value) || IsNull(value);
+  }
+  return IsNull(value);
+}
+
 void TMemTable::AssignValue(int fieldIndex, TMemValue value) {
   CheckActive();
   CheckEditing();
@@ -555,7 +570,8 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
            std::to_string(FieldList.size()) + " fields");
     for (const auto &field : FieldList) {
       TMemValue &value = values[static_cast<std::size_t>(field->Index())];
-      value = Converted(*field, value);
+      if (!IsStoredForm(*field, value))
+        value = Converted(*field, value);
       if (field->Required() && IsNull(value))
         Fail("Field '" + field->FieldName() + "' must have a value");
     }
@@ -563,6 +579,8 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
     row->Values = std::move(values);
     added.push_back(std::move(row));
   }
+  if (Rows.capacity() < Rows.size() + added.size())
+    Rows.reserve(std::max(Rows.size() + added.size(), 2 * Rows.capacity()));
   for (auto &row : added) {
     row->Id = NextRowId++;
     InsertStored(Rows.size(), std::move(row));

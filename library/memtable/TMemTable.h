@@ -264,6 +264,7 @@ private:
   const TMemValue &ActiveValue(int fieldIndex) const;
   void AssignValue(int fieldIndex, TMemValue value);
   TMemValue Converted(const TMemField &field, const TMemValue &value) const;
+  static bool IsStoredForm(const TMemField &field, const TMemValue &value);
   std::int32_t ParseInteger(const std::string &text, const TMemField &field) const;
   bool ParseBoolean(const std::string &text, const TMemField &field) const;
   bool Accepts(const TRow &row);
