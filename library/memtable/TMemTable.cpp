@@ -1,5 +1,7 @@
-// TMemTable: fields, view, current row, editing, row events and notification.
-// File persistence is in TMemTableFile.cpp.
+// TMemTable: fields, values, opening, bulk load, editing, stored rows, row events and
+// notification. The view and the master/detail link are in TMemTableView.cpp, the
+// places of rows and the key index in TMemTableIndex.cpp, file persistence in
+// TMemTableFile.cpp.
 #include "TMemTable.h"
 #include "TMemTableRow.h"
 
@@ -16,39 +18,6 @@ bool SameName(const std::string &a, const std::string &b) {
     return lower(x) == lower(y);
   });
 }
-
-bool IsNull(const TMemValue &value) {
-  return std::holds_alternative<std::monostate>(value);
-}
-
-// Order for SortOn: null first, then by value; texts byte by byte as unsigned.
-bool ValueLess(const TMemValue &a, const TMemValue &b) {
-  if (IsNull(a) || IsNull(b))
-    return IsNull(a) && !IsNull(b);
-  if (const auto *x = std::get_if<std::string>(&a)) {
-    const auto &y = std::get<std::string>(b);
-    return std::lexicographical_compare(
-        x->begin(), x->end(), y.begin(), y.end(), [](char p, char q) {
-          return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-        });
-  }
-  if (const auto *x = std::get_if<std::int32_t>(&a))
-    return *x < std::get<std::int32_t>(b);
-  return !std::get<bool>(a) && std::get<bool>(b);
-}
-
-// Restores a pointer member when a scope ends, also by an exception.
-template <typename T> class TRestore {
-public:
-  TRestore(T &target, T value) : Target(target), Saved(target) { Target = value; }
-  ~TRestore() { Target = Saved; }
-  TRestore(const TRestore &) = delete;
-  TRestore &operator=(const TRestore &) = delete;
-
-private:
-  T &Target;
-  T Saved;
-};
 
 } // namespace
 
@@ -172,7 +141,7 @@ TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) c
            " characters; the text has " + std::to_string(text.size()));
     return text;
   };
-  if (IsNull(value))
+  if (IsNullValue(value))
     return std::monostate{};
   switch (field.DataType()) {
   case TMemFieldType::Text:
@@ -205,11 +174,11 @@ bool TMemTable::IsStoredForm(const TMemField &field, const TMemValue &value) {
       return !text->empty() && text->size() <= static_cast<std::size_t>(field.Size());
     break;
   case TMemFieldType::Integer:
-    return std::holds_alternative<std::int32_t>(value) || IsNull(value);
+    return std::holds_alternative<std::int32_t>(value) || IsNullValue(value);
   case TMemFieldType::Boolean:
-    return std::holds_alternative<bool>(value) || IsNull(value);
+    return std::holds_alternative<bool>(value) || IsNullValue(value);
   }
-  return IsNull(value);
+  return IsNullValue(value);
 }
 
 void TMemTable::AssignValue(int fieldIndex, TMemValue value) {
@@ -218,300 +187,6 @@ void TMemTable::AssignValue(int fieldIndex, TMemValue value) {
   Buffer[static_cast<std::size_t>(fieldIndex)] = Converted(Fields(fieldIndex), value);
   IsModified = true;
   Notify(TMemChange::Record);
-  SyncDetails();
-}
-
-// --- View ---
-
-bool TMemTable::Accepts(const TRow &row) {
-  if (&row == PendingRow)
-    return true;
-  if (MasterTable != nullptr) {
-    if (!MasterSeen)
-      return false;
-    if (row.Values[static_cast<std::size_t>(DetailFieldIndex)] != MasterSeenValue)
-      return false;
-  }
-  if (FilterOn && OnFilterRecord) {
-    TRestore<const std::vector<TMemValue> *> reading(ReadOverride, &row.Values);
-    return OnFilterRecord(*this);
-  }
-  return true;
-}
-
-void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
-  if (MasterTable != nullptr) {
-    const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
-    const std::optional<TMemValue> key = MasterKey();
-    MasterSeen = key.has_value();
-    MasterSeenRow = masterRow != nullptr ? masterRow->Id : 0;
-    MasterSeenValue = key.value_or(TMemValue{});
-  }
-  ViewStale = false;
-  std::vector<TRow *> view;
-  int keepIndex = -1;
-  int hintIndex = -1;
-  auto consider = [&](TRow *row, std::size_t storedIndex) {
-    if (!Accepts(*row))
-      return;
-    if (row == keep)
-      keepIndex = static_cast<int>(view.size());
-    if (hintIndex < 0 && storedIndex >= storedHint)
-      hintIndex = static_cast<int>(view.size());
-    row->ViewPos = view.size();
-    view.push_back(row);
-  };
-  if (MasterTable != nullptr) {
-    // Only the rows of the master's key can be selected, and the row being inserted at
-    // its place among them.
-    NumberStored();
-    const std::vector<TRow *> *linked = MasterSeen ? LinkedRows(MasterSeenValue) : nullptr;
-    TRow *pending = PendingRow;
-    if (linked != nullptr)
-      for (TRow *row : *linked) {
-        if (pending != nullptr && pending->StoredPos < row->StoredPos) {
-          consider(pending, pending->StoredPos);
-          pending = nullptr;
-        }
-        consider(row, row->StoredPos);
-      }
-    if (pending != nullptr)
-      consider(pending, pending->StoredPos);
-  } else {
-    for (std::size_t i = 0; i < Rows.size(); ++i)
-      consider(Rows[i].get(), i);
-  }
-  View = std::move(view);
-  ViewNumbered = View.size();
-  if (View.empty()) {
-    SetPosition(-1, true, true);
-    return;
-  }
-  int current = keepIndex >= 0 ? keepIndex : hintIndex;
-  if (current < 0)
-    current = static_cast<int>(View.size()) - 1;
-  SetPosition(current, false, false);
-}
-
-TMemTable::TRow *TMemTable::CurrentRow() const {
-  return Current >= 0 && Current < static_cast<int>(View.size())
-             ? View[static_cast<std::size_t>(Current)]
-             : nullptr;
-}
-
-void TMemTable::SetPosition(int viewIndex, bool bof, bool eof) {
-  Current = View.empty() ? -1 : viewIndex;
-  BofFlag = View.empty() || bof;
-  EofFlag = View.empty() || eof;
-}
-
-bool TMemTable::Bof() const {
-  return !Active() || BofFlag;
-}
-
-bool TMemTable::Eof() const {
-  return !Active() || EofFlag;
-}
-
-bool TMemTable::IsEmpty() const {
-  return View.empty();
-}
-
-int TMemTable::RecordCount() const {
-  int count = static_cast<int>(View.size());
-  return PendingRow != nullptr ? count - 1 : count;
-}
-
-int TMemTable::RecNo() const {
-  return Current;
-}
-
-int TMemTable::ViewCount() const {
-  return static_cast<int>(View.size());
-}
-
-void TMemTable::First() {
-  CheckActive();
-  CheckBrowseMode();
-  SetPosition(0, true, false);
-  Notify(TMemChange::Scroll);
-  SyncDetails();
-}
-
-void TMemTable::Last() {
-  CheckActive();
-  CheckBrowseMode();
-  SetPosition(static_cast<int>(View.size()) - 1, false, true);
-  Notify(TMemChange::Scroll);
-  SyncDetails();
-}
-
-void TMemTable::Next() {
-  CheckActive();
-  CheckBrowseMode();
-  if (View.empty() || EofFlag)
-    return;
-  if (Current + 1 < static_cast<int>(View.size()))
-    SetPosition(Current + 1, false, false);
-  else
-    SetPosition(Current, false, true);
-  Notify(TMemChange::Scroll);
-  SyncDetails();
-}
-
-void TMemTable::Prior() {
-  CheckActive();
-  CheckBrowseMode();
-  if (View.empty() || BofFlag)
-    return;
-  if (Current > 0)
-    SetPosition(Current - 1, false, false);
-  else
-    SetPosition(Current, true, false);
-  Notify(TMemChange::Scroll);
-  SyncDetails();
-}
-
-void TMemTable::MoveTo(int viewIndex) {
-  CheckActive();
-  CheckBrowseMode();
-  if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
-    Fail("Row " + std::to_string(viewIndex) + " is outside the view");
-  SetPosition(viewIndex, false, false);
-  Notify(TMemChange::Scroll);
-  SyncDetails();
-}
-
-TMemValue TMemTable::ValueAt(int viewIndex, int fieldIndex) const {
-  if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
-    Fail("Row " + std::to_string(viewIndex) + " is outside the view");
-  const TRow *row = View[static_cast<std::size_t>(viewIndex)];
-  const auto field = static_cast<std::size_t>(Fields(fieldIndex).Index());
-  return row == EditRow ? Buffer[field] : row->Values[field];
-}
-
-bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
-  CheckActive();
-  CheckBrowseMode();
-  const TMemField &field = FieldByName(fieldName);
-  if (const auto *text = std::get_if<std::string>(&value))
-    if (field.DataType() == TMemFieldType::Text &&
-        text->size() > static_cast<std::size_t>(field.Size()))
-      return false;
-  const TMemValue wanted = Converted(field, value);
-  const auto index = static_cast<std::size_t>(field.Index());
-  for (std::size_t i = 0; i < View.size(); ++i) {
-    if (View[i]->Values[index] == wanted) {
-      SetPosition(static_cast<int>(i), false, false);
-      Notify(TMemChange::Scroll);
-      SyncDetails();
-      return true;
-    }
-  }
-  return false;
-}
-
-void TMemTable::Refresh() {
-  CheckActive();
-  CheckBrowseMode();
-  const TRow *keep = CurrentRow();
-  RebuildView(keep, StoredIndex(keep));
-  Notify(TMemChange::Data);
-  SyncDetails();
-}
-
-void TMemTable::SetFiltered(bool on) {
-  if (on == FilterOn)
-    return;
-  if (Active())
-    CheckBrowseMode();
-  FilterOn = on;
-  if (Active())
-    Refresh();
-}
-
-void TMemTable::SetMasterLink(TMemTable &master, const std::string &masterField,
-                              const std::string &detailField) {
-  if (&master == this)
-    Fail("A table cannot be its own master");
-  const int masterIndex = master.FieldByName(masterField).Index();
-  const int detailIndex = FieldByName(detailField).Index();
-  ClearMasterLink();
-  DropKeyIndex();
-  MasterTable = &master;
-  MasterFieldIndex = masterIndex;
-  DetailFieldIndex = detailIndex;
-  master.Details.push_back(this);
-  FollowMaster(true);
-}
-
-void TMemTable::ClearMasterLink() {
-  if (MasterTable == nullptr)
-    return;
-  auto &siblings = MasterTable->Details;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  MasterTable = nullptr;
-  DropKeyIndex();
-  ViewStale = true;
-  if (Active())
-    Refresh();
-}
-
-std::optional<TMemValue> TMemTable::MasterKey() const {
-  if (MasterTable == nullptr || !MasterTable->Active() || MasterTable->CurrentRow() == nullptr)
-    return std::nullopt;
-  // The master's current record, also while its handlers read or store another row.
-  const TMemTable &master = *MasterTable;
-  const TRow *current = master.CurrentRow();
-  const auto field = static_cast<std::size_t>(MasterFieldIndex);
-  const TMemValue &value =
-      master.EditRow == current ? master.Buffer[field] : current->Values[field];
-  try {
-    return Converted(Fields(DetailFieldIndex), value);
-  } catch (const EMemTableError &) {
-    return std::nullopt; // a master value this field cannot hold matches no row
-  }
-}
-
-void TMemTable::FollowMaster(bool always) {
-  if (MasterTable == nullptr || !Active())
-    return;
-  const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
-  const std::optional<TMemValue> key = MasterKey();
-  const TRowId rowId = masterRow != nullptr ? masterRow->Id : 0;
-  if (!always && key.has_value() == MasterSeen && rowId == MasterSeenRow &&
-      key.value_or(TMemValue{}) == MasterSeenValue)
-    return;
-  // Until the view is selected for the new key (storing a pending change can fail
-  // first), every change of this table selects it in full.
-  ViewStale = true;
-  CheckBrowseMode();
-  RebuildView(nullptr, 0);
-  SetPosition(0, true, false);
-  Notify(TMemChange::Data);
-  Notify(TMemChange::Scroll);
-  SyncDetails();
-}
-
-void TMemTable::SyncDetails() {
-  const std::vector<TMemTable *> details = Details;
-  for (TMemTable *detail : details)
-    detail->FollowMaster();
-}
-
-void TMemTable::SortOn(const std::string &fieldName) {
-  CheckActive();
-  CheckBrowseMode();
-  const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
-  const TRow *keep = CurrentRow();
-  std::stable_sort(Rows.begin(), Rows.end(),
-                   [index](const std::unique_ptr<TRow> &a, const std::unique_ptr<TRow> &b) {
-                     return ValueLess(a->Values[index], b->Values[index]);
-                   });
-  StoredNumbered = 0;
-  DropKeyIndex();
-  RebuildView(keep, StoredIndex(keep));
-  Notify(TMemChange::Data);
   SyncDetails();
 }
 
@@ -572,7 +247,7 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
       TMemValue &value = values[static_cast<std::size_t>(field->Index())];
       if (!IsStoredForm(*field, value))
         value = Converted(*field, value);
-      if (field->Required() && IsNull(value))
+      if (field->Required() && IsNullValue(value))
         Fail("Field '" + field->FieldName() + "' must have a value");
     }
     auto row = std::make_unique<TRow>();
@@ -666,7 +341,7 @@ void TMemTable::Edit() {
 
 void TMemTable::CommitEdit() {
   for (const auto &field : FieldList)
-    if (field->Required() && IsNull(Buffer[static_cast<std::size_t>(field->Index())]))
+    if (field->Required() && IsNullValue(Buffer[static_cast<std::size_t>(field->Index())]))
       Fail("Field '" + field->FieldName() + "' must have a value");
   if (BeforePost)
     BeforePost(*this);

@@ -1,5 +1,6 @@
 #pragma once
-// Internal to the memtable layer: the stored row of a TMemTable.
+// Internal to the memtable layer: the stored row of a TMemTable and small helpers
+// shared by its units.
 #include "TMemTable.h"
 
 struct TMemTable::TRow {
@@ -8,4 +9,21 @@ struct TMemTable::TRow {
   // Last known places in the table's Rows and View; see TMemTable::StoredIndex.
   std::size_t StoredPos = 0;
   std::size_t ViewPos = 0;
+};
+
+inline bool IsNullValue(const TMemValue &value) {
+  return std::holds_alternative<std::monostate>(value);
+}
+
+// Restores a member when a scope ends, also by an exception.
+template <typename T> class TRestore {
+public:
+  TRestore(T &target, T value) : Target(target), Saved(target) { Target = value; }
+  ~TRestore() { Target = Saved; }
+  TRestore(const TRestore &) = delete;
+  TRestore &operator=(const TRestore &) = delete;
+
+private:
+  T &Target;
+  T Saved;
 };
