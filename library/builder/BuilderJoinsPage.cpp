@@ -1,5 +1,6 @@
 #include "BuilderJoinsPage.h"
 
+#include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "FrmLinkOptions.h"
 #include "TGuard.h"
@@ -26,17 +27,6 @@ const std::vector<TPickItem> Operators = {
     {">=", QuerysCodes::OperatorGreaterEqual}, {"<=", QuerysCodes::OperatorLessEqual},
     {"LIKE", QuerysCodes::OperatorLike}};
 
-const std::vector<TPickItem> Links = {{"AND", QuerysCodes::LinkAnd},
-                                      {"OR", QuerysCodes::LinkOr},
-                                      {"AND NOT", QuerysCodes::LinkAndNot},
-                                      {"OR NOT", QuerysCodes::LinkOrNot}};
-
-QPushButton *Button(QWidget *parent, const char *name, const char *caption) {
-  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
 
 QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow) {
   auto *button = new QToolButton(parent);
@@ -83,13 +73,13 @@ TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
                             {TMemGridColumn::Text("TAB_1FIELDNAME", "Field", 15),
                              TMemGridColumn::Picks("OPERATOR", "op", 8, Operators),
                              TMemGridColumn::Text("TAB_2FIELDNAME", "Field", 15),
-                             TMemGridColumn::Picks("OPERATORLINK", "link", 8, Links)});
+                             TMemGridColumn::Picks("OPERATORLINK", "link", 8, JoinConditionLinks())});
   JFOpCmb = new TPickComboDelegate(QStringLiteral("JFOpCmb"), this);
   JFLinkCmb = new TPickComboDelegate(QStringLiteral("JFLinkCmb"), this);
   JoinFieldsGrid->setItemDelegateForColumn(1, JFOpCmb);
   JoinFieldsGrid->setItemDelegateForColumn(3, JFLinkCmb);
-  Button3 = Button(this, "Button3", "Modify Field Link");
-  Button8 = Button(this, "Button8", "Remove Field Link");
+  Button3 = NamedButton(this, "Button3", "Modify Field Link");
+  Button8 = NamedButton(this, "Button8", "Remove Field Link");
   auto *fieldButtons = new QHBoxLayout;
   fieldButtons->addWidget(Button3);
   fieldButtons->addWidget(Button8);
@@ -99,7 +89,7 @@ TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
   right->addWidget(JoinFieldsGrid, 1);
   right->addLayout(fieldButtons);
 
-  RemoveJoin = Button(this, "RemoveJoin", "Remove Join");
+  RemoveJoin = NamedButton(this, "RemoveJoin", "Remove Join");
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(RemoveJoin);
   bottom->addStretch();

@@ -1,5 +1,6 @@
 #include "FrmAggregation.h"
 
+#include "BuilderWidgets.h"
 #include "BuilderIcons.h"
 #include "TGuard.h"
 #include "TMessenger.h"
@@ -106,9 +107,7 @@ TAggregationFrm::TAggregationFrm(QWidget *parent) : QDialog(parent) {
 
   auto *strip = new QHBoxLayout;
   const auto makeButton = [this, strip](const char *name, const char *caption, const QIcon &icon) {
-    auto *button = new QPushButton(icon, QString::fromLatin1(caption), this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    QPushButton *button = NamedButton(this, name, caption, icon);
     strip->addWidget(button);
     return button;
   };

@@ -1,5 +1,6 @@
 #include "FrmExpressionField.h"
 
+#include "BuilderWidgets.h"
 #include "BuilderIcons.h"
 #include "ZEPL.h"
 
@@ -45,9 +46,7 @@ TExpressionFieldFrm::TExpressionFieldFrm(QWidget *parent) : QDialog(parent) {
 
   auto *strip = new QHBoxLayout;
   const auto makeButton = [this, strip](const char *name, const char *caption, const QIcon &icon) {
-    auto *button = new QPushButton(icon, QString::fromLatin1(caption), this);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
+    QPushButton *button = NamedButton(this, name, caption, icon);
     strip->addWidget(button);
     return button;
   };

@@ -1,5 +1,6 @@
 #include "FrmLinkOptions.h"
 
+#include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
@@ -28,17 +29,6 @@ const std::vector<TPickItem> DialogOperators = {
     {">", QuerysCodes::OperatorGreater},       {"<", QuerysCodes::OperatorLess},
     {">=", QuerysCodes::OperatorGreaterEqual}, {"<=", QuerysCodes::OperatorLessEqual}};
 
-const std::vector<TPickItem> Links = {{"AND", QuerysCodes::LinkAnd},
-                                      {"OR", QuerysCodes::LinkOr},
-                                      {"AND NOT", QuerysCodes::LinkAndNot},
-                                      {"OR NOT", QuerysCodes::LinkOrNot}};
-
-QPushButton *Button(QWidget *parent, const char *name, const char *caption) {
-  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
 
 QStringList ToList(const std::vector<std::string> &texts) {
   QStringList list;
@@ -188,7 +178,7 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
                             {TMemGridColumn::Text("TAB_1FIELDNAME", "Field", 24),
                              TMemGridColumn::Picks("OPERATOR", "op", 6, DialogOperators),
                              TMemGridColumn::Text("TAB_2FIELDNAME", "Field", 24),
-                             TMemGridColumn::Picks("OPERATORLINK", "link", 6, Links)});
+                             TMemGridColumn::Picks("OPERATORLINK", "link", 6, JoinConditionLinks())});
   PFieldCombo = new TFieldComboDelegate(QStringLiteral("PFieldCombo"), this);
   OpCombo = new TPickComboDelegate(QStringLiteral("OpCombo"), this);
   CFieldCombo = new TFieldComboDelegate(QStringLiteral("CFieldCombo"), this);
@@ -198,8 +188,8 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
   LinkFieldsGrid->setItemDelegateForColumn(2, CFieldCombo);
   LinkFieldsGrid->setItemDelegateForColumn(3, LinkCombo);
 
-  Button1 = Button(this, "Button1", "Add");
-  Button2 = Button(this, "Button2", "Delete");
+  Button1 = NamedButton(this, "Button1", "Add");
+  Button2 = NamedButton(this, "Button2", "Delete");
   auto *conditionButtons = new QHBoxLayout;
   conditionButtons->addWidget(Button1);
   conditionButtons->addWidget(Button2);
@@ -213,9 +203,9 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
   top->addWidget(DBRadioGroup1);
   top->addLayout(right, 1);
 
-  BitBtn1 = Button(this, "BitBtn1", "OK");
-  BitBtn2 = Button(this, "BitBtn2", "Abort");
-  BitBtn3 = Button(this, "BitBtn3", "Help");
+  BitBtn1 = NamedButton(this, "BitBtn1", "OK");
+  BitBtn2 = NamedButton(this, "BitBtn2", "Abort");
+  BitBtn3 = NamedButton(this, "BitBtn3", "Help");
   auto *strip = new QHBoxLayout;
   strip->addStretch();
   strip->addWidget(BitBtn1);
