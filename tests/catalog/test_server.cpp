@@ -1,5 +1,5 @@
-// The catalog through a real Firebird server on loopback. scripts/test starts one and
-// sets ZEPL_TEST_SERVER; elsewhere these tests skip.
+// The catalog through a real Firebird server on loopback: the build's private test server,
+// which scripts/test starts (scripts/fbserver); without it these tests skip.
 #include "CatalogFixture.h"
 #include "DMRelations.h"
 #include "TFbError.h"
@@ -7,19 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-std::string ServerHost() {
-  const char *host = std::getenv("ZEPL_TEST_SERVER");
-  return host && *host ? host : "";
-}
+std::string ServerHost() { return zepltest::TestServer(); }
 
 class ServerCatalog : public testing::Test {
 protected:
@@ -27,21 +20,18 @@ protected:
     if (ServerHost().empty())
       return;
     // Files of their own: the embedded engine cannot open a file the server holds. The
-    // server runs as user firebird, which must reach the folder and own the file.
+    // server may run as another user, which must reach the folder and own the file.
     Dir = std::make_unique<zepltest::TempDir>();
     Path = Dir->File("server.fdb");
     zepltest::CreateDatabase(Path, catalogtest::Schema);
-    const passwd *firebird = getpwnam("firebird");
-    if (!firebird || chmod(Dir->Path().c_str(), 0755) != 0 ||
-        chown(Path.c_str(), firebird->pw_uid, firebird->pw_gid) != 0)
-      Setup = "cannot hand " + Path + " to user firebird (run as root, as scripts/test does)";
+    Setup = zepltest::HandToTestServer(Path);
   }
   static void TearDownTestSuite() { Dir.reset(); }
 
   void SetUp() override {
     if (ServerHost().empty())
-      GTEST_SKIP() << "no Firebird server for the tests: ZEPL_TEST_SERVER is not set "
-                      "(scripts/test starts one and sets it)";
+      GTEST_SKIP() << "no Firebird test server runs in " << zepltest::TestServerRoot()
+                   << " (scripts/test starts one with scripts/fbserver)";
     ASSERT_TRUE(Setup.empty()) << Setup;
   }
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,9 +43,89 @@ std::string SourceDir() { return ZEPL_SOURCE_DIR; }
 
 std::string TestUser() { return "SYSDBA"; }
 
+static std::string FirstLine(const std::string &path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line))
+    return {};
+  return line;
+}
+
+std::string TestServerRoot() {
+  const char *root = std::getenv("ZEPL_TEST_SERVER_ROOT");
+  if (root && *root)
+    return root;
+  return (fs::path(ZEPL_BINARY_DIR) / "fbserver").string();
+}
+
+std::string TestServer() {
+  const std::string port = FirstLine(TestServerRoot() + "/port");
+  if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos)
+    return {};
+  return "localhost/" + port;
+}
+
 std::string TestPassword() {
-  const char *pw = std::getenv("ZEPL_TEST_SYSDBA_PASSWORD");
-  return pw && *pw ? pw : "masterkey";
+  const std::string pw = FirstLine(TestServerRoot() + "/sysdba.password");
+  return pw.empty() ? "masterkey" : pw;
+}
+
+std::string HandToTestServer(const std::string &dbPath) {
+  struct stat instance {};
+  const std::string instancePath = TestServerRoot() + "/instance";
+  if (stat(instancePath.c_str(), &instance) != 0)
+    return "no test server instance in " + instancePath;
+  if (instance.st_uid == geteuid())
+    return {};
+  const std::string dir = fs::path(dbPath).parent_path().string();
+  if (chmod(dir.c_str(), 0755) != 0 || chown(dbPath.c_str(), instance.st_uid, instance.st_gid) != 0)
+    return "cannot hand " + dbPath + " to the test server's user (run as root, as scripts/test does)";
+  return {};
+}
+
+int RunProgram(const std::vector<std::string> &argv, const std::string &input,
+               std::string &output) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0)
+    throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+      args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // Small inputs only: written whole before the output is read.
+  const char *p = input.data();
+  size_t left = input.size();
+  while (left > 0) {
+    ssize_t n = write(in[1], p, left);
+    if (n <= 0)
+      break;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  close(in[1]);
+  output.clear();
+  std::array<char, 4096> buf;
+  ssize_t n;
+  while ((n = read(out[0], buf.data(), buf.size())) > 0)
+    output.append(buf.data(), static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 static std::string QuoteSql(const std::string &text) {

@@ -2,6 +2,7 @@
 // Helpers shared by the test suites. They use real components only: real files,
 // real Firebird databases created with the embedded engine.
 #include <string>
+#include <vector>
 
 namespace zepltest {
 
@@ -37,9 +38,27 @@ std::string ReadFile(const std::string &path);
 // The project's source folder, for fixtures such as examples/sample.sql.
 std::string SourceDir();
 
-// User and password for test connections. The embedded engine checks no password;
-// the loopback server tests read ZEPL_TEST_SYSDBA_PASSWORD (scripts/test sets it).
+// User and password for test connections. The embedded engine checks no password; the
+// loopback server's password is read from its instance folder (see TestServerRoot).
 std::string TestUser();
 std::string TestPassword();
+
+// The folder of the private loopback server that scripts/fbserver starts for this build
+// (<build>/fbserver, or $ZEPL_TEST_SERVER_ROOT). It holds the files "port" and
+// "sysdba.password" while the server runs.
+std::string TestServerRoot();
+
+// "localhost/<port>" of the running test server, or empty when none runs.
+std::string TestServer();
+
+// Makes a database file usable by the test server, which may run as another user: the file
+// is handed to the owner of the server's instance folder and its folder made traversable.
+// Returns an error text, empty on success.
+std::string HandToTestServer(const std::string &dbPath);
+
+// Runs a program with arguments (no shell), standard input fed from input; returns its
+// exit status (-1 when it did not exit normally) and its standard output and error in output.
+int RunProgram(const std::vector<std::string> &argv, const std::string &input,
+               std::string &output);
 
 } // namespace zepltest
