@@ -201,6 +201,18 @@ void TZEPBuilderFrm::SpeedButton2Click() {
   TableAliasCounter = std::max(TableAliasCounter, QuerysRef.NextAliasNumber());
 }
 
+TQuerysDiagramContent ReadDesignDiagram(const std::string &fileName) {
+  TDCDiagram scratch;
+  const std::unique_ptr<TDCStyleLibrary> scratchStyles = MakeBuilderStyleLibrary();
+  scratch.LoadFromFile(fileName, *scratchStyles);
+  TQuerysDiagramContent content;
+  for (const TDCCustomVertex *vertex : scratch.Vertices())
+    content.VertexIds.insert(vertex->Id);
+  for (const TDCCustomEdge *edge : scratch.Edges())
+    content.EdgeIds.insert(edge->Id);
+  return content;
+}
+
 void LoadDesignDiagram(TZEPBuilderFrm &builder, const std::string &fileName,
                        TDCStyleLibrary &library) {
   ++DiagramLoadsBegun;

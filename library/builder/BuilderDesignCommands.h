@@ -6,6 +6,8 @@
 //
 // The handlers SpeedButton3Click and SpeedButton2Click are members of TZEPBuilderFrm
 // (ZEPL.h) and are defined in BuilderDesignCommands.cpp.
+#include "QuerysUI.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,3 +47,7 @@ void ConnectDesignCommands(TZEPBuilderFrm &builder);
 //   diagram: a row naming an object shown before would be taken for a loaded one.
 void LoadDesignDiagram(TZEPBuilderFrm &builder, const std::string &fileName,
                        TDCStyleLibrary &library);
+
+// A design's diagram file read whole into a scratch diagram with a style library of its own
+// (TQuerysDiagram::ReadDiagramFile): the Ids of its vertices and edges. Errors are raised.
+TQuerysDiagramContent ReadDesignDiagram(const std::string &fileName);

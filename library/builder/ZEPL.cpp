@@ -407,3 +407,7 @@ void TZEPBuilderFrm::SaveDiagram(const std::string &fileName) {
 void TZEPBuilderFrm::LoadDiagram(const std::string &fileName) {
   LoadDesignDiagram(*this, fileName, BuilderStyles());
 }
+
+TQuerysDiagramContent TZEPBuilderFrm::ReadDiagramFile(const std::string &fileName) {
+  return ReadDesignDiagram(fileName);
+}

@@ -132,6 +132,7 @@ public:
   void Redraw() override;
   void SaveDiagram(const std::string &fileName) override;
   void LoadDiagram(const std::string &fileName) override;
+  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
 
   // --- The diagram's actors ---
   TDCEditActor EditActor;

@@ -20,13 +20,7 @@ TDCTextReader::TDCTextReader(std::string Text, std::string FileName)
     : FText(std::move(Text)), FFileName(std::move(FileName)) {}
 
 TDCTextReader TDCTextReader::FromFile(const std::string &FileName) {
-  std::ifstream file(FileName, std::ios::binary);
-  if (!file)
-    throw EDCError("Cannot open file " + FileName);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad())
-    throw EDCError("Cannot open file " + FileName);
-  return TDCTextReader(std::move(text), FileName);
+  return TDCTextReader(DCReadWholeFile(FileName), FileName);
 }
 
 std::string TDCTextReader::ReadLine() {
@@ -237,6 +231,9 @@ void TDCDiagram::LoadFromFile(const std::string &FileName, TDCStyleLibrary &Libr
   TDCReader reader = TDCReader::FromFile(FileName);
   try {
     LoadFromStream(reader, Library);
+    // A file is one diagram: anything after its end is damage, not something to ignore.
+    if (!reader.AtEnd())
+      throw EDCError(kDCTrailingData);
   } catch (...) {
     // Objects read before the failure stay and must be shown.
     if (View)

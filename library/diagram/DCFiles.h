@@ -35,6 +35,8 @@ inline constexpr const char *kDCTextVersions[] = {"DCI095", "DCI100", "DCI101"};
 // Messages.
 inline constexpr const char *kDCNotADiagramFile = "File does not appear to be a valid diagram file";
 inline constexpr const char *kDCInvalidFileFormat = "Invalid file format";
+// A binary file with bytes after the end of its diagram.
+inline constexpr const char *kDCTrailingData = "Unexpected data after the end of the diagram";
 // Followed by the file name.
 inline constexpr const char *kDCInvalidTextFileFormat = "Invalid file format: ";
 // Followed by the class name.

@@ -116,14 +116,27 @@ TDCReader::TDCReader(std::string Bytes) : FBytes(std::move(Bytes)) {}
 TDCReader::TDCReader(const void *Data, std::size_t Size)
     : FBytes(static_cast<const char *>(Data), Size) {}
 
-TDCReader TDCReader::FromFile(const std::string &FileName) {
-  std::ifstream file(FileName, std::ios::binary);
+std::string DCReadWholeFile(const std::string &FileName) {
+  std::ifstream file(FileName, std::ios::binary | std::ios::ate);
   if (!file)
     throw EDCError("Cannot open file " + FileName);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad())
+  // The size is checked on the open file, before anything of it is read.
+  const std::streamoff size = file.tellg();
+  if (size < 0)
     throw EDCError("Cannot open file " + FileName);
-  return TDCReader(std::move(bytes));
+  if (static_cast<std::uintmax_t>(size) > kDCMaxFileSize)
+    throw EDCError("File " + FileName + " is larger than " + std::to_string(kDCMaxFileSize >> 20) +
+                   " MiB");
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), size);
+  if (file.gcount() != size || file.bad())
+    throw EDCError("Cannot open file " + FileName);
+  return bytes;
+}
+
+TDCReader TDCReader::FromFile(const std::string &FileName) {
+  return TDCReader(DCReadWholeFile(FileName));
 }
 
 void TDCReader::RaiseStreamReadError() {

@@ -69,11 +69,19 @@ private:
   std::string FBytes;
 };
 
+// The largest file the kit reads (a diagram file in either form, a style library file).
+// A larger one is refused before it is read.
+inline constexpr std::uintmax_t kDCMaxFileSize = std::uintmax_t{256} << 20;
+
+// The whole file; error "Cannot open file %s" when it cannot be opened or read, and
+// "File %s is larger than 256 MiB" when it exceeds kDCMaxFileSize.
+std::string DCReadWholeFile(const std::string &FileName);
+
 class TDCReader {
 public:
   explicit TDCReader(std::string Bytes);
   TDCReader(const void *Data, std::size_t Size);
-  // Reads the whole file; error "Cannot open file %s" when it cannot be opened.
+  // Reads the whole file (DCReadWholeFile).
   static TDCReader FromFile(const std::string &FileName);
 
   // Tags 2, 3, 4; any other tag gives "Invalid property value".
@@ -104,6 +112,7 @@ public:
 
   std::size_t Position() const { return FPos; }
   std::size_t Remaining() const { return FBytes.size() - FPos; }
+  bool AtEnd() const { return FPos == FBytes.size(); }
 
   // Every running out of data raises this.
   [[noreturn]] static void RaiseStreamReadError();

@@ -134,6 +134,8 @@ public:
   const std::string &FileName() const { return PersistFileName; }
   void SetPersistent(bool on) { PersistOn = on; }
   bool Persistent() const { return PersistOn; }
+  // The largest table file a table reads; a larger file is refused before it is read.
+  static constexpr std::uintmax_t MaxFileSize = std::uintmax_t{64} << 20;
   // Writes every stored row (also those outside the view) in stored order.
   void SaveToFile(const std::string &fileName) const;
   // Replaces all rows of the open table with those of the file. A damaged or foreign

@@ -171,11 +171,20 @@ void TMemTable::SaveToFile(const std::string &fileName) const {
 
 std::vector<std::unique_ptr<TMemTable::TRow>>
 TMemTable::ReadRows(const std::string &fileName) const {
-  std::ifstream file(fileName, std::ios::binary);
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
   if (!file)
     Fail("Cannot open file " + Quoted(fileName));
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad())
+  // The size is checked on the open file, before anything of it is read.
+  const std::streamoff size = file.tellg();
+  if (size < 0)
+    Fail("Cannot read file " + Quoted(fileName));
+  if (static_cast<std::uintmax_t>(size) > MaxFileSize)
+    Fail("File " + Quoted(fileName) + " is larger than a table file can be (" +
+         std::to_string(MaxFileSize >> 20) + " MiB)");
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), size);
+  if (file.gcount() != size || file.bad())
     Fail("Cannot read file " + Quoted(fileName));
 
   if (bytes.size() < sizeof Magic || bytes.compare(0, sizeof Magic, Magic, sizeof Magic) != 0)

@@ -4,6 +4,7 @@
 // file mode (TMemTable::SetFileName, SetPersistent).
 #include "QuerysFiles.h"
 #include "DMQuerys.h"
+#include "QuerysFilesCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -138,9 +139,11 @@ struct TDesignPlan {
   std::int32_t NextJoinNumber = 0;
 };
 
-// Reads SaveTo from the index file and checks the files it names: the diagram file must
-// exist, an existing table file must be a sound file of its table.
-TDesignPlan ReadDesignIndex(TQuerysDM &model, const std::string &indexFile) {
+// Reads SaveTo from the index file and checks the design as a whole: the index holds
+// exactly one row, the diagram file exists and is a sound diagram, an existing table file
+// is a sound file of its table, and the rows agree with each other and with the diagram.
+TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
+                            const std::string &indexFile) {
   if (!FileExists(indexFile))
     throw EQueryDesignError("Design index file " + Quoted(indexFile) + " not found");
   TMemTable &saveTo = model.SaveTo;
@@ -150,6 +153,10 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, const std::string &indexFile) {
   saveTo.Open();
   if (saveTo.IsEmpty())
     throw EQueryDesignError("Design index file " + Quoted(indexFile) + " holds no design");
+  if (saveTo.StoredCount() != 1)
+    throw EQueryDesignError("Design index file " + Quoted(indexFile) + " holds " +
+                            std::to_string(saveTo.StoredCount()) +
+                            " rows; a design index holds one");
   saveTo.First();
 
   TDesignPlan plan;
@@ -157,14 +164,32 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, const std::string &indexFile) {
   if (!FileExists(plan.DiagramFile))
     throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) +
                             " not found (named by design index " + Quoted(indexFile) + ")");
+  std::array<std::unique_ptr<TMemTable>, DesignTables.size()> copies;
   for (std::size_t i = 0; i < DesignTables.size(); ++i) {
     const TDesignTable &design = DesignTables[i];
     plan.TableFiles[i] = saveTo.FieldByName(design.IndexField).AsString();
-    std::unique_ptr<TMemTable> copy = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
-    if (copy != nullptr &&
+    copies[i] = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
+    if (copies[i] != nullptr &&
         (design.Table == &TQuerysDM::VirtualJoins || design.Table == &TQuerysDM::VirtualJoinFields))
-      plan.NextJoinNumber = std::max(plan.NextJoinNumber, NextNumber(*copy, "JOINNAME", ""));
+      plan.NextJoinNumber = std::max(plan.NextJoinNumber, NextNumber(*copies[i], "JOINNAME", ""));
   }
+
+  QuerysDesign::TReadDesign read;
+  const auto table = [&](TMemTable TQuerysDM::*member) {
+    for (std::size_t i = 0; i < DesignTables.size(); ++i)
+      if (DesignTables[i].Table == member)
+        return QuerysDesign::TReadTable{copies[i].get(), plan.TableFiles[i]};
+    return QuerysDesign::TReadTable{};
+  };
+  read.Tables = table(&TQuerysDM::VirtualTables);
+  read.Joins = table(&TQuerysDM::VirtualJoins);
+  read.JoinFields = table(&TQuerysDM::VirtualJoinFields);
+  read.UsedFields = table(&TQuerysDM::VirtualUsedFields);
+  read.Where = table(&TQuerysDM::VirtualWhere);
+  read.Having = table(&TQuerysDM::VirtualHaving);
+  read.DiagramFile = plan.DiagramFile;
+  DiagramStep(plan.DiagramFile, [&] { read.Diagram = diagram.ReadDiagramFile(plan.DiagramFile); });
+  QuerysDesign::CheckDesign(read);
   return plan;
 }
 
@@ -237,7 +262,7 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
   CheckBaseName(baseName);
   TDesignPlan plan;
   try {
-    plan = ReadDesignIndex(*this, baseName + QuerysDesign::IndexExtension);
+    plan = ReadDesignIndex(*this, diagram, baseName + QuerysDesign::IndexExtension);
   } catch (...) {
     // Nothing of the model or the diagram has changed.
     DiscardIndex(SaveTo);

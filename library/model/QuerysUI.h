@@ -4,6 +4,7 @@
 // owning them, and with none set a message is not shown, a question is answered No
 // and a diagram request does nothing.
 #include <cstdint>
+#include <set>
 #include <string>
 
 // Modal message boxes.
@@ -14,6 +15,12 @@ public:
   virtual void ShowMessage(const std::string &text) = 0;
   // A question with Yes and No; true for Yes. Closing the box counts as No.
   virtual bool AskYesNo(const std::string &text) = 0;
+};
+
+// The Ids of the objects a diagram file holds.
+struct TQuerysDiagramContent {
+  std::set<std::int32_t> VertexIds;
+  std::set<std::int32_t> EdgeIds;
 };
 
 // The diagram of the current builder window.
@@ -27,4 +34,8 @@ public:
   // The diagram file with the program's style library; errors are raised.
   virtual void SaveDiagram(const std::string &fileName) = 0;
   virtual void LoadDiagram(const std::string &fileName) = 0;
+  // Reads a diagram file whole, as LoadDiagram would, without changing the diagram or the
+  // program's styles; errors are raised. A design load checks the design's rows against
+  // the Ids before anything changes.
+  virtual TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) = 0;
 };

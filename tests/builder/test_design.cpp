@@ -400,16 +400,15 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     std::string Damaged; // a file of the set overwritten with foreign bytes, or none
     bool Truncated;      // instead cut off shortly before its end
     std::string Named;   // the file the message names
-    bool ModelReplaced;  // the failure came after the model took the design's rows
   };
   const std::vector<Case> cases = {
-      {"missing index", Folder.File("gone.qrb"), "", false, Folder.File("gone.qrb"), false},
-      {"foreign file", Folder.File("notes.txt"), "", false, Folder.File("notes.qrb"), false},
-      {"damaged index", base + ".qrb", base + ".qrb", false, base + ".qrb", false},
-      {"damaged table", base + ".qrb", base + ".jni", false, base + ".jni", false},
-      {"foreign diagram", base + ".qrb", base + ".dgr", false, base + ".dgr", true},
+      {"missing index", Folder.File("gone.qrb"), "", false, Folder.File("gone.qrb")},
+      {"foreign file", Folder.File("notes.txt"), "", false, Folder.File("notes.qrb")},
+      {"damaged index", base + ".qrb", base + ".qrb", false, base + ".qrb"},
+      {"damaged table", base + ".qrb", base + ".jni", false, base + ".jni"},
+      {"foreign diagram", base + ".qrb", base + ".dgr", false, base + ".dgr"},
       // Its first objects are sound: none of them may reach the window.
-      {"truncated diagram", base + ".qrb", base + ".dgr", true, base + ".dgr", true},
+      {"truncated diagram", base + ".qrb", base + ".dgr", true, base + ".dgr"},
   };
   Write(Folder.File("notes.txt"), "shopping list\n");
   for (const Case &c : cases) {
@@ -428,15 +427,10 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     EXPECT_NE(Script.Messages[0].find(c.Named), std::string::npos) << Script.Messages[0];
     // Nothing of the design reached the diagram, and the shown relation stays.
     EXPECT_EQ(Window->DiagramBox->Vertices(), (std::vector<TDCCustomVertex *>{shown}));
-    if (c.ModelReplaced) {
-      EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
-      EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 0);
-      EXPECT_TRUE(Window->AvailableColumnsList().empty());
-    } else {
-      EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"), std::vector<std::string>{"BRANCH"});
-      EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 1);
-      EXPECT_FALSE(Window->AvailableColumnsList().empty());
-    }
+    // Nor of the model: the design is refused as a whole before anything changes.
+    EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"), std::vector<std::string>{"BRANCH"});
+    EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 1);
+    EXPECT_FALSE(Window->AvailableColumnsList().empty());
     EXPECT_EQ(TableAliasCounter, 1);
 
     // Still usable: the sound design loads.

@@ -7,6 +7,7 @@
 #include "DMQuerys.h"
 #include "ModelRows.h"
 #include "gRepresentations.h"
+#include "gStyles.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ public:
   void SaveDiagram(const std::string &fileName) override { Document.SaveToFile(fileName, Library); }
   void LoadDiagram(const std::string &fileName) override {
     Document.LoadFromFile(fileName, Library);
+  }
+  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override {
+    TDCDiagram scratch;
+    const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
+    scratch.LoadFromFile(fileName, *styles);
+    TQuerysDiagramContent content;
+    for (const TDCCustomVertex *vertex : scratch.Vertices())
+      content.VertexIds.insert(vertex->Id);
+    for (const TDCCustomEdge *edge : scratch.Edges())
+      content.EdgeIds.insert(edge->Id);
+    return content;
   }
 
   // A relation's vertex centred on P; answers its Id.

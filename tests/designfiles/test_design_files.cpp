@@ -1,6 +1,7 @@
 // Query design files: a design saved and loaded through real files and a real diagram
 // document, the numbers new joins and aliases continue from, and the refusal of missing,
 // damaged and foreign files with the state each leaves.
+#include "DCStreams.h"
 #include "DesignTestSupport.h"
 #include "QuerysFiles.h"
 #include "gStyles.h"
@@ -181,7 +182,7 @@ TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounte
     Saved.Model.VirtualJoinFields.FieldByName(field).SetAsString(text);
   Saved.Model.VirtualJoinFields.Post();
   Saved.Model.VirtualJoinFields.SetMasterLink(Saved.Model.VirtualJoins, "JOINNAME", "JOINNAME");
-  modeltest::AddTable(Saved.Model, "EXTRA", "r10");
+  modeltest::AddTable(Saved.Model, "EXTRA", "r10", Saved.Diagram.AddTableVertex({700, 100}));
   Saved.Model.SaveQuery(Base);
 
   // A window that already shows a relation, at the start of a load's counters.
@@ -193,7 +194,7 @@ TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounte
 
   EXPECT_EQ(modeltest::ViewTexts(fresh.Model.VirtualTables, "TableName"),
             (std::vector<std::string>{"EXTRA", "ITEMS", "ORDERS", "CUSTOMER"}));
-  EXPECT_EQ(fresh.Diagram.Document.Vertices().size(), 4U);
+  EXPECT_EQ(fresh.Diagram.Document.Vertices().size(), 5U);
   EXPECT_EQ(fresh.Diagram.Document.Edges().size(), 2U);
   EXPECT_EQ(fresh.Model.NextAliasNumber(), 11);
   EXPECT_EQ(fresh.Model.JoinCounter, 10);
@@ -256,17 +257,63 @@ TEST_F(DesignFiles, TheIndexNamesTheFilesWhereTheyWereSaved) {
 }
 
 // Each refused load leaves the model and the diagram as they were.
-TEST_F(DesignFiles, MissingDamagedAndForeignFilesAreRefusedBeforeAnythingChanges) {
+// One value of a table file changed, the file written again with a sound checksum: damage
+// that only the design's own rules can find.
+void EditTableFile(const TMemTable &like, const std::string &fileName,
+                   const std::function<void(TMemTable &)> &edit) {
+  TMemTable copy(like.Name());
+  for (int i = 0; i < like.FieldCount(); ++i)
+    copy.AddField(like.Fields(i).FieldName(), like.Fields(i).DataType(), like.Fields(i).Size());
+  copy.Open();
+  copy.LoadFromFile(fileName);
+  edit(copy);
+  copy.SaveToFile(fileName);
+}
+
+void SetValue(const TMemTable &like, const std::string &fileName, int row, const char *field,
+              const TMemValue &value) {
+  EditTableFile(like, fileName, [&](TMemTable &table) {
+    table.MoveTo(row);
+    table.Edit();
+    table.FieldByName(field).SetValue(value);
+    table.Post();
+  });
+}
+
+std::string ValueText(const TMemTable &like, const std::string &fileName, int row,
+                      const char *field) {
+  std::string text;
+  EditTableFile(like, fileName, [&](TMemTable &table) {
+    table.MoveTo(row);
+    text = table.FieldByName(field).AsString();
+  });
+  return text;
+}
+
+// Every kind of damage a load refuses, each in an otherwise sound saved design, with the
+// message that names the file (and the row): nothing of the model or the diagram changes.
+TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
   SaveSample();
+  TQuerysDM &m = Saved.Model;
   const std::string index = Base + ".qrb";
   const std::string indexBytes = zepltest::ReadFile(index);
   std::string damaged = indexBytes;
   damaged[damaged.size() / 2] ^= 0x20;
   TMemTable emptyIndex;
-  for (int i = 0; i < Saved.Model.SaveTo.FieldCount(); ++i)
-    emptyIndex.AddField(Saved.Model.SaveTo.Fields(i).FieldName(), TMemFieldType::Text, 255);
+  for (int i = 0; i < m.SaveTo.FieldCount(); ++i)
+    emptyIndex.AddField(m.SaveTo.Fields(i).FieldName(), TMemFieldType::Text, 255);
   emptyIndex.Open();
   emptyIndex.SaveToFile(Dir.File("empty.qrb"));
+  // The diagram of another design, which has no relation.
+  {
+    TWorkspace other;
+    other.Diagram.SaveDiagram(Dir.File("other.dgr"));
+  }
+  const std::string tbl = Base + ".tbl", jni = Base + ".jni", jnf = Base + ".jnf",
+                    dgr = Base + ".dgr";
+  const std::string vertex1 = ValueText(m.VirtualTables, tbl, 0, "TableVertexN");
+  const std::string ofDiagram = " of diagram file \"" + dgr + "\"";
+  const std::string injected = "ORDERS r9; DROP TABLE X --";
 
   const struct {
     const char *Name;
@@ -281,15 +328,90 @@ TEST_F(DesignFiles, MissingDamagedAndForeignFilesAreRefusedBeforeAnythingChanges
       {"foreign index", [&] { WriteBytes(index, "[design]\nname=report\n"); }, Base,
        "SaveTo: File \"" + index + "\" is not a table file"},
       {"index of another table",
-       [&] { fs::copy_file(Base + ".tbl", index, fs::copy_options::overwrite_existing); }, Base,
+       [&] { fs::copy_file(tbl, index, fs::copy_options::overwrite_existing); }, Base,
        "SaveTo: File \"" + index + "\" holds a table with other fields"},
       {"index without a row", [] {}, Dir.File("empty"),
        "Design index file \"" + Dir.File("empty.qrb") + "\" holds no design"},
-      {"no diagram file", [&] { fs::remove(Base + ".dgr"); }, Base,
-       "Diagram file \"" + Base + ".dgr\" not found (named by design index \"" + index + "\")"},
+      {"index with two rows",
+       [&] {
+         EditTableFile(m.SaveTo, index, [](TMemTable &t) {
+           t.First();
+           std::vector<TMemValue> row;
+           for (int i = 0; i < t.FieldCount(); ++i)
+             row.push_back(t.ValueAt(0, i));
+           t.Append();
+           for (int i = 0; i < t.FieldCount(); ++i)
+             t.Fields(i).SetValue(row[static_cast<std::size_t>(i)]);
+           t.Post();
+         });
+       },
+       Base, "Design index file \"" + index + "\" holds 2 rows; a design index holds one"},
+      {"no diagram file", [&] { fs::remove(dgr); }, Base,
+       "Diagram file \"" + dgr + "\" not found (named by design index \"" + index + "\")"},
       {"damaged table file",
-       [&] { WriteBytes(Base + ".jnf", zepltest::ReadFile(Base + ".jnf").substr(0, 30)); }, Base,
-       "VirtualJoinFields: File \"" + Base + ".jnf\" is damaged (checksum mismatch)"},
+       [&] { WriteBytes(jnf, zepltest::ReadFile(jnf).substr(0, 30)); }, Base,
+       "VirtualJoinFields: File \"" + jnf + "\" is damaged (checksum mismatch)"},
+      {"table file over the size limit",
+       [&] { fs::resize_file(Base + ".usf", TMemTable::MaxFileSize + 1); }, Base,
+       "VirtualUsedFields: File \"" + Base + ".usf\" is larger than a table file can be (64 MiB)"},
+      {"foreign diagram", [&] { WriteBytes(dgr, "T2DDF but not a diagram"); }, Base,
+       "Diagram file \"" + dgr + "\": File does not appear to be a valid diagram file"},
+      {"truncated diagram", [&] { fs::resize_file(dgr, fs::file_size(dgr) - 16); }, Base,
+       "Diagram file \"" + dgr + "\": Stream read error"},
+      {"bytes after the diagram",
+       [&] { WriteBytes(dgr, zepltest::ReadFile(dgr) + std::string(4096, '\0')); }, Base,
+       "Diagram file \"" + dgr + "\": Unexpected data after the end of the diagram"},
+      {"diagram file over the size limit", [&] { fs::resize_file(dgr, kDCMaxFileSize + 1); }, Base,
+       "Diagram file \"" + dgr + "\": File " + dgr + " is larger than 256 MiB"},
+      {"diagram of another design",
+       [&] { fs::copy_file(Dir.File("other.dgr"), dgr, fs::copy_options::overwrite_existing); },
+       Base, "Table file \"" + tbl + "\", row 1: TableVertexN " + vertex1 + " names no vertex" +
+                 ofDiagram},
+      {"relation without a name",
+       [&] { SetValue(m.VirtualTables, tbl, 1, "TableName", std::monostate{}); }, Base,
+       "Table file \"" + tbl + "\", row 2: TableName is empty"},
+      {"relation name that is no identifier",
+       [&] { SetValue(m.VirtualTables, tbl, 0, "TableName", injected); }, Base,
+       "Table file \"" + tbl + "\", row 1: TableName \"" + injected + "\" is not an identifier"},
+      {"alias that is no identifier",
+       [&] { SetValue(m.VirtualTables, tbl, 2, "TableAlias", std::string("r2 r3")); }, Base,
+       "Table file \"" + tbl + "\", row 3: TableAlias \"r2 r3\" is not an identifier"},
+      {"alias given twice",
+       [&] {
+         SetValue(m.VirtualTables, tbl, 1, "TableAlias",
+                  TMemValue(ValueText(m.VirtualTables, tbl, 0, "TableAlias")));
+       },
+       Base,
+       "Table file \"" + tbl + "\", row 2: TableAlias \"" +
+           ValueText(m.VirtualTables, tbl, 0, "TableAlias") + "\" is also the alias of row 1"},
+      {"vertex id that points nowhere",
+       [&] { SetValue(m.VirtualTables, tbl, 1, "TableVertexN", std::int32_t{999}); }, Base,
+       "Table file \"" + tbl + "\", row 2: TableVertexN 999 names no vertex" + ofDiagram},
+      {"edge id that points nowhere",
+       [&] { SetValue(m.VirtualJoins, jni, 0, "ASSOCEDGE", std::int32_t{999}); }, Base,
+       "Table file \"" + jni + "\", row 1: ASSOCEDGE 999 names no edge" + ofDiagram},
+      {"join without its first relation",
+       [&] { SetValue(m.VirtualJoins, jni, 0, "TAB_1", std::monostate{}); }, Base,
+       "Table file \"" + jni + "\", row 1: TAB_1 is empty"},
+      {"join of a relation the design lacks",
+       [&] { SetValue(m.VirtualJoins, jni, 1, "TAB_2", std::string("r9")); }, Base,
+       "Table file \"" + jni + "\", row 2: TAB_2 \"r9\" names no relation of table file \"" + tbl +
+           "\""},
+      {"join type outside its codes",
+       [&] { SetValue(m.VirtualJoins, jni, 0, "JOINTYPE", std::int32_t{7}); }, Base,
+       "Table file \"" + jni + "\", row 1: JOINTYPE 7 is not a join type"},
+      {"join condition without an operator",
+       [&] { SetValue(m.VirtualJoinFields, jnf, 2, "OPERATOR", std::monostate{}); }, Base,
+       "Table file \"" + jnf + "\", row 3: OPERATOR is empty"},
+      {"join condition link outside its codes",
+       [&] { SetValue(m.VirtualJoinFields, jnf, 1, "OPERATORLINK", std::int32_t{-1}); }, Base,
+       "Table file \"" + jnf + "\", row 2: OPERATORLINK -1 is not a link"},
+      {"column without its expression",
+       [&] { SetValue(m.VirtualUsedFields, Base + ".usf", 0, "FieldString", std::monostate{}); },
+       Base, "Table file \"" + Base + ".usf\", row 1: FieldString is empty"},
+      {"WHERE condition without its right side",
+       [&] { SetValue(m.VirtualWhere, Base + ".whr", 1, "ExprRight", std::monostate{}); }, Base,
+       "Table file \"" + Base + ".whr\", row 2: ExprRight is empty"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -299,31 +421,14 @@ TEST_F(DesignFiles, MissingDamagedAndForeignFilesAreRefusedBeforeAnythingChanges
     modeltest::AddTable(target.Model, "OWN", "r0", target.Diagram.AddTableVertex({50, 50}));
     target.Model.JoinCounter = 3;
     const TSnapshot before = Snapshot(target.Model);
+    const std::vector<std::string> diagramBefore = DiagramLines(target.Diagram.Document);
 
     EXPECT_EQ(ErrorOf([&] { target.Model.LoadQuery(c.LoadBase); }), c.Error);
     EXPECT_EQ(Snapshot(target.Model), before);
-    EXPECT_EQ(target.Diagram.Document.Vertices().size(), 1U);
+    EXPECT_EQ(DiagramLines(target.Diagram.Document), diagramBefore);
     EXPECT_EQ(target.Model.JoinCounter, 3);
     ExpectNormalMode(target.Model);
   }
-}
-
-// The diagram is read last: a damaged one ends the load with the model loaded and the
-// tables back in normal mode, so that no later close writes over the design.
-TEST_F(DesignFiles, ADamagedDiagramFileEndsTheLoadWithTheTablesLoaded) {
-  SaveSample();
-  const TSnapshot saved = Snapshot(Saved.Model);
-  WriteBytes(Base + ".dgr", "T2DDF but not a diagram");
-  const std::string tablesBytes = zepltest::ReadFile(Base + ".tbl");
-
-  TWorkspace loaded;
-  const std::string error = ErrorOf([&] { loaded.Model.LoadQuery(Base); });
-  EXPECT_EQ(error.rfind("Diagram file \"" + Base + ".dgr\": ", 0), 0U) << error;
-  EXPECT_EQ(Snapshot(loaded.Model), saved);
-  ExpectNormalMode(loaded.Model);
-
-  loaded.Model.CloseTables();
-  EXPECT_EQ(zepltest::ReadFile(Base + ".tbl"), tablesBytes);
 }
 
 // A save that fails part way keeps every row of the model and writes no index.

@@ -44,4 +44,6 @@ public:
   void Redraw() override { Requests.push_back("redraw"); }
   void SaveDiagram(const std::string &fileName) override { Requests.push_back("save " + fileName); }
   void LoadDiagram(const std::string &fileName) override { Requests.push_back("load " + fileName); }
+  // The objects on the diagram stand for those of every file.
+  TQuerysDiagramContent ReadDiagramFile(const std::string &) override { return {Objects, Objects}; }
 };
