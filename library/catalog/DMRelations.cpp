@@ -3,6 +3,7 @@
 #include "TFbStatement.h"
 
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -76,7 +77,10 @@ TMemValue ToMemValue(const TFbValue &value, TMemFieldType type) {
 // Replaces the rows of the open table with the statement's result, first row current.
 // The rows are stored in one bulk load, which stores all or none: a failed fetch leaves
 // the table empty.
-void LoadRows(TMemTable &table, TFbStatement &statement) {
+// mend, when given, may change each row before it is stored.
+using TRowMend = std::function<void(std::vector<TMemValue> &row)>;
+
+void LoadRows(TMemTable &table, TFbStatement &statement, const TRowMend &mend = {}) {
   TFilling filling(table);
   table.EmptyTable();
   std::vector<TMemField *> fields;
@@ -88,6 +92,8 @@ void LoadRows(TMemTable &table, TFbStatement &statement) {
     for (std::size_t i = 0; i < fields.size(); ++i)
       row[static_cast<std::size_t>(fields[i]->Index())] =
           ToMemValue(statement.Value(i), fields[i]->DataType());
+    if (mend)
+      mend(row);
   }
   table.AppendRows(std::move(rows));
 }
@@ -122,6 +128,7 @@ void TRelationsDM::OpenQueries() {
     Relations.Open();
     RelationsQuery->Execute();
     LoadRows(Relations, *RelationsQuery);
+    Keys.Read(MasterConnection);
     RelationFields.Open();
     FollowRelations();
   } catch (...) {
@@ -136,6 +143,7 @@ void TRelationsDM::CloseQueries() noexcept {
   RelationFieldsQuery.reset();
   RelationsQuery.reset();
   FieldsRelation.reset();
+  Keys.Clear();
 }
 
 void TRelationsDM::FollowRelations() {
@@ -154,7 +162,7 @@ void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationN
     if (relationName) {
       RelationFieldsQuery->SetParam(RelationNameField, relationName);
       RelationFieldsQuery->Execute();
-      LoadRows(RelationFields, *RelationFieldsQuery);
+      LoadRows(RelationFields, *RelationFieldsQuery, DomainNullFlags());
     } else {
       TFilling filling(RelationFields);
       RelationFields.EmptyTable();
@@ -166,6 +174,27 @@ void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationN
     throw;
   }
   FieldsRelation = relationName;
+}
+
+std::function<void(std::vector<TMemValue> &)> TRelationsDM::DomainNullFlags() const {
+  // A field is NOT NULL by its own flag or by its domain's (RDB$FIELD_SOURCE); the field
+  // query reads only the field's own, so the domain's is added here.
+  const TMemField *flag = RelationFields.FindField("RDB$NULL_FLAG");
+  const TMemField *domain = RelationFields.FindField("RDB$FIELD_SOURCE");
+  if (!flag || !domain)
+    return {};
+  const auto flagIndex = static_cast<std::size_t>(flag->Index());
+  const auto domainIndex = static_cast<std::size_t>(domain->Index());
+  const bool integerFlag = flag->DataType() == TMemFieldType::Integer;
+  return [this, flagIndex, domainIndex, integerFlag](std::vector<TMemValue> &row) {
+    const auto *name = std::get_if<std::string>(&row[domainIndex]);
+    if (!name || !Keys.NotNullDomain(*name))
+      return;
+    if (integerFlag)
+      row[flagIndex] = std::int32_t{1};
+    else
+      row[flagIndex] = std::string("1");
+  };
 }
 
 void TRelationsDM::ApplyDatabaseName(const std::string &databaseName) {

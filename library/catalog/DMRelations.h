@@ -9,9 +9,11 @@
 // Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
 // columns; all other texts are passed on as bytes, unchanged.
 #include "TFbConnection.h"
+#include "TRelationKeys.h"
 #include "TMemDataSource.h"
 #include "TMemTable.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,10 @@ public:
   TMemDataSource RelationsSrc{Relations};
   TMemTable RelationFields;
   TMemDataSource RelationFieldsSrc{RelationFields};
+  // The database's primary and foreign keys and its NOT NULL domains, read when the
+  // queries open and cleared when they close. RDB$NULL_FLAG of RelationFields follows
+  // Firebird's rule with them: 1 when the field or its domain is declared NOT NULL.
+  TRelationKeys Keys;
 
   // Runs the relation list, then the fields of its first relation. Needs a connected
   // MasterConnection. On an error both result sets stay closed.
@@ -66,6 +72,7 @@ public:
 private:
   void FollowRelations();
   void RunRelationFields(const std::optional<std::string> &relationName);
+  std::function<void(std::vector<TMemValue> &)> DomainNullFlags() const;
 
   // Declared after MasterConnection: statements go before their connection.
   std::unique_ptr<TFbStatement> RelationsQuery;

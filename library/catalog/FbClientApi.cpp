@@ -40,13 +40,16 @@ TFbClientApi Load(const char *libraryName) {
     Bind(library, libraryName, "isc_dsql_execute", api.Execute);
     Bind(library, libraryName, "isc_dsql_fetch", api.Fetch);
     Bind(library, libraryName, "isc_dsql_free_statement", api.FreeStatement);
+    Bind(library, libraryName, "isc_dsql_sql_info", api.SqlInfo);
     Bind(library, libraryName, "isc_open_blob2", api.OpenBlob);
     Bind(library, libraryName, "isc_get_segment", api.GetSegment);
     Bind(library, libraryName, "isc_close_blob", api.CloseBlob);
+    Bind(library, libraryName, "isc_blob_info", api.BlobInfo);
     Bind(library, libraryName, "isc_decode_sql_date", api.DecodeSqlDate);
     Bind(library, libraryName, "isc_decode_sql_time", api.DecodeSqlTime);
     Bind(library, libraryName, "isc_decode_timestamp", api.DecodeTimestamp);
     Bind(library, libraryName, "fb_interpret", api.Interpret);
+    Bind(library, libraryName, "fb_cancel_operation", api.CancelOperation);
   } catch (...) {
     dlclose(library);
     throw;

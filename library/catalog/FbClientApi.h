@@ -19,13 +19,16 @@ struct TFbClientApi {
   decltype(&isc_dsql_execute) Execute;
   decltype(&isc_dsql_fetch) Fetch;
   decltype(&isc_dsql_free_statement) FreeStatement;
+  decltype(&isc_dsql_sql_info) SqlInfo;
   decltype(&isc_open_blob2) OpenBlob;
   decltype(&isc_get_segment) GetSegment;
   decltype(&isc_close_blob) CloseBlob;
+  decltype(&isc_blob_info) BlobInfo;
   decltype(&isc_decode_sql_date) DecodeSqlDate;
   decltype(&isc_decode_sql_time) DecodeSqlTime;
   decltype(&isc_decode_timestamp) DecodeTimestamp;
   decltype(&fb_interpret) Interpret;
+  decltype(&fb_cancel_operation) CancelOperation;
 };
 
 // The library every connection uses.

@@ -1,6 +1,7 @@
 #include "TFbConnection.h"
 
 #include "FbClientApi.h"
+#include "TFbCallScope.h"
 #include "TFbError.h"
 #include "TFbStatement.h"
 
@@ -122,4 +123,44 @@ void TFbConnection::Disconnect() noexcept {
 
 void TFbConnection::PrepareOnly(const std::string &sql) {
   TFbStatement statement(*this, sql);
+}
+
+TFbConnection::TDescription TFbConnection::Describe(const std::string &sql) {
+  TFbStatement statement(*this, sql);
+  TDescription description;
+  for (std::size_t i = 0; i < statement.ColumnCount(); ++i)
+    description.Columns.push_back(statement.Column(i).Name);
+  description.Plan = statement.Plan();
+  return description;
+}
+
+bool TFbConnection::Cancel() noexcept {
+  std::lock_guard lock(CallMutex_);
+  if (RunningCalls_ == 0 || !Connected())
+    return false;
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle database = Database_;
+  Api_->CancelOperation(status, &database, fb_cancel_raise);
+  CancelSent_ = true;
+  return status[0] != 1 || status[1] == 0;
+}
+
+TFbCallScope::TFbCallScope(TFbConnection &connection) : Connection(connection) {
+  std::lock_guard lock(Connection.CallMutex_);
+  ++Connection.RunningCalls_;
+}
+
+TFbCallScope::~TFbCallScope() {
+  std::lock_guard lock(Connection.CallMutex_);
+  if (--Connection.RunningCalls_ > 0 || !Connection.CancelSent_)
+    return;
+  Connection.CancelSent_ = false;
+  if (!Connection.Connected())
+    return;
+  // Disabling cancellation drops a pending request; enabling it again restores the
+  // normal state.
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle database = Connection.Database_;
+  Connection.Api_->CancelOperation(status, &database, fb_cancel_disable);
+  Connection.Api_->CancelOperation(status, &database, fb_cancel_enable);
 }

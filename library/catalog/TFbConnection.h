@@ -11,9 +11,18 @@
 // While connected, one read-only read-committed transaction is open; every statement of
 // the connection runs in it, so nothing done through this class can change the database,
 // and statements run again see what others have committed since.
+//
+// Threads: a statement may be prepared, run and fetched on a worker thread while the
+// connection object lives on another; the client library serialises calls on one
+// attachment, so a call from the other thread waits until the worker's current call
+// returns. Cancel is the one call meant to be made while another thread is inside a
+// statement call. Connection values, Connect and Disconnect belong to the owning thread
+// and must not be used while a worker still holds a statement of the connection.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 struct TFbClientApi;
 class TFbStatement;
@@ -53,12 +62,30 @@ public:
   // parameters (":NAME") are accepted as in TFbStatement.
   void PrepareOnly(const std::string &sql);
 
+  // What Describe finds out about a statement without running it.
+  struct TDescription {
+    std::vector<std::string> Columns; // output column names (aliases), in order
+    std::string Plan; // Firebird's plan, lines joined by line feeds; "" when it has none
+  };
+  // Prepares sql like PrepareOnly and reports its output columns and the plan Firebird
+  // chose. Throws TFbError with Firebird's message (and the place it names, see
+  // TFbError::Line) when Firebird refuses the statement.
+  TDescription Describe(const std::string &sql);
+
+  // Asks Firebird to stop the statement call (TFbStatement::Execute, Fetch, FetchCells)
+  // that another thread is running on this connection; that call then throws TFbError
+  // with Cancelled() true. Callable from any thread. Returns false and does nothing while
+  // no statement call runs, so that a late Cancel never stops a later statement. Never
+  // throws.
+  bool Cancel() noexcept;
+
   // Called just before a connected connection disconnects, for whatever sits on top of it
   // (open result sets) to close first. Must not throw.
   std::function<void()> BeforeDisconnect;
 
 private:
   friend class TFbStatement;
+  friend class TFbCallScope;
 
   std::string DatabaseName_;
   std::string UserName_;
@@ -69,4 +96,8 @@ private:
   std::uint32_t Transaction_ = 0;
   // Counts attachments, so that a statement can tell that its attachment is gone.
   std::uint64_t Generation_ = 0;
+  // Statement calls running now, and whether a cancel was sent during them.
+  std::mutex CallMutex_;
+  int RunningCalls_ = 0;
+  bool CancelSent_ = false;
 };

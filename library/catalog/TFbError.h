@@ -9,12 +9,21 @@
 // the vector (for example 335544472 for a wrong user name or password).
 class TFbError : public std::runtime_error {
 public:
-  TFbError(const std::string &message, long errorCode)
-      : std::runtime_error(message), ErrorCode_(errorCode) {}
+  // isc_cancelled: the statement was stopped by TFbConnection::Cancel.
+  static constexpr long CancelledCode = 335544794L;
+
+  TFbError(const std::string &message, long errorCode);
   long ErrorCode() const { return ErrorCode_; }
+  bool Cancelled() const { return ErrorCode_ == CancelledCode; }
+  // Where in the statement's text Firebird found the fault, when its message names the
+  // place ("At line 3, column 14"): both counted from 1; 0 when the message names none.
+  int Line() const { return Line_; }
+  int Column() const { return Column_; }
 
 private:
   long ErrorCode_;
+  int Line_ = 0;
+  int Column_ = 0;
 };
 
 // The Firebird client library could not be loaded or lacks an entry point. what() names

@@ -2,10 +2,12 @@
 
 #include "FbClientApi.h"
 #include "FbSqlParams.h"
+#include "TFbCallScope.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -248,7 +250,10 @@ void TFbStatement::Execute() {
   ISC_STATUS_ARRAY status{};
   isc_tr_handle transaction = Connection_.Transaction_;
   isc_stmt_handle handle = Handle_;
-  api.Execute(status, &transaction, &handle, Dialect, ParamValues_.empty() ? nullptr : in);
+  {
+    TFbCallScope running(Connection_);
+    api.Execute(status, &transaction, &handle, Dialect, ParamValues_.empty() ? nullptr : in);
+  }
   ThrowIfFailed(api, status);
   Open_ = !Columns_.empty();
 }
@@ -260,7 +265,11 @@ bool TFbStatement::Fetch() {
   const TFbClientApi &api = *Connection_.Api_;
   ISC_STATUS_ARRAY status{};
   isc_stmt_handle handle = Handle_;
-  ISC_STATUS result = api.Fetch(status, &handle, Dialect, Buffers_->Out());
+  ISC_STATUS result;
+  {
+    TFbCallScope running(Connection_);
+    result = api.Fetch(status, &handle, Dialect, Buffers_->Out());
+  }
   if (result == 100) {
     Close();
     return false;
@@ -372,4 +381,224 @@ std::string TFbStatement::ReadBlob(const void *blobId) const {
   }
   api.CloseBlob(status, &blob);
   return content;
+}
+
+namespace {
+
+// The unscaled value as decimal text with scale digits after the point.
+std::string DecimalText(std::int64_t unscaled, int scale) {
+  const bool negative = unscaled < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(unscaled)
+                                     : static_cast<std::uint64_t>(unscaled);
+  std::string digits = std::to_string(magnitude);
+  if (scale <= 0) {
+    if (magnitude != 0)
+      digits.append(static_cast<std::size_t>(-scale), '0');
+  } else {
+    if (digits.size() <= static_cast<std::size_t>(scale))
+      digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
+  }
+  return negative ? "-" + digits : digits;
+}
+
+template <typename T> std::string ShortestText(T value) {
+  char text[64];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end);
+}
+
+// A little-endian integer of an info buffer (the client library's isc_vax_integer,
+// which is not among the entry points loaded).
+std::int64_t InfoInteger(const char *data, std::size_t length) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < length && i < 8; ++i)
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+  return static_cast<std::int64_t>(value);
+}
+
+// The length of text's first limit UTF-8 characters, never ending inside a sequence.
+std::size_t Utf8Prefix(const std::string &text, std::size_t limit) {
+  std::size_t pos = 0;
+  for (std::size_t characters = 0; pos < text.size() && characters < limit; ++characters) {
+    ++pos;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+      ++pos;
+  }
+  return pos;
+}
+
+} // namespace
+
+TFbCell TFbStatement::Cell(std::size_t index) const {
+  if (index >= Columns_.size())
+    throw std::out_of_range("The statement has no column " + std::to_string(index + 1) + ".");
+  const XSQLVAR &var = Buffers_->Out()->sqlvar[index];
+  TFbCell cell;
+  if ((var.sqltype & 1) && *var.sqlind < 0)
+    return cell;
+  const char *data = var.sqldata;
+  auto number = [&](std::int64_t unscaled) {
+    cell.Integer = unscaled;
+    if (var.sqlscale == 0) {
+      cell.Kind = TFbCellKind::Integer;
+      cell.Text = std::to_string(unscaled);
+      return cell;
+    }
+    cell.Kind = TFbCellKind::Decimal;
+    cell.Scale = var.sqlscale < 0 ? -var.sqlscale : 0;
+    cell.Text = DecimalText(unscaled, -var.sqlscale);
+    cell.Float = static_cast<double>(unscaled) * std::pow(10.0, var.sqlscale);
+    return cell;
+  };
+  switch (var.sqltype & ~1) {
+  case SQL_SHORT:
+    return number(Load<ISC_SHORT>(data));
+  case SQL_LONG:
+    return number(Load<ISC_LONG>(data));
+  case SQL_INT64:
+    return number(Load<ISC_INT64>(data));
+  case SQL_BOOLEAN:
+    cell.Kind = TFbCellKind::Boolean;
+    cell.Integer = Load<FB_BOOLEAN>(data) ? 1 : 0;
+    cell.Text = cell.Integer ? "TRUE" : "FALSE";
+    return cell;
+  case SQL_FLOAT:
+    cell.Kind = TFbCellKind::Float;
+    cell.Float = Load<float>(data);
+    cell.Text = ShortestText(Load<float>(data));
+    return cell;
+  case SQL_DOUBLE:
+  case SQL_D_FLOAT:
+    cell.Kind = TFbCellKind::Float;
+    cell.Float = Load<double>(data);
+    cell.Text = ShortestText(cell.Float);
+    return cell;
+  case SQL_TEXT:
+  case SQL_VARYING:
+    cell.Kind = TFbCellKind::Text;
+    cell.Text = std::get<std::string>(Value(index));
+    return cell;
+  case SQL_TYPE_DATE:
+  case SQL_TYPE_TIME:
+  case SQL_TIMESTAMP:
+    cell.Kind = (var.sqltype & ~1) == SQL_TYPE_DATE   ? TFbCellKind::Date
+                : (var.sqltype & ~1) == SQL_TYPE_TIME ? TFbCellKind::Time
+                                                      : TFbCellKind::Timestamp;
+    cell.Text = std::get<std::string>(Value(index));
+    return cell;
+  case SQL_BLOB:
+    cell.Kind = TFbCellKind::Blob;
+    cell.TextBlob = var.sqlsubtype == isc_blob_text;
+    ReadBlobStart(data, cell);
+    return cell;
+  default:
+    return cell;
+  }
+}
+
+void TFbStatement::ReadBlobStart(const void *blobId, TFbCell &cell) const {
+  CheckAttachment();
+  const TFbClientApi &api = *Connection_.Api_;
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle database = Connection_.Database_;
+  isc_tr_handle transaction = Connection_.Transaction_;
+  isc_blob_handle blob = 0;
+  ISC_QUAD id = Load<ISC_QUAD>(static_cast<const char *>(blobId));
+  api.OpenBlob(status, &database, &transaction, &blob, &id, 0, nullptr);
+  ThrowIfFailed(api, status);
+  auto fail = [&] {
+    TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    ISC_STATUS_ARRAY ignored{};
+    api.CloseBlob(ignored, &blob);
+    throw error;
+  };
+
+  static const char items[] = {isc_info_blob_total_length};
+  char info[32] = {};
+  if (api.BlobInfo(status, &blob, sizeof items, items, sizeof info, info) != 0)
+    fail();
+  for (std::size_t pos = 0; pos + 3 <= sizeof info && info[pos] != isc_info_end;) {
+    const char item = info[pos];
+    const auto length = static_cast<std::size_t>(InfoInteger(info + pos + 1, 2));
+    if (pos + 3 + length > sizeof info)
+      break;
+    if (item == isc_info_blob_total_length)
+      cell.BlobSize = static_cast<std::uint64_t>(InfoInteger(info + pos + 3, length));
+    pos += 3 + length;
+  }
+
+  if (cell.TextBlob) {
+    // Enough bytes for TextBlobLimit characters of up to four bytes, and one more to
+    // tell whether anything follows.
+    const std::size_t wanted = TFbCell::TextBlobLimit * 4 + 1;
+    std::string start;
+    char segment[8192];
+    while (start.size() < wanted) {
+      unsigned short length = 0;
+      ISC_STATUS result = api.GetSegment(status, &blob, &length, sizeof segment, segment);
+      if (result == 0 || status[1] == isc_segment) {
+        start.append(segment, length);
+        continue;
+      }
+      if (status[1] == isc_segstr_eof)
+        break;
+      fail();
+    }
+    const std::size_t kept = Utf8Prefix(start, TFbCell::TextBlobLimit);
+    cell.Truncated = kept < start.size();
+    start.resize(kept);
+    cell.Text = std::move(start);
+  }
+  api.CloseBlob(status, &blob);
+}
+
+TFbFetchResult TFbStatement::FetchCells(
+    std::size_t limit, const std::function<void(std::vector<TFbCell> &&row)> &onRow) {
+  TFbFetchResult result;
+  try {
+    while (result.Rows < limit) {
+      if (!Fetch())
+        return result;
+      std::vector<TFbCell> row;
+      row.reserve(Columns_.size());
+      for (std::size_t i = 0; i < Columns_.size(); ++i)
+        row.push_back(Cell(i));
+      onRow(std::move(row));
+      ++result.Rows;
+    }
+    result.MoreAvailable = Fetch();
+  } catch (...) {
+    Close();
+    throw;
+  }
+  Close();
+  return result;
+}
+
+std::string TFbStatement::Plan() const {
+  CheckAttachment();
+  const TFbClientApi &api = *Connection_.Api_;
+  static const char items[] = {isc_info_sql_get_plan};
+  for (std::size_t size : {std::size_t{2048}, std::size_t{32767}}) {
+    std::vector<char> buffer(size, 0);
+    ISC_STATUS_ARRAY status{};
+    isc_stmt_handle handle = Handle_;
+    api.SqlInfo(status, &handle, sizeof items, items, static_cast<short>(size), buffer.data());
+    ThrowIfFailed(api, status);
+    if (buffer[0] == isc_info_truncated)
+      continue;
+    if (buffer[0] != isc_info_sql_get_plan)
+      return {};
+    const auto length = static_cast<std::size_t>(InfoInteger(buffer.data() + 1, 2));
+    if (3 + length > size)
+      return {};
+    std::string plan(buffer.data() + 3, length);
+    while (!plan.empty() && (plan.front() == '\n' || plan.front() == '\r'))
+      plan.erase(0, 1);
+    while (!plan.empty() && (plan.back() == '\n' || plan.back() == ' '))
+      plan.pop_back();
+    return plan;
+  }
+  return {};
 }

@@ -3,6 +3,7 @@
 // bind parameters, execute, fetch rows one at a time. The statement stays prepared and
 // can be executed again with other parameter values.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,35 @@ struct TFbColumn {
 
 // Null is std::monostate.
 using TFbValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// A value as a result grid shows it: its kind and its exact display text, with the
+// numbers behind it. Unlike TFbValue, scaled numerics keep their exact digits.
+enum class TFbCellKind { Null, Integer, Decimal, Float, Boolean, Text, Date, Time, Timestamp, Blob };
+
+struct TFbCell {
+  TFbCellKind Kind = TFbCellKind::Null;
+  // The value's text: Integer "-42"; Decimal with all its scale's digits ("12.50",
+  // "-0.05"); Float the shortest text that reads back to the same value ("0.25");
+  // Boolean "TRUE" or "FALSE"; Text as stored, CHAR without its trailing blanks; Date
+  // "2024-05-01", Time "13:45:00.0000", Timestamp "2024-05-01 13:45:00.0000"; a text
+  // blob's first TextBlobLimit characters (UTF-8 sequences are never cut); "" for Null
+  // and for a binary blob.
+  std::string Text;
+  std::int64_t Integer = 0; // Integer, Boolean (0 or 1); Decimal: the unscaled value
+  int Scale = 0;            // Decimal: digits after the decimal point
+  double Float = 0;         // Float; Decimal: its nearest double
+  std::uint64_t BlobSize = 0; // Blob: its whole length in bytes
+  bool TextBlob = false;      // Blob: of sub-type TEXT
+  bool Truncated = false;     // Blob: Text holds only the blob's start
+
+  static constexpr std::size_t TextBlobLimit = 1000;
+};
+
+// What FetchCells delivered.
+struct TFbFetchResult {
+  std::size_t Rows = 0;       // rows handed to the caller
+  bool MoreAvailable = false; // the result had at least one row more than the limit
+};
 
 class TFbStatement {
 public:
@@ -58,6 +88,20 @@ public:
   bool Fetch();
   // A value of the row fetched last.
   TFbValue Value(std::size_t index) const;
+  // A value of the row fetched last, as a result grid shows it. A blob is measured and
+  // only a text blob's start is read.
+  TFbCell Cell(std::size_t index) const;
+  // Fetches at most limit rows of the open result (Execute first), one at a time, and
+  // hands each to onRow as it arrives; nothing is buffered here. When limit rows were
+  // delivered, one more fetch tells whether more are available and the result is closed.
+  // A failure (Firebird's TFbError, a cancel) is thrown after the rows delivered before
+  // it; the result is closed then too.
+  TFbFetchResult FetchCells(std::size_t limit,
+                            const std::function<void(std::vector<TFbCell> &&row)> &onRow);
+  // The plan Firebird chose for the prepared statement, lines joined by line feeds
+  // ("PLAN (CUSTOMER NATURAL)"); "" when Firebird reports none. Throws TFbError.
+  std::string Plan() const;
+
   // True while a result is open on a live attachment.
   bool IsOpen() const;
   // Closes an open result; the statement stays prepared. Never throws.
@@ -68,6 +112,7 @@ private:
   bool AttachmentAlive() const;
   void CheckAttachment() const;
   std::string ReadBlob(const void *blobId) const;
+  void ReadBlobStart(const void *blobId, TFbCell &cell) const;
 
   TFbConnection &Connection_;
   std::uint64_t Generation_;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +139,53 @@ static std::string QuoteSql(const std::string &text) {
   return out + "'";
 }
 
+// Runs isql-fb with the arguments and returns what it printed (output and errors);
+// status receives waitpid's status. isql is run directly (no shell), so no path can
+// change the command.
+static std::string RunIsqlScript(const std::vector<std::string> &arguments, int &status) {
+  std::vector<char *> argv{const_cast<char *>("isql-fb")};
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  int pipefd[2];
+  if (pipe(pipefd) != 0)
+    throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 1);
+    dup2(pipefd[1], 2);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    execvp("isql-fb", argv.data());
+    _exit(127);
+  }
+  close(pipefd[1]);
+  std::string output;
+  std::array<char, 4096> buf;
+  ssize_t n;
+  while ((n = read(pipefd[0], buf.data(), buf.size())) > 0)
+    output.append(buf.data(), static_cast<size_t>(n));
+  close(pipefd[0]);
+  waitpid(pid, &status, 0);
+  return output;
+}
+
+std::string RunIsql(const std::string &dbPath, const std::string &script) {
+  const std::string scriptPath = dbPath + ".run.sql";
+  {
+    std::ofstream out(scriptPath, std::ios::binary);
+    out << script << "\n";
+  }
+  int status = 0;
+  std::string output =
+      RunIsqlScript({"-q", "-bail", "-user", TestUser(), "-i", scriptPath, dbPath}, status);
+  std::error_code ec;
+  fs::remove(scriptPath, ec);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("isql failed on " + dbPath + ": " + output);
+  return output;
+}
+
 void CreateDatabase(const std::string &dbPath, const std::string &script) {
   fs::path dir = fs::path(dbPath).parent_path();
   std::string scriptPath = (dir / (fs::path(dbPath).filename().string() + ".create.sql")).string();
@@ -148,28 +196,8 @@ void CreateDatabase(const std::string &dbPath, const std::string &script) {
         << " PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;\n";
     out << script << "\nCOMMIT;\n";
   }
-  // isql is run directly (no shell), so no path can change the command.
-  int pipefd[2];
-  if (pipe(pipefd) != 0)
-    throw std::runtime_error("pipe failed");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], 1);
-    dup2(pipefd[1], 2);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    execlp("isql-fb", "isql-fb", "-q", "-bail", "-i", scriptPath.c_str(), (char *)nullptr);
-    _exit(127);
-  }
-  close(pipefd[1]);
-  std::string output;
-  std::array<char, 4096> buf;
-  ssize_t n;
-  while ((n = read(pipefd[0], buf.data(), buf.size())) > 0)
-    output.append(buf.data(), static_cast<size_t>(n));
-  close(pipefd[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  std::string output = RunIsqlScript({"-q", "-bail", "-i", scriptPath}, status);
   std::error_code ec;
   fs::remove(scriptPath, ec);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dbPath))

@@ -26,6 +26,10 @@ private:
 // with isql's output when anything fails.
 void CreateDatabase(const std::string &dbPath, const std::string &script);
 
+// Runs the isql script on the existing database with the embedded engine and returns
+// what isql printed. Throws std::runtime_error with that output when isql fails.
+std::string RunIsql(const std::string &dbPath, const std::string &script);
+
 // Puts a database made from script at dbPath. The database is created with the embedded
 // engine once per build and script (kept under the build folder, guarded by a file lock
 // so that parallel test processes share it) and copied for each caller, since one

@@ -1,0 +1,106 @@
+#include "TRelationKeys.h"
+
+#include "TFbConnection.h"
+#include "TFbStatement.h"
+
+#include <variant>
+
+const char *const TRelationKeys::KeysSql =
+    "SELECT RC.RDB$CONSTRAINT_NAME, RC.RDB$RELATION_NAME, RC.RDB$CONSTRAINT_TYPE,\n"
+    "  SEG.RDB$FIELD_NAME, UQ.RDB$RELATION_NAME, REFSEG.RDB$FIELD_NAME\n"
+    "FROM RDB$RELATION_CONSTRAINTS RC\n"
+    "JOIN RDB$INDEX_SEGMENTS SEG ON SEG.RDB$INDEX_NAME = RC.RDB$INDEX_NAME\n"
+    "LEFT JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME\n"
+    "LEFT JOIN RDB$RELATION_CONSTRAINTS UQ ON UQ.RDB$CONSTRAINT_NAME = REF.RDB$CONST_NAME_UQ\n"
+    "LEFT JOIN RDB$INDEX_SEGMENTS REFSEG ON REFSEG.RDB$INDEX_NAME = UQ.RDB$INDEX_NAME\n"
+    "  AND REFSEG.RDB$FIELD_POSITION = SEG.RDB$FIELD_POSITION\n"
+    "WHERE RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY')\n"
+    "ORDER BY RC.RDB$CONSTRAINT_TYPE DESC, RC.RDB$RELATION_NAME, RC.RDB$CONSTRAINT_NAME,\n"
+    "  SEG.RDB$FIELD_POSITION";
+
+const char *const TRelationKeys::NotNullDomainsSql =
+    "SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE RDB$NULL_FLAG = 1";
+
+namespace {
+
+std::string Text(const TFbValue &value) {
+  const auto *text = std::get_if<std::string>(&value);
+  if (!text)
+    return {};
+  std::size_t end = text->find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text->substr(0, end + 1);
+}
+
+} // namespace
+
+void TRelationKeys::Read(TFbConnection &connection) {
+  Clear();
+  try {
+    TFbStatement keys(connection, KeysSql);
+    keys.Execute();
+    while (keys.Fetch()) {
+      std::string name = Text(keys.Value(0));
+      if (Keys_.empty() || Keys_.back().Name != name) {
+        TRelationKey &key = Keys_.emplace_back();
+        key.Name = std::move(name);
+        key.Relation = Text(keys.Value(1));
+        key.Primary = Text(keys.Value(2)) == "PRIMARY KEY";
+        key.RefRelation = Text(keys.Value(4));
+      }
+      Keys_.back().Fields.push_back(Text(keys.Value(3)));
+      if (!Keys_.back().Primary)
+        Keys_.back().RefFields.push_back(Text(keys.Value(5)));
+    }
+    TFbStatement domains(connection, NotNullDomainsSql);
+    domains.Execute();
+    while (domains.Fetch())
+      NotNullDomains_.insert(Text(domains.Value(0)));
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TRelationKeys::Clear() noexcept {
+  Keys_.clear();
+  NotNullDomains_.clear();
+}
+
+const TRelationKey *TRelationKeys::PrimaryKey(const std::string &relation) const {
+  for (const TRelationKey &key : Keys_)
+    if (key.Primary && key.Relation == relation)
+      return &key;
+  return nullptr;
+}
+
+bool TRelationKeys::IsPrimaryKeyField(const std::string &relation,
+                                      const std::string &field) const {
+  const TRelationKey *key = PrimaryKey(relation);
+  if (!key)
+    return false;
+  for (const std::string &name : key->Fields)
+    if (name == field)
+      return true;
+  return false;
+}
+
+std::vector<const TRelationKey *>
+TRelationKeys::ForeignKeysBetween(const std::string &source, const std::string &target) const {
+  std::vector<const TRelationKey *> found;
+  for (const TRelationKey &key : Keys_)
+    if (!key.Primary && key.Relation == source && key.RefRelation == target)
+      found.push_back(&key);
+  if (source != target)
+    for (const TRelationKey &key : Keys_)
+      if (!key.Primary && key.Relation == target && key.RefRelation == source)
+        found.push_back(&key);
+  return found;
+}
+
+std::vector<const TRelationKey *> TRelationKeys::ForeignKeysOf(const std::string &relation) const {
+  std::vector<const TRelationKey *> found;
+  for (const TRelationKey &key : Keys_)
+    if (!key.Primary && (key.Relation == relation || key.RefRelation == relation))
+      found.push_back(&key);
+  return found;
+}

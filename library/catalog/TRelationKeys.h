@@ -1,0 +1,58 @@
+#pragma once
+// The primary and foreign keys of a database and the domains declared NOT NULL, read
+// from the catalog once per opening through the catalog's connection (so in its
+// read-only transaction). Names are kept without the trailing blanks of the catalog's
+// CHAR(31) columns.
+#include <set>
+#include <string>
+#include <vector>
+
+class TFbConnection;
+
+struct TRelationKey {
+  std::string Name;     // the constraint's name
+  std::string Relation; // the relation that holds the key
+  bool Primary = false; // primary key; otherwise a foreign key
+  std::vector<std::string> Fields; // the key's fields in segment order
+  // Foreign keys only: the referenced relation and its fields (of its primary key or
+  // unique constraint), each paired with Fields at the same place.
+  std::string RefRelation;
+  std::vector<std::string> RefFields;
+
+  bool operator==(const TRelationKey &) const = default;
+};
+
+class TRelationKeys {
+public:
+  // Every primary and foreign key with its segments and, for a foreign key, the
+  // referenced constraint's segments at the same positions. Rows come by relation,
+  // primary key first, then by constraint name and segment position.
+  static const char *const KeysSql;
+  // The names of the domains declared NOT NULL.
+  static const char *const NotNullDomainsSql;
+
+  // Replaces what is held with the keys and NOT NULL domains of the connected
+  // connection's database. Throws TFbError with Firebird's message; then nothing is held.
+  void Read(TFbConnection &connection);
+  void Clear() noexcept;
+
+  // Primary keys first by relation, then foreign keys by relation and name.
+  const std::vector<TRelationKey> &Keys() const { return Keys_; }
+  // The relation's primary key; null when it has none (views never have one).
+  const TRelationKey *PrimaryKey(const std::string &relation) const;
+  bool IsPrimaryKeyField(const std::string &relation, const std::string &field) const;
+  // The foreign keys that join the two relations, in either direction (source and
+  // target may be the same relation): first those of source that reference target, then
+  // those of target that reference source, each group by name. A line drawn from source
+  // to target offers the first one.
+  std::vector<const TRelationKey *> ForeignKeysBetween(const std::string &source,
+                                                      const std::string &target) const;
+  // The foreign keys of the relation and the foreign keys that reference it.
+  std::vector<const TRelationKey *> ForeignKeysOf(const std::string &relation) const;
+  // True when the domain (RDB$FIELD_SOURCE of a field) is declared NOT NULL.
+  bool NotNullDomain(const std::string &domain) const { return NotNullDomains_.count(domain) > 0; }
+
+private:
+  std::vector<TRelationKey> Keys_;
+  std::set<std::string> NotNullDomains_;
+};

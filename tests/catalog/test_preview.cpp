@@ -1,0 +1,305 @@
+// Running a statement for a preview through the catalog's connection: describing it
+// without running it, its plan, typed display values fetched up to a row limit, the
+// place Firebird names in its messages, and a cancel from another thread.
+#include "TFbConnection.h"
+#include "TFbError.h"
+#include "TFbStatement.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+struct TFetched {
+  std::vector<std::vector<TFbCell>> Rows;
+  TFbFetchResult Result;
+};
+
+TFetched Fetch(TFbConnection &connection, const std::string &sql, std::size_t limit) {
+  TFbStatement statement(connection, sql);
+  statement.Execute();
+  TFetched fetched;
+  fetched.Result = statement.FetchCells(
+      limit, [&](std::vector<TFbCell> &&row) { fetched.Rows.push_back(std::move(row)); });
+  return fetched;
+}
+
+std::vector<std::vector<std::string>> Texts(const TFetched &fetched) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto &row : fetched.Rows) {
+    std::vector<std::string> &texts = rows.emplace_back();
+    for (const TFbCell &cell : row)
+      texts.push_back(cell.Kind == TFbCellKind::Null ? "<null>" : cell.Text);
+  }
+  return rows;
+}
+
+class Preview : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Dir = std::make_unique<zepltest::TempDir>();
+    Database = Dir->File("preview.fdb");
+    zepltest::CopyDatabase(
+        Database,
+        "CREATE TABLE V (ID INTEGER NOT NULL, C CHAR(8), VC VARCHAR(10), S SMALLINT,"
+        " N2 NUMERIC(9,2), N4 NUMERIC(18,4), D3 DECIMAL(4,3), DBL DOUBLE PRECISION,"
+        " FL FLOAT, B BIGINT, DT DATE, TM TIME, TS TIMESTAMP, OK BOOLEAN,"
+        " MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
+        "INSERT INTO V VALUES (1, 'AB', 'x  ', -7, 12.50, -123456789012.3456, -0.005, 0.25,"
+        " 1.5, -9000000000000000000, '2024-05-01', '13:45:07.1234',"
+        " '2024-05-01 13:45:00', TRUE, 'short note', x'00FF10');\n"
+        "INSERT INTO V (ID) VALUES (2);\n"
+        "INSERT INTO V (ID, MEMO) VALUES (3, LPAD('', 2400, '\xc3\xa4'));\n"
+        "CREATE TABLE TENK (N INTEGER NOT NULL);\n"
+        "SET TERM ^;\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN"
+        " INSERT INTO TENK VALUES (:I); I = I + 1; END END^\n"
+        "SET TERM ;^\n"
+        "CREATE TABLE BIG (N INTEGER NOT NULL);\n"
+        "COMMIT;\n"
+        "INSERT INTO BIG SELECT A.N * 20 + B.N FROM TENK A JOIN TENK B ON B.N < 20;\n");
+  }
+  static void TearDownTestSuite() { Dir.reset(); }
+
+  void SetUp() override {
+    Connection.SetDatabaseName(Database);
+    Connection.SetUserName(zepltest::TestUser());
+    Connection.Connect();
+  }
+
+  static inline std::unique_ptr<zepltest::TempDir> Dir;
+  static inline std::string Database;
+  TFbConnection Connection;
+};
+
+TEST_F(Preview, CellsCarryKindAndExactDisplayText) {
+  TFetched fetched = Fetch(Connection, "SELECT * FROM V ORDER BY ID", 10);
+  ASSERT_EQ(fetched.Rows.size(), 3u);
+  EXPECT_FALSE(fetched.Result.MoreAvailable);
+  const std::vector<std::string> first = {"1",
+                                          "AB",
+                                          "x  ",
+                                          "-7",
+                                          "12.50",
+                                          "-123456789012.3456",
+                                          "-0.005",
+                                          "0.25",
+                                          "1.5",
+                                          "-9000000000000000000",
+                                          "2024-05-01",
+                                          "13:45:07.1234",
+                                          "2024-05-01 13:45:00.0000",
+                                          "TRUE",
+                                          "short note",
+                                          ""};
+  EXPECT_EQ(Texts(fetched)[0], first);
+  const std::vector<TFbCell> &row = fetched.Rows[0];
+  const TFbCellKind kinds[] = {
+      TFbCellKind::Integer, TFbCellKind::Text,    TFbCellKind::Text,      TFbCellKind::Integer,
+      TFbCellKind::Decimal, TFbCellKind::Decimal, TFbCellKind::Decimal,   TFbCellKind::Float,
+      TFbCellKind::Float,   TFbCellKind::Integer, TFbCellKind::Date,      TFbCellKind::Time,
+      TFbCellKind::Timestamp, TFbCellKind::Boolean, TFbCellKind::Blob,    TFbCellKind::Blob};
+  for (std::size_t i = 0; i < row.size(); ++i)
+    EXPECT_EQ(row[i].Kind, kinds[i]) << i;
+  EXPECT_EQ(row[4].Integer, 1250);
+  EXPECT_EQ(row[4].Scale, 2);
+  EXPECT_EQ(row[6].Scale, 3);
+  EXPECT_TRUE(row[14].TextBlob);
+  EXPECT_EQ(row[14].BlobSize, 10u);
+  EXPECT_FALSE(row[14].Truncated);
+  EXPECT_FALSE(row[15].TextBlob);
+  EXPECT_EQ(row[15].BlobSize, 3u);
+
+  // Every column of the second row is NULL but its ID.
+  for (std::size_t i = 1; i < fetched.Rows[1].size(); ++i)
+    EXPECT_EQ(fetched.Rows[1][i].Kind, TFbCellKind::Null) << i;
+  // A long text blob: its size in bytes, its first 1,000 characters, none cut in half.
+  const TFbCell &memo = fetched.Rows[2][14];
+  EXPECT_EQ(memo.BlobSize, 2400u);
+  EXPECT_TRUE(memo.Truncated);
+  EXPECT_EQ(memo.Text.size(), 2000u);
+  EXPECT_EQ(memo.Text.substr(0, 2), "\xc3\xa4");
+}
+
+TEST_F(Preview, RowLimitFetchesExactlyTheLimitAndTellsWhetherMoreFollow) {
+  struct TCase {
+    std::size_t Limit;
+    std::size_t Rows;
+    bool More;
+  };
+  for (TCase c : {TCase{200, 200, true}, TCase{9999, 9999, true}, TCase{10000, 10000, false},
+                  TCase{20000, 10000, false}, TCase{0, 0, true}}) {
+    TFetched fetched = Fetch(Connection, "SELECT N FROM TENK ORDER BY N", c.Limit);
+    EXPECT_EQ(fetched.Result.Rows, c.Rows) << c.Limit;
+    EXPECT_EQ(fetched.Rows.size(), c.Rows) << c.Limit;
+    EXPECT_EQ(fetched.Result.MoreAvailable, c.More) << c.Limit;
+    if (!fetched.Rows.empty()) {
+      EXPECT_EQ(fetched.Rows.back()[0].Text, std::to_string(c.Rows - 1));
+    }
+  }
+}
+
+TEST_F(Preview, DescribeGivesColumnsAndPlanWithoutRunning) {
+  TFbConnection::TDescription description =
+      Connection.Describe("SELECT ID, C AS CODE, N2 * 2 FROM V WHERE ID = 1");
+  EXPECT_EQ(description.Columns, (std::vector<std::string>{"ID", "CODE", "MULTIPLY"}));
+  EXPECT_EQ(description.Plan, "PLAN (V NATURAL)");
+
+  // A plan of several lines comes whole.
+  std::string plan = Connection.Describe("SELECT A.ID FROM V A WHERE EXISTS (SELECT 1 FROM"
+                                         " TENK B WHERE B.N = A.ID) ORDER BY 1")
+                         .Plan;
+  EXPECT_NE(plan.find("PLAN (B NATURAL)"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("PLAN SORT (A NATURAL)"), std::string::npos) << plan;
+  EXPECT_NE(plan.front(), '\n');
+}
+
+TEST_F(Preview, RefusalsNameTheirPlaceAndRunFailuresComeFromExecuteOrFetch) {
+  struct TCase {
+    std::string Sql;
+    std::string Message; // a line of Firebird's message
+    int Line, Column;
+  };
+  const TCase cases[] = {
+      {"SELECT ID\nFROM V\nWHERE NOPE = 1", "Column unknown", 3, 7},
+      {"SELECT ID,\n  UPPERR(C)\nFROM V", "Function unknown", 0, 0},
+      {"SELECT ID FROM V WHERE", "Unexpected end of command", 1, 18},
+  };
+  for (const TCase &c : cases) {
+    try {
+      Connection.Describe(c.Sql);
+      ADD_FAILURE() << c.Sql;
+    } catch (const TFbError &error) {
+      EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
+      EXPECT_EQ(error.Line(), c.Line) << error.what();
+      EXPECT_EQ(error.Column(), c.Column) << error.what();
+    }
+  }
+  // Accepted when prepared; Firebird's conversion message when run. The connection
+  // goes on working.
+  const std::string bad = "SELECT ID FROM V WHERE DT = 'abc'";
+  EXPECT_NO_THROW(Connection.Describe(bad));
+  try {
+    Fetch(Connection, bad, 10);
+    ADD_FAILURE();
+  } catch (const TFbError &error) {
+    EXPECT_NE(std::string(error.what()).find("conversion error"), std::string::npos)
+        << error.what();
+    EXPECT_FALSE(error.Cancelled());
+  }
+  EXPECT_EQ(Fetch(Connection, "SELECT COUNT(*) FROM V", 1).Rows[0][0].Text, "3");
+}
+
+TEST_F(Preview, CancelStopsAStatementRunningOnAnotherThread) {
+  EXPECT_FALSE(Connection.Cancel()); // nothing runs, nothing is stopped
+  // A cancel sent while nothing ran leaves the next statement alone.
+  EXPECT_EQ(Fetch(Connection, "SELECT COUNT(*) FROM BIG", 1).Rows[0][0].Text, "200000");
+
+  for (int round = 0; round < 2; ++round) {
+    std::string failure;
+    bool cancelled = false;
+    std::thread worker([&] {
+      try {
+        // The worker prepares its own statement on the shared connection.
+        Fetch(Connection, "SELECT COUNT(*) FROM BIG A JOIN BIG B ON A.N + B.N = -1", 10);
+        failure = "the statement ended on its own";
+      } catch (const TFbError &error) {
+        cancelled = error.Cancelled();
+        failure = error.what();
+      }
+    });
+    while (!Connection.Cancel())
+      std::this_thread::yield();
+    const auto sent = std::chrono::steady_clock::now();
+    worker.join();
+    const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    RecordProperty("cancel_ms_round_" + std::to_string(round), std::to_string(latency.count()));
+    EXPECT_TRUE(cancelled) << failure;
+    EXPECT_NE(failure.find("cancelled"), std::string::npos) << failure;
+    // The connection serves the next statement.
+    EXPECT_EQ(Fetch(Connection, "SELECT COUNT(*) FROM TENK", 1).Rows[0][0].Text, "10000");
+  }
+}
+
+// The rows isql prints for sql in its list form ("NAME    value" lines, a blank line
+// between rows), as name=value texts.
+std::vector<std::vector<std::string>> IsqlRows(const std::string &database,
+                                               const std::string &sql) {
+  std::istringstream output(zepltest::RunIsql(database, "SET LIST ON;\n" + sql + ";"));
+  std::vector<std::vector<std::string>> rows;
+  bool inRow = false;
+  for (std::string line; std::getline(output, line);) {
+    if (line.empty()) {
+      inRow = false;
+      continue;
+    }
+    if (!inRow)
+      rows.emplace_back();
+    inRow = true;
+    std::size_t nameEnd = line.find_last_not_of(' ', std::min<std::size_t>(line.size(), 32) - 1);
+    rows.back().push_back(line.substr(0, nameEnd + 1) + "=" +
+                          (line.size() > 32 ? line.substr(32) : std::string()));
+  }
+  return rows;
+}
+
+// The same rows from the connection, in the same form.
+std::vector<std::vector<std::string>> PreviewRows(TFbConnection &connection,
+                                                  const std::string &sql) {
+  TFbStatement statement(connection, sql);
+  statement.Execute();
+  std::vector<std::vector<std::string>> rows;
+  statement.FetchCells(1000, [&](std::vector<TFbCell> &&cells) {
+    std::vector<std::string> &row = rows.emplace_back();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const TFbCell &cell = cells[i];
+      std::string text = cell.Kind == TFbCellKind::Null      ? "<null>"
+                         : cell.Kind == TFbCellKind::Boolean ? (cell.Integer ? "<true>" : "<false>")
+                                                             : cell.Text;
+      row.push_back(statement.Column(i).Name + "=" + text);
+    }
+  });
+  return rows;
+}
+
+TEST(PreviewSample, RowsEqualWhatIsqlPrints) {
+  zepltest::TempDir dir;
+  const std::string database = dir.File("sample.fdb");
+  zepltest::CopyDatabase(database,
+                         zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+  const std::string statements[] = {
+      "SELECT * FROM ORDERS ORDER BY ORDERNO",
+      "SELECT * FROM CUSTOMER_SALES ORDER BY TOTAL DESC NULLS LAST, CUSTNO",
+      "SELECT r0.NAME,r1.ODATE,r1.AMOUNT,r2.NAME as STAFF\n"
+      "FROM CUSTOMER r0\n"
+      "INNER JOIN ORDERS r1 ON (r0.CUSTNO=r1.CUSTNO)\n"
+      "LEFT OUTER JOIN EMPLOYEE r2 ON (r1.EMPNO=r2.EMPNO)\n"
+      "ORDER BY r1.ODATE",
+      "SELECT r0.BRANCH,r0.OPENED,SUM(r1.SALARY) as PAY,COUNT(*),AVG(r1.SALARY)\n"
+      "FROM BRANCH r0\n"
+      "LEFT OUTER JOIN EMPLOYEE r1 ON (r0.BRANCH=r1.BRANCH)\n"
+      "GROUP BY r0.BRANCH,r0.OPENED",
+      "SELECT PRODNO, PRICE * 2, CAST(PRICE AS DOUBLE PRECISION) / 3 > 10,"
+      " CAST('2026-01-12 10:00:00' AS TIMESTAMP) FROM PRODUCT",
+  };
+  std::vector<std::vector<std::vector<std::string>>> expected;
+  for (const std::string &sql : statements)
+    expected.push_back(IsqlRows(database, sql));
+
+  TFbConnection connection;
+  connection.SetDatabaseName(database);
+  connection.SetUserName(zepltest::TestUser());
+  connection.Connect();
+  for (std::size_t i = 0; i < std::size(statements); ++i) {
+    EXPECT_FALSE(expected[i].empty()) << statements[i];
+    EXPECT_EQ(PreviewRows(connection, statements[i]), expected[i]) << statements[i];
+  }
+}
+
+} // namespace
