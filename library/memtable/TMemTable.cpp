@@ -254,8 +254,7 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
     row->Values = std::move(values);
     added.push_back(std::move(row));
   }
-  if (Rows.capacity() < Rows.size() + added.size())
-    Rows.reserve(std::max(Rows.size() + added.size(), 2 * Rows.capacity()));
+  Rows.Reserve(Rows.size() + added.size());
   for (auto &row : added) {
     row->Id = NextRowId++;
     InsertStored(Rows.size(), std::move(row));
@@ -488,16 +487,20 @@ std::optional<TMemTable::TRowId> TMemTable::FindStored(const std::string &fieldN
       return std::nullopt;
   const TMemValue wanted = Converted(field, value);
   const auto index = static_cast<std::size_t>(field.Index());
-  for (const auto &row : Rows)
-    if (row.get() != PendingRow && row->Values[index] == wanted)
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    const TRow *row = Rows.Row(i);
+    if (row != PendingRow && row->Values[index] == wanted)
       return row->Id;
+  }
   return std::nullopt;
 }
 
 TMemTable::TRow *TMemTable::RowById(TRowId id) const {
-  for (const auto &row : Rows)
-    if (row->Id == id && row.get() != PendingRow)
-      return row.get();
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    TRow *row = Rows.Row(i);
+    if (row->Id == id && row != PendingRow)
+      return row;
+  }
   return nullptr;
 }
 

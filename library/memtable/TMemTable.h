@@ -13,9 +13,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "TMemKeyIndex.h"
+#include "TMemRowList.h"
 
 class TMemTable;
 
@@ -270,13 +272,11 @@ private:
   std::int32_t ParseInteger(const std::string &text, const TMemField &field) const;
   bool ParseBoolean(const std::string &text, const TMemField &field) const;
   bool Accepts(const TRow &row);
+  bool PassesFilter(const TRow &row);
   void RebuildView(const TRow *keep, std::size_t storedHint);
-  // Places of rows in Rows and View, from the places the rows remember; the part of
-  // either list after its first change is numbered again when a place there is asked.
+  // Places of rows in Rows (Rows.size() for none) and View (-1 for none).
   std::size_t StoredIndex(const TRow *row) const;
   int ViewIndex(const TRow *row) const;
-  void NumberStored() const;
-  void NumberView() const;
   TRow *InsertStored(std::size_t index, std::unique_ptr<TRow> row);
   void EraseStored(std::size_t index);
   void ReplaceRows(std::vector<std::unique_ptr<TRow>> rows);
@@ -307,11 +307,19 @@ private:
 
   std::string TableName;
   std::vector<std::unique_ptr<TMemField>> FieldList;
-  std::vector<std::unique_ptr<TRow>> Rows; // stored order; holds the row being inserted
-  std::vector<TRow *> View;
-  mutable std::size_t StoredNumbered = 0; // Rows before this place know their place
-  mutable std::size_t ViewNumbered = 0;   // the same for View
-  std::unordered_map<TMemValue, std::vector<TRow *>> KeyIndex;
+  // The slot a row has in Rows and in View (see TMemRowList.h).
+  struct TStoredSlot {
+    static std::size_t &Of(TRow &row);
+    static std::size_t Of(const TRow &row);
+  };
+  struct TViewSlot {
+    static std::size_t &Of(TRow &row);
+    static std::size_t Of(const TRow &row);
+  };
+  TMemRowList<std::unique_ptr<TRow>, TStoredSlot> Rows; // stored order; holds the row
+                                                        // being inserted
+  TMemRowList<TRow *, TViewSlot> View;
+  TMemKeyIndex<TMemValue, TRow *> KeyIndex;
   bool KeyIndexBuilt = false;
   // The view may hold rows it would no longer select (the master went away, or following
   // the master failed): the next change selects it again in full.

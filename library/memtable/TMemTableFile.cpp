@@ -127,8 +127,9 @@ void TMemTable::SaveToFile(const std::string &fileName) const {
     PutU32(out, static_cast<std::uint32_t>(field->Size()));
   }
   PutU32(out, static_cast<std::uint32_t>(StoredCount()));
-  for (const auto &row : Rows) {
-    if (row.get() == PendingRow)
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    const TRow *row = Rows.Row(i);
+    if (row == PendingRow)
       continue;
     for (const TMemValue &value : row->Values) {
       if (const auto *text = std::get_if<std::string>(&value)) {

@@ -1,82 +1,48 @@
 // Bookkeeping of TMemTable that keeps its operations from walking all rows: the places
-// of rows in the stored order and in the view, and the key index of a linked table.
+// of rows in the stored order and in the view (TMemRowList.h), and the key index of a
+// linked table.
 #include "TMemTable.h"
 #include "TMemTableRow.h"
 
 #include <algorithm>
 
 // --- Places ---
-// Every row remembers its last places. Rows[0, StoredNumbered) and View[0, ViewNumbered)
-// are known to be right; a change in the middle of a list lowers the mark to the place
-// of the change, and the first question about a place behind the mark numbers the rest
-// of the list again. Appending at the end keeps the mark up to date.
-
-void TMemTable::NumberStored() const {
-  for (std::size_t i = StoredNumbered; i < Rows.size(); ++i)
-    Rows[i]->StoredPos = i;
-  StoredNumbered = Rows.size();
-}
-
-void TMemTable::NumberView() const {
-  for (std::size_t i = ViewNumbered; i < View.size(); ++i)
-    View[i]->ViewPos = i;
-  ViewNumbered = View.size();
-}
 
 std::size_t TMemTable::StoredIndex(const TRow *row) const {
   if (row == nullptr)
     return Rows.size();
-  if (row->StoredPos < Rows.size() && Rows[row->StoredPos].get() == row)
-    return row->StoredPos;
-  NumberStored();
-  return row->StoredPos < Rows.size() && Rows[row->StoredPos].get() == row ? row->StoredPos
-                                                                           : Rows.size();
+  const std::size_t place = Rows.Place(row);
+  return place == Rows.NotFound ? Rows.size() : place;
 }
 
 int TMemTable::ViewIndex(const TRow *row) const {
   if (row == nullptr)
     return -1;
-  if (row->ViewPos < View.size() && View[row->ViewPos] == row)
-    return static_cast<int>(row->ViewPos);
-  NumberView();
-  return row->ViewPos < View.size() && View[row->ViewPos] == row ? static_cast<int>(row->ViewPos)
-                                                                 : -1;
+  const std::size_t place = View.Place(row);
+  return place == View.NotFound ? -1 : static_cast<int>(place);
 }
 
 TMemTable::TRow *TMemTable::InsertStored(std::size_t index, std::unique_ptr<TRow> row) {
   TRow *added = row.get();
-  added->StoredPos = index;
-  Rows.insert(Rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
-  if (index + 1 == Rows.size() && StoredNumbered == index)
-    StoredNumbered = Rows.size();
-  else
-    StoredNumbered = std::min(StoredNumbered, index);
+  Rows.Insert(index, std::move(row));
   return added;
 }
 
 void TMemTable::EraseStored(std::size_t index) {
-  Rows.erase(Rows.begin() + static_cast<std::ptrdiff_t>(index));
-  StoredNumbered = std::min(StoredNumbered, index);
+  Rows.Erase(index);
 }
 
 void TMemTable::ReplaceRows(std::vector<std::unique_ptr<TRow>> rows) {
-  Rows = std::move(rows);
-  StoredNumbered = 0;
+  Rows.Assign(std::move(rows));
   DropKeyIndex();
 }
 
 void TMemTable::InsertView(std::size_t index, TRow *row) {
-  row->ViewPos = index;
-  View.insert(View.begin() + static_cast<std::ptrdiff_t>(index), row);
-  if (index + 1 == View.size() && ViewNumbered == index)
-    ViewNumbered = View.size();
-  else
-    ViewNumbered = std::min(ViewNumbered, index);
+  View.Insert(index, row);
 }
 
 void TMemTable::EraseView(std::size_t index) {
-  View.erase(View.begin() + static_cast<std::ptrdiff_t>(index));
-  ViewNumbered = std::min(ViewNumbered, index);
+  View.Erase(index);
 }
 
 // --- Key index ---
@@ -84,41 +50,35 @@ void TMemTable::EraseView(std::size_t index) {
 
 const std::vector<TMemTable::TRow *> *TMemTable::LinkedRows(const TMemValue &key) {
   if (!KeyIndexBuilt) {
-    KeyIndex.clear();
+    KeyIndex.Clear();
     const auto field = static_cast<std::size_t>(DetailFieldIndex);
-    for (const auto &row : Rows)
+    Rows.ForEach([&](const std::unique_ptr<TRow> &row) {
       if (row.get() != PendingRow)
         KeyIndex[row->Values[field]].push_back(row.get());
+    });
     KeyIndexBuilt = true;
   }
-  auto found = KeyIndex.find(key);
-  return found == KeyIndex.end() ? nullptr : &found->second;
+  return KeyIndex.Find(key);
 }
 
 void TMemTable::IndexKey(TRow *row) {
   if (!KeyIndexBuilt)
     return;
   std::vector<TRow *> &rows = KeyIndex[row->Values[static_cast<std::size_t>(DetailFieldIndex)]];
-  NumberStored();
-  const auto place =
-      std::upper_bound(rows.begin(), rows.end(), row->StoredPos,
-                       [](std::size_t pos, const TRow *other) { return pos < other->StoredPos; });
+  const auto place = std::upper_bound(
+      rows.begin(), rows.end(), StoredIndex(row),
+      [this](std::size_t pos, const TRow *other) { return pos < StoredIndex(other); });
   rows.insert(place, row);
 }
 
 void TMemTable::UnindexKey(TRow *row, const TMemValue &key) {
   if (!KeyIndexBuilt)
     return;
-  auto found = KeyIndex.find(key);
-  if (found == KeyIndex.end())
-    return;
-  std::vector<TRow *> &rows = found->second;
-  rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-  if (rows.empty())
-    KeyIndex.erase(found);
+  if (std::vector<TRow *> *rows = KeyIndex.Find(key))
+    rows->erase(std::remove(rows->begin(), rows->end(), row), rows->end());
 }
 
 void TMemTable::DropKeyIndex() {
-  KeyIndex.clear();
+  KeyIndex.Clear();
   KeyIndexBuilt = false;
 }

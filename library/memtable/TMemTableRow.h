@@ -6,10 +6,23 @@
 struct TMemTable::TRow {
   TRowId Id = 0;
   std::vector<TMemValue> Values; // one per field, in field order
-  // Last known places in the table's Rows and View; see TMemTable::StoredIndex.
-  std::size_t StoredPos = 0;
-  std::size_t ViewPos = 0;
+  // Slots in the table's Rows and View; see TMemRowList.h.
+  std::size_t StoredSlot = 0;
+  std::size_t ViewSlot = 0;
 };
+
+inline std::size_t &TMemTable::TStoredSlot::Of(TRow &row) {
+  return row.StoredSlot;
+}
+inline std::size_t TMemTable::TStoredSlot::Of(const TRow &row) {
+  return row.StoredSlot;
+}
+inline std::size_t &TMemTable::TViewSlot::Of(TRow &row) {
+  return row.ViewSlot;
+}
+inline std::size_t TMemTable::TViewSlot::Of(const TRow &row) {
+  return row.ViewSlot;
+}
 
 inline bool IsNullValue(const TMemValue &value) {
   return std::holds_alternative<std::monostate>(value);

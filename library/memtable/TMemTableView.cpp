@@ -36,6 +36,10 @@ bool TMemTable::Accepts(const TRow &row) {
     if (row.Values[static_cast<std::size_t>(DetailFieldIndex)] != MasterSeenValue)
       return false;
   }
+  return PassesFilter(row);
+}
+
+bool TMemTable::PassesFilter(const TRow &row) {
   if (FilterOn && OnFilterRecord) {
     TRestore<const std::vector<TMemValue> *> reading(ReadOverride, &row.Values);
     return OnFilterRecord(*this);
@@ -52,41 +56,45 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
     MasterSeenValue = key.value_or(TMemValue{});
   }
   ViewStale = false;
-  std::vector<TRow *> view;
+  std::vector<TRow *> view = View.TakeStorage();
   int keepIndex = -1;
   int hintIndex = -1;
-  auto consider = [&](TRow *row, std::size_t storedIndex) {
-    if (!Accepts(*row))
+  // storedIndex gives the row's stored place; it is asked only while the hint is open.
+  auto consider = [&](TRow *row, bool accepted, auto storedIndex) {
+    if (!accepted)
       return;
     if (row == keep)
       keepIndex = static_cast<int>(view.size());
-    if (hintIndex < 0 && storedIndex >= storedHint)
+    if (hintIndex < 0 && (storedHint == 0 || storedIndex() >= storedHint))
       hintIndex = static_cast<int>(view.size());
-    row->ViewPos = view.size();
     view.push_back(row);
   };
   if (MasterTable != nullptr) {
-    // Only the rows of the master's key can be selected, and the row being inserted at
-    // its place among them.
-    NumberStored();
+    // Only the rows of the master's key can be selected (the index holds no others, so
+    // only the filter is asked), and the row being inserted at its place among them.
     const std::vector<TRow *> *linked = MasterSeen ? LinkedRows(MasterSeenValue) : nullptr;
     TRow *pending = PendingRow;
+    const std::size_t pendingIndex = StoredIndex(pending);
+    auto pendingAt = [pendingIndex] { return pendingIndex; };
     if (linked != nullptr)
       for (TRow *row : *linked) {
-        if (pending != nullptr && pending->StoredPos < row->StoredPos) {
-          consider(pending, pending->StoredPos);
+        auto index = [this, row] { return StoredIndex(row); };
+        if (pending != nullptr && pendingIndex < index()) {
+          consider(pending, true, pendingAt);
           pending = nullptr;
         }
-        consider(row, row->StoredPos);
+        consider(row, PassesFilter(*row), index);
       }
     if (pending != nullptr)
-      consider(pending, pending->StoredPos);
+      consider(pending, true, pendingAt);
   } else {
-    for (std::size_t i = 0; i < Rows.size(); ++i)
-      consider(Rows[i].get(), i);
+    std::size_t index = 0;
+    Rows.ForEach([&](const std::unique_ptr<TRow> &row) {
+      consider(row.get(), Accepts(*row), [index] { return index; });
+      ++index;
+    });
   }
-  View = std::move(view);
-  ViewNumbered = View.size();
+  View.Assign(std::move(view));
   if (View.empty()) {
     SetPosition(-1, true, true);
     return;
@@ -99,7 +107,7 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
 
 TMemTable::TRow *TMemTable::CurrentRow() const {
   return Current >= 0 && Current < static_cast<int>(View.size())
-             ? View[static_cast<std::size_t>(Current)]
+             ? View.Row(static_cast<std::size_t>(Current))
              : nullptr;
 }
 
@@ -189,7 +197,7 @@ void TMemTable::MoveTo(int viewIndex) {
 TMemValue TMemTable::ValueAt(int viewIndex, int fieldIndex) const {
   if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
     Fail("Row " + std::to_string(viewIndex) + " is outside the view");
-  const TRow *row = View[static_cast<std::size_t>(viewIndex)];
+  const TRow *row = View.Row(static_cast<std::size_t>(viewIndex));
   const auto field = static_cast<std::size_t>(Fields(fieldIndex).Index());
   return row == EditRow ? Buffer[field] : row->Values[field];
 }
@@ -205,7 +213,7 @@ bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
   const TMemValue wanted = Converted(field, value);
   const auto index = static_cast<std::size_t>(field.Index());
   for (std::size_t i = 0; i < View.size(); ++i) {
-    if (View[i]->Values[index] == wanted) {
+    if (View.Row(i)->Values[index] == wanted) {
       SetPosition(static_cast<int>(i), false, false);
       Notify(TMemChange::Scroll);
       SyncDetails();
@@ -308,12 +316,12 @@ void TMemTable::SortOn(const std::string &fieldName) {
   CheckBrowseMode();
   const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
   const TRow *keep = CurrentRow();
-  std::stable_sort(Rows.begin(), Rows.end(),
+  std::vector<std::unique_ptr<TRow>> rows = Rows.Release();
+  std::stable_sort(rows.begin(), rows.end(),
                    [index](const std::unique_ptr<TRow> &a, const std::unique_ptr<TRow> &b) {
                      return ValueLess(a->Values[index], b->Values[index]);
                    });
-  StoredNumbered = 0;
-  DropKeyIndex();
+  ReplaceRows(std::move(rows));
   RebuildView(keep, StoredIndex(keep));
   Notify(TMemChange::Data);
   SyncDetails();

@@ -1,0 +1,75 @@
+#pragma once
+// Internal to the memtable layer: the key index of a linked TMemTable, a hash table of
+// key values to the rows that hold them. The keys live in one array in the order they
+// were first seen and the table of slots holds only their numbers, so a lookup reads one
+// slot and one key, and a walk over keys in that order reads the array straight through.
+// Keys are never removed one by one (an emptied key keeps an empty list); Clear drops
+// them all.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+template <typename TKey, typename TRowPtr> class TMemKeyIndex {
+public:
+  using TRows = std::vector<TRowPtr>;
+
+  // The rows of key; null when the key was never indexed.
+  TRows *Find(const TKey &key) {
+    if (Slots.empty())
+      return nullptr;
+    const std::size_t hash = std::hash<TKey>{}(key);
+    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      const std::uint32_t slot = Slots[i];
+      if (slot == 0)
+        return nullptr;
+      TEntry &entry = Entries[slot - 1];
+      if (entry.Hash == hash && entry.Key == key)
+        return &entry.Rows;
+    }
+  }
+
+  // The rows of key, an empty list for a new key.
+  TRows &operator[](const TKey &key) {
+    if (TRows *rows = Find(key))
+      return *rows;
+    if (2 * (Entries.size() + 1) > Slots.size())
+      Rehash(std::max<std::size_t>(64, 2 * Slots.size()));
+    const std::size_t hash = std::hash<TKey>{}(key);
+    Entries.push_back({key, hash, {}});
+    Place(Entries.size() - 1);
+    return Entries.back().Rows;
+  }
+
+  void Clear() {
+    Entries.clear();
+    Slots.clear();
+  }
+
+private:
+  struct TEntry {
+    TKey Key;
+    std::size_t Hash;
+    TRows Rows;
+  };
+
+  std::size_t Mask() const { return Slots.size() - 1; }
+
+  void Place(std::size_t entry) {
+    std::size_t i = Entries[entry].Hash & Mask();
+    while (Slots[i] != 0)
+      i = (i + 1) & Mask();
+    Slots[i] = static_cast<std::uint32_t>(entry + 1);
+  }
+
+  void Rehash(std::size_t size) {
+    Slots.assign(size, 0);
+    for (std::size_t entry = 0; entry < Entries.size(); ++entry)
+      Place(entry);
+  }
+
+  std::vector<TEntry> Entries;
+  std::vector<std::uint32_t> Slots; // entry number + 1, 0 for a free slot; a power of two
+};
