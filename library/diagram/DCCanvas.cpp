@@ -526,9 +526,11 @@ void TDCDiagramBox::RestartHintTimer() {
     repaint();
   }
   FHintTimer.start(std::max(0, FHintPause));
+  FHintPending = true;
 }
 
 void TDCDiagramBox::HintTimerTick() {
+  FHintPending = false;
   if (FHintShowing || !FShowDiagramHint)
     return;
   if (!visibleRegion().contains(FPointer))

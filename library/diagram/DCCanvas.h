@@ -155,6 +155,9 @@ public:
   std::int32_t MinWidth() const { return FMinWidth; }
   std::int32_t MinHeight() const { return FMinHeight; }
   bool HintShowing() const { return FHintShowing; }
+  // True from an input until the hint pause after it has passed, when the box has decided
+  // whether a hint shows.
+  bool HintPending() const { return FHintPending; }
   const std::string &HintText() const { return FHintText; }
   // Controls repainted after every paint of the box (unless a hint shows).
   std::vector<QPointer<QWidget>> Overlays;
@@ -286,5 +289,6 @@ private:
   std::int32_t FMinHeight = 100;
   QTimer FHintTimer;
   bool FHintShowing = false;
+  bool FHintPending = false;
   std::string FHintText;
 };

@@ -421,18 +421,20 @@ TEST(CanvasHint, AHintedObjectUnderTheResetPointerShowsItsHintUntilTheNextInput)
   AddPlainVertex(*box, {160, 40, 240, 90});
   box->SetDiagramHintPause(5);
 
-  // Hints are off: nothing shows.
+  // Hints are off: nothing shows once the pause has passed.
   Hover(*box, {60, 60});
-  QTest::qWait(40);
+  EXPECT_TRUE(box->HintPending());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box->HintPending(); }, 5000));
   EXPECT_FALSE(box->HintShowing());
 
   box->SetShowDiagramHint(true);
   Hover(*box, {200, 60}); // over the vertex without a hint
-  QTest::qWait(40);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box->HintPending(); }, 5000));
   EXPECT_FALSE(box->HintShowing());
 
   Hover(*box, {60, 60});
   ASSERT_TRUE(QTest::qWaitFor([&] { return box->HintShowing(); }, 5000));
+  EXPECT_FALSE(box->HintPending());
   EXPECT_EQ(box->HintText(), "CUSTOMER");
   const QImage image = Picture(*box);
   const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
