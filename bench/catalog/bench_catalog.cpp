@@ -6,6 +6,7 @@
 //
 // The database is generated on the first run (this takes a while) and kept at
 // ZEPL_BENCH_CATALOG_DB in the build folder.
+#include "BenchRatio.h"
 #include "DMRelations.h"
 #include "FbClientApi.h"
 #include "TestSupport.h"
@@ -243,7 +244,12 @@ int main(int argc, char **argv) {
     std::cerr << error.what() << '\n';
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  TBenchRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
+  recorder.PrintRatio("catalog_relation_list", "BM_OpenRelations_Layer", "BM_OpenRelations_Bare",
+                      1.2);
+  recorder.PrintRatio("catalog_field_switches", "BM_SwitchFields_Layer", "BM_SwitchFields_Bare",
+                      1.1);
   return 0;
 }

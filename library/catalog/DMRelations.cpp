@@ -3,6 +3,7 @@
 #include "TFbStatement.h"
 
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -57,9 +58,9 @@ void DefineFields(TMemTable &table, const TFbStatement &statement) {
   }
 }
 
-TMemValue ToMemValue(const TFbValue &value, TMemFieldType type) {
-  if (const auto *text = std::get_if<std::string>(&value))
-    return *text;
+TMemValue ToMemValue(TFbValue &&value, TMemFieldType type) {
+  if (auto *text = std::get_if<std::string>(&value))
+    return std::move(*text);
   if (const auto *number = std::get_if<std::int64_t>(&value)) {
     if (type == TMemFieldType::Integer && *number >= std::numeric_limits<std::int32_t>::min() &&
         *number <= std::numeric_limits<std::int32_t>::max())
@@ -80,18 +81,30 @@ TMemValue ToMemValue(const TFbValue &value, TMemFieldType type) {
 // mend, when given, may change each row before it is stored.
 using TRowMend = std::function<void(std::vector<TMemValue> &row)>;
 
-void LoadRows(TMemTable &table, TFbStatement &statement, const TRowMend &mend = {}) {
+// With blobIds, blob columns are stored as their blob ids (BlobIdToken) for a deferred
+// field to read later, and blobIds receives the attachment they belong to.
+void LoadRows(TMemTable &table, TFbStatement &statement, const TRowMend &mend = {},
+              std::uint64_t *blobIds = nullptr) {
   TFilling filling(table);
   table.EmptyTable();
   std::vector<TMemField *> fields;
-  for (std::size_t i = 0; i < statement.ColumnCount(); ++i)
+  std::vector<bool> asIds;
+  for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
     fields.push_back(&table.FieldByName(statement.Column(i).Name));
+    asIds.push_back(blobIds != nullptr && statement.Column(i).Type == TFbColumnType::Blob);
+  }
   std::vector<std::vector<TMemValue>> rows;
   while (statement.Fetch()) {
     std::vector<TMemValue> &row = rows.emplace_back(static_cast<std::size_t>(table.FieldCount()));
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      row[static_cast<std::size_t>(fields[i]->Index())] =
-          ToMemValue(statement.Value(i), fields[i]->DataType());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      TMemValue &value = row[static_cast<std::size_t>(fields[i]->Index())];
+      if (!asIds[i]) {
+        value = ToMemValue(statement.Value(i), fields[i]->DataType());
+      } else if (const std::optional<TFbBlobId> id = statement.BlobId(i)) {
+        value = std::string(reinterpret_cast<const char *>(&id->Quad), sizeof id->Quad);
+        *blobIds = id->Generation;
+      }
+    }
     if (mend)
       mend(row);
   }
@@ -122,12 +135,13 @@ void TRelationsDM::OpenQueries() {
     RelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
     RelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
     DefineFields(Relations, *RelationsQuery);
+    DeferBlobs();
     DefineFields(RelationFields, *RelationFieldsQuery);
     // RelationFields opens second and is filled when it is open; until then the
     // notifications of Relations find nothing to follow.
     Relations.Open();
     RelationsQuery->Execute();
-    LoadRows(Relations, *RelationsQuery);
+    LoadRows(Relations, *RelationsQuery, {}, &RelationsBlobGeneration);
     Keys.Read(MasterConnection);
     RelationFields.Open();
     FollowRelations();
@@ -135,6 +149,25 @@ void TRelationsDM::OpenQueries() {
     CloseQueries();
     throw;
   }
+}
+
+void TRelationsDM::DeferBlobs() {
+  for (std::size_t i = 0; i < RelationsQuery->ColumnCount(); ++i)
+    if (RelationsQuery->Column(i).Type == TFbColumnType::Blob)
+      Relations.SetDeferred(RelationsQuery->Column(i).Name,
+                            [this](const TMemValue &token) { return ReadRelationsBlob(token); });
+}
+
+TMemValue TRelationsDM::ReadRelationsBlob(const TMemValue &token) const {
+  const auto *bytes = std::get_if<std::string>(&token);
+  if (!RelationsQuery)
+    throw std::runtime_error(
+        "The catalog has been closed: the relation list's blob values can no longer be read.");
+  TFbBlobId id{0, RelationsBlobGeneration};
+  if (bytes == nullptr || bytes->size() != sizeof id.Quad)
+    throw std::logic_error("A relation list blob lost its id.");
+  std::memcpy(&id.Quad, bytes->data(), sizeof id.Quad);
+  return RelationsQuery->ReadBlob(id);
 }
 
 void TRelationsDM::CloseQueries() noexcept {

@@ -9,10 +9,11 @@
 // Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
 // columns; all other texts are passed on as bytes, unchanged.
 #include "TFbConnection.h"
-#include "TRelationKeys.h"
 #include "TMemDataSource.h"
 #include "TMemTable.h"
+#include "TRelationKeys.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,12 +74,19 @@ private:
   void FollowRelations();
   void RunRelationFields(const std::optional<std::string> &relationName);
   std::function<void(std::vector<TMemValue> &)> DomainNullFlags() const;
+  // The relation list's blob columns (view source, descriptions, BLR) are loaded as blob
+  // ids and read when a value is first read, in the transaction that fetched them; a read
+  // once the catalog has closed raises an error instead of reading another blob.
+  void DeferBlobs();
+  TMemValue ReadRelationsBlob(const TMemValue &token) const;
 
   // Declared after MasterConnection: statements go before their connection.
   std::unique_ptr<TFbStatement> RelationsQuery;
   std::unique_ptr<TFbStatement> RelationFieldsQuery;
   // The relation whose fields RelationFields holds; nullopt when it holds none.
   std::optional<std::string> FieldsRelation;
+  // The attachment the relation list's blob ids belong to.
+  std::uint64_t RelationsBlobGeneration = 0;
   int RelationsSubscription = 0;
 };
 

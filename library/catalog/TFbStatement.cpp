@@ -353,6 +353,24 @@ TFbValue TFbStatement::Value(std::size_t index) const {
   }
 }
 
+std::optional<TFbBlobId> TFbStatement::BlobId(std::size_t index) const {
+  if (index >= Columns_.size() || Columns_[index].Type != TFbColumnType::Blob)
+    throw std::invalid_argument("The statement has no blob column " + std::to_string(index + 1) +
+                                ".");
+  const XSQLVAR &var = Buffers_->Out()->sqlvar[index];
+  if ((var.sqltype & 1) && *var.sqlind < 0)
+    return std::nullopt;
+  static_assert(sizeof(ISC_QUAD) == sizeof(std::uint64_t));
+  return TFbBlobId{Load<std::uint64_t>(var.sqldata), Generation_};
+}
+
+std::string TFbStatement::ReadBlob(const TFbBlobId &id) const {
+  if (id.Generation != Generation_ || !AttachmentAlive())
+    throw std::runtime_error("The blob can no longer be read: the database connection that "
+                             "fetched it has been closed.");
+  return ReadBlob(&id.Quad);
+}
+
 std::string TFbStatement::ReadBlob(const void *blobId) const {
   CheckAttachment();
   const TFbClientApi &api = *Connection_.Api_;

@@ -28,6 +28,14 @@ struct TFbColumn {
 // Null is std::monostate.
 using TFbValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
+// Where a blob of a fetched row lies, for reading its content later (TFbStatement::
+// ReadBlob). A blob id is valid only in the transaction that fetched it, so it is read
+// only while its connection stays attached; Generation tells the attachment.
+struct TFbBlobId {
+  std::uint64_t Quad = 0; // Firebird's blob id, as its 8 bytes
+  std::uint64_t Generation = 0;
+};
+
 // A value as a result grid shows it: its kind and its exact display text, with the
 // numbers behind it. Unlike TFbValue, scaled numerics keep their exact digits.
 enum class TFbCellKind { Null, Integer, Decimal, Float, Boolean, Text, Date, Time, Timestamp, Blob };
@@ -88,6 +96,13 @@ public:
   bool Fetch();
   // A value of the row fetched last.
   TFbValue Value(std::size_t index) const;
+  // The id of a blob column's value in the row fetched last, without reading the blob;
+  // nullopt for null. Throws std::invalid_argument for a column of another type.
+  std::optional<TFbBlobId> BlobId(std::size_t index) const;
+  // The whole content of a blob fetched by this statement's connection. Throws
+  // std::runtime_error when the attachment that fetched it is gone (its id would name
+  // another blob, or none, in any later transaction), TFbError when Firebird fails.
+  std::string ReadBlob(const TFbBlobId &id) const;
   // A value of the row fetched last, as a result grid shows it. A blob is measured and
   // only a text blob's start is read.
   TFbCell Cell(std::size_t index) const;

@@ -51,7 +51,7 @@ bool TMemField::AsBoolean() const {
 
 TMemValue TMemField::OldValue() const {
   if (Table->State_ == TMemState::Edit && Table->EditRow != nullptr)
-    return Table->EditRow->Values[FieldIndex];
+    return Table->StoredValue(*Table->EditRow, static_cast<std::size_t>(FieldIndex));
   return {};
 }
 

@@ -108,11 +108,11 @@ const TMemValue &TMemTable::ActiveValue(int fieldIndex) const {
   static const TMemValue nullValue;
   const auto index = static_cast<std::size_t>(fieldIndex);
   if (ReadOverride != nullptr)
-    return (*ReadOverride)[index];
+    return StoredValue(*ReadOverride, index);
   if (EditRow != nullptr)
     return Buffer[index];
-  const TRow *row = CurrentRow();
-  return row == nullptr ? nullValue : row->Values[index];
+  TRow *row = CurrentRow();
+  return row == nullptr ? nullValue : StoredValue(*row, index);
 }
 
 std::int32_t TMemTable::ParseInteger(const std::string &text, const TMemField &field) const {
@@ -243,15 +243,20 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
     if (values.size() != FieldList.size())
       Fail("Row " + std::to_string(r) + " has " + std::to_string(values.size()) + " values for " +
            std::to_string(FieldList.size()) + " fields");
+    std::uint64_t deferred = 0;
     for (const auto &field : FieldList) {
-      TMemValue &value = values[static_cast<std::size_t>(field->Index())];
-      if (!IsStoredForm(*field, value))
+      const auto index = static_cast<std::size_t>(field->Index());
+      TMemValue &value = values[index];
+      if ((DeferredFields & FieldBit(index)) != 0 && !IsNullValue(value))
+        deferred |= FieldBit(index);
+      else if (!IsStoredForm(*field, value))
         value = Converted(*field, value);
       if (field->Required() && IsNullValue(value))
         Fail("Field '" + field->FieldName() + "' must have a value");
     }
     auto row = std::make_unique<TRow>();
     row->Values = std::move(values);
+    row->Deferred = deferred;
     added.push_back(std::move(row));
   }
   Rows.Reserve(Rows.size() + added.size());
@@ -265,6 +270,22 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
   Notify(TMemChange::Data);
   Notify(TMemChange::Scroll);
   SyncDetails();
+}
+
+// --- Deferred values ---
+
+void TMemTable::SetDeferred(const std::string &fieldName, TFetch fetch) {
+  if (Active())
+    Fail("Cannot change the fields of an open dataset");
+  const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
+  if (FieldBit(index) == 0)
+    Fail("Field '" + fieldName + "' cannot be deferred");
+  Fetches.resize(FieldList.size());
+  Fetches[index] = std::move(fetch);
+  if (Fetches[index])
+    DeferredFields |= FieldBit(index);
+  else
+    DeferredFields &= ~FieldBit(index);
 }
 
 // --- Editing ---
@@ -332,6 +353,7 @@ void TMemTable::Edit() {
     return;
   }
   EditRow = CurrentRow();
+  FetchAll(*EditRow);
   Buffer = EditRow->Values;
   State_ = TMemState::Edit;
   IsModified = false;
@@ -350,6 +372,7 @@ void TMemTable::CommitEdit() {
   const auto keyField = static_cast<std::size_t>(DetailFieldIndex);
   const TMemValue oldKey = indexed && !added ? row->Values[keyField] : TMemValue{};
   row->Values = std::move(Buffer);
+  row->Deferred = 0; // editing fetched every deferred value
   Buffer.clear();
   EndEditing();
   if (added) {
@@ -488,8 +511,8 @@ std::optional<TMemTable::TRowId> TMemTable::FindStored(const std::string &fieldN
   const TMemValue wanted = Converted(field, value);
   const auto index = static_cast<std::size_t>(field.Index());
   for (std::size_t i = 0; i < Rows.size(); ++i) {
-    const TRow *row = Rows.Row(i);
-    if (row != PendingRow && row->Values[index] == wanted)
+    TRow *row = Rows.Row(i);
+    if (row != PendingRow && StoredValue(*row, index) == wanted)
       return row->Id;
   }
   return std::nullopt;
@@ -520,7 +543,7 @@ void TMemTable::DeleteStored(TRowId id) {
     return;
   }
   if (BeforeDelete) {
-    TRestore<const std::vector<TMemValue> *> reading(ReadOverride, &row->Values);
+    TRestore<TRow *> reading(ReadOverride, row);
     BeforeDelete(*this);
   }
   row = RowById(id);
@@ -538,6 +561,7 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
   const TMemField &field = FieldByName(fieldName);
   TMemValue converted = Converted(field, value);
   const bool shown = ViewIndex(row) >= 0;
+  FetchAll(*row);
   EditRow = row;
   Buffer = row->Values;
   Buffer[static_cast<std::size_t>(field.Index())] = std::move(converted);

@@ -155,6 +155,17 @@ public:
   // is stored first. Refused on a read-only table.
   void AppendRows(std::vector<std::vector<TMemValue>> rows);
 
+  // --- Deferred values ---
+  // A value fetched when it is first needed, for contents that are costly to read and
+  // seldom shown. For a deferred field AppendRows takes, in place of each non-null value,
+  // a token that fetch turns into the value the first time that row's value is read (by
+  // a field, ValueAt, Locate, FindStored, a filter, a sort, editing or saving); the
+  // value is converted as by SetValue and kept. A fetch that fails raises its error, and
+  // the row keeps its token for the next read. Set while the table is closed, for fields
+  // among the first 64; a null fetch drops the deferral.
+  using TFetch = std::function<TMemValue(const TMemValue &token)>;
+  void SetDeferred(const std::string &fieldName, TFetch fetch);
+
   // --- View and current row ---
   // First: Bof, and Eof only when the view is empty. Next past the last row sets Eof
   // and leaves the last row current; Prior before the first sets Bof. Last sets Eof.
@@ -266,13 +277,17 @@ private:
   void CheckWritable() const;
   void CheckEditing() const;
   const TMemValue &ActiveValue(int fieldIndex) const;
+  // A stored value of a row, fetched first when it is deferred.
+  const TMemValue &StoredValue(TRow &row, std::size_t fieldIndex) const;
+  // Every deferred value of the row fetched.
+  void FetchAll(TRow &row) const;
   void AssignValue(int fieldIndex, TMemValue value);
   TMemValue Converted(const TMemField &field, const TMemValue &value) const;
   static bool IsStoredForm(const TMemField &field, const TMemValue &value);
   std::int32_t ParseInteger(const std::string &text, const TMemField &field) const;
   bool ParseBoolean(const std::string &text, const TMemField &field) const;
-  bool Accepts(const TRow &row);
-  bool PassesFilter(const TRow &row);
+  bool Accepts(TRow &row);
+  bool PassesFilter(TRow &row);
   void RebuildView(const TRow *keep, std::size_t storedHint);
   // Places of rows in Rows (Rows.size() for none) and View (-1 for none).
   std::size_t StoredIndex(const TRow *row) const;
@@ -333,7 +348,9 @@ private:
   TRow *PendingRow = nullptr; // row being inserted, not yet stored
   TRow *RowBeforeInsert = nullptr;
   std::vector<TMemValue> Buffer;
-  const std::vector<TMemValue> *ReadOverride = nullptr;
+  TRow *ReadOverride = nullptr; // the row the fields read while a handler runs
+  std::vector<TFetch> Fetches;  // per field; empty unless some field is deferred
+  std::uint64_t DeferredFields = 0;
   TRowId NextRowId = 1;
   bool FilterOn = false;
   bool ReadOnlyOn = false;

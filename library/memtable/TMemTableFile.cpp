@@ -128,9 +128,10 @@ void TMemTable::SaveToFile(const std::string &fileName) const {
   }
   PutU32(out, static_cast<std::uint32_t>(StoredCount()));
   for (std::size_t i = 0; i < Rows.size(); ++i) {
-    const TRow *row = Rows.Row(i);
+    TRow *row = Rows.Row(i);
     if (row == PendingRow)
       continue;
+    FetchAll(*row);
     for (const TMemValue &value : row->Values) {
       if (const auto *text = std::get_if<std::string>(&value)) {
         PutU8(out, TagValue);

@@ -54,7 +54,7 @@ const std::vector<TMemTable::TRow *> *TMemTable::LinkedRows(const TMemValue &key
     const auto field = static_cast<std::size_t>(DetailFieldIndex);
     Rows.ForEach([&](const std::unique_ptr<TRow> &row) {
       if (row.get() != PendingRow)
-        KeyIndex[row->Values[field]].push_back(row.get());
+        KeyIndex[StoredValue(*row, field)].push_back(row.get());
     });
     KeyIndexBuilt = true;
   }
@@ -64,7 +64,8 @@ const std::vector<TMemTable::TRow *> *TMemTable::LinkedRows(const TMemValue &key
 void TMemTable::IndexKey(TRow *row) {
   if (!KeyIndexBuilt)
     return;
-  std::vector<TRow *> &rows = KeyIndex[row->Values[static_cast<std::size_t>(DetailFieldIndex)]];
+  std::vector<TRow *> &rows =
+      KeyIndex[StoredValue(*row, static_cast<std::size_t>(DetailFieldIndex))];
   const auto place = std::upper_bound(
       rows.begin(), rows.end(), StoredIndex(row),
       [this](std::size_t pos, const TRow *other) { return pos < StoredIndex(other); });

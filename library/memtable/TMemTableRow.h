@@ -6,6 +6,7 @@
 struct TMemTable::TRow {
   TRowId Id = 0;
   std::vector<TMemValue> Values; // one per field, in field order
+  std::uint64_t Deferred = 0;    // fields whose value is still a token to fetch
   // Slots in the table's Rows and View; see TMemRowList.h.
   std::size_t StoredSlot = 0;
   std::size_t ViewSlot = 0;
@@ -22,6 +23,25 @@ inline std::size_t &TMemTable::TViewSlot::Of(TRow &row) {
 }
 inline std::size_t TMemTable::TViewSlot::Of(const TRow &row) {
   return row.ViewSlot;
+}
+
+inline std::uint64_t FieldBit(std::size_t fieldIndex) {
+  return fieldIndex < 64 ? std::uint64_t{1} << fieldIndex : 0;
+}
+
+inline const TMemValue &TMemTable::StoredValue(TRow &row, std::size_t fieldIndex) const {
+  if ((row.Deferred & FieldBit(fieldIndex)) != 0) {
+    const TMemField &field = *FieldList[fieldIndex];
+    TMemValue value = Converted(field, Fetches[fieldIndex](row.Values[fieldIndex]));
+    row.Values[fieldIndex] = std::move(value);
+    row.Deferred &= ~FieldBit(fieldIndex);
+  }
+  return row.Values[fieldIndex];
+}
+
+inline void TMemTable::FetchAll(TRow &row) const {
+  for (std::size_t field = 0; row.Deferred != 0 && field < 64; ++field)
+    StoredValue(row, field);
 }
 
 inline bool IsNullValue(const TMemValue &value) {

@@ -27,21 +27,21 @@ bool ValueLess(const TMemValue &a, const TMemValue &b) {
 
 // --- View ---
 
-bool TMemTable::Accepts(const TRow &row) {
+bool TMemTable::Accepts(TRow &row) {
   if (&row == PendingRow)
     return true;
   if (MasterTable != nullptr) {
     if (!MasterSeen)
       return false;
-    if (row.Values[static_cast<std::size_t>(DetailFieldIndex)] != MasterSeenValue)
+    if (StoredValue(row, static_cast<std::size_t>(DetailFieldIndex)) != MasterSeenValue)
       return false;
   }
   return PassesFilter(row);
 }
 
-bool TMemTable::PassesFilter(const TRow &row) {
+bool TMemTable::PassesFilter(TRow &row) {
   if (FilterOn && OnFilterRecord) {
-    TRestore<const std::vector<TMemValue> *> reading(ReadOverride, &row.Values);
+    TRestore<TRow *> reading(ReadOverride, &row);
     return OnFilterRecord(*this);
   }
   return true;
@@ -197,9 +197,9 @@ void TMemTable::MoveTo(int viewIndex) {
 TMemValue TMemTable::ValueAt(int viewIndex, int fieldIndex) const {
   if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
     Fail("Row " + std::to_string(viewIndex) + " is outside the view");
-  const TRow *row = View.Row(static_cast<std::size_t>(viewIndex));
+  TRow *row = View.Row(static_cast<std::size_t>(viewIndex));
   const auto field = static_cast<std::size_t>(Fields(fieldIndex).Index());
-  return row == EditRow ? Buffer[field] : row->Values[field];
+  return row == EditRow ? Buffer[field] : StoredValue(*row, field);
 }
 
 bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
@@ -213,7 +213,7 @@ bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
   const TMemValue wanted = Converted(field, value);
   const auto index = static_cast<std::size_t>(field.Index());
   for (std::size_t i = 0; i < View.size(); ++i) {
-    if (View.Row(i)->Values[index] == wanted) {
+    if (StoredValue(*View.Row(i), index) == wanted) {
       SetPosition(static_cast<int>(i), false, false);
       Notify(TMemChange::Scroll);
       SyncDetails();
@@ -274,10 +274,10 @@ std::optional<TMemValue> TMemTable::MasterKey() const {
     return std::nullopt;
   // The master's current record, also while its handlers read or store another row.
   const TMemTable &master = *MasterTable;
-  const TRow *current = master.CurrentRow();
+  TRow *current = master.CurrentRow();
   const auto field = static_cast<std::size_t>(MasterFieldIndex);
   const TMemValue &value =
-      master.EditRow == current ? master.Buffer[field] : current->Values[field];
+      master.EditRow == current ? master.Buffer[field] : master.StoredValue(*current, field);
   try {
     return Converted(Fields(DetailFieldIndex), value);
   } catch (const EMemTableError &) {
@@ -316,6 +316,8 @@ void TMemTable::SortOn(const std::string &fieldName) {
   CheckBrowseMode();
   const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
   const TRow *keep = CurrentRow();
+  for (std::size_t i = 0; i < Rows.size(); ++i)
+    StoredValue(*Rows.Row(i), index);
   std::vector<std::unique_ptr<TRow>> rows = Rows.Release();
   std::stable_sort(rows.begin(), rows.end(),
                    [index](const std::unique_ptr<TRow> &a, const std::unique_ptr<TRow> &b) {

@@ -4,10 +4,12 @@
 #include "CatalogFixture.h"
 #include "DMRelations.h"
 #include "TFbError.h"
+#include "TFbStatement.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -183,6 +185,73 @@ TEST_F(Relations, CloseCatalogClosesQueriesThenDisconnects) {
   EXPECT_EQ(catalogtest::OtherAttachments(Database, zepltest::TestUser(), ""), 0);
   EXPECT_THROW(DM.OpenQueries(), std::runtime_error);
   EXPECT_FALSE(DM.Relations.Active());
+}
+
+TEST(RelationsCatalog, BlobFieldsReadTheBytesOfADirectQueryAndRefuseToReadOnceClosed) {
+  zepltest::TempDir dir;
+  const std::string database = dir.File("blobs.fdb");
+  zepltest::CopyDatabase(database, catalogtest::Schema);
+  catalogtest::ExecuteDdl(database, "COMMENT ON TABLE ORDERS IS 'Orders as the shop takes them'");
+
+  // The blob columns of every relation, read at once by a plain statement.
+  std::map<std::string, std::map<std::string, TFbValue>> direct;
+  {
+    TFbConnection connection;
+    connection.SetDatabaseName(database);
+    connection.SetUserName(zepltest::TestUser());
+    connection.Connect();
+    TFbStatement statement(connection, TRelationsDM::RelationsSql);
+    statement.Execute();
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < statement.ColumnCount(); ++i)
+      if (statement.Column(i).Name == "RDB$RELATION_NAME")
+        name = i;
+    while (statement.Fetch())
+      for (std::size_t i = 0; i < statement.ColumnCount(); ++i)
+        if (statement.Column(i).Type == TFbColumnType::Blob)
+          direct[std::get<std::string>(statement.Value(name))][statement.Column(i).Name] =
+              statement.Value(i);
+  }
+
+  TRelationsDM dm;
+  dm.ApplyDatabaseName(database);
+  dm.ApplyUserName(zepltest::TestUser());
+  dm.OpenCatalog();
+  ASSERT_EQ(static_cast<std::size_t>(dm.Relations.RecordCount()), direct.size());
+  int contents = 0;
+  for (dm.Relations.First(); !dm.Relations.Eof(); dm.Relations.Next()) {
+    const std::string relation = dm.Relations.FieldByName("RDB$RELATION_NAME").AsString();
+    for (const auto &[column, value] : direct.at(relation)) {
+      const TMemField &field = dm.Relations.FieldByName(column);
+      const auto *bytes = std::get_if<std::string>(&value);
+      if (bytes == nullptr || bytes->empty()) {
+        EXPECT_TRUE(field.IsNull()) << relation << " " << column;
+      } else {
+        EXPECT_EQ(field.AsString(), *bytes) << relation << " " << column;
+        ++contents;
+      }
+    }
+  }
+  EXPECT_GT(contents, 2) << "view source, BLR and the comment at least";
+  ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("ORDERS")));
+  EXPECT_EQ(dm.Relations.FieldByName("RDB$DESCRIPTION").AsString(),
+            "Orders as the shop takes them");
+
+  // The rows kept after the attachment went away (the module's own close discards them
+  // first): a blob not read yet cannot be read, and no other blob is read in its place.
+  dm.OpenQueries();
+  ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("BIG_ORDERS")));
+  dm.MasterConnection.BeforeDisconnect = nullptr;
+  dm.MasterConnection.Disconnect();
+  try {
+    const std::string source = dm.Relations.FieldByName("RDB$VIEW_SOURCE").AsString();
+    ADD_FAILURE() << "read after the catalog closed: " << source;
+  } catch (const std::runtime_error &error) {
+    EXPECT_STREQ(error.what(), "The blob can no longer be read: the database connection that "
+                               "fetched it has been closed.");
+  }
+  dm.CloseQueries();
+  EXPECT_FALSE(dm.Relations.Active());
 }
 
 TEST(RelationsCatalog, DatabaseWithOnlySystemRelationsListsNoUserRelation) {

@@ -108,6 +108,62 @@ TEST_F(BulkLoadTest, RefusedRowStoresNone) {
   EXPECT_THROW(Table.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
 }
 
+// --- Deferred values ---
+
+// A deferred field stores the token it was loaded with and fetches each row's value once,
+// when something first reads it; a failed fetch raises its error and tries again later.
+TEST(DeferredValues, FetchOnFirstReadOnceAndKeepTheTokenWhenAFetchFails) {
+  TMemTable table("Blobs");
+  table.AddField("Name", TMemFieldType::Text, 10, true);
+  table.AddField("Body", TMemFieldType::Text, 20);
+  std::vector<std::string> fetched;
+  bool failing = false;
+  table.SetDeferred("Body", [&](const TMemValue &token) -> TMemValue {
+    const std::string id = std::get<std::string>(token);
+    if (failing)
+      throw EMemTableError("cannot read " + id);
+    fetched.push_back(id);
+    return id == "empty" ? std::string() : "body of " + id;
+  });
+  table.Open();
+  table.AppendRows({{std::string("a"), std::string("t1")},
+                    {std::string("b"), TMemValue{}},
+                    {std::string("c"), std::string("t3")},
+                    {std::string("d"), std::string("empty")}});
+  EXPECT_TRUE(fetched.empty()) << "nothing is fetched by the load";
+
+  TMemField &body = table.FieldByName("Body");
+  EXPECT_EQ(body.AsString(), "body of t1");
+  EXPECT_EQ(body.AsString(), "body of t1");
+  EXPECT_EQ(fetched, Names{"t1"}) << "a value is fetched once";
+  table.Next();
+  EXPECT_TRUE(body.IsNull()) << "a null stays null without a fetch";
+  EXPECT_EQ(Text(table.ValueAt(3, body.Index())), "<null>") << "an empty content reads null";
+
+  failing = true;
+  try {
+    (void)table.ValueAt(2, body.Index());
+    ADD_FAILURE() << "a failed fetch gave a value";
+  } catch (const EMemTableError &error) {
+    EXPECT_STREQ(error.what(), "cannot read t3");
+  }
+  EXPECT_THROW(table.Locate("Body", std::string("body of t3")), EMemTableError);
+  failing = false;
+  EXPECT_TRUE(table.Locate("Body", std::string("body of t3"))) << "the token was kept";
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "c");
+  EXPECT_EQ(fetched, (Names{"t1", "empty", "t3"}));
+
+  zepltest::TempDir dir;
+  table.SaveToFile(dir.File("blobs.tbl"));
+  TMemTable copy("Copy");
+  copy.AddField("Name", TMemFieldType::Text, 10, true);
+  copy.AddField("Body", TMemFieldType::Text, 20);
+  copy.Open();
+  copy.LoadFromFile(dir.File("blobs.tbl"));
+  EXPECT_EQ(Column(copy, 1), (Names{"body of t1", "<null>", "body of t3", "<null>"}))
+      << "the file holds fetched values, never tokens";
+}
+
 // --- Linked tables ---
 
 // Master rows keyed k1, k2, ...; detail rows named uniquely, with a key and a position.
