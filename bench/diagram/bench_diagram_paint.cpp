@@ -1,6 +1,9 @@
 // Painting speed of the canvas: a diagram of 300 table vertices and 300 join edges at
 // scale 100 painted into an image, beside a bare QPainter loop that draws the same
-// rectangles, texts and lines. Prints the ratio of the two at the end.
+// rectangles, texts and lines; and a 1280 x 800 view of diagrams of 300 and 3,000
+// vertices laid out at the same density, whose cost should follow what the view holds.
+// Prints the ratios at the end.
+#include "BenchRatio.h"
 #include "DCCanvas.h"
 #include "DCPaint.h"
 #include "DCStyles.h"
@@ -22,13 +25,15 @@ namespace {
 
 constexpr int Columns = 20;
 constexpr int Rows = 15;
+constexpr int ViewWidth = 1280;
+constexpr int ViewHeight = 800;
 constexpr int StepX = 200;
 constexpr int StepY = 130;
 const char *const Fields[] = {"ORDERNO=1", "CUSTNO=1",  "ORDERDATE=-1",
                               "AMOUNT=-1", "REMARK=-1", "SHIPPED=-1"};
 
-TDCPoint Centre(int I) {
-  return {100 + StepX * (I % Columns), 70 + StepY * (I / Columns)};
+TDCPoint Centre(int I, int PerRow = Columns) {
+  return {100 + StepX * (I % PerRow), 70 + StepY * (I / PerRow)};
 }
 
 // The diagram: vertex i joined to vertex i + 1 (the last one to the first), the ends put
@@ -36,12 +41,12 @@ TDCPoint Centre(int I) {
 struct TDiagram {
   TDCDiagramBox Box;
 
-  TDiagram() {
+  explicit TDiagram(int PerRow = Columns, int RowCount = Rows) {
     Box.SetColor(clBtnShadow);
-    Box.resize(Columns * StepX, Rows * StepY);
+    Box.resize(PerRow * StepX, RowCount * StepY);
     std::vector<TDCCustomVertex *> vertices;
-    for (int i = 0; i < Columns * Rows; ++i) {
-      auto vertex = std::make_unique<TTableVertex>(Centre(i), StyleLibrary);
+    for (int i = 0; i < PerRow * RowCount; ++i) {
+      auto vertex = std::make_unique<TTableVertex>(Centre(i, PerRow), StyleLibrary);
       TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
       item->Title = "RELATION_" + std::to_string(i);
       for (const char *line : Fields)
@@ -51,8 +56,8 @@ struct TDiagram {
     for (std::size_t i = 0; i < vertices.size(); ++i) {
       TDCCustomVertex *source = vertices[i];
       TDCCustomVertex *target = vertices[(i + 1) % vertices.size()];
-      const TDCPoint from = Centre(static_cast<int>(i));
-      const TDCPoint to = Centre(static_cast<int>((i + 1) % vertices.size()));
+      const TDCPoint from = Centre(static_cast<int>(i), PerRow);
+      const TDCPoint to = Centre(static_cast<int>((i + 1) % vertices.size()), PerRow);
       auto edge = CreateJoinEdge(source, target, from, to);
       Box.AttachEdgeEnd(edge->StartHandle(), from);
       Box.AttachEdgeEnd(edge->EndHandle(), to);
@@ -64,6 +69,18 @@ struct TDiagram {
 void CanvasPaint(benchmark::State &State) {
   TDiagram diagram;
   const QRect area = diagram.Box.rect();
+  QImage image(area.size(), QImage::Format_RGB32);
+  for (auto _ : State) {
+    diagram.Box.PaintArea(image, area);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+// The top-left 1280 x 800 view of a diagram of 300 (20 x 15) or 3,000 (60 x 50) vertices.
+void CanvasView(benchmark::State &State) {
+  const bool big = State.range(0) == 3000;
+  TDiagram diagram(big ? 60 : Columns, big ? 50 : Rows);
+  const QRect area(0, 0, ViewWidth, ViewHeight);
   QImage image(area.size(), QImage::Format_RGB32);
   for (auto _ : State) {
     diagram.Box.PaintArea(image, area);
@@ -119,19 +136,7 @@ void BarePainter(benchmark::State &State) {
 
 BENCHMARK(CanvasPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BarePainter)->Unit(benchmark::kMillisecond);
-
-// Keeps the real time per iteration of every benchmark run.
-class TRecordingReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Times;
-
-  void ReportRuns(const std::vector<Run> &Runs) override {
-    for (const Run &run : Runs)
-      if (run.run_type == Run::RT_Iteration)
-        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(Runs);
-  }
-};
+BENCHMARK(CanvasView)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -141,13 +146,13 @@ int main(int argc, char **argv) {
   RegisterRepresentationClasses();
   BuildStyleLibrary();
   benchmark::Initialize(&argc, argv);
-  TRecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  TBenchRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
-  const auto canvas = reporter.Times.find("CanvasPaint");
-  const auto bare = reporter.Times.find("BarePainter");
-  if (canvas != reporter.Times.end() && bare != reporter.Times.end() && bare->second > 0)
-    std::printf("canvas / bare QPainter: %.2f\n", canvas->second / bare->second);
+  recorder.PrintRatio("canvas_view_3000_to_300_boxes", "CanvasView/3000", "CanvasView/300", 1.5);
+  const double view = recorder.Time("CanvasView/3000");
+  TBenchRecorder::PrintValue("canvas_full_view_repaint_ms", view < 0 ? view : view / 1e6, 16);
+  recorder.PrintRatio("canvas_to_bare_qpainter", "CanvasPaint", "BarePainter", 1.3);
   FreeStyleLibrary();
   return 0;
 }

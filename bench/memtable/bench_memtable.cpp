@@ -2,6 +2,7 @@
 // table: filling row by row and in one bulk load, storing edits of rows that stay in the
 // view, and a master walk whose detail follows each step (two detail rows per master
 // row); beside them inserting before the current row, which moves the rows behind it.
+#include "BenchRatio.h"
 #include "TMemTable.h"
 
 #include <benchmark/benchmark.h>
@@ -160,4 +161,15 @@ BENCHMARK(InsertBeforeCurrent)
     ->Complexity()
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TBenchRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  recorder.PrintRatio("memtable_master_detail_walk", "MasterWalk/100000", "MasterWalk/10000", 11);
+  recorder.PrintRatio("memtable_insert_before_current", "InsertBeforeCurrent/10000",
+                      "InsertBeforeCurrent/1000", 15);
+  return 0;
+}

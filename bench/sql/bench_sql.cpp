@@ -3,6 +3,7 @@
 // columns, all grouped, one WHERE condition and one ORDER BY item; per ten relations
 // an aggregate and a HAVING condition. Reports the statement's length and the growth
 // of the time with n, beside the two table operations that it repeats.
+#include "BenchRatio.h"
 #include "DMQuerys.h"
 
 #include <benchmark/benchmark.h>
@@ -117,4 +118,16 @@ BENCHMARK(BuildSQL)
     ->Complexity()
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TBenchRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  recorder.PrintRatio("sql_build_explicit_joins", "BuildSQL/relations:1000/where_style:0",
+                      "BuildSQL/relations:100/where_style:0", 11);
+  recorder.PrintRatio("sql_build_where_style", "BuildSQL/relations:1000/where_style:1",
+                      "BuildSQL/relations:100/where_style:1", 11);
+  return 0;
+}
