@@ -68,6 +68,8 @@ const char *ExecuteQBuilder() {
     window->ApplyPassword(state->Password);
     // A failed connection shows Firebird's message; the window is never shown.
     window->OpenCatalog();
+    // Names are written as the connected database's dialect reads them.
+    querys.SqlDialect = RelationsDM->MasterConnection.Dialect();
     querys.OpenTables();
     if (window->exec() == mrOk)
       result = state->ReturnText(BuilderResultText);

@@ -30,6 +30,7 @@ TFbClientApi Load(const char *libraryName) {
   try {
     Bind(library, libraryName, "isc_attach_database", api.AttachDatabase);
     Bind(library, libraryName, "isc_detach_database", api.DetachDatabase);
+    Bind(library, libraryName, "isc_database_info", api.DatabaseInfo);
     Bind(library, libraryName, "isc_start_transaction", api.StartTransaction);
     Bind(library, libraryName, "isc_commit_transaction", api.CommitTransaction);
     Bind(library, libraryName, "isc_rollback_transaction", api.RollbackTransaction);

@@ -9,6 +9,7 @@
 struct TFbClientApi {
   decltype(&isc_attach_database) AttachDatabase;
   decltype(&isc_detach_database) DetachDatabase;
+  decltype(&isc_database_info) DatabaseInfo;
   decltype(&isc_start_transaction) StartTransaction;
   decltype(&isc_commit_transaction) CommitTransaction;
   decltype(&isc_rollback_transaction) RollbackTransaction;

@@ -29,6 +29,26 @@ void AppendDpbString(std::string &dpb, char tag, const std::string &value, const
   dpb += value;
 }
 
+// The database's SQL dialect from its info block; an answer without it counts as 3,
+// the dialect of every database created by a current Firebird.
+int ReadDialect(const TFbClientApi &api, isc_db_handle &database) {
+  static const char items[] = {isc_info_db_sql_dialect, isc_info_end};
+  char answer[32] = {};
+  ISC_STATUS_ARRAY status{};
+  if (api.DatabaseInfo(status, &database, static_cast<short>(sizeof items), items,
+                       static_cast<short>(sizeof answer), answer) != 0)
+    ThrowIfFailed(api, status);
+  // Item, two-byte length, value; numbers are little-endian.
+  const int length =
+      static_cast<unsigned char>(answer[1]) | (static_cast<unsigned char>(answer[2]) << 8);
+  if (answer[0] != isc_info_db_sql_dialect || length < 1 || length > 4)
+    return SQL_DIALECT_V6;
+  int value = 0;
+  for (int i = length - 1; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(answer[3 + i]);
+  return value;
+}
+
 } // namespace
 
 TFbConnection::~TFbConnection() {
@@ -97,8 +117,18 @@ void TFbConnection::Connect() {
     api.DetachDatabase(ignored, &database);
     throw error;
   }
+  int dialect = SQL_DIALECT_V6;
+  try {
+    dialect = ReadDialect(api, database);
+  } catch (...) {
+    ISC_STATUS_ARRAY ignored{};
+    api.RollbackTransaction(ignored, &transaction);
+    api.DetachDatabase(ignored, &database);
+    throw;
+  }
   Database_ = database;
   Transaction_ = transaction;
+  Dialect_ = dialect;
   ++Generation_;
 }
 

@@ -56,6 +56,9 @@ public:
   // afterwards even when the server is gone. Runs BeforeDisconnect first when connected.
   void Disconnect() noexcept;
   bool Connected() const { return Database_ != 0; }
+  // The SQL dialect of the attached database (1 or 3), read when it is attached; 0 while
+  // disconnected. A dialect-1 database has no quoted names.
+  int Dialect() const { return Connected() ? Dialect_ : 0; }
 
   // Prepares sql in the connection's transaction and drops it again, without running it.
   // Throws TFbError with Firebird's message when Firebird refuses the statement. Named
@@ -94,6 +97,7 @@ private:
   const TFbClientApi *Api_ = nullptr;
   std::uint32_t Database_ = 0;
   std::uint32_t Transaction_ = 0;
+  int Dialect_ = 0;
   // Counts attachments, so that a statement can tell that its attachment is gone.
   std::uint64_t Generation_ = 0;
   // Statement calls running now, and whether a cancel was sent during them.

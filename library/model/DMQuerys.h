@@ -4,6 +4,7 @@
 // library has one instance, QuerysDM, from load to unload. The builder window writes
 // the tables; the SQL generation, the checks, the design files and the exported
 // iterations read them.
+#include "QuerysNames.h"
 #include "QuerysUI.h"
 #include "TMemDataSource.h"
 #include "TMemTable.h"
@@ -83,6 +84,19 @@ public:
   bool SelectAll = false;
   // Inner joins are written as WHERE conditions instead of JOIN ... ON.
   bool JoinsInWhere = false;
+
+  // SQL dialect of the database whose names the model holds (3 until the window sets
+  // the connected database's). Dialect 1 has no quoted names, so nothing is quoted.
+  int SqlDialect = 3;
+  // A relation or field name of the catalog as statements and column texts write it.
+  std::string NameText(const std::string &name) const { return SqlName(name, SqlDialect); }
+  // The column text the Columns page proposes for a field of a relation on the diagram:
+  // alias "." field, the field written as NameText writes it. Aggregate texts wrap it.
+  std::string ColumnText(const std::string &alias, const std::string &field) const {
+    return alias + "." + NameText(field);
+  }
+  // An alias the builder proposes, as the statement must write it (SqlAlias).
+  std::string AliasText(const std::string &alias) const { return SqlAlias(alias, SqlDialect); }
 
   // Name of the next join row; raised for every join made, never lowered, and kept
   // across runs and design loads for as long as the model lives.

@@ -17,8 +17,12 @@
 //   part that placed the join's relation. A join of a relation with itself goes into
 //   WHERE when that relation starts its item.
 // In the explicit style a relation that no join places becomes an item of its own.
+//
+// Relation and field names are written as SqlName writes them (quoted where Firebird
+// would not read them as themselves); aliases, the builder's own, are written as they are.
 #include "DMQuerys.h"
 #include "QuerysChecks.h"
+#include "QuerysNames.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -147,28 +151,16 @@ std::vector<TJoinRow> ReadJoins(TQuerysDM &model) {
 }
 
 // The conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) " each,
-// the second and later preceded by their link text.
-std::string OnConditions(const TJoinRow &join, const std::string &q1, const std::string &q2) {
+// the second and later preceded by their link text. q1 and q2 are written as given.
+std::string OnConditions(const TJoinRow &join, const std::string &q1, const std::string &q2,
+                         int dialect) {
   std::string text;
   for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
     const TJoinCondition &c = join.Conditions[i];
     if (i > 0)
       text += JoinLinkText(c.Link);
-    text +=
-        " ( " + q1 + "." + c.Field1 + JoinOperatorText(c.Operator) + q2 + "." + c.Field2 + " ) ";
-  }
-  return text;
-}
-
-// The conditions of a join as WHERE writes them, with the join's tables as written.
-std::string WhereConditions(const TJoinRow &join) {
-  std::string text;
-  for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
-    const TJoinCondition &c = join.Conditions[i];
-    if (i > 0)
-      text += JoinLinkText(c.Link);
-    text += " ( " + join.Tab1 + "." + c.Field1 + JoinOperatorText(c.Operator) + join.Tab2 + "." +
-            c.Field2 + " )";
+    text += " ( " + q1 + "." + SqlName(c.Field1, dialect) + JoinOperatorText(c.Operator) + q2 +
+            "." + SqlName(c.Field2, dialect) + " ) ";
   }
   return text;
 }
@@ -179,13 +171,15 @@ struct TRelation {
   std::string Name;  // TableName
   std::string Alias; // TableAlias, or the name when found by name
   bool ByAlias = false;
+  std::string WrittenName;      // Name as the statement writes it
+  std::string WrittenQualifier; // what its fields are qualified with: Alias, or WrittenName
 };
 
 // The relations of the VirtualTables view, found by alias first and then by name as
 // the joins name them (the first row wins, as a locate would find it).
 class TRelationIndex {
 public:
-  explicit TRelationIndex(const TMemTable &tables) {
+  TRelationIndex(const TMemTable &tables, int dialect) : Dialect(dialect) {
     const int nameField = tables.FieldByName("TableName").Index();
     const int aliasField = tables.FieldByName("TableAlias").Index();
     const int count = tables.ViewCount();
@@ -204,13 +198,31 @@ public:
   const std::string &Name(int row) const { return Names[static_cast<std::size_t>(row)]; }
   const std::string &Alias(int row) const { return Aliases[static_cast<std::size_t>(row)]; }
 
+  // The relation's name as the statement writes it.
+  std::string WrittenName(int row) const { return SqlName(Name(row), Dialect); }
+
   TRelation Find(const std::string &tab) const {
-    if (auto found = RowByAlias.find(tab); found != RowByAlias.end())
-      return {found->second, Name(found->second), Alias(found->second), true};
-    if (auto found = RowByName.find(tab); found != RowByName.end())
-      return {found->second, Name(found->second), Name(found->second), false};
+    if (auto found = RowByAlias.find(tab); found != RowByAlias.end()) {
+      const int row = found->second;
+      const std::string written = WrittenName(row);
+      return {row,  Name(row), Alias(row),
+              true, written,   Alias(row) == Name(row) ? written : Alias(row)};
+    }
+    if (auto found = RowByName.find(tab); found != RowByName.end()) {
+      const int row = found->second;
+      return {row, Name(row), Name(row), false, WrittenName(row), WrittenName(row)};
+    }
     return {};
   }
+
+  // A join's TAB_1 or TAB_2 as a WHERE condition qualifies fields with it: an alias or
+  // a name that names no relation as it is, a relation's name as the statement writes it.
+  std::string Qualifier(const std::string &tab) const {
+    const TRelation found = Find(tab);
+    return found.Row >= 0 ? found.WrittenQualifier : tab;
+  }
+
+  const int Dialect;
 
 private:
   static std::string Text(const TMemValue &value) {
@@ -223,6 +235,21 @@ private:
   std::unordered_map<std::string, int> RowByAlias;
   std::unordered_map<std::string, int> RowByName;
 };
+
+// The conditions of a join as WHERE writes them, with the join's tables as written.
+std::string WhereConditions(const TJoinRow &join, const TRelationIndex &relations) {
+  const std::string q1 = relations.Qualifier(join.Tab1);
+  const std::string q2 = relations.Qualifier(join.Tab2);
+  std::string text;
+  for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
+    const TJoinCondition &c = join.Conditions[i];
+    if (i > 0)
+      text += JoinLinkText(c.Link);
+    text += " ( " + q1 + "." + SqlName(c.Field1, relations.Dialect) + JoinOperatorText(c.Operator) +
+            q2 + "." + SqlName(c.Field2, relations.Dialect) + " )";
+  }
+  return text;
+}
 
 // One relation of a FROM item: the item's first relation, a joined one, or a first
 // relation of a later item attached by CROSS JOIN.
@@ -254,7 +281,8 @@ public:
       const std::string &name = Relations.Name(row);
       const std::string &alias = Relations.Alias(row);
       const bool own = !alias.empty() && alias != name;
-      NewItem({row, name, own ? alias : name, own});
+      const std::string written = Relations.WrittenName(row);
+      NewItem({row, name, own ? alias : name, own, written, own ? alias : written});
     }
   }
 
@@ -280,10 +308,11 @@ public:
 private:
   static std::string PartText(const TFromPart &part) {
     const TRelation &t = part.Table;
-    const std::string table = t.Name + (t.Name != t.Alias ? " " + t.Alias : std::string(" "));
+    const std::string table =
+        t.WrittenName + (t.Name != t.Alias ? " " + t.Alias : std::string(" "));
     switch (part.Kind) {
     case TFromPart::TKind::Head:
-      return t.ByAlias ? t.Name + " " + t.Alias : t.Name;
+      return t.ByAlias ? t.WrittenName + " " + t.WrittenQualifier : t.WrittenName;
     case TFromPart::TKind::Join:
       return LF + part.Keyword + table + LF + part.On;
     case TFromPart::TKind::Cross:
@@ -326,7 +355,8 @@ private:
       PlaceUnresolved(join, t1, t2);
       return;
     }
-    const std::string conditions = OnConditions(join, t1.Alias, t2.Alias);
+    const std::string conditions =
+        OnConditions(join, t1.WrittenQualifier, t2.WrittenQualifier, Relations.Dialect);
     const std::string on = " ON " + conditions;
     const bool placed1 = Placed(t1.Row);
     const bool placed2 = Placed(t2.Row);
@@ -396,8 +426,11 @@ private:
     if (t2.Row < 0) {
       t2.Name = t1.Name;
       t2.Alias = t1.Alias;
+      t2.WrittenName = t1.WrittenName;
+      t2.WrittenQualifier = t1.WrittenQualifier;
     }
-    const std::string on = " ON " + OnConditions(join, t1.Alias, t2.Alias);
+    const std::string on =
+        " ON " + OnConditions(join, t1.WrittenQualifier, t2.WrittenQualifier, Relations.Dialect);
     if (Placed(t2.Row)) {
       t2.Alias = t2.Name;
       t2.Row = -1;
@@ -508,7 +541,7 @@ std::string TQuerysDM::TableListClause() {
         inOuterJoin.insert(*name);
     }
   }
-  const TRelationIndex relations(VirtualTables);
+  const TRelationIndex relations(VirtualTables, SqlDialect);
   std::string list;
   for (int row = 0; row < relations.Count(); ++row) {
     const std::string &name = relations.Name(row);
@@ -517,7 +550,8 @@ std::string TQuerysDM::TableListClause() {
       continue;
     if (!list.empty())
       list += ",";
-    list += alias == name ? name : name + " " + alias;
+    const std::string written = relations.WrittenName(row);
+    list += alias == name ? written : written + " " + alias;
   }
   return text + list;
 }
@@ -532,7 +566,7 @@ std::string TQuerysDM::FromClause() {
   } else {
     text = FromHead;
   }
-  const TRelationIndex relations(VirtualTables);
+  const TRelationIndex relations(VirtualTables, SqlDialect);
   const std::vector<TJoinRow> joins = ReadJoins(*this);
   TFromLayout layout(relations, joins);
   if (!JoinsInWhere)
@@ -558,7 +592,7 @@ std::string TQuerysDM::FromClause() {
 // VirtualJoins view as FromClause left it; placing needs no conditions, so only those
 // joins' conditions are read.
 std::string TQuerysDM::WhereClause() {
-  const TRelationIndex relations(VirtualTables);
+  const TRelationIndex relations(VirtualTables, SqlDialect);
   std::vector<TJoinRow> fromJoins = PeekJoins(VirtualJoins, JoinsInWhere);
   const TFromLayout layout(relations, fromJoins);
   for (std::size_t index : layout.WhereJoins) {
@@ -573,7 +607,7 @@ std::string TQuerysDM::WhereClause() {
   auto writeJoin = [&](const TJoinRow &join) {
     ++k;
     text += k == 0 ? " (" : " AND (";
-    text += WhereConditions(join);
+    text += WhereConditions(join, relations);
     text += ")";
     text += LF;
   };

@@ -2,6 +2,7 @@
 
 #include "TFbConnection.h"
 #include "TFbError.h"
+#include "TFbStatement.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,21 @@
 namespace sqltest {
 namespace {
 
-// Created on first use, so that tests that never ask Firebird do not wait for it;
-// the folder and the connection go when the test binary ends.
-class TSampleDatabase : public testing::Environment {
+// A database made from a script under the source folder. Created on first use, so that
+// tests that never ask Firebird do not wait for it; the folder and the connection go
+// when the test binary ends.
+class TFixtureDatabase : public testing::Environment {
 public:
+  explicit TFixtureDatabase(std::string script) : Script(std::move(script)) {}
+
   TFbConnection &Connection() {
     if (!Connection_.Connected()) {
       if (!Dir_) {
         Dir_ = std::make_unique<zepltest::TempDir>();
-        zepltest::CopyDatabase(
-            Dir_->File("sample.fdb"),
-            zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+        zepltest::CopyDatabase(Dir_->File("test.fdb"),
+                               zepltest::ReadFile(zepltest::SourceDir() + "/" + Script));
       }
-      Connection_.SetDatabaseName(Dir_->File("sample.fdb"));
+      Connection_.SetDatabaseName(Dir_->File("test.fdb"));
       Connection_.SetUserName(zepltest::TestUser());
       Connection_.SetPassword(zepltest::TestPassword());
       Connection_.Connect();
@@ -37,13 +40,16 @@ public:
   }
 
 private:
+  const std::string Script;
   std::unique_ptr<zepltest::TempDir> Dir_;
   TFbConnection Connection_;
 };
 
-// gtest owns and tears down the environment.
-TSampleDatabase *const Sample =
-    static_cast<TSampleDatabase *>(testing::AddGlobalTestEnvironment(new TSampleDatabase));
+// gtest owns and tears down the environments.
+TFixtureDatabase *const Sample = static_cast<TFixtureDatabase *>(
+    testing::AddGlobalTestEnvironment(new TFixtureDatabase("examples/sample.sql")));
+TFixtureDatabase *const QuotedNames = static_cast<TFixtureDatabase *>(
+    testing::AddGlobalTestEnvironment(new TFixtureDatabase("tests/fixtures/quoted_names.sql")));
 
 } // namespace
 
@@ -54,6 +60,22 @@ std::string FirebirdRefusal(const std::string &sql) {
   } catch (const TFbError &error) {
     return error.what();
   }
+}
+
+std::string QuotedNamesRefusal(const std::string &sql) {
+  try {
+    TFbStatement statement(QuotedNames->Connection(), sql);
+    statement.Execute();
+    while (statement.Fetch()) {
+    }
+    return {};
+  } catch (const TFbError &error) {
+    return error.what();
+  }
+}
+
+TFbConnection &QuotedNamesConnection() {
+  return QuotedNames->Connection();
 }
 
 } // namespace sqltest

@@ -1,12 +1,23 @@
 #pragma once
-// The sample sales database (examples/sample.sql: CUSTOMER, ORDERS, ORDER_LINE,
-// PRODUCT, EMPLOYEE, BRANCH), made once per test binary on first use, and Firebird's
-// verdict on a statement prepared against it.
+// The test databases of the SQL tests, each made once per test binary on first use, and
+// Firebird's verdict on a statement against them: the sample sales database
+// (examples/sample.sql: CUSTOMER, ORDERS, ORDER_LINE, PRODUCT, EMPLOYEE, BRANCH) and the
+// database of names that need quoting (tests/fixtures/quoted_names.sql).
 #include <string>
+
+class TFbConnection;
 
 namespace sqltest {
 
-// Firebird's own message when it refuses to prepare sql; empty when it accepts it.
+// Firebird's own message when it refuses to prepare sql against the sample database;
+// empty when it accepts it.
 std::string FirebirdRefusal(const std::string &sql);
+
+// Firebird's own message when it refuses to prepare or run sql to its last row against
+// the quoted-names database; empty when the statement runs.
+std::string QuotedNamesRefusal(const std::string &sql);
+
+// The connection to the quoted-names database.
+TFbConnection &QuotedNamesConnection();
 
 } // namespace sqltest

@@ -33,5 +33,8 @@ inline void PrintTo(const TSqlCase &c, std::ostream *os) {
 const std::vector<TSqlCase> &StatementCases();
 // The checks that guard the generation, with their messages and the question.
 const std::vector<TSqlCase> &CheckCases();
+// Statements over relations and fields whose names need quoting (the quoted-names
+// database); Firebird prepares and runs each.
+const std::vector<TSqlCase> &QuotedNameCases();
 
 } // namespace sqltest

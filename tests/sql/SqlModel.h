@@ -37,6 +37,12 @@ public:
     return Column(text, alias, QuerysCodes::Aggregation);
   }
 
+  // A dimension column of a relation's field with the text the Columns page proposes.
+  TModelBuilder &Field(const std::string &tableAlias, const std::string &field,
+                       const std::string &alias = "") {
+    return Column(Model.ColumnText(tableAlias, field), alias);
+  }
+
   TModelBuilder &Join(const std::string &tab1, const std::string &tab2,
                       int joinType = QuerysCodes::JoinInner) {
     TMemTable &t = Model.VirtualJoins;
@@ -93,6 +99,11 @@ public:
     t.FieldByName("FieldAlias").SetAsString(alias);
     t.FieldByName("Ordering").SetAsInteger(ordering);
     t.Post();
+    return *this;
+  }
+
+  TModelBuilder &Dialect(int sqlDialect) {
+    Model.SqlDialect = sqlDialect;
     return *this;
   }
 

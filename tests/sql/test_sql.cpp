@@ -52,26 +52,38 @@ std::string CaseName(const testing::TestParamInfo<TSqlCase> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Generation, Statements, testing::ValuesIn(StatementCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Checks, Statements, testing::ValuesIn(CheckCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(QuotedNames, Statements, testing::ValuesIn(QuotedNameCases()), CaseName);
 
-// One test for all cases, so that the sample database is made once.
-TEST(Firebird, PreparesEveryAcceptedStatementAndRefusesEveryMarkedOne) {
-  int prepared = 0;
-  for (const std::vector<TSqlCase> *cases : {&StatementCases(), &CheckCases()}) {
-    for (const TSqlCase &c : *cases) {
-      const std::string sql = Generate(c).Sql;
-      if (sql.empty())
-        continue;
-      const std::string refusal = FirebirdRefusal(sql);
-      if (c.FirebirdRefuses.empty() && !refusal.empty())
-        ADD_FAILURE() << c.Name << ": Firebird refuses\n" << sql << "\n--- " << refusal;
-      if (!c.FirebirdRefuses.empty() && refusal.empty())
-        ADD_FAILURE() << c.Name << ": Firebird accepts what should fail because "
-                      << c.FirebirdRefuses << "\n"
-                      << sql;
-      ++prepared;
-    }
+// Firebird's verdict on every accepted statement of the cases; answers how many it was
+// given.
+int CheckWithFirebird(const std::vector<TSqlCase> &cases,
+                      std::string (*refusalOf)(const std::string &)) {
+  int given = 0;
+  for (const TSqlCase &c : cases) {
+    const std::string sql = Generate(c).Sql;
+    if (sql.empty())
+      continue;
+    const std::string refusal = refusalOf(sql);
+    if (c.FirebirdRefuses.empty() && !refusal.empty())
+      ADD_FAILURE() << c.Name << ": Firebird refuses\n" << sql << "\n--- " << refusal;
+    if (!c.FirebirdRefuses.empty() && refusal.empty())
+      ADD_FAILURE() << c.Name << ": Firebird accepts what should fail because " << c.FirebirdRefuses
+                    << "\n"
+                    << sql;
+    ++given;
   }
-  EXPECT_GT(prepared, 0);
+  return given;
+}
+
+// One test for all cases of a database, so that the database is made once.
+TEST(Firebird, PreparesEveryAcceptedStatementAndRefusesEveryMarkedOne) {
+  EXPECT_GT(CheckWithFirebird(StatementCases(), FirebirdRefusal) +
+                CheckWithFirebird(CheckCases(), FirebirdRefusal),
+            0);
+}
+
+TEST(Firebird, RunsEveryStatementOverNamesThatNeedQuoting) {
+  EXPECT_GT(CheckWithFirebird(QuotedNameCases(), QuotedNamesRefusal), 0);
 }
 
 // --- What a generation leaves behind ---

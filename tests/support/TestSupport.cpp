@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
-#include <fcntl.h>
-#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,9 +40,13 @@ std::string ReadFile(const std::string &path) {
   return out.str();
 }
 
-std::string SourceDir() { return ZEPL_SOURCE_DIR; }
+std::string SourceDir() {
+  return ZEPL_SOURCE_DIR;
+}
 
-std::string TestUser() { return "SYSDBA"; }
+std::string TestUser() {
+  return "SYSDBA";
+}
 
 static std::string FirstLine(const std::string &path) {
   std::ifstream in(path);
@@ -186,12 +190,12 @@ std::string RunIsql(const std::string &dbPath, const std::string &script) {
   return output;
 }
 
-void CreateDatabase(const std::string &dbPath, const std::string &script) {
+void CreateDatabase(const std::string &dbPath, const std::string &script, int dialect) {
   fs::path dir = fs::path(dbPath).parent_path();
   std::string scriptPath = (dir / (fs::path(dbPath).filename().string() + ".create.sql")).string();
   {
     std::ofstream out(scriptPath, std::ios::binary);
-    out << "SET SQL DIALECT 3;\n";
+    out << "SET SQL DIALECT " << dialect << ";\n";
     out << "CREATE DATABASE " << QuoteSql(dbPath) << " USER " << QuoteSql(TestUser())
         << " PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;\n";
     out << script << "\nCOMMIT;\n";

@@ -22,9 +22,9 @@ private:
 };
 
 // Creates a database file at dbPath with the embedded engine and runs the DDL/DML
-// script on it (isql syntax, statements ended by ';'). Throws std::runtime_error
-// with isql's output when anything fails.
-void CreateDatabase(const std::string &dbPath, const std::string &script);
+// script on it (isql syntax, statements ended by ';'), in SQL dialect 3 unless another
+// is given. Throws std::runtime_error with isql's output when anything fails.
+void CreateDatabase(const std::string &dbPath, const std::string &script, int dialect = 3);
 
 // Runs the isql script on the existing database with the embedded engine and returns
 // what isql printed. Throws std::runtime_error with that output when isql fails.
