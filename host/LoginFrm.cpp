@@ -62,3 +62,14 @@ TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent) {
   setTabOrder(BitBtn1, BitBtn2);
   Edit1->setFocus();
 }
+
+void TFrmLogin::Prefill(const std::string &database, const std::string &user) {
+  Edit1->setText(QString::fromStdString(database));
+  Edit2->setText(QString::fromStdString(user));
+  if (database.empty())
+    Edit1->setFocus();
+  else if (user.empty())
+    Edit2->setFocus();
+  else
+    Edit3->setFocus();
+}

@@ -3,6 +3,8 @@
 // that the host hands to ZEPLDLL before it runs the builder.
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +18,10 @@ public:
   static constexpr int ModalResultAbort = 3;
 
   explicit TFrmLogin(QWidget *parent = nullptr);
+
+  // Fills the database and user boxes and gives the focus to the first empty box (the
+  // password box when both are given).
+  void Prefill(const std::string &database, const std::string &user);
 
   QLabel *Label3;
   QLineEdit *Edit1; // database path or name

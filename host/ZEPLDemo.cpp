@@ -85,9 +85,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   setTabOrder(Button3, Button4);
 }
 
+void TForm1::SetLoginDefaults(const std::string &database, const std::string &user) {
+  LoginDatabase = database;
+  LoginUser = user;
+}
+
 void TForm1::Button1Click() {
-  // The dialog lives only for this click, so its text boxes start empty every time.
+  // The dialog lives only for this click, so its text boxes start with the defaults
+  // (or empty) every time.
   TFrmLogin login(this);
+  login.Prefill(LoginDatabase, LoginUser);
   if (login.exec() != QDialog::Accepted)
     return;
   const std::string database = login.Edit1->text().toStdString();

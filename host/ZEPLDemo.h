@@ -3,6 +3,8 @@
 // SQL and lists what the library reports about the last query.
 #include <QWidget>
 
+#include <string>
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -13,6 +15,10 @@ class TForm1 : public QWidget {
 
 public:
   explicit TForm1(QWidget *parent = nullptr);
+
+  // What the login dialog shows in its database and user boxes each time it opens
+  // (empty unless set); the password box always starts empty.
+  void SetLoginDefaults(const std::string &database, const std::string &user);
 
   QPushButton *Button1;
   QPushButton *Button2;
@@ -37,4 +43,8 @@ public slots:
   void Button2Click();
   void Button3Click();
   void Button4Click();
+
+private:
+  std::string LoginDatabase;
+  std::string LoginUser;
 };

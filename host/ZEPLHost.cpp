@@ -1,4 +1,6 @@
-// The demo host program: binds ZEPLDLL, shows the main window and runs until it closes.
+// The demo host program: reads its command line, binds ZEPLDLL, shows the main window
+// and runs until it closes.
+#include "HostOptions.h"
 #include "ImportZEPL.h"
 #include "ZEPLDemo.h"
 
@@ -6,8 +8,26 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv) {
+  // Read before Qt starts, so that --help and a refused command line need no display.
+  const THostCommandLine commandLine =
+      ParseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                           [](const char *name) -> const char * { return std::getenv(name); });
+  switch (commandLine.Start) {
+  case THostCommandLine::TStart::Help:
+    std::fputs(commandLine.Message.c_str(), stdout);
+    return 0;
+  case THostCommandLine::TStart::Refused:
+    std::fputs(commandLine.Message.c_str(), stderr);
+    return 2;
+  case THostCommandLine::TStart::Run:
+    break;
+  }
+
   QApplication application(argc, argv);
   try {
     ImportZEPL::ZEPL().RequireAll();
@@ -18,6 +38,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   TForm1 Form1;
+  Form1.SetLoginDefaults(commandLine.Database, commandLine.User);
   Form1.show();
   return application.exec();
 }
