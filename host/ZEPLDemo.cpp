@@ -2,6 +2,7 @@
 
 #include "ImportZEPL.h"
 #include "LoginFrm.h"
+#include "WindowPlace.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ void TForm1::Button1Click() {
   // (or empty) every time.
   TFrmLogin login(this);
   login.Prefill(LoginDatabase, LoginUser);
+  PlaceWindow(login, this);
   if (login.exec() != QDialog::Accepted)
     return;
   const std::string database = login.Edit1->text().toStdString();

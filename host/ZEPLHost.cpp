@@ -2,6 +2,7 @@
 // and runs until it closes.
 #include "HostOptions.h"
 #include "ImportZEPL.h"
+#include "WindowPlace.h"
 #include "ZEPLDemo.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char **argv) {
   }
   TForm1 Form1;
   Form1.SetLoginDefaults(commandLine.Database, commandLine.User);
+  PlaceWindow(Form1, nullptr);
   Form1.show();
   return application.exec();
 }
