@@ -47,37 +47,40 @@ private:
 
 const char *ExecuteQBuilder() {
   TZEPLState *state = ZEPLState();
-  if (state == nullptr || !state->QuerysDM || RelationsDM == nullptr)
+  if (state == nullptr || !state->QuerysDM || !state->RelationsDM || !state->Styles)
     return nullptr;
   TQuerysDM &querys = *state->QuerysDM;
+  TRelationsDM &relations = *state->RelationsDM;
   querys.CloseTables();
   if (state->UserName.empty() || state->Password.empty() || state->DatabaseName.empty())
     return nullptr;
-  RelationsDM->MasterConnection.Disconnect();
+  relations.MasterConnection.Disconnect();
 
   // Declared before the window: the application goes after it.
   TRunApplication application;
   if (!TRunApplication::CanShowWindows())
     return nullptr;
-  auto window = std::make_unique<TZEPBuilderFrm>(querys, *RelationsDM);
+  TMessenger &messenger = state->Messenger();
+  auto window =
+      std::make_unique<TZEPBuilderFrm>(querys, relations, *state->Styles, messenger);
   window->MakeCurrent();
   const char *result = nullptr;
   try {
-    window->ApplyDatabaseName(state->DatabaseName);
-    window->ApplyUserName(state->UserName);
-    window->ApplyPassword(state->Password);
+    relations.ApplyDatabaseName(state->DatabaseName);
+    relations.ApplyUserName(state->UserName);
+    relations.ApplyPassword(state->Password);
     // A failed connection shows Firebird's message; the window is never shown.
-    window->OpenCatalog();
+    relations.OpenCatalog();
     // Names are written as the connected database's dialect reads them.
-    querys.SqlDialect = RelationsDM->MasterConnection.Dialect();
+    querys.SqlDialect = relations.MasterConnection.Dialect();
     querys.OpenTables();
     if (window->exec() == mrOk)
-      result = state->ReturnText(BuilderResultText);
+      result = state->ReturnText(window->ResultText());
   } catch (const std::exception &error) {
-    ShowComponentError(error.what());
+    ShowComponentError(messenger, error.what());
     result = nullptr;
   }
-  window->CloseCatalog();
+  relations.CloseCatalog();
   window.reset();
   return result;
 }

@@ -3,12 +3,14 @@
 //
 // Load order: the diagram kit (decimal separator, class registries), then the query
 // builder's own classes and style library, then the two modules, the catalog module
-// RelationsDM before the query model QuerysDM. Unload releases them in reverse.
+// RelationsDM before the query model QuerysDM. Unload releases them in reverse. The
+// state owns all of them; nothing library-wide lives outside it.
 //
 // The state is built from code run here, not from other units' namespace-scope
 // objects, whose construction order across units is not fixed.
 #include "ZEPLState.h"
 
+#include "DCStyleLib.h"
 #include "DMRelations.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
@@ -20,15 +22,15 @@ namespace {
 
 std::unique_ptr<TZEPLState> State;
 
-// The modules: RelationsDM (catalog) first, then QuerysDM, created without an owner.
+// The modules: RelationsDM (catalog) first, then QuerysDM.
 void CreateModules(TZEPLState &state) {
-  CreateRelationsDM();
+  state.RelationsDM = std::make_unique<TRelationsDM>();
   state.QuerysDM = std::make_unique<TQuerysDM>();
 }
 
 // Disconnects and destroys RelationsDM, then closes and destroys QuerysDM.
 void DestroyModules(TZEPLState &state) {
-  DestroyRelationsDM();
+  state.RelationsDM.reset();
   if (state.QuerysDM) {
     try {
       state.QuerysDM->CloseTables();
@@ -67,6 +69,20 @@ TLibraryLifetime Lifetime;
 
 } // namespace
 
+TZEPLState::TZEPLState() = default;
+
+TZEPLState::~TZEPLState() = default;
+
+TMessenger &TZEPLState::Messenger() const {
+  return FMessenger != nullptr ? *FMessenger : FDialogMessenger;
+}
+
+TMessenger *TZEPLState::SetMessenger(TMessenger *messenger) {
+  TMessenger *previous = FMessenger;
+  FMessenger = messenger;
+  return previous;
+}
+
 const char *TZEPLState::ReturnText(const std::string &text) {
   auto buffer = std::make_unique<char[]>(text.size() + 1);
   std::memcpy(buffer.get(), text.data(), text.size());
@@ -85,8 +101,8 @@ void LoadZEPL() {
   // The diagram kit's class registries are ready before any code runs (function-local
   // statics); the builder's classes and style library come next, then the modules.
   RegisterRepresentationClasses();
-  BuildStyleLibrary();
   auto state = std::make_unique<TZEPLState>();
+  state->Styles = MakeBuilderStyleLibrary();
   CreateModules(*state);
   State = std::move(state);
 }
@@ -100,5 +116,4 @@ void UnloadZEPL() {
   Wipe(State->Password);
   State->ReturnedTexts.clear();
   State.reset();
-  FreeStyleLibrary();
 }

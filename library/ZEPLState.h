@@ -3,12 +3,21 @@
 // when it is unloaded (ZEPLDLL.cpp). Everything runs on the host's user-interface
 // thread, so nothing here is locked.
 #include "DMQuerys.h"
+#include "TMessenger.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class TDCStyleLibrary;
+class TRelationsDM;
+
 struct TZEPLState {
+  TZEPLState();
+  ~TZEPLState();
+  TZEPLState(const TZEPLState &) = delete;
+  TZEPLState &operator=(const TZEPLState &) = delete;
+
   // Connection settings, handed to the catalog connection at each run. The password is
   // kept in memory only: never shown, logged or written anywhere.
   std::string DatabaseName;
@@ -20,14 +29,29 @@ struct TZEPLState {
   bool OrderByIterating = false;
   bool JoinIterating = false; // shared by the joined relations and their conditions
 
+  // The catalog module RelationsDM, disconnected between runs.
+  std::unique_ptr<TRelationsDM> RelationsDM;
   // The query model QuerysDM; its tables stay closed until the first run.
   std::unique_ptr<TQuerysDM> QuerysDM;
+  // The builder's style library (gStyles.h): plain values only, so that it can be
+  // destroyed after the host has destroyed its QApplication.
+  std::unique_ptr<TDCStyleLibrary> Styles;
+
+  // The messenger of the runs: the dialog messenger, or the one put in its place.
+  TMessenger &Messenger() const;
+  // Puts messenger in place of the dialog messenger (null: the dialog messenger again)
+  // and answers the one set before. The caller keeps it alive while it is set.
+  TMessenger *SetMessenger(TMessenger *messenger);
 
   // Every text handed to the host so far. Each stays valid and unchanged until unload.
   std::vector<std::unique_ptr<char[]>> ReturnedTexts;
 
   // Copies the text into a new buffer owned by the library and answers it.
   const char *ReturnText(const std::string &text);
+
+private:
+  mutable TDialogMessenger FDialogMessenger;
+  TMessenger *FMessenger = nullptr;
 };
 
 // The state while the library is loaded; null before loading and after unloading, and

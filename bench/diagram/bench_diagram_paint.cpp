@@ -38,6 +38,12 @@ TDCPoint Centre(int I, int PerRow = Columns) {
 
 // The diagram: vertex i joined to vertex i + 1 (the last one to the first), the ends put
 // onto the vertices as the add-edge actor does.
+// The builder's style library, made on first use.
+const TDCStyleLibrary &BuilderStyles() {
+  static const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
+  return *styles;
+}
+
 struct TDiagram {
   TDCDiagramBox Box;
 
@@ -46,7 +52,7 @@ struct TDiagram {
     Box.resize(PerRow * StepX, RowCount * StepY);
     std::vector<TDCCustomVertex *> vertices;
     for (int i = 0; i < PerRow * RowCount; ++i) {
-      auto vertex = std::make_unique<TTableVertex>(Centre(i, PerRow), StyleLibrary);
+      auto vertex = std::make_unique<TTableVertex>(Centre(i, PerRow), &BuilderStyles());
       TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
       item->Title = "RELATION_" + std::to_string(i);
       for (const char *line : Fields)
@@ -58,7 +64,7 @@ struct TDiagram {
       TDCCustomVertex *target = vertices[(i + 1) % vertices.size()];
       const TDCPoint from = Centre(static_cast<int>(i), PerRow);
       const TDCPoint to = Centre(static_cast<int>((i + 1) % vertices.size()), PerRow);
-      auto edge = CreateJoinEdge(source, target, from, to);
+      auto edge = CreateJoinEdge(source, target, from, to, BuilderStyles());
       Box.AttachEdgeEnd(edge->StartHandle(), from);
       Box.AttachEdgeEnd(edge->EndHandle(), to);
       Box.AddObject(std::move(edge), TDCMode::Internal);
@@ -144,7 +150,6 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   RegisterRepresentationClasses();
-  BuildStyleLibrary();
   benchmark::Initialize(&argc, argv);
   TBenchRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
@@ -153,6 +158,5 @@ int main(int argc, char **argv) {
   const double view = recorder.Time("CanvasView/3000");
   TBenchRecorder::PrintValue("canvas_full_view_repaint_ms", view < 0 ? view : view / 1e6, 16);
   recorder.PrintRatio("canvas_to_bare_qpainter", "CanvasPaint", "BarePainter", 1.3);
-  FreeStyleLibrary();
   return 0;
 }

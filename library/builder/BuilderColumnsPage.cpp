@@ -1,20 +1,22 @@
 #include "BuilderColumnsPage.h"
 
+#include "BuilderContext.h"
 #include "BuilderIcons.h"
+#include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "FrmAggregation.h"
 #include "FrmExpressionField.h"
+#include "DCCanvas.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
-#include "ZEPL.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -39,18 +41,8 @@ enum : int {
 };
 
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, int helpContext) {
-  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  QPushButton *button = NamedButton(parent, name, caption);
   button->setProperty("HelpContext", helpContext);
-  return button;
-}
-
-QToolButton *MoveButton(QWidget *parent, const char *name, const QIcon &icon) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setIcon(icon);
-  button->setAutoRaise(true);
   return button;
 }
 
@@ -64,10 +56,10 @@ void ShowText(QLineEdit *edit, const std::string &text) {
 // Redraws the window's diagram when the command ends, however it ends.
 class TRedrawAtEnd {
 public:
-  explicit TRedrawAtEnd(TZEPBuilderFrm &builder) : Builder(builder) {}
+  explicit TRedrawAtEnd(TDCDiagramBox &diagram) : FDiagram(diagram) {}
   ~TRedrawAtEnd() {
     try {
-      Builder.Redraw();
+      FDiagram.Redraw();
     } catch (...) {
       // A failed repaint must not hide the command's own outcome.
     }
@@ -76,23 +68,27 @@ public:
   TRedrawAtEnd &operator=(const TRedrawAtEnd &) = delete;
 
 private:
-  TZEPBuilderFrm &Builder;
+  TDCDiagramBox &FDiagram;
 };
 
 } // namespace
 
-TColumnsPage::TColumnsPage(TZEPBuilderFrm &builder, QWidget *parent)
-    : QWidget(parent), Builder(builder) {
+TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
+    : QWidget(parent), FContext(context) {
   setObjectName(QStringLiteral("Columns"));
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
 
   auto *available = new QVBoxLayout;
   available->addWidget(new QLabel(QStringLiteral("Available Columns"), this));
-  AvailableColumns = new QListWidget(this);
+  AvailableColumns = new TMemGrid(context.Messenger(), this);
   AvailableColumns->setObjectName(QStringLiteral("AvailableColumns"));
   AvailableColumns->setMaximumWidth(220);
-  AvailableColumns->setSelectionMode(QAbstractItemView::SingleSelection);
+  AvailableColumns->SetReadOnly(true);
+  AvailableColumns->SetSource(context.Querys().VirtualColumnsSrc,
+                              {TMemGridColumn::Text(QuerysFields::Column, "Column", 28)});
+  AvailableColumns->horizontalHeader()->hide();
+  AvailableColumns->horizontalHeader()->setStretchLastSection(true);
   AvailableColumns->setProperty("HelpContext", HelpAvailableColumns);
   available->addWidget(AvailableColumns);
   layout->addLayout(available);
@@ -120,16 +116,16 @@ TColumnsPage::TColumnsPage(TZEPBuilderFrm &builder, QWidget *parent)
   layout->addLayout(adding);
 
   auto *selected = new QGridLayout;
-  UsedFieldsGrid = new TMemGrid(this);
+  UsedFieldsGrid = new TMemGrid(context.Messenger(), this);
   UsedFieldsGrid->setObjectName(QStringLiteral("UsedFieldsGrid"));
   UsedFieldsGrid->setProperty("HelpContext", HelpUsedFields);
-  UsedFieldsGrid->SetSource(Builder.Querys().VirtualUsedFieldsSrc,
-                            {TMemGridColumn::Text("FieldString", "Field", 29),
-                             TMemGridColumn::Text("FieldAlias", "as", 11)});
+  UsedFieldsGrid->SetSource(context.Querys().VirtualUsedFieldsSrc,
+                            {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 29),
+                             TMemGridColumn::Text(QuerysFields::FieldAlias, "as", 11)});
   selected->addWidget(UsedFieldsGrid, 0, 0);
   auto *moves = new QVBoxLayout;
-  SortFieldUp = MoveButton(this, "SortFieldUp", BuilderIcons::Up());
-  SortFieldDown = MoveButton(this, "SortFieldDown", BuilderIcons::Down());
+  SortFieldUp = NamedToolButton(this, "SortFieldUp", BuilderIcons::Up());
+  SortFieldDown = NamedToolButton(this, "SortFieldDown", BuilderIcons::Down());
   moves->addWidget(SortFieldUp);
   moves->addWidget(SortFieldDown);
   moves->addStretch();
@@ -155,75 +151,74 @@ TColumnsPage::TColumnsPage(TZEPBuilderFrm &builder, QWidget *parent)
   selected->addLayout(commands, 1, 0, 1, 2);
   layout->addLayout(selected, 1);
 
-  Subscription = Columns().Subscribe([this](TMemTable &, TMemChange) { ShowCurrentColumn(); });
+  FSubscription = Columns().Subscribe([this](TMemTable &, TMemChange) { ShowCurrentColumn(); });
   ShowCurrentColumn();
   ConnectHandlers();
 }
 
 TColumnsPage::~TColumnsPage() {
-  Columns().Unsubscribe(Subscription);
+  Columns().Unsubscribe(FSubscription);
 }
 
 void TColumnsPage::ConnectHandlers() {
-  const auto guarded = [this](void (TColumnsPage::*handler)()) {
-    return [this, handler] { Guarded([&] { (this->*handler)(); }); };
-  };
-  connect(AddColumnBtn, &QPushButton::clicked, this, guarded(&TColumnsPage::AddColumnBtnClick));
-  connect(AddAggrBtn, &QPushButton::clicked, this, guarded(&TColumnsPage::AddAggrBtnClick));
-  connect(Button1, &QPushButton::clicked, this, guarded(&TColumnsPage::Button1Click));
-  connect(Button5, &QPushButton::clicked, this, guarded(&TColumnsPage::Button5Click));
-  connect(RemoveColumn, &QPushButton::clicked, this, guarded(&TColumnsPage::RemoveColumnClick));
-  connect(SortFieldUp, &QToolButton::clicked, this, guarded(&TColumnsPage::SortFieldUpClick));
-  connect(SortFieldDown, &QToolButton::clicked, this, guarded(&TColumnsPage::SortFieldDownClick));
+  TMessenger &messenger = FContext.Messenger();
+  ConnectGuarded(messenger, AddColumnBtn, &QPushButton::clicked, this,
+                 &TColumnsPage::AddColumnBtnClick);
+  ConnectGuarded(messenger, AddAggrBtn, &QPushButton::clicked, this,
+                 &TColumnsPage::AddAggrBtnClick);
+  ConnectGuarded(messenger, Button1, &QPushButton::clicked, this, &TColumnsPage::Button1Click);
+  ConnectGuarded(messenger, Button5, &QPushButton::clicked, this, &TColumnsPage::Button5Click);
+  ConnectGuarded(messenger, RemoveColumn, &QPushButton::clicked, this,
+                 &TColumnsPage::RemoveColumnClick);
+  ConnectGuarded(messenger, SortFieldUp, &QToolButton::clicked, this,
+                 &TColumnsPage::SortFieldUpClick);
+  ConnectGuarded(messenger, SortFieldDown, &QToolButton::clicked, this,
+                 &TColumnsPage::SortFieldDownClick);
   connect(FieldAliasEdit, &QLineEdit::textEdited, this, &TColumnsPage::FieldAliasEdited);
   connect(DimAggButtons, &QButtonGroup::idClicked, this, &TColumnsPage::DimAggClicked);
 }
 
 TMemTable &TColumnsPage::Columns() const {
-  return Builder.Querys().VirtualUsedFields;
+  return FContext.Querys().VirtualUsedFields;
 }
 
 std::string TColumnsPage::SelectedBase() const {
-  const QList<QListWidgetItem *> chosen = AvailableColumns->selectedItems();
+  const QModelIndexList chosen = AvailableColumns->selectionModel()->selectedRows();
   if (chosen.isEmpty())
     throw std::runtime_error(NoColumnSelectedText);
-  return TZEPBuilderFrm::ColumnBaseText(chosen.front()->text().toStdString());
+  return ColumnBaseText(chosen.front().data().toString().toStdString());
 }
 
 void TColumnsPage::InsertColumn(const std::string &baseField, const std::string &fieldString,
                                 const std::string &fieldAlias, int dimAggre) {
   TMemTable &columns = Columns();
-  // A pending change is stored first, so that the position counts every row before
-  // the new one.
-  columns.CheckBrowseMode();
-  const int position = columns.RecordCount() + 1;
-  columns.Insert();
-  columns.FieldByName("BaseField").SetAsString(baseField);
-  columns.FieldByName("FieldString").SetAsString(fieldString);
-  columns.FieldByName("FieldAlias").SetAsString(fieldAlias);
-  columns.FieldByName("DimAggre").SetAsInteger(dimAggre);
-  columns.FieldByName("SelectPosition").SetAsInteger(position);
+  FContext.Querys().InsertAtNextPosition(columns);
+  columns.FieldByName(QuerysFields::BaseField).SetAsString(baseField);
+  columns.FieldByName(QuerysFields::FieldString).SetAsString(fieldString);
+  columns.FieldByName(QuerysFields::FieldAlias).SetAsString(fieldAlias);
+  columns.FieldByName(QuerysFields::DimAggre).SetAsInteger(dimAggre);
   columns.Post();
 }
 
 void TColumnsPage::AddColumnBtnClick() {
   const std::string base = SelectedBase();
-  if (Columns().Locate("FieldString", base))
+  if (Columns().Locate(QuerysFields::FieldString, base))
     return;
   InsertColumn(base, base, std::string(), QuerysCodes::Dimension);
 }
 
 void TColumnsPage::AddAggrBtnClick() {
   const std::string base = SelectedBase();
-  TRedrawAtEnd redraw(Builder);
-  const TAggregationResult chosen = RunAggregation(base, &Builder);
+  TRedrawAtEnd redraw(FContext.Diagram());
+  const TAggregationResult chosen =
+      RunAggregation(base, FContext.Messenger(), FContext.DialogParent());
   if (chosen.Accepted)
     InsertColumn(base, chosen.Text, chosen.Alias, QuerysCodes::Aggregation);
 }
 
 void TColumnsPage::Button1Click() {
-  TRedrawAtEnd redraw(Builder);
-  const TExpressionFieldResult entered = RunExpressionField(&Builder);
+  TRedrawAtEnd redraw(FContext.Diagram());
+  const TExpressionFieldResult entered = RunExpressionField(FContext.DialogParent());
   if (entered.Accepted)
     InsertColumn(std::string(), entered.Expression, entered.Alias,
                  entered.Aggregation ? QuerysCodes::Aggregation : QuerysCodes::Dimension);
@@ -240,22 +235,22 @@ void TColumnsPage::RemoveColumnClick() {
 }
 
 void TColumnsPage::SortFieldUpClick() {
-  Builder.RowMoveUp(Columns(), "SelectPosition");
+  FContext.Querys().MoveRowUp(Columns());
 }
 
 void TColumnsPage::SortFieldDownClick() {
-  Builder.RowMoveDown(Columns(), "SelectPosition");
+  FContext.Querys().MoveRowDown(Columns());
 }
 
 void TColumnsPage::ShowCurrentColumn() {
   const TMemTable &columns = Columns();
   const bool hasRow = columns.Active() && columns.RecNo() >= 0;
-  ShowText(FieldStringEdit, hasRow ? columns.FieldByName("FieldString").AsString() : "");
-  ShowText(FieldAliasEdit, hasRow ? columns.FieldByName("FieldAlias").AsString() : "");
+  ShowText(FieldStringEdit, hasRow ? columns.FieldByName(QuerysFields::FieldString).AsString() : "");
+  ShowText(FieldAliasEdit, hasRow ? columns.FieldByName(QuerysFields::FieldAlias).AsString() : "");
   FieldAliasEdit->setEnabled(hasRow);
   DimAggGroup->setEnabled(hasRow);
 
-  const int code = hasRow ? columns.FieldByName("DimAggre").AsInteger() : 0;
+  const int code = hasRow ? columns.FieldByName(QuerysFields::DimAggre).AsInteger() : 0;
   if (QAbstractButton *choice = DimAggButtons->button(code)) {
     choice->setChecked(true);
   } else if (DimAggButtons->checkedButton() != nullptr) {
@@ -267,20 +262,20 @@ void TColumnsPage::ShowCurrentColumn() {
 }
 
 void TColumnsPage::FieldAliasEdited(const QString &text) {
-  const bool done = Guarded([&] {
+  const bool done = Guarded(FContext.Messenger(), [&] {
     TMemTable &columns = Columns();
     columns.Edit();
-    columns.FieldByName("FieldAlias").SetAsString(text.toStdString());
+    columns.FieldByName(QuerysFields::FieldAlias).SetAsString(text.toStdString());
   });
   if (!done)
     ShowCurrentColumn();
 }
 
 void TColumnsPage::DimAggClicked(int code) {
-  const bool done = Guarded([&] {
+  const bool done = Guarded(FContext.Messenger(), [&] {
     TMemTable &columns = Columns();
     columns.Edit();
-    columns.FieldByName("DimAggre").SetAsInteger(code);
+    columns.FieldByName(QuerysFields::DimAggre).SetAsInteger(code);
   });
   if (!done)
     ShowCurrentColumn();

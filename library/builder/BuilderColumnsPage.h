@@ -1,8 +1,9 @@
 #pragma once
 // The page "Columns" of the builder window: the available columns, the selected columns
 // (VirtualUsedFields) and their commands, and the two dialogs that add aggregates and
-// free expressions. Its list box AvailableColumns holds the window's available columns
-// list, which the window reads and changes through its own operations.
+// free expressions. Its grid AvailableColumns shows the model's available columns
+// (VirtualColumns); the entry selected there is the one Add Column and Add Agregation
+// take.
 //
 // The edits "Field" and "as" and the group "Dim / Agg" show the current column and
 // follow the table; typing into "as" or choosing in "Dim / Agg" puts the column into
@@ -17,17 +18,16 @@
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QToolButton;
+class TBuilderContext;
 class TMemGrid;
 class TMemTable;
-class TZEPBuilderFrm;
 
 class TColumnsPage : public QWidget {
   Q_OBJECT
 public:
-  TColumnsPage(TZEPBuilderFrm &builder, QWidget *parent);
+  TColumnsPage(const TBuilderContext &context, QWidget *parent);
   ~TColumnsPage() override;
 
   // Shown when Add Column or Add Agregation finds no entry selected in AvailableColumns.
@@ -51,7 +51,7 @@ public:
   void SortFieldDownClick();
 
   // --- Controls; each carries its member's name as object name ---
-  QListWidget *AvailableColumns = nullptr;
+  TMemGrid *AvailableColumns = nullptr; // read-only, one column
   QPushButton *AddColumnBtn = nullptr;
   QPushButton *AddAggrBtn = nullptr;
   QGroupBox *DimAggGroup = nullptr;
@@ -70,7 +70,7 @@ private:
   // The column base text of the entry selected in AvailableColumns; raises
   // NoColumnSelectedText when none is selected.
   std::string SelectedBase() const;
-  // Inserts a column before the current one, with the next position, and stores it.
+  // Inserts a column before the current one, at the next position, and stores it.
   void InsertColumn(const std::string &baseField, const std::string &fieldString,
                     const std::string &fieldAlias, int dimAggre);
   void ShowCurrentColumn();
@@ -78,6 +78,6 @@ private:
   void DimAggClicked(int code);
   void ConnectHandlers();
 
-  TZEPBuilderFrm &Builder;
-  int Subscription = 0;
+  const TBuilderContext &FContext;
+  int FSubscription = 0;
 };

@@ -1,10 +1,11 @@
 #include "BuilderConditionPage.h"
 
+#include "BuilderContext.h"
 #include "BuilderIcons.h"
+#include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
-#include "ZEPL.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,21 +63,6 @@ QLineEdit *ModifierEdit(QWidget *parent, const char *name) {
   return edit;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const char *caption) {
-  auto *button = new QPushButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(Name(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QToolButton *MoveButton(QWidget *parent, const char *name, const QIcon &icon) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(Name(name));
-  button->setIcon(icon);
-  button->setAutoRaise(true);
-  return button;
-}
-
 // Gives box the texts as its list; the text the box shows stays as it was.
 void SetList(QComboBox *box, const std::vector<std::string> &texts) {
   const QString shown = box->currentText();
@@ -132,8 +118,9 @@ const std::vector<std::string> &TConditionPage::LinkTexts() {
   return texts;
 }
 
-TConditionPage::TConditionPage(TZEPBuilderFrm &builder, TConditionKind kind, QWidget *parent)
-    : QWidget(parent), Builder(builder), PageKind(kind) {
+TConditionPage::TConditionPage(const TBuilderContext &context, TConditionKind kind,
+                               QWidget *parent)
+    : QWidget(parent), FContext(context), FKind(kind) {
   setObjectName(kind == TConditionKind::Where ? QStringLiteral("Where") : QStringLiteral("Having"));
   BuildControls();
   ConnectHandlers();
@@ -141,8 +128,8 @@ TConditionPage::TConditionPage(TZEPBuilderFrm &builder, TConditionKind kind, QWi
   if (kind == TConditionKind::Having) {
     for (QPushButton *button : {BracketsBtn, ApplyBtn, CancelBtn})
       button->setEnabled(true);
-    UsedFieldsSubscription =
-        Builder.Querys().VirtualUsedFields.Subscribe([this](TMemTable &, TMemChange change) {
+    FUsedFieldsSubscription =
+        FContext.Querys().VirtualUsedFields.Subscribe([this](TMemTable &, TMemChange change) {
           if (change != TMemChange::Scroll)
             ShowUsedFieldsList();
         });
@@ -151,34 +138,34 @@ TConditionPage::TConditionPage(TZEPBuilderFrm &builder, TConditionKind kind, QWi
 }
 
 TConditionPage::~TConditionPage() {
-  if (UsedFieldsSubscription != 0)
-    Builder.Querys().VirtualUsedFields.Unsubscribe(UsedFieldsSubscription);
+  if (FUsedFieldsSubscription != 0)
+    FContext.Querys().VirtualUsedFields.Unsubscribe(FUsedFieldsSubscription);
 }
 
 TMemTable &TConditionPage::Conditions() const {
-  TQuerysDM &querys = Builder.Querys();
-  return PageKind == TConditionKind::Where ? querys.VirtualWhere : querys.VirtualHaving;
+  TQuerysDM &querys = FContext.Querys();
+  return FKind == TConditionKind::Where ? querys.VirtualWhere : querys.VirtualHaving;
 }
 
 void TConditionPage::BuildControls() {
-  const TControlNames &names = PageKind == TConditionKind::Where ? WhereNames : HavingNames;
+  const TControlNames &names = FKind == TConditionKind::Where ? WhereNames : HavingNames;
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
 
   auto *top = new QHBoxLayout;
-  ConditionGrid = new TMemGrid(this);
+  ConditionGrid = new TMemGrid(FContext.Messenger(), this);
   ConditionGrid->setObjectName(Name(names.Grid));
   ConditionGrid->SetReadOnly(true);
-  ConditionGrid->SetSource(Conditions(), {TMemGridColumn::Text("ModBefore", "", 3),
-                                          TMemGridColumn::Text("ExpLeft", "Expression 1", 35),
-                                          TMemGridColumn::Text("Operator", "op", 7),
-                                          TMemGridColumn::Text("ExprRight", "Expression 2", 36),
-                                          TMemGridColumn::Text("ModAfter", "", 3),
-                                          TMemGridColumn::Text("LinkOperator", "Link", 7)});
+  ConditionGrid->SetSource(Conditions(), {TMemGridColumn::Text(QuerysFields::ModBefore, "", 3),
+                                          TMemGridColumn::Text(QuerysFields::ExpLeft, "Expression 1", 35),
+                                          TMemGridColumn::Text(QuerysFields::ConditionOperator, "op", 7),
+                                          TMemGridColumn::Text(QuerysFields::ExprRight, "Expression 2", 36),
+                                          TMemGridColumn::Text(QuerysFields::ModAfter, "", 3),
+                                          TMemGridColumn::Text(QuerysFields::LinkOperator, "Link", 7)});
   top->addWidget(ConditionGrid, 1);
   auto *moves = new QVBoxLayout;
-  SortUpBtn = MoveButton(this, names.Up, BuilderIcons::Up());
-  SortDownBtn = MoveButton(this, names.Down, BuilderIcons::Down());
+  SortUpBtn = NamedToolButton(this, names.Up, BuilderIcons::Up());
+  SortDownBtn = NamedToolButton(this, names.Down, BuilderIcons::Down());
   moves->addWidget(SortUpBtn);
   moves->addWidget(SortDownBtn);
   moves->addStretch();
@@ -205,16 +192,16 @@ void TConditionPage::BuildControls() {
   lines->addLayout(editors);
 
   auto *commands = new QHBoxLayout;
-  AddBtn = Button(group, names.Add, "Add");
-  ModifyBtn = Button(group, names.Modify, "Modify");
-  RemoveBtn = Button(group, names.Remove, "Remove");
+  AddBtn = NamedButton(group, names.Add, "Add");
+  ModifyBtn = NamedButton(group, names.Modify, "Modify");
+  RemoveBtn = NamedButton(group, names.Remove, "Remove");
   LinkBox = TextBox(group, names.Link, 5);
   for (const std::string &text : LinkTexts())
     LinkBox->addItem(QString::fromStdString(text));
   LinkBox->setCurrentIndex(-1);
-  BracketsBtn = Button(group, names.Brackets, "( )");
-  ApplyBtn = Button(group, names.Apply, "Apply");
-  CancelBtn = Button(group, names.Cancel, "Cancel");
+  BracketsBtn = NamedButton(group, names.Brackets, "( )");
+  ApplyBtn = NamedButton(group, names.Apply, "Apply");
+  CancelBtn = NamedButton(group, names.Cancel, "Cancel");
   for (QWidget *control : std::initializer_list<QWidget *>{AddBtn, ModifyBtn, RemoveBtn, LinkBox,
                                                            BracketsBtn, ApplyBtn, CancelBtn})
     commands->addWidget(control);
@@ -228,31 +215,31 @@ void TConditionPage::BuildControls() {
   const auto limit = [&conditions](QLineEdit *edit, const char *field) {
     edit->setMaxLength(conditions.FieldByName(field).Size());
   };
-  limit(ModBeforeEdit, "ModBefore");
-  limit(ModAfterEdit, "ModAfter");
-  limit(Expression1Box->lineEdit(), "ExpLeft");
-  limit(OperatorBox->lineEdit(), "Operator");
-  limit(Expression2Box->lineEdit(), "ExprRight");
-  limit(LinkBox->lineEdit(), "LinkOperator");
+  limit(ModBeforeEdit, QuerysFields::ModBefore);
+  limit(ModAfterEdit, QuerysFields::ModAfter);
+  limit(Expression1Box->lineEdit(), QuerysFields::ExpLeft);
+  limit(OperatorBox->lineEdit(), QuerysFields::ConditionOperator);
+  limit(Expression2Box->lineEdit(), QuerysFields::ExprRight);
+  limit(LinkBox->lineEdit(), QuerysFields::LinkOperator);
 
-  if (PageKind == TConditionKind::Where) {
+  if (FKind == TConditionKind::Where) {
     Expression1Cmb = Expression1Box;
     Expression2Cmb = Expression2Box;
   }
 }
 
 void TConditionPage::ConnectHandlers() {
-  const auto guarded = [this](void (TConditionPage::*handler)()) {
-    return [this, handler] { Guarded([&] { (this->*handler)(); }); };
-  };
-  connect(AddBtn, &QPushButton::clicked, this, guarded(&TConditionPage::AddClick));
-  connect(ModifyBtn, &QPushButton::clicked, this, guarded(&TConditionPage::ModifyClick));
-  connect(RemoveBtn, &QPushButton::clicked, this, guarded(&TConditionPage::RemoveClick));
-  connect(BracketsBtn, &QPushButton::clicked, this, guarded(&TConditionPage::BracketsClick));
-  connect(ApplyBtn, &QPushButton::clicked, this, guarded(&TConditionPage::ApplyClick));
-  connect(CancelBtn, &QPushButton::clicked, this, guarded(&TConditionPage::CancelClick));
-  connect(SortUpBtn, &QToolButton::clicked, this, guarded(&TConditionPage::SortUpClick));
-  connect(SortDownBtn, &QToolButton::clicked, this, guarded(&TConditionPage::SortDownClick));
+  TMessenger &messenger = FContext.Messenger();
+  ConnectGuarded(messenger, AddBtn, &QPushButton::clicked, this, &TConditionPage::AddClick);
+  ConnectGuarded(messenger, ModifyBtn, &QPushButton::clicked, this, &TConditionPage::ModifyClick);
+  ConnectGuarded(messenger, RemoveBtn, &QPushButton::clicked, this, &TConditionPage::RemoveClick);
+  ConnectGuarded(messenger, BracketsBtn, &QPushButton::clicked, this,
+                 &TConditionPage::BracketsClick);
+  ConnectGuarded(messenger, ApplyBtn, &QPushButton::clicked, this, &TConditionPage::ApplyClick);
+  ConnectGuarded(messenger, CancelBtn, &QPushButton::clicked, this, &TConditionPage::CancelClick);
+  ConnectGuarded(messenger, SortUpBtn, &QToolButton::clicked, this, &TConditionPage::SortUpClick);
+  ConnectGuarded(messenger, SortDownBtn, &QToolButton::clicked, this,
+                 &TConditionPage::SortDownClick);
 }
 
 void TConditionPage::SetExpressionLists(const std::vector<std::string> &texts) {
@@ -261,10 +248,10 @@ void TConditionPage::SetExpressionLists(const std::vector<std::string> &texts) {
 }
 
 void TConditionPage::ShowUsedFieldsList() {
-  const TMemTable &columns = Builder.Querys().VirtualUsedFields;
+  const TMemTable &columns = FContext.Querys().VirtualUsedFields;
   std::vector<std::string> texts;
   if (columns.Active()) {
-    const int field = columns.FieldByName("FieldString").Index();
+    const int field = columns.FieldByName(QuerysFields::FieldString).Index();
     for (int row = 0; row < columns.ViewCount(); ++row) {
       const TMemValue value = columns.ValueAt(row, field);
       const auto *text = std::get_if<std::string>(&value);
@@ -295,22 +282,20 @@ void TConditionPage::AddClick() {
   // A pending change is stored first, so that the position counts every row before
   // the new one.
   conditions.CheckBrowseMode();
-  const int position = conditions.RecordCount() + 1;
   ClearEditors();
   SetEditing(true);
-  conditions.Insert();
-  conditions.FieldByName("Position").SetAsInteger(position);
+  FContext.Querys().InsertAtNextPosition(conditions);
 }
 
 void TConditionPage::ModifyClick() {
   TMemTable &conditions = Conditions();
-  ModBeforeEdit->setText(QString::fromStdString(conditions.FieldByName("ModBefore").AsString()));
-  ModAfterEdit->setText(QString::fromStdString(conditions.FieldByName("ModAfter").AsString()));
-  Expression1Box->setEditText(QString::fromStdString(conditions.FieldByName("ExpLeft").AsString()));
+  ModBeforeEdit->setText(QString::fromStdString(conditions.FieldByName(QuerysFields::ModBefore).AsString()));
+  ModAfterEdit->setText(QString::fromStdString(conditions.FieldByName(QuerysFields::ModAfter).AsString()));
+  Expression1Box->setEditText(QString::fromStdString(conditions.FieldByName(QuerysFields::ExpLeft).AsString()));
   Expression2Box->setEditText(
-      QString::fromStdString(conditions.FieldByName("ExprRight").AsString()));
-  OperatorBox->setEditText(QString::fromStdString(conditions.FieldByName("Operator").AsString()));
-  LinkBox->setEditText(QString::fromStdString(conditions.FieldByName("LinkOperator").AsString()));
+      QString::fromStdString(conditions.FieldByName(QuerysFields::ExprRight).AsString()));
+  OperatorBox->setEditText(QString::fromStdString(conditions.FieldByName(QuerysFields::ConditionOperator).AsString()));
+  LinkBox->setEditText(QString::fromStdString(conditions.FieldByName(QuerysFields::LinkOperator).AsString()));
   conditions.Edit();
   SetEditing(true);
 }
@@ -326,13 +311,13 @@ void TConditionPage::ApplyClick() {
     else
       editor->setEditText(QString());
   };
-  take("ModBefore", ModBeforeEdit);
-  take("ModAfter", ModAfterEdit);
-  take("ExpLeft", Expression1Box);
-  take("ExprRight", Expression2Box);
-  take("Operator", OperatorBox);
+  take(QuerysFields::ModBefore, ModBeforeEdit);
+  take(QuerysFields::ModAfter, ModAfterEdit);
+  take(QuerysFields::ExpLeft, Expression1Box);
+  take(QuerysFields::ExprRight, Expression2Box);
+  take(QuerysFields::ConditionOperator, OperatorBox);
   const std::string link = Text(LinkBox);
-  conditions.FieldByName("LinkOperator").SetAsString(link.empty() ? DefaultLink : link);
+  conditions.FieldByName(QuerysFields::LinkOperator).SetAsString(link.empty() ? DefaultLink : link);
   LinkBox->setEditText(QString());
   conditions.Post();
   SetEditing(false);
@@ -358,9 +343,9 @@ void TConditionPage::BracketsClick() {
 }
 
 void TConditionPage::SortUpClick() {
-  Builder.RowMoveUp(Conditions(), "Position");
+  FContext.Querys().MoveRowUp(Conditions());
 }
 
 void TConditionPage::SortDownClick() {
-  Builder.RowMoveDown(Conditions(), "Position");
+  FContext.Querys().MoveRowDown(Conditions());
 }

@@ -24,9 +24,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class TBuilderContext;
 class TMemGrid;
 class TMemTable;
-class TZEPBuilderFrm;
 
 enum class TConditionKind { Where, Having };
 
@@ -34,10 +34,10 @@ class TConditionPage : public QWidget {
   Q_OBJECT
 public:
   // Named "Where" or "Having" after its kind.
-  TConditionPage(TZEPBuilderFrm &builder, TConditionKind kind, QWidget *parent);
+  TConditionPage(const TBuilderContext &context, TConditionKind kind, QWidget *parent);
   ~TConditionPage() override;
 
-  TConditionKind Kind() const { return PageKind; }
+  TConditionKind Kind() const { return FKind; }
   TMemTable &Conditions() const;
 
   // The operator list, in the order offered, blanks included.
@@ -54,9 +54,9 @@ public:
   // texts the boxes show stay as they were.
   void SetExpressionLists(const std::vector<std::string> &texts);
 
-  // --- Handlers (the same work under the Where and the Having page's names) ---
+  // --- Handlers (the same on the Where and the Having page) ---
   // Add: empties the editors, starts editing and inserts a row before the current one
-  // with the next position, unstored.
+  // at the next position, unstored.
   void AddClick();
   // Modify: fills the editors from the current row and puts it into editing.
   void ModifyClick();
@@ -72,23 +72,6 @@ public:
   void CancelClick();
   void SortUpClick();
   void SortDownClick();
-
-  void AddWhereClouseBtnClick() { AddClick(); }
-  void ModifyWhereClick() { ModifyClick(); }
-  void RemoveWhereClick() { RemoveClick(); }
-  void AddWBracketsBtnClick() { BracketsClick(); }
-  void ApplyWhereBtnClick() { ApplyClick(); }
-  void CancelWhereBtnClick() { CancelClick(); }
-  void SortWhereUpClick() { SortUpClick(); }
-  void SortWhereDownClick() { SortDownClick(); }
-  void AddHavingClauseClick() { AddClick(); }
-  void ModifyHavingBtnClick() { ModifyClick(); }
-  void RemoveHavingBtnClick() { RemoveClick(); }
-  void AddHavingBracketsClick() { BracketsClick(); }
-  void ApplyHavingBtnClick() { ApplyClick(); }
-  void CancelHavingBtnClick() { CancelClick(); }
-  void SortHavingUpClick() { SortUpClick(); }
-  void SortHavingDownClick() { SortDownClick(); }
 
   // --- Controls of either page; the object names are the page's own (Exp1Mod or
   // HExp1Mod, AddWhereClouseBtn or AddHavingClause, ...) ---
@@ -116,7 +99,7 @@ private:
   void SetEditing(bool editing);
   void ShowUsedFieldsList();
 
-  TZEPBuilderFrm &Builder;
-  TConditionKind PageKind;
-  int UsedFieldsSubscription = 0;
+  const TBuilderContext &FContext;
+  TConditionKind FKind;
+  int FUsedFieldsSubscription = 0;
 };

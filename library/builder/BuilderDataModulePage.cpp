@@ -1,9 +1,10 @@
 #include "BuilderDataModulePage.h"
 
+#include "BuilderContext.h"
+#include "BuilderWidgets.h"
 #include "DCCanvas.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
-#include "ZEPL.h"
 #include "gRepresentations.h"
 
 #include <QDrag>
@@ -28,10 +29,10 @@ void TDataSetsGrid::mousePressEvent(QMouseEvent *event) {
     OnMouseDown(event->button());
 }
 
-TDataModulePage::TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent)
-    : QWidget(parent), Builder(builder) {
+TDataModulePage::TDataModulePage(const TBuilderContext &context, QWidget *parent)
+    : QWidget(parent), FContext(context) {
   setObjectName(QStringLiteral("DataModuleDesigner"));
-  DataSetsModule.OpenTables();
+  FDataSetsModule.OpenTables();
 
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -48,23 +49,23 @@ TDataModulePage::TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent)
   ParentName->setReadOnly(true);
   strip->addWidget(ParentName);
   panelLayout->addLayout(strip);
-  DataModuleDataSets = new TDataSetsGrid(panel);
+  DataModuleDataSets = new TDataSetsGrid(context.Messenger(), panel);
   DataModuleDataSets->setObjectName(QString::fromLatin1(DataSetsGridName));
-  DataModuleDataSets->SetSource(DataSetsModule.DSDataSet,
+  DataModuleDataSets->SetSource(FDataSetsModule.DSDataSet,
                                 {TMemGridColumn::Text("Name", "Name", 30)});
   DataModuleDataSets->SetReadOnly(true);
   DataModuleDataSets->OnMouseDown = [this](Qt::MouseButton button) {
-    Guarded([&] { DataModuleDataSetsMouseDown(button); });
+    Guarded(FContext.Messenger(), [&] { DataModuleDataSetsMouseDown(button); });
   };
   panelLayout->addWidget(DataModuleDataSets);
-  DataSetsSubscription =
-      DataSetsModule.DataSets.Subscribe([this](TMemTable &, TMemChange) { ShowParentName(); });
+  FDataSetsSubscription =
+      FDataSetsModule.DataSets.Subscribe([this](TMemTable &, TMemChange) { ShowParentName(); });
 
   DModuleScroll = new QScrollArea(splitter);
   DModuleScroll->setObjectName(QStringLiteral("DModuleScroll"));
   DCDiagramBox = new TDCDiagramBox;
   DCDiagramBox->setObjectName(QStringLiteral("DCDiagramBox"));
-  SetUpDiagramBox(*DCDiagramBox);
+  SetUpDiagramBox(*DCDiagramBox, context.Messenger());
   DCDiagramBox->OnDragOver = [this](QObject *source, TDCPoint p) {
     return DCDiagramBoxDragOver(source, p);
   };
@@ -72,25 +73,28 @@ TDataModulePage::TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent)
     DCDiagramBoxDragDrop(source, p);
   };
   DModuleScroll->setWidget(DCDiagramBox);
+  DCDiagramBox->SetActor(&FDCEditActor);
   splitter->setStretchFactor(1, 1);
 }
 
 TDataModulePage::~TDataModulePage() {
-  DataSetsModule.DataSets.Unsubscribe(DataSetsSubscription);
-  // The grid's model reads the module's table, which goes before the page's children.
+  FDataSetsModule.DataSets.Unsubscribe(FDataSetsSubscription);
+  // The grid's model reads the module's table, and the diagram uses the page's actor:
+  // both go before the page's members.
   delete DataModuleDataSets;
+  delete DModuleScroll;
 }
 
 void TDataModulePage::ShowParentName() {
   ParentName->setText(
-      QString::fromStdString(DataSetsModule.DataSets.FieldByName("ParentName").AsString()));
+      QString::fromStdString(FDataSetsModule.DataSets.FieldByName("ParentName").AsString()));
 }
 
 void TDataModulePage::DataModuleDataSetsMouseDown(Qt::MouseButton button) {
   if (button != Qt::LeftButton)
     return;
   auto *data = new QMimeData;
-  data->setText(QString::fromStdString(DataSetsModule.DataSets.FieldByName("Name").AsString()));
+  data->setText(QString::fromStdString(FDataSetsModule.DataSets.FieldByName("Name").AsString()));
   auto *drag = new QDrag(DataModuleDataSets);
   drag->setMimeData(data);
   drag->exec(Qt::CopyAction);
@@ -106,10 +110,11 @@ void TDataModulePage::DCDiagramBoxDragDrop(QObject *source, TDCPoint p) {
     return;
   // Only this page's grid carries data sets whose fields are known, and a vertex needs a
   // data set.
-  TMemTable &dataSets = DataSetsModule.DataSets;
+  TMemTable &dataSets = FDataSetsModule.DataSets;
   if (source != DataModuleDataSets || dataSets.IsEmpty())
     return;
-  DCDiagramBox->AddObject(CreateDMTableVertex(p, dataSets, DataSetsModule.DataSetFields),
-                          TDCMode::Interactive);
-  DCDiagramBox->SetActor(&Builder.DCEditActor);
+  DCDiagramBox->AddObject(
+      CreateDMTableVertex(p, dataSets, FDataSetsModule.DataSetFields, FContext.Styles()),
+      TDCMode::Interactive);
+  DCDiagramBox->SetActor(&FDCEditActor);
 }

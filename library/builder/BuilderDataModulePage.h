@@ -7,6 +7,7 @@
 // The page owns its data module, whose tables are open and empty: nothing in the library
 // fills them. The grid shows the data sets' names and the "Defined in" edit the current
 // data set's ParentName, both read-only.
+#include "DCActors.h"
 #include "DCTypes.h"
 #include "DMAppDataSets.h"
 #include "TMemGrid.h"
@@ -18,8 +19,8 @@
 class QLineEdit;
 class QObject;
 class QScrollArea;
+class TBuilderContext;
 class TDCDiagramBox;
-class TZEPBuilderFrm;
 
 // The grid of data sets: a press of a mouse button, after the grid has made the pressed
 // row current, is handed to OnMouseDown.
@@ -36,10 +37,12 @@ protected:
 class TDataModulePage : public QWidget {
   Q_OBJECT
 public:
-  TDataModulePage(TZEPBuilderFrm &builder, QWidget *parent);
+  TDataModulePage(const TBuilderContext &context, QWidget *parent);
   ~TDataModulePage() override;
 
-  TAppDataSetsDM &AppDataSets() { return DataSetsModule; }
+  TAppDataSetsDM &AppDataSets() { return FDataSetsModule; }
+  // The actor of the page's diagram.
+  TDCEditActor &DCEditActor() { return FDCEditActor; }
 
   // --- Handlers ---
   // A press of the left button on the grid starts dragging the grid at once, carrying the
@@ -49,19 +52,20 @@ public:
   // "DataModuleDataSets".
   bool DCDiagramBoxDragOver(QObject *source, TDCPoint p);
   // For such a grid: a data-module vertex for the current data set at p (with the data
-  // set's fields), added to DCDiagramBox, which returns to DCEditActor. Anything else, or
+  // set's fields), added to DCDiagramBox, which returns to DCEditActor(). Anything else, or
   // a grid without a current data set, adds nothing.
   void DCDiagramBoxDragDrop(QObject *source, TDCPoint p);
 
   QLineEdit *ParentName = nullptr;             // "Defined in"
   TDataSetsGrid *DataModuleDataSets = nullptr; // one column "Name"
   QScrollArea *DModuleScroll = nullptr;
-  TDCDiagramBox *DCDiagramBox = nullptr; // set up as the window's DiagramBox
+  TDCDiagramBox *DCDiagramBox = nullptr; // set up as the window's DiagramBox (SetUpDiagramBox)
 
 private:
   void ShowParentName();
 
-  TZEPBuilderFrm &Builder;
-  TAppDataSetsDM DataSetsModule;
-  int DataSetsSubscription = 0;
+  const TBuilderContext &FContext;
+  TAppDataSetsDM FDataSetsModule;
+  TDCEditActor FDCEditActor;
+  int FDataSetsSubscription = 0;
 };

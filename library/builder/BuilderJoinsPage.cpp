@@ -1,11 +1,11 @@
 #include "BuilderJoinsPage.h"
 
+#include "BuilderContext.h"
 #include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "FrmLinkOptions.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
-#include "ZEPL.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -27,29 +27,21 @@ const std::vector<TPickItem> Operators = {
     {">=", QuerysCodes::OperatorGreaterEqual}, {"<=", QuerysCodes::OperatorLessEqual},
     {"LIKE", QuerysCodes::OperatorLike}};
 
-
-QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setArrowType(arrow);
-  return button;
-}
-
 } // namespace
 
-TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
-    : QWidget(parent), Builder(builder) {
+TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
+    : QWidget(parent), FContext(context) {
   setObjectName(QStringLiteral("Joins"));
-  TQuerysDM &querys = builder.Querys();
+  TQuerysDM &querys = context.Querys();
 
   InnerJoinsInWhere = new QCheckBox(QStringLiteral("build inner joins in where clause"), this);
   InnerJoinsInWhere->setObjectName(QStringLiteral("InnerJoinsInWhere"));
-  JoinsGrid = new TMemGrid(this);
+  JoinsGrid = new TMemGrid(context.Messenger(), this);
   JoinsGrid->setObjectName(QStringLiteral("JoinsGrid"));
   JoinsGrid->SetSource(querys.VirtualJoinsSrc,
-                       {TMemGridColumn::Text("TAB_1", "Table", 19),
-                        TMemGridColumn::Picks("JOINTYPE", "joins", 8, JoinTypes),
-                        TMemGridColumn::Text("TAB_2", "Table", 19)});
+                       {TMemGridColumn::Text(QuerysFields::Tab1, "Table", 19),
+                        TMemGridColumn::Picks(QuerysFields::JoinType, "joins", 8, JoinTypes),
+                        TMemGridColumn::Text(QuerysFields::Tab2, "Table", 19)});
   JoinTypeCmb = new TPickComboDelegate(QStringLiteral("JoinTypeCmb"), this);
   JoinsGrid->setItemDelegateForColumn(1, JoinTypeCmb);
   SortJoinUp = ArrowButton(this, "SortJoinUp", Qt::UpArrow);
@@ -67,13 +59,14 @@ TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
   left->addWidget(InnerJoinsInWhere);
   left->addLayout(joins, 1);
 
-  JoinFieldsGrid = new TMemGrid(this);
+  JoinFieldsGrid = new TMemGrid(context.Messenger(), this);
   JoinFieldsGrid->setObjectName(QStringLiteral("JoinFieldsGrid"));
   JoinFieldsGrid->SetSource(querys.VirtualJoinFieldsSrc,
-                            {TMemGridColumn::Text("TAB_1FIELDNAME", "Field", 15),
-                             TMemGridColumn::Picks("OPERATOR", "op", 8, Operators),
-                             TMemGridColumn::Text("TAB_2FIELDNAME", "Field", 15),
-                             TMemGridColumn::Picks("OPERATORLINK", "link", 8, JoinConditionLinks())});
+                            {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 15),
+                             TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 8, Operators),
+                             TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 15),
+                             TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 8,
+                                                   JoinConditionLinks())});
   JFOpCmb = new TPickComboDelegate(QStringLiteral("JFOpCmb"), this);
   JFLinkCmb = new TPickComboDelegate(QStringLiteral("JFLinkCmb"), this);
   JoinFieldsGrid->setItemDelegateForColumn(1, JFOpCmb);
@@ -102,28 +95,27 @@ TJoinsPage::TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent)
   layout->addLayout(halves, 1);
   layout->addLayout(bottom);
 
-  const auto guarded = [this](void (TJoinsPage::*handler)()) {
-    return [this, handler] { Guarded([&] { (this->*handler)(); }); };
-  };
-  connect(InnerJoinsInWhere, &QCheckBox::clicked, this,
-          guarded(&TJoinsPage::InnerJoinsInWhereClick));
-  connect(SortJoinUp, &QToolButton::clicked, this, guarded(&TJoinsPage::SortJoinUpClick));
-  connect(SotJoinDown, &QToolButton::clicked, this, guarded(&TJoinsPage::SotJoinDownClick));
-  connect(RemoveJoin, &QPushButton::clicked, this, guarded(&TJoinsPage::RemoveJoinClick));
+  TMessenger &messenger = context.Messenger();
+  ConnectGuarded(messenger, InnerJoinsInWhere, &QCheckBox::clicked, this,
+                 &TJoinsPage::InnerJoinsInWhereClick);
+  ConnectGuarded(messenger, SortJoinUp, &QToolButton::clicked, this, &TJoinsPage::SortJoinUpClick);
+  ConnectGuarded(messenger, SotJoinDown, &QToolButton::clicked, this,
+                 &TJoinsPage::SotJoinDownClick);
+  ConnectGuarded(messenger, RemoveJoin, &QPushButton::clicked, this, &TJoinsPage::RemoveJoinClick);
 }
 
 void TJoinsPage::InnerJoinsInWhereClick() {
-  Builder.Querys().JoinsInWhere = InnerJoinsInWhere->isChecked();
+  FContext.Querys().JoinsInWhere = InnerJoinsInWhere->isChecked();
 }
 
 void TJoinsPage::SortJoinUpClick() {
-  Builder.RowMoveUp(Builder.Querys().VirtualJoins, "JoinPosition");
+  FContext.Querys().MoveRowUp(FContext.Querys().VirtualJoins);
 }
 
 void TJoinsPage::SotJoinDownClick() {
-  Builder.RowMoveDown(Builder.Querys().VirtualJoins, "JoinPosition");
+  FContext.Querys().MoveRowDown(FContext.Querys().VirtualJoins);
 }
 
 void TJoinsPage::RemoveJoinClick() {
-  Builder.Querys().VirtualJoins.Delete();
+  FContext.Querys().VirtualJoins.Delete();
 }

@@ -7,14 +7,14 @@
 class QCheckBox;
 class QPushButton;
 class QToolButton;
+class TBuilderContext;
 class TMemGrid;
 class TPickComboDelegate;
-class TZEPBuilderFrm;
 
 class TJoinsPage : public QWidget {
   Q_OBJECT
 public:
-  TJoinsPage(TZEPBuilderFrm &builder, QWidget *parent);
+  TJoinsPage(const TBuilderContext &context, QWidget *parent);
 
   // --- Handlers ---
   // The query model writes inner joins as WHERE conditions exactly while the box is
@@ -41,5 +41,5 @@ public:
   TPickComboDelegate *JFLinkCmb = nullptr;
 
 private:
-  TZEPBuilderFrm &Builder;
+  const TBuilderContext &FContext;
 };

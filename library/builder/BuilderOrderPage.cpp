@@ -1,10 +1,11 @@
 #include "BuilderOrderPage.h"
 
+#include "BuilderContext.h"
 #include "BuilderIcons.h"
+#include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
-#include "ZEPL.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +15,8 @@
 namespace {
 
 QToolButton *ImageButton(QWidget *parent, const char *name, const QIcon &icon) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setIcon(icon);
+  QToolButton *button = NamedToolButton(parent, name, icon);
   button->setIconSize(QSize(20, 20));
-  button->setAutoRaise(true);
   return button;
 }
 
@@ -32,33 +30,33 @@ QVBoxLayout *Titled(QWidget *parent, const char *title, TMemGrid *grid) {
 
 } // namespace
 
-TOrderPage::TOrderPage(TZEPBuilderFrm &builder, TOrderKind kind, QWidget *parent)
-    : QWidget(parent), Builder(builder), PageKind(kind) {
+TOrderPage::TOrderPage(const TBuilderContext &context, TOrderKind kind, QWidget *parent)
+    : QWidget(parent), FContext(context), FKind(kind) {
   const bool grouping = kind == TOrderKind::GroupBy;
   setObjectName(grouping ? QStringLiteral("GroupBy") : QStringLiteral("OrderBy"));
-  TQuerysDM &querys = Builder.Querys();
+  TQuerysDM &querys = context.Querys();
 
-  OfferedGrid = new TMemGrid(this);
+  OfferedGrid = new TMemGrid(context.Messenger(), this);
   OfferedGrid->setObjectName(grouping ? QStringLiteral("GroupAvailableGrid")
                                       : QStringLiteral("OrderAvailableGrid"));
   OfferedGrid->SetReadOnly(true);
   OfferedGrid->SetSource(querys.VirtualUsedFieldsSrc,
-                         {TMemGridColumn::Text("FieldString", "Field", grouping ? 29 : 31),
-                          TMemGridColumn::Text("FieldAlias", "as", 12)});
+                         {TMemGridColumn::Text(QuerysFields::FieldString, "Field", grouping ? 29 : 31),
+                          TMemGridColumn::Text(QuerysFields::FieldAlias, "as", 12)});
 
-  ChosenGrid = new TMemGrid(this);
+  ChosenGrid = new TMemGrid(context.Messenger(), this);
   if (grouping) {
     ChosenGrid->setObjectName(QStringLiteral("GroupedGrid"));
     ChosenGrid->SetReadOnly(true);
     ChosenGrid->SetSource(querys.VirtualGroupedFieldsSrc,
-                          {TMemGridColumn::Text("FieldString", "Field", 29),
-                           TMemGridColumn::Text("FieldAlias", "Alias", 12)});
+                          {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 29),
+                           TMemGridColumn::Text(QuerysFields::FieldAlias, "Alias", 12)});
   } else {
     ChosenGrid->setObjectName(QStringLiteral("OrderedGrid"));
     ChosenGrid->SetSource(
         querys.VirtualOrderedFieldsSrc,
-        {TMemGridColumn::Text("FieldString", "Field", 33).AsReadOnly(),
-         TMemGridColumn::Check("Ordering", "Asc", 6, std::int32_t{QuerysCodes::Ascending},
+        {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 33).AsReadOnly(),
+         TMemGridColumn::Check(QuerysFields::Ordering, "Asc", 6, std::int32_t{QuerysCodes::Ascending},
                                std::int32_t{QuerysCodes::Descending})});
   }
 
@@ -85,32 +83,26 @@ TOrderPage::TOrderPage(TZEPBuilderFrm &builder, TOrderKind kind, QWidget *parent
   moves->addStretch();
   layout->addLayout(moves);
 
-  const auto guarded = [this](void (TOrderPage::*handler)()) {
-    return [this, handler] { Guarded([&] { (this->*handler)(); }); };
-  };
-  connect(AddBtn, &QToolButton::clicked, this, guarded(&TOrderPage::AddClick));
-  connect(RemoveBtn, &QToolButton::clicked, this, guarded(&TOrderPage::RemoveClick));
-  connect(SortUpBtn, &QToolButton::clicked, this, guarded(&TOrderPage::SortUpClick));
-  connect(SortDownBtn, &QToolButton::clicked, this, guarded(&TOrderPage::SortDownClick));
+  TMessenger &messenger = context.Messenger();
+  ConnectGuarded(messenger, AddBtn, &QToolButton::clicked, this, &TOrderPage::AddClick);
+  ConnectGuarded(messenger, RemoveBtn, &QToolButton::clicked, this, &TOrderPage::RemoveClick);
+  ConnectGuarded(messenger, SortUpBtn, &QToolButton::clicked, this, &TOrderPage::SortUpClick);
+  ConnectGuarded(messenger, SortDownBtn, &QToolButton::clicked, this, &TOrderPage::SortDownClick);
 }
 
 TMemTable &TOrderPage::Chosen() const {
-  TQuerysDM &querys = Builder.Querys();
-  return PageKind == TOrderKind::GroupBy ? querys.VirtualGroupedFields
+  TQuerysDM &querys = FContext.Querys();
+  return FKind == TOrderKind::GroupBy ? querys.VirtualGroupedFields
                                          : querys.VirtualOrderedFields;
 }
 
 void TOrderPage::AddClick() {
   TMemTable &chosen = Chosen();
-  const TMemTable &columns = Builder.Querys().VirtualUsedFields;
-  // A pending change is stored first, so that the position counts every row before
-  // the new one.
-  chosen.CheckBrowseMode();
-  const int position = chosen.RecordCount() + 1;
-  chosen.Insert();
-  for (const char *field : {"FieldString", "FieldAlias", "BaseField"})
+  const TMemTable &columns = FContext.Querys().VirtualUsedFields;
+  FContext.Querys().InsertAtNextPosition(chosen);
+  for (const char *field :
+       {QuerysFields::FieldString, QuerysFields::FieldAlias, QuerysFields::BaseField})
     chosen.FieldByName(field).SetAsString(columns.FieldByName(field).AsString());
-  chosen.FieldByName("OrderPosition").SetAsInteger(position);
   chosen.Post();
 }
 
@@ -119,9 +111,9 @@ void TOrderPage::RemoveClick() {
 }
 
 void TOrderPage::SortUpClick() {
-  Builder.RowMoveUp(Chosen(), "OrderPosition");
+  FContext.Querys().MoveRowUp(Chosen());
 }
 
 void TOrderPage::SortDownClick() {
-  Builder.RowMoveDown(Chosen(), "OrderPosition");
+  FContext.Querys().MoveRowDown(Chosen());
 }

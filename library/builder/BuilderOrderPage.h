@@ -7,9 +7,9 @@
 #include <QWidget>
 
 class QToolButton;
+class TBuilderContext;
 class TMemGrid;
 class TMemTable;
-class TZEPBuilderFrm;
 
 enum class TOrderKind { GroupBy, OrderBy };
 
@@ -17,30 +17,21 @@ class TOrderPage : public QWidget {
   Q_OBJECT
 public:
   // Named "GroupBy" or "OrderBy" after its kind.
-  TOrderPage(TZEPBuilderFrm &builder, TOrderKind kind, QWidget *parent);
+  TOrderPage(const TBuilderContext &context, TOrderKind kind, QWidget *parent);
 
-  TOrderKind Kind() const { return PageKind; }
+  TOrderKind Kind() const { return FKind; }
   // The chosen list: VirtualGroupedFields or VirtualOrderedFields.
   TMemTable &Chosen() const;
 
-  // --- Handlers (the same work under the GroupBy and the Order By page's names) ---
+  // --- Handlers (the same on the GroupBy and the Order By page) ---
   // Add: a copy of the current offered column's texts, inserted before the chosen
-  // list's current row with the next position, and stored. No duplicate test; with no
+  // list's current row at the next position, and stored. No duplicate test; with no
   // offered column the row has empty texts.
   void AddClick();
   // Remove: deletes the current row of the chosen list; the column stays selected.
   void RemoveClick();
   void SortUpClick();
   void SortDownClick();
-
-  void GroupByBtnClick() { AddClick(); }
-  void SpeedButton7Click() { RemoveClick(); }
-  void SortGroupUpClick() { SortUpClick(); }
-  void SortGroupDownClick() { SortDownClick(); }
-  void OrderByBtnClick() { AddClick(); }
-  void SpeedButton14Click() { RemoveClick(); }
-  void SortOrderByUpClick() { SortUpClick(); }
-  void SortOrderByDownClick() { SortDownClick(); }
 
   // --- Controls; the object names are the page's own (GroupByBtn or OrderByBtn, ...) ---
   TMemGrid *OfferedGrid = nullptr; // read-only
@@ -51,6 +42,6 @@ public:
   QToolButton *SortDownBtn = nullptr;
 
 private:
-  TZEPBuilderFrm &Builder;
-  TOrderKind PageKind;
+  const TBuilderContext &FContext;
+  TOrderKind FKind;
 };

@@ -1,14 +1,12 @@
 #include "BuilderSqlPage.h"
 
-#include "ZEPL.h"
-
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QFontDatabase>
 #include <QVBoxLayout>
 
-TSqlPage::TSqlPage(TZEPBuilderFrm &builder, QWidget *parent) : QWidget(parent), Builder(builder) {
+TSqlPage::TSqlPage(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Sql"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -8,19 +8,15 @@
 
 class QsciLexerSQL;
 class QsciScintilla;
-class TZEPBuilderFrm;
 
 class TSqlPage : public QWidget {
   Q_OBJECT
 public:
-  TSqlPage(TZEPBuilderFrm &builder, QWidget *parent);
+  explicit TSqlPage(QWidget *parent);
 
   // Tab stops every 8 columns (at columns 9, 17, ...), SQL syntax colouring.
   QsciScintilla *GenQuerySql = nullptr;
   QsciLexerSQL *SqlSyntax = nullptr;
   // Replaces the editor's whole text.
   void SetSql(const std::string &sql);
-
-private:
-  TZEPBuilderFrm &Builder;
 };

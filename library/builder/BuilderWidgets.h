@@ -1,17 +1,35 @@
 #pragma once
-// Small pieces the builder's pages and dialogs share.
+// Small pieces the builder's window, pages and dialogs share: the modal results, the
+// factories of named buttons, the settings of the diagram canvases and the link texts
+// of join conditions.
 #include "TMemGridModel.h"
+#include "TMessenger.h"
 
 #include <QIcon>
 
 #include <vector>
 
 class QPushButton;
+class QToolButton;
 class QWidget;
+class TDCDiagramBox;
+
+// How a modal run of a window or dialog ended: OK, the close box (or Escape), Abort.
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3 };
 
 // A push button named name (its object name), which Enter never presses by default.
 QPushButton *NamedButton(QWidget *parent, const char *name, const char *caption,
                          const QIcon &icon = QIcon());
+// A flat tool button named name that shows icon.
+QToolButton *NamedToolButton(QWidget *parent, const char *name, const QIcon &icon);
+// A tool button named name that shows an arrow.
+QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow);
+
+// The settings of the builder's diagram canvases: 2000 by 2000 pixels in the button-shadow
+// colour, scale 100, no grid (step 50, no snapping), no hints (pause 1000), outlines while
+// dragging, automatic data update, files with diagram and styles. Errors raised while the
+// canvas handles input are shown through messenger, as the window's handlers show theirs.
+void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger);
 
 // The link texts of a join condition and their stored codes (Joins page and link dialog).
 const std::vector<TPickItem> &JoinConditionLinks();

@@ -1,10 +1,8 @@
 #include "FrmAggregation.h"
 
-#include "BuilderWidgets.h"
 #include "BuilderIcons.h"
+#include "BuilderWidgets.h"
 #include "TGuard.h"
-#include "TMessenger.h"
-#include "ZEPL.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -17,8 +15,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-
-bool AggregationClosePermission = true;
 
 namespace {
 
@@ -60,8 +56,9 @@ std::string DefaultAggregateAlias(TAggregate aggregate, const std::string &field
   return Info(aggregate).AliasPrefix + UpperAscii(field);
 }
 
-TAggregationResult RunAggregation(const std::string &base, QWidget *parent) {
-  TAggregationFrm dialog(parent);
+TAggregationResult RunAggregation(const std::string &base, TMessenger &messenger,
+                                  QWidget *parent) {
+  TAggregationFrm dialog(messenger, parent);
   dialog.FieldNameEdit->setText(QString::fromStdString(base));
   TAggregationResult result;
   TAggregate chosen = TAggregate::Sum;
@@ -73,7 +70,8 @@ TAggregationResult RunAggregation(const std::string &base, QWidget *parent) {
   return result;
 }
 
-TAggregationFrm::TAggregationFrm(QWidget *parent) : QDialog(parent) {
+TAggregationFrm::TAggregationFrm(TMessenger &messenger, QWidget *parent)
+    : QDialog(parent), FMessenger(messenger) {
   setObjectName(QStringLiteral("AggregationFrm"));
   setWindowTitle(QStringLiteral("Select Aggregation"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -117,10 +115,10 @@ TAggregationFrm::TAggregationFrm(QWidget *parent) : QDialog(parent) {
   BitBtn3 = makeButton("BitBtn3", "Help", BuilderIcons::Help());
   layout->addLayout(strip);
 
-  connect(AggregationButtons, &QButtonGroup::idClicked, this,
-          [this] { Guarded([this] { AggregationRadioClick(); }); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+  ConnectGuarded(FMessenger, AggregationButtons, &QButtonGroup::idClicked, this,
+                 &TAggregationFrm::AggregationRadioClick);
+  ConnectGuarded(FMessenger, BitBtn1, &QPushButton::clicked, this, &TAggregationFrm::BitBtn1Click);
+  ConnectGuarded(FMessenger, BitBtn2, &QPushButton::clicked, this, &TAggregationFrm::BitBtn2Click);
 }
 
 bool TAggregationFrm::Selected(TAggregate &aggregate) const {
@@ -142,21 +140,21 @@ void TAggregationFrm::AggregationRadioClick() {
 void TAggregationFrm::BitBtn1Click() {
   TAggregate chosen = TAggregate::Sum;
   if (!Selected(chosen)) {
-    AggregationClosePermission = false;
-    Messenger().ShowMessage(" You have to select an Aggregation ");
+    FClosePermission = false;
+    FMessenger.ShowMessage(" You have to select an Aggregation ");
     return;
   }
-  AggregationClosePermission = true;
+  FClosePermission = true;
   TryClose(mrOk);
 }
 
 void TAggregationFrm::BitBtn2Click() {
-  AggregationClosePermission = true;
+  FClosePermission = true;
   TryClose(mrAbort);
 }
 
 bool TAggregationFrm::FormCloseQuery() const {
-  return AggregationClosePermission;
+  return FClosePermission;
 }
 
 void TAggregationFrm::TryClose(int modalResult) {

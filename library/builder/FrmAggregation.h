@@ -2,6 +2,8 @@
 // TAggregationFrm: the dialog "Select Aggregation" in which the user picks the aggregate
 // to put over one field, with an alias. RunAggregation is the dialog as an operation:
 // the Columns page calls it and never touches the dialog itself.
+#include "TMessenger.h"
+
 #include <QDialog>
 
 #include <string>
@@ -13,10 +15,6 @@ class QPushButton;
 
 // The aggregates in the order the dialog offers them.
 enum class TAggregate { Sum = 0, Avg = 1, Count = 2, Min = 3, Max = 4 };
-
-// What the dialog's close query answers. True at load and never reset by a new dialog:
-// only OK and Abort set it, so a run can only end while it is true.
-extern bool AggregationClosePermission;
 
 // The select expression of aggregate over base, e.g. "SUM ( r0.QTY ) "; MIN and MAX have
 // no blank after the opening parenthesis ("MIN (r0.QTY ) ").
@@ -36,13 +34,14 @@ struct TAggregationResult {
 };
 
 // Shows the dialog modally for base (its "Field" edit starts with base) and answers the
-// outcome: accepted only when it ended with OK.
-TAggregationResult RunAggregation(const std::string &base, QWidget *parent = nullptr);
+// outcome: accepted only when it ended with OK. Messages go through messenger.
+TAggregationResult RunAggregation(const std::string &base, TMessenger &messenger,
+                                  QWidget *parent = nullptr);
 
 class TAggregationFrm : public QDialog {
   Q_OBJECT
 public:
-  explicit TAggregationFrm(QWidget *parent = nullptr);
+  explicit TAggregationFrm(TMessenger &messenger, QWidget *parent = nullptr);
 
   // The chosen aggregate; false when none is chosen.
   bool Selected(TAggregate &aggregate) const;
@@ -55,6 +54,7 @@ public:
   void BitBtn1Click();
   // Abort: allows closing and closes with Abort.
   void BitBtn2Click();
+  // True in a new dialog; OK without a choice makes it false until OK or Abort.
   bool FormCloseQuery() const;
 
   // --- Controls; each carries its member's name as object name ---
@@ -73,4 +73,7 @@ protected:
 
 private:
   void TryClose(int modalResult);
+
+  TMessenger &FMessenger;
+  bool FClosePermission = true;
 };

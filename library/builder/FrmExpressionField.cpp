@@ -1,8 +1,7 @@
 #include "FrmExpressionField.h"
 
-#include "BuilderWidgets.h"
 #include "BuilderIcons.h"
-#include "ZEPL.h"
+#include "BuilderWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,7 +4,6 @@
 #include "DMQuerys.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
-#include "ZEPL.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -142,8 +141,8 @@ void TFieldComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
 
 // --- The dialog ---
 
-TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
-    : QDialog(parent), Querys(querys) {
+TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidget *parent)
+    : QDialog(parent), FQuerys(querys), FMessenger(messenger) {
   setObjectName(QStringLiteral("LinkOptionsFrm"));
   setWindowTitle(QStringLiteral("Link Options"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -172,13 +171,13 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
   for (QLineEdit *edit : {DBEdit1, DBEdit2})
     edit->setReadOnly(true);
 
-  LinkFieldsGrid = new TMemGrid(this);
+  LinkFieldsGrid = new TMemGrid(messenger, this);
   LinkFieldsGrid->setObjectName(QStringLiteral("LinkFieldsGrid"));
   LinkFieldsGrid->SetSource(querys.VirtualJoinFieldsSrc,
-                            {TMemGridColumn::Text("TAB_1FIELDNAME", "Field", 24),
-                             TMemGridColumn::Picks("OPERATOR", "op", 6, DialogOperators),
-                             TMemGridColumn::Text("TAB_2FIELDNAME", "Field", 24),
-                             TMemGridColumn::Picks("OPERATORLINK", "link", 6, JoinConditionLinks())});
+                            {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 24),
+                             TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 6, DialogOperators),
+                             TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 24),
+                             TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 6, JoinConditionLinks())});
   PFieldCombo = new TFieldComboDelegate(QStringLiteral("PFieldCombo"), this);
   OpCombo = new TPickComboDelegate(QStringLiteral("OpCombo"), this);
   CFieldCombo = new TFieldComboDelegate(QStringLiteral("CFieldCombo"), this);
@@ -217,31 +216,32 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent)
   layout->addLayout(strip);
   resize(520, 240);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+  ConnectGuarded(FMessenger, Button1, &QPushButton::clicked, this, &TLinkOptionsFrm::Button1Click);
+  ConnectGuarded(FMessenger, Button2, &QPushButton::clicked, this, &TLinkOptionsFrm::Button2Click);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { TryClose(mrOk); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { TryClose(mrAbort); });
-  connect(JoinTypeButtons, &QButtonGroup::idClicked, this,
-          [this](int id) { Guarded([this, id] { DBRadioGroup1Click(id); }); });
+  ConnectGuarded(FMessenger, JoinTypeButtons, &QButtonGroup::idClicked, this,
+                 &TLinkOptionsFrm::DBRadioGroup1Click);
   PFieldCombo->OnTextChange = [this](const std::string &text) {
-    Guarded([&] { PFieldComboChange(text); });
+    Guarded(FMessenger, [&] { PFieldComboChange(text); });
   };
   CFieldCombo->OnTextChange = [this](const std::string &text) {
-    Guarded([&] { CFieldComboChange(text); });
+    Guarded(FMessenger, [&] { CFieldComboChange(text); });
   };
 
-  JoinsSubscription =
-      Querys.VirtualJoins.Subscribe([this](TMemTable &, TMemChange) { ShowJoin(); });
+  FJoinsSubscription =
+      FQuerys.VirtualJoins.Subscribe([this](TMemTable &, TMemChange) { ShowJoin(); });
   ShowJoin();
 }
 
 TLinkOptionsFrm::~TLinkOptionsFrm() {
-  Querys.VirtualJoins.Unsubscribe(JoinsSubscription);
+  FQuerys.VirtualJoins.Unsubscribe(FJoinsSubscription);
 }
 
-bool TLinkOptionsFrm::Execute(TQuerysDM &querys, const std::vector<std::string> &firstFields,
+bool TLinkOptionsFrm::Execute(TQuerysDM &querys, TMessenger &messenger,
+                              const std::vector<std::string> &firstFields,
                               const std::vector<std::string> &secondFields, QWidget *parent) {
-  TLinkOptionsFrm dialog(querys, parent);
+  TLinkOptionsFrm dialog(querys, messenger, parent);
   dialog.SetFieldLists(firstFields, secondFields);
   return dialog.exec() == mrOk;
 }
@@ -253,10 +253,10 @@ void TLinkOptionsFrm::SetFieldLists(const std::vector<std::string> &firstFields,
 }
 
 void TLinkOptionsFrm::ShowJoin() {
-  const TMemTable &joins = Querys.VirtualJoins;
+  const TMemTable &joins = FQuerys.VirtualJoins;
   const bool shown = joins.Active() && !joins.IsEmpty();
   QAbstractButton *checked =
-      shown ? JoinTypeButtons->button(joins.FieldByName("JOINTYPE").AsInteger()) : nullptr;
+      shown ? JoinTypeButtons->button(joins.FieldByName(QuerysFields::JoinType).AsInteger()) : nullptr;
   if (checked != nullptr) {
     checked->setChecked(true);
   } else if (QAbstractButton *old = JoinTypeButtons->checkedButton()) {
@@ -265,29 +265,29 @@ void TLinkOptionsFrm::ShowJoin() {
     old->setChecked(false);
     JoinTypeButtons->setExclusive(true);
   }
-  DBEdit1->setText(shown ? QString::fromStdString(joins.FieldByName("TAB_1").AsString())
+  DBEdit1->setText(shown ? QString::fromStdString(joins.FieldByName(QuerysFields::Tab1).AsString())
                          : QString());
-  DBEdit2->setText(shown ? QString::fromStdString(joins.FieldByName("TAB_2").AsString())
+  DBEdit2->setText(shown ? QString::fromStdString(joins.FieldByName(QuerysFields::Tab2).AsString())
                          : QString());
 }
 
 void TLinkOptionsFrm::DBRadioGroup1Click(int joinType) {
-  TMemTable &joins = Querys.VirtualJoins;
+  TMemTable &joins = FQuerys.VirtualJoins;
   joins.Edit();
-  joins.FieldByName("JOINTYPE").SetAsInteger(joinType);
+  joins.FieldByName(QuerysFields::JoinType).SetAsInteger(joinType);
 }
 
 void TLinkOptionsFrm::Button1Click() {
-  Querys.VirtualJoinFields.Insert();
+  FQuerys.VirtualJoinFields.Insert();
 }
 
 void TLinkOptionsFrm::Button2Click() {
-  Querys.VirtualJoinFields.Delete();
+  FQuerys.VirtualJoinFields.Delete();
 }
 
 void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFields,
                            const char *otherField) {
-  TMemTable &fields = Querys.VirtualJoinFields;
+  TMemTable &fields = FQuerys.VirtualJoinFields;
   if (text.empty() || !otherFields.contains(QString::fromStdString(text), Qt::CaseInsensitive))
     return;
   if (!Editing(fields))
@@ -298,19 +298,19 @@ void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFiel
 }
 
 void TLinkOptionsFrm::PFieldComboChange(const std::string &text) {
-  Pair(text, CFieldCombo->ItemList(), "TAB_2FIELDNAME");
+  Pair(text, CFieldCombo->ItemList(), QuerysFields::Tab2FieldName);
 }
 
 void TLinkOptionsFrm::CFieldComboChange(const std::string &text) {
-  Pair(text, PFieldCombo->ItemList(), "TAB_1FIELDNAME");
+  Pair(text, PFieldCombo->ItemList(), QuerysFields::Tab1FieldName);
 }
 
 bool TLinkOptionsFrm::FormCloseQuery() {
   for (TNamedComboDelegate *editor :
        std::initializer_list<TNamedComboDelegate *>{PFieldCombo, OpCombo, CFieldCombo, LinkCombo})
     editor->CommitOpenEditor();
-  return Guarded([this] {
-    for (TMemTable *table : {&Querys.VirtualJoins, &Querys.VirtualJoinFields})
+  return Guarded(FMessenger, [this] {
+    for (TMemTable *table : {&FQuerys.VirtualJoins, &FQuerys.VirtualJoinFields})
       if (Editing(*table))
         table->Post();
   });

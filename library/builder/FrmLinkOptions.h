@@ -7,6 +7,8 @@
 // Also here: the in-cell drop-downs of the join editors (this dialog and the Joins page).
 // Each open drop-down is a QComboBox that carries its control's name (OpCombo, JFOpCmb,
 // PFieldCombo, ...), so it can be found while a cell is being edited.
+#include "TMessenger.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
@@ -91,14 +93,15 @@ private:
 class TLinkOptionsFrm : public QDialog {
   Q_OBJECT
 public:
-  // The dialog over the current join of querys, which must outlive it.
-  explicit TLinkOptionsFrm(TQuerysDM &querys, QWidget *parent = nullptr);
+  // The dialog over the current join of querys, which must outlive it, as does messenger.
+  TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidget *parent = nullptr);
   ~TLinkOptionsFrm() override;
 
   // The run: a dialog whose field drop-downs offer firstFields for the first table and
   // secondFields for the second, shown modally; true when it ended with OK (modal result
   // 1). The join and its conditions are stored when it returns.
-  static bool Execute(TQuerysDM &querys, const std::vector<std::string> &firstFields,
+  static bool Execute(TQuerysDM &querys, TMessenger &messenger,
+                      const std::vector<std::string> &firstFields,
                       const std::vector<std::string> &secondFields, QWidget *parent = nullptr);
 
   // Replaces the lists of PFieldCombo and CFieldCombo.
@@ -148,6 +151,7 @@ private:
   // Pairs text into the other side's field of the condition being edited.
   void Pair(const std::string &text, const QStringList &otherFields, const char *otherField);
 
-  TQuerysDM &Querys;
-  int JoinsSubscription = 0;
+  TQuerysDM &FQuerys;
+  TMessenger &FMessenger;
+  int FJoinsSubscription = 0;
 };

@@ -59,7 +59,8 @@ private:
 
 } // namespace
 
-TMemGrid::TMemGrid(QWidget *parent) : QTableView(parent) {
+TMemGrid::TMemGrid(TMessenger &messenger, QWidget *parent)
+    : QTableView(parent), MessengerRef(messenger) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setItemDelegate(new TPickListDelegate(this));
@@ -71,7 +72,7 @@ TMemGrid::TMemGrid(QWidget *parent) : QTableView(parent) {
 
 void TMemGrid::SetSource(TMemTable &table, std::vector<TMemGridColumn> columns) {
   TMemGridModel *old = Model;
-  Model = new TMemGridModel(table, std::move(columns), this);
+  Model = new TMemGridModel(table, std::move(columns), MessengerRef, this);
   Model->SetReadOnly(ReadOnlyOn);
   setModel(Model);
   delete old;
@@ -130,7 +131,7 @@ void TMemGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
   if (!table.Active() || wanted == table.RecNo())
     return;
   int reached = -1;
-  Guarded([&] { reached = MoveToViewRow(table, wanted); });
+  Guarded(MessengerRef, [&] { reached = MoveToViewRow(table, wanted); });
   // The store was refused, or the rows shifted: show where the table really stands.
   if (reached != wanted || currentIndex().row() != table.RecNo())
     FollowTable(table.RecNo());
@@ -140,7 +141,7 @@ void TMemGrid::keyPressEvent(QKeyEvent *event) {
   TMemTable *table = Table();
   if (event->key() == Qt::Key_Escape && table != nullptr &&
       (table->State() == TMemState::Edit || table->State() == TMemState::Insert)) {
-    Guarded([&] { table->Cancel(); });
+    Guarded(MessengerRef, [&] { table->Cancel(); });
     event->accept();
     return;
   }

@@ -9,7 +9,7 @@
 //
 // A page makes a grid like this:
 //
-//   auto *grid = new TMemGrid(this);
+//   auto *grid = new TMemGrid(messenger, this);
 //   grid->setObjectName("JoinsGrid");
 //   grid->SetSource(querys.VirtualJoinsSrc,
 //                   {TMemGridColumn::Text("TAB_1", "Table", 19),
@@ -23,6 +23,7 @@
 // nothing for the grid.
 #include "TMemDataSource.h"
 #include "TMemGridModel.h"
+#include "TMessenger.h"
 
 #include <QTableView>
 
@@ -31,7 +32,8 @@
 class TMemGrid : public QTableView {
   Q_OBJECT
 public:
-  explicit TMemGrid(QWidget *parent = nullptr);
+  // Errors of the table are shown through messenger, which must outlive the grid.
+  explicit TMemGrid(TMessenger &messenger, QWidget *parent = nullptr);
 
   // Binds the grid to table with these columns; the grid owns the model it makes. The
   // table must outlive the grid or the next SetSource.
@@ -57,6 +59,7 @@ private:
   void FollowTable(int row);
   void ApplyWidths();
 
+  TMessenger &MessengerRef;
   TMemGridModel *Model = nullptr;
   bool ReadOnlyOn = false;
   // Set while the grid moves its own current index to the table's row.

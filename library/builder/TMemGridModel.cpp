@@ -63,8 +63,10 @@ TMemGridColumn TMemGridColumn::AsReadOnly() && {
   return std::move(*this);
 }
 
-TMemGridModel::TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), DataSet(table), GridColumns(std::move(columns)) {
+TMemGridModel::TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns,
+                             TMessenger &messenger, QObject *parent)
+    : QAbstractTableModel(parent), DataSet(table), GridColumns(std::move(columns)),
+      MessengerRef(messenger) {
   ShownRows = DataSet.Active() ? DataSet.ViewCount() : 0;
   Subscription =
       DataSet.Subscribe([this](TMemTable &, TMemChange change) { TableChanged(change); });
@@ -210,7 +212,7 @@ bool TMemGridModel::setData(const QModelIndex &index, const QVariant &value, int
 bool TMemGridModel::Write(const QModelIndex &index, const TMemValue &value) {
   const int row = index.row();
   const int column = index.column();
-  return Guarded([&] {
+  return Guarded(MessengerRef, [&] {
     const TMemField *field = Field(column);
     if (field == nullptr || !DataSet.Active())
       return;

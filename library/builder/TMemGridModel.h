@@ -8,10 +8,11 @@
 // row that was current), puts the row into editing and assigns the field. The change
 // stays pending, as in every data-aware grid, until the row is stored: by moving to
 // another row, or by a command that stores it. Errors of the table are shown through
-// the messenger (TGuard.h) and refuse the write.
+// the messenger given to the model (TGuard.h) and refuse the write.
 //
 // The table must outlive the model.
 #include "TMemTable.h"
+#include "TMessenger.h"
 
 #include <QAbstractTableModel>
 
@@ -65,7 +66,8 @@ class TMemGridModel : public QAbstractTableModel {
 public:
   // Field names are checked when the table is first read; an unknown name shows as an
   // empty column.
-  TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns, QObject *parent = nullptr);
+  TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns, TMessenger &messenger,
+                QObject *parent = nullptr);
   ~TMemGridModel() override;
 
   TMemTable &Table() const { return DataSet; }
@@ -107,6 +109,7 @@ private:
 
   TMemTable &DataSet;
   std::vector<TMemGridColumn> GridColumns;
+  TMessenger &MessengerRef;
   int Subscription = 0;
   // The number of rows the views were last told of, so that a change of the view's
   // size is always announced as a reset before anyone reads a row.

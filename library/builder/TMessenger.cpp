@@ -9,9 +9,6 @@ namespace {
 // The title of every box; the texts themselves carry the message.
 const char *const BoxTitle = "Visual Query Builder";
 
-TDialogMessenger DialogMessenger;
-TMessenger *CurrentMessenger = nullptr;
-
 QWidget *BoxParent() {
   if (QWidget *modal = QApplication::activeModalWidget())
     return modal;
@@ -33,14 +30,4 @@ bool TDialogMessenger::AskYesNo(const std::string &text) {
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
-}
-
-TMessenger &Messenger() {
-  return CurrentMessenger != nullptr ? *CurrentMessenger : DialogMessenger;
-}
-
-TMessenger *SetMessenger(TMessenger *messenger) {
-  TMessenger *previous = CurrentMessenger;
-  CurrentMessenger = messenger;
-  return previous;
 }

@@ -3,36 +3,31 @@
 #include "BuilderColumnsPage.h"
 #include "BuilderConditionPage.h"
 #include "BuilderDataModulePage.h"
-#include "BuilderDesignCommands.h"
 #include "BuilderIcons.h"
 #include "BuilderJoinsPage.h"
 #include "BuilderOrderPage.h"
-#include "BuilderRowMoves.h"
 #include "BuilderSqlPage.h"
 #include "BuilderTablesPage.h"
+#include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "FrmLinkOptions.h"
+#include "QuerysFiles.h"
 #include "TGuard.h"
-#include "TMessenger.h"
-#include "gStyles.h"
+#include "gRepresentations.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
-int TableAliasCounter = 0;
-int PendingJoinNumber = 0;
-bool BuilderClosePermission = true;
-std::string BuilderResultText;
-TZEPBuilderFrm *CurrentBuilderFrm = nullptr;
+#include <vector>
 
 namespace {
 
@@ -40,31 +35,38 @@ namespace {
 constexpr int DesignedWidth = 669;
 constexpr int DesignedHeight = 597;
 constexpr int SqlPageHeight = 195;
-constexpr int DiagramSide = 2000;
+
+const char *const SameSourceAndTarget = "Source and Target have to be different";
+const char *const JoinWithoutFields = " You have entered a Join with no fields ? Could not join !";
 
 QToolButton *SpeedButton(QWidget *parent, const char *name, const QIcon &icon, const char *hint) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setIcon(icon);
+  QToolButton *button = NamedToolButton(parent, name, icon);
   button->setIconSize(QSize(20, 20));
   button->setFixedSize(25, 25);
-  button->setAutoRaise(true);
   button->setToolTip(QString::fromLatin1(hint));
   return button;
 }
 
 QPushButton *BitBtn(QWidget *parent, const char *name, const char *caption, const QIcon &icon) {
-  auto *button = new QPushButton(icon, QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
+  QPushButton *button = NamedButton(parent, name, caption, icon);
   button->setMinimumWidth(75);
   return button;
 }
 
+std::vector<std::string> FieldNamesOf(const TDCObject *object) {
+  std::vector<std::string> names;
+  if (const auto *vertex = dynamic_cast<const TDCVertex *>(object))
+    GetFieldNames(*vertex, names);
+  return names;
+}
+
 } // namespace
 
-TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, QWidget *parent)
-    : QDialog(parent), QuerysRef(querys), RelationsRef(relations) {
+TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations,
+                               TDCStyleLibrary &styles, TMessenger &messenger, QWidget *parent)
+    : QDialog(parent), FQuerys(querys), FRelations(relations), FMessenger(messenger),
+      FDiagramBox(new TDCDiagramBox(this)),
+      FContext(querys, relations, styles, messenger, *FDiagramBox, *this, *this) {
   setObjectName(QStringLiteral("ZEPBuilderFrm"));
   setWindowTitle(QStringLiteral("Visual Query Builder"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,53 +78,53 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, QWidg
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   BuildToolBar();
-  layout->addWidget(SpeedPanel);
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  layout->addWidget(PageControl1, 1);
+  layout->addWidget(FSpeedPanel);
+  FPageControl1 = new QTabWidget(this);
+  FPageControl1->setObjectName(QStringLiteral("PageControl1"));
+  layout->addWidget(FPageControl1, 1);
   BuildDesignerPage();
-  DataModuleDesigner = new TDataModulePage(*this, PageControl1);
-  PageControl1->addTab(DataModuleDesigner, QStringLiteral("Data Module"));
+  FDataModuleDesigner = new TDataModulePage(FContext, FPageControl1);
+  FPageControl1->addTab(FDataModuleDesigner, QStringLiteral("Data Module"));
   BuildButtonStrip();
   FormCreate();
   ConnectHandlers();
 }
 
 TZEPBuilderFrm::~TZEPBuilderFrm() {
-  // The pages and controls go first, while the window they reach is still whole: left to
-  // QWidget, they would be destroyed after this window's own members.
+  // The pages and controls go first, while the model and the diagram they reach are
+  // still whole: left to QWidget, they would be destroyed after this window's members.
+  FDiagramBox->OnDragOver = nullptr;
+  FDiagramBox->OnDragDrop = nullptr;
+  FDiagramBox->AfterAddObject = nullptr;
   qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-  if (CurrentBuilderFrm != this)
-    return;
-  CurrentBuilderFrm = nullptr;
-  if (QuerysRef.Messenger() == this)
-    QuerysRef.SetMessenger(nullptr);
-  if (QuerysRef.Diagram() == this)
-    QuerysRef.SetDiagram(nullptr);
+  if (FQuerys.Messenger() == this)
+    FQuerys.SetMessenger(nullptr);
+  if (FQuerys.Diagram() == this)
+    FQuerys.SetDiagram(nullptr);
 }
 
 void TZEPBuilderFrm::BuildToolBar() {
-  SpeedPanel = new QWidget(this);
-  SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
-  SpeedPanel->setFixedHeight(32);
-  auto *bar = new QHBoxLayout(SpeedPanel);
+  FSpeedPanel = new QWidget(this);
+  FSpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
+  FSpeedPanel->setFixedHeight(32);
+  auto *bar = new QHBoxLayout(FSpeedPanel);
   bar->setContentsMargins(4, 3, 4, 3);
   bar->setSpacing(2);
-  EditDGBtn = SpeedButton(SpeedPanel, "EditDGBtn", BuilderIcons::EditMode(), "Edit the diagram");
-  AddLnkBtn = SpeedButton(SpeedPanel, "AddLnkBtn", BuilderIcons::AddLink(), "Draw a join");
-  SpeedButton1 = SpeedButton(SpeedPanel, "SpeedButton1", BuilderIcons::Zoom(), "Zoom");
-  ModeButtons = new QButtonGroup(this);
-  ModeButtons->setObjectName(QStringLiteral("ModeButtons"));
-  ModeButtons->setExclusive(true);
-  for (QToolButton *button : {EditDGBtn, AddLnkBtn, SpeedButton1}) {
+  FEditDGBtn = SpeedButton(FSpeedPanel, "EditDGBtn", BuilderIcons::EditMode(), "Edit the diagram");
+  FAddLnkBtn = SpeedButton(FSpeedPanel, "AddLnkBtn", BuilderIcons::AddLink(), "Draw a join");
+  FSpeedButton1 = SpeedButton(FSpeedPanel, "SpeedButton1", BuilderIcons::Zoom(), "Zoom");
+  FModeButtons = new QButtonGroup(this);
+  FModeButtons->setObjectName(QStringLiteral("ModeButtons"));
+  FModeButtons->setExclusive(true);
+  for (QToolButton *button : {FEditDGBtn, FAddLnkBtn, FSpeedButton1}) {
     button->setCheckable(true);
-    ModeButtons->addButton(button);
+    FModeButtons->addButton(button);
     bar->addWidget(button);
   }
   bar->addSpacing(24);
-  SpeedButton2 = SpeedButton(SpeedPanel, "SpeedButton2", BuilderIcons::LoadDesign(), "Load");
-  SpeedButton3 = SpeedButton(SpeedPanel, "SpeedButton3", BuilderIcons::SaveDesign(), "Save");
-  for (QToolButton *button : {SpeedButton2, SpeedButton3}) {
+  FSpeedButton2 = SpeedButton(FSpeedPanel, "SpeedButton2", BuilderIcons::LoadDesign(), "Load");
+  FSpeedButton3 = SpeedButton(FSpeedPanel, "SpeedButton3", BuilderIcons::SaveDesign(), "Save");
+  for (QToolButton *button : {FSpeedButton2, FSpeedButton3}) {
     bar->addWidget(button);
     button->hide();
   }
@@ -130,152 +132,165 @@ void TZEPBuilderFrm::BuildToolBar() {
 }
 
 void TZEPBuilderFrm::BuildDesignerPage() {
-  QuerysDesigner = new QWidget(PageControl1);
-  QuerysDesigner->setObjectName(QStringLiteral("QuerysDesigner"));
-  auto *layout = new QVBoxLayout(QuerysDesigner);
+  FQuerysDesigner = new QWidget(FPageControl1);
+  FQuerysDesigner->setObjectName(QStringLiteral("QuerysDesigner"));
+  auto *layout = new QVBoxLayout(FQuerysDesigner);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto *splitter = new QSplitter(Qt::Vertical, QuerysDesigner);
+  auto *splitter = new QSplitter(Qt::Vertical, FQuerysDesigner);
   splitter->setChildrenCollapsible(false);
   layout->addWidget(splitter);
 
-  DiagramScrl = new QScrollArea(splitter);
-  DiagramScrl->setObjectName(QStringLiteral("DiagramScrl"));
-  DiagramBox = new TDCDiagramBox;
-  DiagramBox->setObjectName(QStringLiteral("DiagramBox"));
-  SetUpDiagramBox(*DiagramBox);
-  DiagramScrl->setWidget(DiagramBox);
-  ZoomActor.ZoomInkrement = 1;
-  ZoomActor.MinZoom = -100;
-  ZoomActor.MaxZoom = 100;
+  FDiagramScrl = new QScrollArea(splitter);
+  FDiagramScrl->setObjectName(QStringLiteral("DiagramScrl"));
+  FDiagramBox->setObjectName(QStringLiteral("DiagramBox"));
+  SetUpDiagramBox(*FDiagramBox, FMessenger);
+  FDiagramScrl->setWidget(FDiagramBox);
+  FZoomActor.ZoomInkrement = 1;
+  FZoomActor.MinZoom = -100;
+  FZoomActor.MaxZoom = 100;
 
-  SqlPageControl = new QTabWidget(splitter);
-  SqlPageControl->setObjectName(QStringLiteral("SqlPageControl"));
-  TablesPage = new TTablesPage(*this, SqlPageControl);
-  ColumnsPage = new TColumnsPage(*this, SqlPageControl);
-  JoinsPage = new TJoinsPage(*this, SqlPageControl);
-  WherePage = new TConditionPage(*this, TConditionKind::Where, SqlPageControl);
-  GroupByPage = new TOrderPage(*this, TOrderKind::GroupBy, SqlPageControl);
-  HavingPage = new TConditionPage(*this, TConditionKind::Having, SqlPageControl);
-  OrderByPage = new TOrderPage(*this, TOrderKind::OrderBy, SqlPageControl);
-  SqlPage = new TSqlPage(*this, SqlPageControl);
-  SqlPageControl->addTab(TablesPage, QStringLiteral("Tables"));
-  SqlPageControl->addTab(ColumnsPage, QStringLiteral("Columns"));
-  SqlPageControl->addTab(JoinsPage, QStringLiteral("Joins"));
-  SqlPageControl->addTab(WherePage, QStringLiteral("Where"));
-  SqlPageControl->addTab(GroupByPage, QStringLiteral("GroupBy"));
-  SqlPageControl->addTab(HavingPage, QStringLiteral("Having"));
-  SqlPageControl->addTab(OrderByPage, QStringLiteral("Order By"));
-  SqlPageControl->addTab(SqlPage, QStringLiteral("Sql"));
+  FSqlPageControl = new QTabWidget(splitter);
+  FSqlPageControl->setObjectName(QStringLiteral("SqlPageControl"));
+  FTablesPage = new TTablesPage(FContext, FSqlPageControl);
+  FColumnsPage = new TColumnsPage(FContext, FSqlPageControl);
+  FJoinsPage = new TJoinsPage(FContext, FSqlPageControl);
+  FWherePage = new TConditionPage(FContext, TConditionKind::Where, FSqlPageControl);
+  FGroupByPage = new TOrderPage(FContext, TOrderKind::GroupBy, FSqlPageControl);
+  FHavingPage = new TConditionPage(FContext, TConditionKind::Having, FSqlPageControl);
+  FOrderByPage = new TOrderPage(FContext, TOrderKind::OrderBy, FSqlPageControl);
+  FSqlPage = new TSqlPage(FSqlPageControl);
+  FSqlPageControl->addTab(FTablesPage, QStringLiteral("Tables"));
+  FSqlPageControl->addTab(FColumnsPage, QStringLiteral("Columns"));
+  FSqlPageControl->addTab(FJoinsPage, QStringLiteral("Joins"));
+  FSqlPageControl->addTab(FWherePage, QStringLiteral("Where"));
+  FSqlPageControl->addTab(FGroupByPage, QStringLiteral("GroupBy"));
+  FSqlPageControl->addTab(FHavingPage, QStringLiteral("Having"));
+  FSqlPageControl->addTab(FOrderByPage, QStringLiteral("Order By"));
+  FSqlPageControl->addTab(FSqlPage, QStringLiteral("Sql"));
 
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
   splitter->setSizes({DesignedHeight - SqlPageHeight, SqlPageHeight});
-  PageControl1->addTab(QuerysDesigner, QStringLiteral("QuerysDesigner"));
+  FPageControl1->addTab(FQuerysDesigner, QStringLiteral("QuerysDesigner"));
 }
 
 void TZEPBuilderFrm::BuildButtonStrip() {
   auto *strip = new QHBoxLayout;
   strip->setContentsMargins(8, 6, 8, 6);
-  BitBtn1 = BitBtn(this, "BitBtn1", "OK", BuilderIcons::Ok());
-  BitBtn2 = BitBtn(this, "BitBtn2", "Abort", BuilderIcons::Abort());
-  BitBtn3 = BitBtn(this, "BitBtn3", "Help", BuilderIcons::Help());
+  FBitBtn1 = BitBtn(this, "BitBtn1", "OK", BuilderIcons::Ok());
+  FBitBtn2 = BitBtn(this, "BitBtn2", "Abort", BuilderIcons::Abort());
+  FBitBtn3 = BitBtn(this, "BitBtn3", "Help", BuilderIcons::Help());
   strip->addStretch();
-  strip->addWidget(BitBtn1);
-  strip->addWidget(BitBtn2);
-  strip->addWidget(BitBtn3);
+  strip->addWidget(FBitBtn1);
+  strip->addWidget(FBitBtn2);
+  strip->addWidget(FBitBtn3);
   static_cast<QVBoxLayout *>(layout())->addLayout(strip);
 }
 
 void TZEPBuilderFrm::ConnectHandlers() {
-  const auto guarded = [this](void (TZEPBuilderFrm::*handler)()) {
-    return [this, handler] { Guarded([&] { (this->*handler)(); }); };
+  TMessenger &messenger = FMessenger;
+  ConnectGuarded(messenger, FSqlPageControl, &QTabWidget::currentChanged, this,
+                 &TZEPBuilderFrm::SqlPageControlChange);
+  ConnectGuarded(messenger, FBitBtn1, &QPushButton::clicked, this, &TZEPBuilderFrm::BitBtn1Click);
+  ConnectGuarded(messenger, FBitBtn2, &QPushButton::clicked, this, &TZEPBuilderFrm::BitBtn2Click);
+  ConnectGuarded(messenger, FEditDGBtn, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::EditDGBtnClick);
+  ConnectGuarded(messenger, FAddLnkBtn, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::AddLnkBtnClick);
+  ConnectGuarded(messenger, FSpeedButton1, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::SpeedButton1Click);
+  ConnectGuarded(messenger, FSpeedButton3, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::SpeedButton3Click);
+  ConnectGuarded(messenger, FSpeedButton2, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::SpeedButton2Click);
+  // The design buttons stay hidden, and a hidden button's shortcut never fires: the
+  // window carries the keys itself.
+  auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+  saveKey->setObjectName(QStringLiteral("SaveDesignShortcut"));
+  ConnectGuarded(messenger, saveKey, &QShortcut::activated, this,
+                 &TZEPBuilderFrm::SpeedButton3Click);
+  auto *loadKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  loadKey->setObjectName(QStringLiteral("LoadDesignShortcut"));
+  ConnectGuarded(messenger, loadKey, &QShortcut::activated, this,
+                 &TZEPBuilderFrm::SpeedButton2Click);
+
+  // The diagram: relations are dropped from the Tables page's grid; lines drawn in
+  // add-link mode become joins. The canvas runs these inside its own guard (OnError).
+  TTablesPage *tables = FTablesPage;
+  FDiagramBox->OnDragOver = [tables](QObject *source, TDCPoint point) {
+    return tables->DiagramBoxDragOver(source, point);
   };
-  connect(SqlPageControl, &QTabWidget::currentChanged, this,
-          guarded(&TZEPBuilderFrm::SqlPageControlChange));
-  connect(BitBtn1, &QPushButton::clicked, this, guarded(&TZEPBuilderFrm::BitBtn1Click));
-  connect(BitBtn2, &QPushButton::clicked, this, guarded(&TZEPBuilderFrm::BitBtn2Click));
-  connect(EditDGBtn, &QToolButton::clicked, this, guarded(&TZEPBuilderFrm::EditDGBtnClick));
-  connect(AddLnkBtn, &QToolButton::clicked, this, guarded(&TZEPBuilderFrm::AddLnkBtnClick));
-  connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TZEPBuilderFrm::SpeedButton1Click));
-  ConnectDesignCommands(*this);
+  FDiagramBox->OnDragDrop = [tables](QObject *source, TDCPoint point) {
+    tables->DiagramBoxDragDrop(source, point);
+  };
+  FDiagramBox->AfterAddObject = [this](TDCObject *object, TDCMode mode) {
+    DiagramBoxAfterAddObject(object, mode);
+    return true;
+  };
+  FAddEdgeActor.OnCreateEdge = [this](TDCDiagramBox *, TDCCustomVertex *source,
+                                      TDCCustomVertex *target, TDCPoint startP, TDCPoint endP) {
+    return AddEdgeActorCreateEdge(source, target, startP, endP);
+  };
 }
 
 void TZEPBuilderFrm::FormCreate() {
-  PageControl1->setTabVisible(PageControl1->indexOf(DataModuleDesigner), false);
-  PageControl1->setCurrentWidget(QuerysDesigner);
-  SqlPageControl->setCurrentWidget(JoinsPage);
-  TableAliasCounter = 0;
-  SetDiagramActor(EditActor);
-  DataModuleDesigner->DCDiagramBox->SetActor(&DCEditActor);
+  FPageControl1->setTabVisible(FPageControl1->indexOf(FDataModuleDesigner), false);
+  FPageControl1->setCurrentWidget(FQuerysDesigner);
+  FSqlPageControl->setCurrentWidget(FJoinsPage);
+  FQuerys.AliasCounter = 0;
+  SetDiagramActor(FEditActor);
 }
 
 void TZEPBuilderFrm::MakeCurrent() {
-  CurrentBuilderFrm = this;
-  QuerysRef.SetMessenger(this);
-  QuerysRef.SetDiagram(this);
+  FQuerys.SetMessenger(this);
+  FQuerys.SetDiagram(this);
 }
 
-// --- Connection ---
-
-void TZEPBuilderFrm::ApplyDatabaseName(const std::string &databaseName) {
-  RelationsRef.ApplyDatabaseName(databaseName);
-}
-
-void TZEPBuilderFrm::ApplyUserName(const std::string &userName) {
-  RelationsRef.ApplyUserName(userName);
-}
-
-void TZEPBuilderFrm::ApplyPassword(const std::string &password) {
-  RelationsRef.ApplyPassword(password);
-}
-
-void TZEPBuilderFrm::OpenCatalog() {
-  RelationsRef.OpenCatalog();
-}
-
-void TZEPBuilderFrm::CloseCatalog() noexcept {
-  RelationsRef.CloseCatalog();
+void TZEPBuilderFrm::SetDesignFileDialogs(TDesignFileDialog saveDialog,
+                                          TDesignFileDialog openDialog) {
+  FSaveDialog = std::move(saveDialog);
+  FOpenDialog = std::move(openDialog);
 }
 
 // --- Page change, OK, Abort, closing ---
 
 void TZEPBuilderFrm::SqlPageControlChange() {
-  const QWidget *shown = SqlPageControl->currentWidget();
+  const QWidget *shown = FSqlPageControl->currentWidget();
   if (shown == nullptr)
     return;
-  QuerysRef.ShowAllJoins();
-  QuerysRef.ShowAllUsedFields();
-  if (shown == WherePage) {
+  FQuerys.ShowAllJoins();
+  FQuerys.ShowAllUsedFields();
+  if (shown == FWherePage) {
     std::vector<std::string> baseTexts;
-    for (const std::string &entry : AvailableColumnsList())
+    for (const std::string &entry : FQuerys.AvailableColumns())
       baseTexts.push_back(ColumnBaseText(entry));
-    WherePage->SetExpressionLists(baseTexts);
-  } else if (shown == GroupByPage || shown == OrderByPage) {
-    QuerysRef.ShowDimensions();
-  } else if (shown == HavingPage) {
-    QuerysRef.ShowAggregations();
-  } else if (shown == SqlPage) {
+    FWherePage->SetExpressionLists(baseTexts);
+  } else if (shown == FGroupByPage || shown == FOrderByPage) {
+    FQuerys.ShowDimensions();
+  } else if (shown == FHavingPage) {
+    FQuerys.ShowAggregations();
+  } else if (shown == FSqlPage) {
     // Never leave an old statement standing when the generation fails.
-    SqlPage->SetSql(std::string());
-    SqlPage->SetSql(QuerysRef.BuildSQL());
+    FSqlPage->SetSql(std::string());
+    FSqlPage->SetSql(FQuerys.BuildSQL());
   }
-  if (QuerysRef.VirtualUsedFields.Active())
-    QuerysRef.VirtualUsedFields.Refresh();
+  if (FQuerys.VirtualUsedFields.Active())
+    FQuerys.VirtualUsedFields.Refresh();
 }
 
 void TZEPBuilderFrm::BitBtn1Click() {
-  BuilderResultText = QuerysRef.BuildSQL();
-  BuilderClosePermission = !BuilderResultText.empty();
+  FResultText = FQuerys.BuildSQL();
+  FClosePermission = !FResultText.empty();
   TryClose(mrOk);
 }
 
 void TZEPBuilderFrm::BitBtn2Click() {
-  BuilderClosePermission = true;
+  FClosePermission = true;
   TryClose(mrAbort);
 }
 
 bool TZEPBuilderFrm::FormCloseQuery() const {
-  return BuilderClosePermission;
+  return FClosePermission;
 }
 
 void TZEPBuilderFrm::TryClose(int modalResult) {
@@ -289,123 +304,141 @@ void TZEPBuilderFrm::reject() {
 
 // --- Diagram mode ---
 
-void SetUpDiagramBox(TDCDiagramBox &box) {
-  box.resize(DiagramSide, DiagramSide);
-  box.SetColor(clBtnShadow);
-  box.SetScale(100);
-  box.SetShowGrid(false);
-  box.SetGridStep(50);
-  box.SetSnapToGrid(false);
-  box.SetShowDiagramHint(false);
-  box.SetDiagramHintPause(1000);
-  box.SetImmediateRedraw(false);
-  box.SetDataUpdate(duAutomatic);
-  box.SetSaveOptions(soDiagram | soStyles);
-  box.OnError = [](const std::exception &error) { ShowComponentError(error.what()); };
-}
-
 void TZEPBuilderFrm::SetDiagramActor(TDCActor &actor) {
-  DiagramBox->SetActor(&actor);
-  if (&actor == &EditActor)
-    EditDGBtn->setChecked(true);
-  else if (&actor == &AddEdgeActor)
-    AddLnkBtn->setChecked(true);
-  else if (&actor == &ZoomActor)
-    SpeedButton1->setChecked(true);
+  FDiagramBox->SetActor(&actor);
+  if (&actor == &FEditActor)
+    FEditDGBtn->setChecked(true);
+  else if (&actor == &FAddEdgeActor)
+    FAddLnkBtn->setChecked(true);
+  else if (&actor == &FZoomActor)
+    FSpeedButton1->setChecked(true);
 }
 
 void TZEPBuilderFrm::EditDGBtnClick() {
-  SetDiagramActor(EditActor);
+  SetDiagramActor(FEditActor);
 }
 
 void TZEPBuilderFrm::AddLnkBtnClick() {
-  SetDiagramActor(AddEdgeActor);
+  SetDiagramActor(FAddEdgeActor);
 }
 
 void TZEPBuilderFrm::SpeedButton1Click() {
-  SetDiagramActor(ZoomActor);
+  SetDiagramActor(FZoomActor);
 }
 
-// --- Shared operations ---
-
-std::string TZEPBuilderFrm::ColumnBaseText(const std::string &entry) {
-  return ::ColumnBaseText(entry);
+void TZEPBuilderFrm::ReturnToEditMode() {
+  SetDiagramActor(FEditActor);
 }
 
-void TZEPBuilderFrm::RowMoveUp(TMemTable &table, const std::string &positionField) {
-  ::RowMoveUp(table, positionField);
+void TZEPBuilderFrm::ShowSqlPage() {
+  FSqlPageControl->setCurrentWidget(FSqlPage);
 }
 
-void TZEPBuilderFrm::RowMoveDown(TMemTable &table, const std::string &positionField) {
-  ::RowMoveDown(table, positionField);
-}
+// --- Joins drawn on the diagram ---
 
-std::vector<std::string> TZEPBuilderFrm::AvailableColumnsList() const {
-  std::vector<std::string> entries;
-  QListWidget *list = ColumnsPage->AvailableColumns;
-  for (int i = 0; i < list->count(); ++i)
-    entries.push_back(list->item(i)->text().toStdString());
-  return entries;
-}
-
-void TZEPBuilderFrm::AddAvailableColumn(const std::string &entry) {
-  ColumnsPage->AvailableColumns->addItem(QString::fromStdString(entry));
-}
-
-bool TZEPBuilderFrm::RemoveAvailableColumn(const std::string &entry) {
-  QListWidget *list = ColumnsPage->AvailableColumns;
-  const QString text = QString::fromStdString(entry);
-  for (int i = 0; i < list->count(); ++i) {
-    if (list->item(i)->text() == text) {
-      delete list->takeItem(i);
-      return true;
-    }
+std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomVertex *source,
+                                                                      TDCCustomVertex *target,
+                                                                      TDCPoint startP,
+                                                                      TDCPoint endP) {
+  if (source == target) {
+    FMessenger.ShowMessage(SameSourceAndTarget);
+    return nullptr;
   }
-  return false;
+  const std::vector<std::string> firstFields = FieldNamesOf(source);
+  const std::vector<std::string> secondFields = FieldNamesOf(target);
+  // A vertex without its row would make a join that can never be stored.
+  const std::string firstName = FQuerys.RelationOfVertex(source->Id);
+  const std::string secondName = FQuerys.RelationOfVertex(target->Id);
+
+  const std::string joinName = FQuerys.BeginJoin(firstName, secondName);
+  bool accepted = false;
+  try {
+    accepted =
+        TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this);
+  } catch (...) {
+    if (FQuerys.VirtualJoins.State() == TMemState::Insert)
+      FQuerys.VirtualJoins.Cancel();
+    throw;
+  }
+
+  // The dialog has stored the join; it is found by name, wherever the view shows it.
+  std::unique_ptr<TDCCustomEdge> edge;
+  if (accepted) {
+    if (!FQuerys.JoinHasConditions(joinName)) {
+      FMessenger.ShowMessage(JoinWithoutFields);
+      FQuerys.RemoveJoin(joinName);
+    } else {
+      FPendingJoinNumber = std::stoi(joinName);
+      edge = CreateJoinEdge(source, target, startP, endP, FContext.Styles());
+    }
+  } else {
+    FQuerys.RemoveJoin(joinName);
+    ReturnToEditMode();
+  }
+  FDiagramBox->Redraw();
+  return edge;
 }
 
-void TZEPBuilderFrm::SetAvailableColumns(const std::vector<std::string> &entries) {
-  QListWidget *list = ColumnsPage->AvailableColumns;
-  list->clear();
-  for (const std::string &entry : entries)
-    list->addItem(QString::fromStdString(entry));
+void TZEPBuilderFrm::DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode) {
+  // Only a join edge drawn just now belongs to the pending join; objects read from a
+  // diagram file come with their own Ids, already recorded in the loaded joins.
+  if (dynamic_cast<TJoinEdge *>(object) != nullptr && mode == TDCMode::Interactive)
+    FQuerys.SetJoinEdge(std::to_string(FPendingJoinNumber), object->Id);
+  ReturnToEditMode();
+}
+
+// --- Design commands ---
+
+void TZEPBuilderFrm::SpeedButton3Click() {
+  if (const std::optional<std::string> chosen = ChooseDesignFile(FSaveDialog, true, this))
+    FQuerys.SaveQuery(DesignBaseName(*chosen));
+}
+
+void TZEPBuilderFrm::SpeedButton2Click() {
+  const std::optional<std::string> chosen = ChooseDesignFile(FOpenDialog, false, this);
+  if (!chosen)
+    return;
+  try {
+    FQuerys.LoadQuery(DesignBaseName(*chosen));
+  } catch (const EDesignDiagramError &) {
+    // The model holds the design's rows, but the diagram refused the design's objects:
+    // no row may stay that names an object which is not there, or another one with its
+    // Id. The window is left as after loading an empty design.
+    FQuerys.CloseTables();
+    FQuerys.OpenTables();
+    throw;
+  }
 }
 
 // --- The model's messenger and diagram ---
 
 void TZEPBuilderFrm::ShowMessage(const std::string &text) {
-  Messenger().ShowMessage(text);
+  FMessenger.ShowMessage(text);
 }
 
 bool TZEPBuilderFrm::AskYesNo(const std::string &text) {
-  return Messenger().AskYesNo(text);
+  return FMessenger.AskYesNo(text);
 }
 
 bool TZEPBuilderFrm::DeleteObjectById(std::int32_t id) {
-  TDCObject *found = DiagramBox->FindObject(id);
-  return found != nullptr && DiagramBox->DeleteObject(found);
+  TDCObject *found = FDiagramBox->FindObject(id);
+  return found != nullptr && FDiagramBox->DeleteObject(found);
+}
+
+bool TZEPBuilderFrm::HasObject(std::int32_t id) const {
+  return FDiagramBox->FindObject(id) != nullptr;
 }
 
 void TZEPBuilderFrm::Redraw() {
-  DiagramBox->Redraw();
+  FDiagramBox->Redraw();
 }
-
-namespace {
-
-TDCStyleLibrary &BuilderStyles() {
-  if (StyleLibrary == nullptr)
-    throw std::runtime_error("The style library of the query builder is not loaded");
-  return *StyleLibrary;
-}
-
-} // namespace
 
 void TZEPBuilderFrm::SaveDiagram(const std::string &fileName) {
-  DiagramBox->SaveToFile(fileName, BuilderStyles());
+  FDiagramBox->SaveToFile(fileName, FContext.Styles());
 }
 
 void TZEPBuilderFrm::LoadDiagram(const std::string &fileName) {
-  LoadDesignDiagram(*this, fileName, BuilderStyles());
+  LoadDesignDiagram(FContext, fileName);
 }
 
 TQuerysDiagramContent TZEPBuilderFrm::ReadDiagramFile(const std::string &fileName) {

@@ -17,8 +17,6 @@ const char *const TRelationsDM::RelationFieldsSql = "SELECT * FROM RDB$RELATION_
                                                     "WHERE RDB$RELATION_NAME=:RDB$RELATION_NAME\n"
                                                     "ORDER BY RDB$FIELD_POSITION";
 
-TRelationsDM *RelationsDM = nullptr;
-
 namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
@@ -258,14 +256,4 @@ void TRelationsDM::OpenCatalog() {
 void TRelationsDM::CloseCatalog() noexcept {
   CloseQueries();
   MasterConnection.Disconnect();
-}
-
-void CreateRelationsDM() {
-  if (!RelationsDM)
-    RelationsDM = new TRelationsDM;
-}
-
-void DestroyRelationsDM() noexcept {
-  delete RelationsDM;
-  RelationsDM = nullptr;
 }

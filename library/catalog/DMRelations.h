@@ -89,11 +89,3 @@ private:
   std::uint64_t RelationsBlobGeneration = 0;
   int RelationsSubscription = 0;
 };
-
-// The library-wide catalog module, created when the library is loaded and destroyed
-// when it is unloaded; null outside that span.
-extern TRelationsDM *RelationsDM;
-// Creates RelationsDM (disconnected). Does nothing when it exists.
-void CreateRelationsDM();
-// Disconnects and destroys RelationsDM. Never throws; does nothing when it is null.
-void DestroyRelationsDM() noexcept;

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+namespace F = QuerysFields;
+
 namespace {
 
 constexpr auto Text = TMemFieldType::Text;
@@ -44,13 +46,13 @@ void SetFirst(TMemTable &table, const std::string &matchField, const std::string
 }
 
 void DefineConditionFields(TMemTable &table) {
-  table.AddField("ModBefore", Text, 5);
-  table.AddField("ModAfter", Text, 5);
-  table.AddField("ExpLeft", Text, 255, Required);
-  table.AddField("Operator", Text, 40, Required);
-  table.AddField("ExprRight", Text, 255, Required);
-  table.AddField("LinkOperator", Text, 60);
-  table.AddField("Position", Integer);
+  table.AddField(F::ModBefore, Text, 5);
+  table.AddField(F::ModAfter, Text, 5);
+  table.AddField(F::ExpLeft, Text, 255, Required);
+  table.AddField(F::ConditionOperator, Text, 40, Required);
+  table.AddField(F::ExprRight, Text, 255, Required);
+  table.AddField(F::LinkOperator, Text, 60);
+  table.AddField(F::Position, Integer);
 }
 
 } // namespace
@@ -63,50 +65,50 @@ TQuerysDM::TQuerysDM() {
 TQuerysDM::~TQuerysDM() = default;
 
 void TQuerysDM::DefineFields() {
-  VirtualTables.AddField("TableName", Text, 255, Required);
-  VirtualTables.AddField("TableAlias", Text, 255);
-  VirtualTables.AddField("TableVertexN", Integer);
-  VirtualTables.AddField("Processed", Boolean);
+  VirtualTables.AddField(F::TableName, Text, 255, Required);
+  VirtualTables.AddField(F::TableAlias, Text, 255);
+  VirtualTables.AddField(F::TableVertexN, Integer);
+  VirtualTables.AddField(F::Processed, Boolean);
 
-  VirtualUsedFields.AddField("BaseField", Text, 255);
-  VirtualUsedFields.AddField("FieldString", Text, 255, Required);
-  VirtualUsedFields.AddField("FieldAlias", Text, 255);
-  VirtualUsedFields.AddField("DimAggre", Integer);
-  VirtualUsedFields.AddField("Distinct", Boolean);
-  VirtualUsedFields.AddField("SelectPosition", Integer);
+  VirtualUsedFields.AddField(F::BaseField, Text, 255);
+  VirtualUsedFields.AddField(F::FieldString, Text, 255, Required);
+  VirtualUsedFields.AddField(F::FieldAlias, Text, 255);
+  VirtualUsedFields.AddField(F::DimAggre, Integer);
+  VirtualUsedFields.AddField(F::Distinct, Boolean);
+  VirtualUsedFields.AddField(F::SelectPosition, Integer);
 
-  VirtualJoins.AddField("JOINNAME", Text, 255, Required);
-  VirtualJoins.AddField("JOINTYPE", Integer);
-  VirtualJoins.AddField("TAB_1", Text, 31, Required);
-  VirtualJoins.AddField("TAB_2", Text, 31, Required);
-  VirtualJoins.AddField("JOINPOSITION", Integer);
-  VirtualJoins.AddField("ASSOCEDGE", Integer);
+  VirtualJoins.AddField(F::JoinName, Text, 255, Required);
+  VirtualJoins.AddField(F::JoinType, Integer);
+  VirtualJoins.AddField(F::Tab1, Text, 31, Required);
+  VirtualJoins.AddField(F::Tab2, Text, 31, Required);
+  VirtualJoins.AddField(F::JoinPosition, Integer);
+  VirtualJoins.AddField(F::AssocEdge, Integer);
 
-  VirtualJoinFields.AddField("JOINNAME", Text, 31, Required);
-  VirtualJoinFields.AddField("TAB_1FIELDNAME", Text, 31, Required);
-  VirtualJoinFields.AddField("OPERATOR", Integer, 0, Required);
-  VirtualJoinFields.AddField("TAB_2FIELDNAME", Text, 31, Required);
-  VirtualJoinFields.AddField("OPERATORLINK", Integer);
+  VirtualJoinFields.AddField(F::JoinName, Text, 31, Required);
+  VirtualJoinFields.AddField(F::Tab1FieldName, Text, 31, Required);
+  VirtualJoinFields.AddField(F::JoinOperator, Integer, 0, Required);
+  VirtualJoinFields.AddField(F::Tab2FieldName, Text, 31, Required);
+  VirtualJoinFields.AddField(F::OperatorLink, Integer);
 
-  VirtualGroupedFields.AddField("FieldString", Text, 255);
-  VirtualGroupedFields.AddField("FieldAlias", Text, 255);
-  VirtualGroupedFields.AddField("BaseField", Text, 255);
-  VirtualGroupedFields.AddField("OrderPosition", Integer);
+  VirtualGroupedFields.AddField(F::FieldString, Text, 255);
+  VirtualGroupedFields.AddField(F::FieldAlias, Text, 255);
+  VirtualGroupedFields.AddField(F::BaseField, Text, 255);
+  VirtualGroupedFields.AddField(F::OrderPosition, Integer);
 
-  VirtualOrderedFields.AddField("FieldString", Text, 255);
-  VirtualOrderedFields.AddField("FieldAlias", Text, 255);
-  VirtualOrderedFields.AddField("BaseField", Text, 255);
-  VirtualOrderedFields.AddField("OrderPosition", Integer);
-  VirtualOrderedFields.AddField("Ordering", Integer);
+  VirtualOrderedFields.AddField(F::FieldString, Text, 255);
+  VirtualOrderedFields.AddField(F::FieldAlias, Text, 255);
+  VirtualOrderedFields.AddField(F::BaseField, Text, 255);
+  VirtualOrderedFields.AddField(F::OrderPosition, Integer);
+  VirtualOrderedFields.AddField(F::Ordering, Integer);
 
   DefineConditionFields(VirtualWhere);
   DefineConditionFields(VirtualHaving);
 
-  VirtualColumns.AddField("COLUMN", Text, 255);
+  VirtualColumns.AddField(F::Column, Text, 255);
 
   for (const char *name :
-       {"DgrFileName", "TblFileName", "JoinFileName", "JNFieldsFileName", "USFieldsFileName",
-        "GrpFieldsFileName", "OrdFieldsFileName", "WFileName", "HFileName", "CLNFileName"})
+       {F::DgrFileName, F::TblFileName, F::JoinFileName, F::JNFieldsFileName, F::USFieldsFileName,
+        F::GrpFieldsFileName, F::OrdFieldsFileName, F::WFileName, F::HFileName, F::CLNFileName})
     SaveTo.AddField(name, Text, 255);
 }
 
@@ -121,6 +123,7 @@ void TQuerysDM::BindEvents() {
   };
   VirtualUsedFields.BeforeDelete = [this](TMemTable &t) { VirtualUsedFieldsBeforeDelete(t); };
   VirtualUsedFields.BeforePost = [this](TMemTable &t) { VirtualUsedFieldsBeforePost(t); };
+  VirtualTables.BeforeDelete = [this](TMemTable &t) { VirtualTablesBeforeDelete(t); };
   VirtualTables.AfterDelete = [this](TMemTable &t) { VirtualTablesAfterDelete(t); };
 }
 
@@ -129,7 +132,7 @@ void TQuerysDM::BindEvents() {
 void TQuerysDM::OpenTables() {
   VirtualJoins.Open();
   VirtualJoinFields.Open();
-  VirtualJoinFields.SetMasterLink(VirtualJoins, "JOINNAME", "JOINNAME");
+  VirtualJoinFields.SetMasterLink(VirtualJoins, F::JoinName, F::JoinName);
   VirtualTables.Open();
   VirtualUsedFields.Open();
   VirtualGroupedFields.Open();
@@ -155,7 +158,7 @@ void TQuerysDM::ResetProcessed() {
   VirtualTables.First();
   while (!VirtualTables.Eof()) {
     VirtualTables.Edit();
-    VirtualTables.FieldByName("Processed").SetAsBoolean(false);
+    VirtualTables.FieldByName(F::Processed).SetAsBoolean(false);
     VirtualTables.Post();
     VirtualTables.Next();
   }
@@ -212,81 +215,81 @@ bool TQuerysDM::AskYesNo(const std::string &text) const {
 // --- Handlers ---
 
 void TQuerysDM::VirtualJoinsNewRecord(TMemTable &dataSet) {
-  dataSet.FieldByName("JOINNAME").SetAsString(std::to_string(JoinCounter));
+  dataSet.FieldByName(F::JoinName).SetAsString(std::to_string(JoinCounter));
   ++JoinCounter;
-  dataSet.FieldByName("JOINTYPE").SetAsInteger(QuerysCodes::JoinInner);
+  dataSet.FieldByName(F::JoinType).SetAsInteger(QuerysCodes::JoinInner);
 }
 
 void TQuerysDM::VirtualJoinFieldsNewRecord(TMemTable &dataSet) {
-  dataSet.FieldByName("JOINNAME").SetAsString(VirtualJoins.FieldByName("JOINNAME").AsString());
-  dataSet.FieldByName("OPERATOR").SetAsInteger(QuerysCodes::OperatorEqual);
-  dataSet.FieldByName("OPERATORLINK").SetAsInteger(QuerysCodes::LinkAnd);
+  dataSet.FieldByName(F::JoinName).SetAsString(VirtualJoins.FieldByName(F::JoinName).AsString());
+  dataSet.FieldByName(F::JoinOperator).SetAsInteger(QuerysCodes::OperatorEqual);
+  dataSet.FieldByName(F::OperatorLink).SetAsInteger(QuerysCodes::LinkAnd);
 }
 
 void TQuerysDM::VirtualOrderedFieldsNewRecord(TMemTable &dataSet) {
-  dataSet.FieldByName("Ordering").SetAsInteger(QuerysCodes::Ascending);
+  dataSet.FieldByName(F::Ordering).SetAsInteger(QuerysCodes::Ascending);
 }
 
 bool TQuerysDM::VirtualJoinsFilterRecord(TMemTable &dataSet) {
-  const bool inner = dataSet.FieldByName("JOINTYPE").AsInteger() == QuerysCodes::JoinInner;
+  const bool inner = dataSet.FieldByName(F::JoinType).AsInteger() == QuerysCodes::JoinInner;
   return OuterJoinView ? !inner : inner;
 }
 
 bool TQuerysDM::VirtualUsedFieldsFilterRecord(TMemTable &dataSet) {
-  const bool aggregate = dataSet.FieldByName("DimAggre").AsInteger() == QuerysCodes::Aggregation;
+  const bool aggregate = dataSet.FieldByName(F::DimAggre).AsInteger() == QuerysCodes::Aggregation;
   return DimensionView ? !aggregate : aggregate;
 }
 
 void TQuerysDM::VirtualJoinsBeforeDelete(TMemTable &dataSet) {
-  RemoveAll(VirtualJoinFields, "JOINNAME", dataSet.FieldByName("JOINNAME").AsString());
+  RemoveAll(VirtualJoinFields, F::JoinName, dataSet.FieldByName(F::JoinName).AsString());
   if (DiagramRef == nullptr)
     return;
   // The join goes even when its edge cannot be removed or the diagram not redrawn.
   try {
-    DiagramRef->DeleteObjectById(dataSet.FieldByName("ASSOCEDGE").AsInteger());
+    DiagramRef->DeleteObjectById(dataSet.FieldByName(F::AssocEdge).AsInteger());
     DiagramRef->Redraw();
   } catch (...) {
   }
 }
 
 void TQuerysDM::VirtualUsedFieldsBeforeDelete(TMemTable &dataSet) {
-  const std::string column = dataSet.FieldByName("FieldString").AsString();
-  RemoveAll(VirtualGroupedFields, "FieldString", column);
-  RemoveAll(VirtualOrderedFields, "FieldString", column);
+  const std::string column = dataSet.FieldByName(F::FieldString).AsString();
+  RemoveAll(VirtualGroupedFields, F::FieldString, column);
+  RemoveAll(VirtualOrderedFields, F::FieldString, column);
   for (TMemTable *conditions : {&VirtualWhere, &VirtualHaving}) {
-    RemoveAll(*conditions, "ExpLeft", column);
-    RemoveAll(*conditions, "ExprRight", column);
+    RemoveAll(*conditions, F::ExpLeft, column);
+    RemoveAll(*conditions, F::ExprRight, column);
   }
 }
 
 void TQuerysDM::VirtualUsedFieldsBeforePost(TMemTable &dataSet) {
   if (dataSet.State() != TMemState::Edit)
     return;
-  const TMemField &fieldString = dataSet.FieldByName("FieldString");
-  const TMemField &fieldAlias = dataSet.FieldByName("FieldAlias");
+  const TMemField &fieldString = dataSet.FieldByName(F::FieldString);
+  const TMemField &fieldAlias = dataSet.FieldByName(F::FieldAlias);
   const std::string oldText = TextOf(fieldString.OldValue());
   const std::string newText = fieldString.AsString();
   const std::string oldAlias = TextOf(fieldAlias.OldValue());
   const std::string newAlias = fieldAlias.AsString();
 
   if (oldText != newText) {
-    ReplaceAll(VirtualGroupedFields, "FieldString", oldText, newText);
-    ReplaceAll(VirtualOrderedFields, "FieldString", oldText, newText);
+    ReplaceAll(VirtualGroupedFields, F::FieldString, oldText, newText);
+    ReplaceAll(VirtualOrderedFields, F::FieldString, oldText, newText);
     for (TMemTable *conditions : {&VirtualWhere, &VirtualHaving}) {
-      ReplaceAll(*conditions, "ExpLeft", oldText, newText);
-      ReplaceAll(*conditions, "ExprRight", oldText, newText);
+      ReplaceAll(*conditions, F::ExpLeft, oldText, newText);
+      ReplaceAll(*conditions, F::ExprRight, oldText, newText);
     }
   }
   if (oldAlias != newAlias && !newAlias.empty()) {
-    SetFirst(VirtualGroupedFields, "FieldString", newText, "FieldAlias", newAlias);
-    SetFirst(VirtualOrderedFields, "FieldString", newText, "FieldAlias", newAlias);
+    SetFirst(VirtualGroupedFields, F::FieldString, newText, F::FieldAlias, newAlias);
+    SetFirst(VirtualOrderedFields, F::FieldString, newText, F::FieldAlias, newAlias);
   }
   // A condition written with the old alias follows a new alias; a cleared alias leaves
   // it alone, since blanking a required expression would make the column unstorable.
   if (!oldAlias.empty() && !newAlias.empty() && oldAlias != newAlias) {
     for (TMemTable *conditions : {&VirtualWhere, &VirtualHaving}) {
-      SetFirst(*conditions, "ExpLeft", oldAlias, "ExpLeft", newAlias);
-      SetFirst(*conditions, "ExprRight", oldAlias, "ExprRight", newAlias);
+      SetFirst(*conditions, F::ExpLeft, oldAlias, F::ExpLeft, newAlias);
+      SetFirst(*conditions, F::ExprRight, oldAlias, F::ExprRight, newAlias);
     }
   }
 }

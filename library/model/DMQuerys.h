@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Code values of the model's integer fields.
 namespace QuerysCodes {
@@ -40,20 +41,98 @@ constexpr std::int32_t Ascending = 0;
 constexpr std::int32_t Descending = 1;
 } // namespace QuerysCodes
 
+// Field names of the model's tables, as the tables define them (letter case included,
+// since the table files store them). Fields are found without regard to case.
+namespace QuerysFields {
+// VirtualTables
+inline constexpr const char *TableName = "TableName";
+inline constexpr const char *TableAlias = "TableAlias";
+inline constexpr const char *TableVertexN = "TableVertexN";
+inline constexpr const char *Processed = "Processed";
+// VirtualUsedFields; FieldString, FieldAlias and BaseField also in VirtualGroupedFields
+// and VirtualOrderedFields
+inline constexpr const char *BaseField = "BaseField";
+inline constexpr const char *FieldString = "FieldString";
+inline constexpr const char *FieldAlias = "FieldAlias";
+inline constexpr const char *DimAggre = "DimAggre";
+inline constexpr const char *Distinct = "Distinct";
+inline constexpr const char *SelectPosition = "SelectPosition";
+// VirtualJoins; JoinName also in VirtualJoinFields
+inline constexpr const char *JoinName = "JOINNAME";
+inline constexpr const char *JoinType = "JOINTYPE";
+inline constexpr const char *Tab1 = "TAB_1";
+inline constexpr const char *Tab2 = "TAB_2";
+inline constexpr const char *JoinPosition = "JOINPOSITION";
+inline constexpr const char *AssocEdge = "ASSOCEDGE";
+// VirtualJoinFields
+inline constexpr const char *Tab1FieldName = "TAB_1FIELDNAME";
+inline constexpr const char *JoinOperator = "OPERATOR";
+inline constexpr const char *Tab2FieldName = "TAB_2FIELDNAME";
+inline constexpr const char *OperatorLink = "OPERATORLINK";
+// VirtualGroupedFields and VirtualOrderedFields
+inline constexpr const char *OrderPosition = "OrderPosition";
+// VirtualOrderedFields
+inline constexpr const char *Ordering = "Ordering";
+// VirtualWhere and VirtualHaving
+inline constexpr const char *ModBefore = "ModBefore";
+inline constexpr const char *ModAfter = "ModAfter";
+inline constexpr const char *ExpLeft = "ExpLeft";
+inline constexpr const char *ConditionOperator = "Operator";
+inline constexpr const char *ExprRight = "ExprRight";
+inline constexpr const char *LinkOperator = "LinkOperator";
+inline constexpr const char *Position = "Position";
+// VirtualColumns
+inline constexpr const char *Column = "COLUMN";
+// SaveTo: the diagram file, then one file per query table
+inline constexpr const char *DgrFileName = "DgrFileName";
+inline constexpr const char *TblFileName = "TblFileName";
+inline constexpr const char *JoinFileName = "JoinFileName";
+inline constexpr const char *JNFieldsFileName = "JNFieldsFileName";
+inline constexpr const char *USFieldsFileName = "USFieldsFileName";
+inline constexpr const char *GrpFieldsFileName = "GrpFieldsFileName";
+inline constexpr const char *OrdFieldsFileName = "OrdFieldsFileName";
+inline constexpr const char *WFileName = "WFileName";
+inline constexpr const char *HFileName = "HFileName";
+inline constexpr const char *CLNFileName = "CLNFileName";
+} // namespace QuerysFields
+
 // The JOIN keyword of a JOINTYPE code, blanks included; empty for an unknown code.
 std::string JoinKeyword(std::int32_t joinType);
 // The rows of a VirtualWhere or VirtualHaving view, first to last, one line each. The
 // link text of the first row is written only when firstLink is on.
 std::string ConditionList(TMemTable &conditions, bool firstLink);
 
+// An Id change of a diagram object, which the model's rows that name it follow.
+struct TQuerysIdMove {
+  std::int32_t From;
+  std::int32_t To;
+};
+
+// One field condition of a join: the first relation's field, the operator, the second
+// relation's field and the link to the condition before it.
+struct TJoinCondition {
+  std::string FirstField;
+  std::string SecondField;
+  std::int32_t Operator = QuerysCodes::OperatorEqual;
+  std::int32_t Link = QuerysCodes::LinkAnd;
+};
+
+// The available-columns entry of a relation's field: "alias.FIELD (RELATION)".
+std::string AvailableColumnEntry(const std::string &alias, const std::string &field,
+                                 const std::string &relation);
+// The column base text of an entry: up to, not including, its first blank or NUL
+// character; the whole entry when it has neither. "r0.CUSTNO (CUSTOMER)" gives
+// "r0.CUSTNO".
+std::string ColumnBaseText(const std::string &entry);
+
 class TQuerysDM {
 public:
   TQuerysDM();
-  virtual ~TQuerysDM();
+  ~TQuerysDM();
   TQuerysDM(const TQuerysDM &) = delete;
   TQuerysDM &operator=(const TQuerysDM &) = delete;
 
-  // --- Tables (fields are reached by name without regard to case) ---
+  // --- Tables (fields are reached by name without regard to case; QuerysFields) ---
   TMemTable VirtualTables{"VirtualTables"};
   TMemTable VirtualUsedFields{"VirtualUsedFields"};
   TMemTable VirtualJoins{"VirtualJoins"};
@@ -62,6 +141,8 @@ public:
   TMemTable VirtualWhere{"VirtualWhere"};
   TMemTable VirtualHaving{"VirtualHaving"};
   TMemTable VirtualOrderedFields{"VirtualOrderedFields"};
+  // The available columns list: one entry per field of every relation of the query
+  // (AvailableColumnEntry), in the order the relations were added.
   TMemTable VirtualColumns{"VirtualColumns"};
   TMemTable SaveTo{"SaveTo"};
 
@@ -73,6 +154,7 @@ public:
   TMemDataSource VirtualWhereSrc{VirtualWhere};
   TMemDataSource VirtualGroupedFieldsSrc{VirtualGroupedFields};
   TMemDataSource VirtualHavingSrc{VirtualHaving};
+  TMemDataSource VirtualColumnsSrc{VirtualColumns};
 
   // --- Flags (false when created) ---
   // While the VirtualJoins view is restricted: true shows outer joins, false inner ones.
@@ -101,6 +183,9 @@ public:
   // Name of the next join row; raised for every join made, never lowered, and kept
   // across runs and design loads for as long as the model lives.
   std::int32_t JoinCounter = 0;
+  // The number in the next relation alias ("r" + number). The builder window sets it to
+  // 0 when it is made; a design load raises it past every loaded alias.
+  std::int32_t AliasCounter = 0;
 
   // --- Operations ---
   // Opens VirtualJoins and VirtualJoinFields, links the conditions to the current join
@@ -117,23 +202,80 @@ public:
   void ShowAggregations();
   void ShowAllUsedFields();
 
+  // --- Query operations (QuerysOperations.cpp); errors of the tables pass ---
+  // Adds a relation of the catalog shown by the diagram object vertexId, whose fields are
+  // fields: its VirtualTables row (inserted before the current row) with the next alias,
+  // then one available-columns entry per field. Answers the alias.
+  std::string AddRelation(const std::string &relation, std::int32_t vertexId,
+                          const std::vector<std::string> &fields);
+  // Removes the current relation (VirtualTables.Delete). When the diagram shows its
+  // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete).
+  void RemoveRelation();
+  // The name a join uses for the relation that the diagram object vertexId shows: its
+  // alias, or its table name when it has none. Raises VertexWithoutRelation when no
+  // relation has that vertex.
+  std::string RelationOfVertex(std::int32_t vertexId);
+  static const char *const VertexWithoutRelation;
+  // Begins a join of two relations at the next position: a new VirtualJoins row, not
+  // yet stored and current, naming first and second. Answers its JOINNAME.
+  std::string BeginJoin(const std::string &first, const std::string &second);
+  // Adds a stored join of two relations with its conditions, in order. Answers its
+  // JOINNAME.
+  std::string AddJoin(const std::string &first, const std::string &second,
+                      std::int32_t joinType, const std::vector<TJoinCondition> &conditions);
+  // Whether a stored condition belongs to the join named joinName.
+  bool JoinHasConditions(const std::string &joinName) const;
+  // Removes the join named joinName wherever it is (with its conditions and its edge).
+  void RemoveJoin(const std::string &joinName);
+  // Records edgeId as the diagram edge of the join named joinName; nothing when there is
+  // no such join.
+  void SetJoinEdge(const std::string &joinName, std::int32_t edgeId);
+  // The position field of a positioned table (SelectPosition, JOINPOSITION, Position,
+  // OrderPosition); null for a table without one.
+  const char *PositionField(const TMemTable &table) const;
+  // Stores a pending change (so that the position counts every row before the new one),
+  // then inserts a row before the current one with the row count plus one as its
+  // position. The row is left unstored. Raises a logic error for a table without a
+  // position field.
+  void InsertAtNextPosition(TMemTable &table);
+  // Swaps the position of the current row of a positioned table with that of the row
+  // before it (up) or after it (down) in position order, re-sorts the table by position
+  // and leaves the moved row current. A pending change is stored first; when that fails
+  // nothing else happens and nothing is reported. Nothing moves when the view is in its
+  // start state (up) or end-of-data state (down), but the table is re-sorted whenever
+  // the move goes past that test. Positions are swapped, never renumbered; where two
+  // rows share a position, the first one found with that value is the one changed.
+  void MoveRowUp(TMemTable &table);
+  void MoveRowDown(TMemTable &table);
+  // After diagram objects were renumbered (a design loaded beside shown objects): every
+  // stored TableVertexN and ASSOCEDGE that holds a moved Id takes the new one.
+  void FollowRenumberedObjects(const std::vector<TQuerysIdMove> &vertices,
+                               const std::vector<TQuerysIdMove> &edges);
+
+  // --- The available columns list (VirtualColumns) ---
+  std::vector<std::string> AvailableColumns() const;
+  void AddAvailableColumn(const std::string &entry);
+  // Removes the first entry equal to entry; false when there is none.
+  bool RemoveAvailableColumn(const std::string &entry);
+  void SetAvailableColumns(const std::vector<std::string> &entries);
+
   // --- SQL generation ---
   // The SELECT statement of the model, or the empty text when a check refuses (the
   // check has then shown its message through the messenger). Line breaks are single
   // line feeds. Leaves Processed marks, SelectAll, JoinsInWhere and the view
   // restrictions of VirtualJoins and VirtualUsedFields as the generation set them.
-  virtual std::string BuildSQL();
-  virtual std::string SelectClause();
+  std::string BuildSQL();
+  std::string SelectClause();
   // The relations of the WHERE style that take part in no outer join; " FROM " alone
   // in the explicit style.
-  virtual std::string TableListClause();
+  std::string TableListClause();
   // The FROM clause with its JOIN ... ON parts.
-  virtual std::string FromClause();
+  std::string FromClause();
   // The WHERE clause, with the inner joins first in the WHERE style.
-  virtual std::string WhereClause();
-  virtual std::string OrderByClause();
-  virtual std::string GroupByClause();
-  virtual std::string HavingClause();
+  std::string WhereClause();
+  std::string OrderByClause();
+  std::string GroupByClause();
+  std::string HavingClause();
 
   // --- Checks run by BuildSQL; each shows its own message when it refuses ---
   // Aggregate columns need every dimension column grouped; lifts the VirtualUsedFields
@@ -151,11 +293,13 @@ public:
   // Replaces the nine query tables with those of the design whose index is the base name
   // + ".qrb" and adds the design's diagram objects to Diagram(). A missing table file
   // opens its table empty. A missing or damaged index, a missing diagram file or a
-  // damaged table file is refused before anything changes. The join counter continues
-  // after the largest loaded join name. Nothing is written.
+  // damaged table file is refused before anything changes; a diagram that fails to load
+  // raises EDesignDiagramError, and then the tables hold the design's rows. The join
+  // counter continues after the largest loaded join name, the alias counter after the
+  // largest loaded alias. Nothing is written.
   void LoadQuery(const std::string &baseName);
   // 1 + the largest N of the aliases rN in VirtualTables, 0 when there is none: where the
-  // window's alias counter continues after a load.
+  // alias counter continues after a load.
   std::int32_t NextAliasNumber() const;
 
   // --- The window behind the model ---
@@ -167,6 +311,11 @@ public:
   void ShowMessage(const std::string &text) const;
   // Asked through the messenger; No without one.
   bool AskYesNo(const std::string &text) const;
+
+private:
+  void DefineFields();
+  void BindEvents();
+  void MoveRow(TMemTable &table, bool up);
 
   // --- Handlers bound to the tables' events ---
   void VirtualJoinsNewRecord(TMemTable &dataSet);
@@ -180,11 +329,11 @@ public:
   void VirtualUsedFieldsBeforeDelete(TMemTable &dataSet);
   // Carries a changed column text or alias into the rows that use it.
   void VirtualUsedFieldsBeforePost(TMemTable &dataSet);
+  // When the diagram shows the relation's vertex: removes the joins naming its alias,
+  // the columns made from its fields (with what uses them) and its available columns,
+  // then its vertex. A relation whose vertex is not shown takes nothing with it.
+  void VirtualTablesBeforeDelete(TMemTable &dataSet);
   void VirtualTablesAfterDelete(TMemTable &dataSet);
-
-private:
-  void DefineFields();
-  void BindEvents();
 
   TQuerysMessenger *MessengerRef = nullptr;
   TQuerysDiagram *DiagramRef = nullptr;

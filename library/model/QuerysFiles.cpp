@@ -25,19 +25,19 @@ struct TDesignTable {
   const char *Extension;
 };
 
-constexpr const char *DiagramIndexField = "DgrFileName";
+constexpr const char *DiagramIndexField = QuerysFields::DgrFileName;
 
 // In the field order of SaveTo, after DgrFileName.
 const std::array<TDesignTable, 9> DesignTables = {{
-    {&TQuerysDM::VirtualTables, "TblFileName", ".tbl"},
-    {&TQuerysDM::VirtualJoins, "JoinFileName", ".jni"},
-    {&TQuerysDM::VirtualJoinFields, "JNFieldsFileName", ".jnf"},
-    {&TQuerysDM::VirtualUsedFields, "USFieldsFileName", ".usf"},
-    {&TQuerysDM::VirtualGroupedFields, "GrpFieldsFileName", ".grp"},
-    {&TQuerysDM::VirtualOrderedFields, "OrdFieldsFileName", ".ord"},
-    {&TQuerysDM::VirtualWhere, "WFileName", ".whr"},
-    {&TQuerysDM::VirtualHaving, "HFileName", ".hav"},
-    {&TQuerysDM::VirtualColumns, "CLNFileName", ".cln"},
+    {&TQuerysDM::VirtualTables, QuerysFields::TblFileName, ".tbl"},
+    {&TQuerysDM::VirtualJoins, QuerysFields::JoinFileName, ".jni"},
+    {&TQuerysDM::VirtualJoinFields, QuerysFields::JNFieldsFileName, ".jnf"},
+    {&TQuerysDM::VirtualUsedFields, QuerysFields::USFieldsFileName, ".usf"},
+    {&TQuerysDM::VirtualGroupedFields, QuerysFields::GrpFieldsFileName, ".grp"},
+    {&TQuerysDM::VirtualOrderedFields, QuerysFields::OrdFieldsFileName, ".ord"},
+    {&TQuerysDM::VirtualWhere, QuerysFields::WFileName, ".whr"},
+    {&TQuerysDM::VirtualHaving, QuerysFields::HFileName, ".hav"},
+    {&TQuerysDM::VirtualColumns, QuerysFields::CLNFileName, ".cln"},
 }};
 
 std::string Quoted(const std::string &text) {
@@ -74,11 +74,12 @@ void DiscardIndex(TMemTable &saveTo) {
 }
 
 // The diagram's own errors do not always say which file they concern.
-template <class TAction> void DiagramStep(const std::string &fileName, TAction &&action) {
+template <class TError = EQueryDesignError, class TAction>
+void DiagramStep(const std::string &fileName, TAction &&action) {
   try {
     action();
   } catch (const std::exception &error) {
-    throw EQueryDesignError("Diagram file " + Quoted(fileName) + ": " + error.what());
+    throw TError("Diagram file " + Quoted(fileName) + ": " + error.what());
   }
 }
 
@@ -171,7 +172,8 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
     copies[i] = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
     if (copies[i] != nullptr &&
         (design.Table == &TQuerysDM::VirtualJoins || design.Table == &TQuerysDM::VirtualJoinFields))
-      plan.NextJoinNumber = std::max(plan.NextJoinNumber, NextNumber(*copies[i], "JOINNAME", ""));
+      plan.NextJoinNumber =
+          std::max(plan.NextJoinNumber, NextNumber(*copies[i], QuerysFields::JoinName, ""));
   }
 
   QuerysDesign::TReadDesign read;
@@ -245,7 +247,7 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
     CloseTables();
     OpenTables();
     const std::string diagramFile = SaveTo.FieldByName(DiagramIndexField).AsString();
-    DiagramStep(diagramFile, [&] { diagram.SaveDiagram(diagramFile); });
+    DiagramStep<EDesignDiagramError>(diagramFile, [&] { diagram.SaveDiagram(diagramFile); });
     SetFileMode(*this, false);
     // The index goes last, so that a design whose other files failed has none. Then the
     // index is in normal mode too, so that nothing later writes it again.
@@ -283,7 +285,8 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
     // Join names are compared as texts, so a new join named like a loaded one would
     // take over its conditions.
     JoinCounter = std::max(JoinCounter, plan.NextJoinNumber);
-    DiagramStep(plan.DiagramFile, [&] { diagram.LoadDiagram(plan.DiagramFile); });
+    DiagramStep<EDesignDiagramError>(plan.DiagramFile,
+                                     [&] { diagram.LoadDiagram(plan.DiagramFile); });
   } catch (...) {
     SetFileMode(*this, false);
     if (!tablesLoaded) {
@@ -298,8 +301,10 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
   SetFileMode(*this, false);
   // Loading writes nothing: the index is left as it was found.
   DiscardIndex(SaveTo);
+  // Every relation added from now on needs an alias that no loaded relation has.
+  AliasCounter = std::max(AliasCounter, NextAliasNumber());
 }
 
 std::int32_t TQuerysDM::NextAliasNumber() const {
-  return NextNumber(VirtualTables, "TableAlias", "r");
+  return NextNumber(VirtualTables, QuerysFields::TableAlias, "r");
 }

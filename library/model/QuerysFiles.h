@@ -13,6 +13,14 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// The design's diagram file could not be written or read: raised by SaveQuery and
+// LoadQuery from the diagram's own error. When LoadQuery raises it, the model's tables
+// already hold the design's rows.
+class EDesignDiagramError : public EQueryDesignError {
+public:
+  using EQueryDesignError::EQueryDesignError;
+};
+
 namespace QuerysDesign {
 // The extension of the index file; a design is loaded by its base name, whose index is
 // always the base name followed by this extension.

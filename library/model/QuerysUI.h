@@ -30,6 +30,8 @@ public:
   // Finds the diagram object with this Id (vertices first, then edges) and removes it
   // from the diagram; false when there is none.
   virtual bool DeleteObjectById(std::int32_t id) = 0;
+  // Whether the diagram shows an object with this Id.
+  virtual bool HasObject(std::int32_t id) const = 0;
   virtual void Redraw() = 0;
   // The diagram file with the program's style library; errors are raised.
   virtual void SaveDiagram(const std::string &fileName) = 0;

@@ -57,14 +57,9 @@ void RegisterRepresentationClasses() {
 // ---------------------------------------------------------------------------------------
 // Creation
 
-std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P) {
-  if (!RelationsDM)
-    throw std::logic_error("The catalog module does not exist");
-  return CreateTableVertex(P, *RelationsDM);
-}
-
-std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalog) {
-  auto vertex = std::make_unique<TTableVertex>(P, StyleLibrary);
+std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalog,
+                                                const TDCStyleLibrary &Library) {
+  auto vertex = std::make_unique<TTableVertex>(P, &Library);
   FillTableVertex(*vertex, Catalog.Relations, Catalog.RelationFields);
   return vertex;
 }
@@ -93,8 +88,9 @@ void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List) {
 }
 
 std::unique_ptr<TDMTableVertex> CreateDMTableVertex(TDCPoint P, TMemTable &DataSets,
-                                                    TMemTable &DataSetFields) {
-  auto vertex = std::make_unique<TDMTableVertex>(P, StyleLibrary);
+                                                    TMemTable &DataSetFields,
+                                                    const TDCStyleLibrary &Library) {
+  auto vertex = std::make_unique<TDMTableVertex>(P, &Library);
   TDCListDataItem *item = FieldsItem(*vertex);
   if (!item)
     return vertex;
@@ -115,6 +111,7 @@ std::unique_ptr<TDMTableVertex> CreateDMTableVertex(TDCPoint P, TMemTable &DataS
 }
 
 std::unique_ptr<TJoinEdge> CreateJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target,
-                                          TDCPoint StartP, TDCPoint EndP) {
-  return std::make_unique<TJoinEdge>(Source, Target, StartP, EndP, StyleLibrary);
+                                          TDCPoint StartP, TDCPoint EndP,
+                                          const TDCStyleLibrary &Library) {
+  return std::make_unique<TJoinEdge>(Source, Target, StartP, EndP, &Library);
 }

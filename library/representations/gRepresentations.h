@@ -1,7 +1,8 @@
 // The query builder's diagram objects: a table vertex per relation of the query, a
 // data-module vertex per data set of the data-module page, and a join edge per join. They
 // add nothing to the kit's styled vertex and edge but their class names (which diagram
-// files store) and the style they are created with from StyleLibrary (gStyles.h).
+// files store) and the style they are created with from the builder's style library
+// (gStyles.h).
 //
 // A vertex's field lines live in the "Felder" list item of its own style copy, one line
 // "FIELD=k" per field, k being 1 for a NOT NULL field and -1 otherwise.
@@ -62,11 +63,11 @@ public:
 // Registering again is harmless.
 void RegisterRepresentationClasses();
 
-// A table vertex centred on P for the catalog's current relation: title and field lines
-// from Catalog's Relations and RelationFields (the latter is left after its last row).
-// Not yet added to any diagram. The first form uses the library-wide RelationsDM.
-std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P);
-std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalog);
+// A table vertex centred on P with Library's "Tabelle" style for the catalog's current
+// relation: title and field lines from Catalog's Relations and RelationFields (the latter
+// is left after its last row). Not yet added to any diagram.
+std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalog,
+                                                const TDCStyleLibrary &Library);
 // The filling step alone: the "Felder" item's title becomes the current row's
 // RDB$RELATION_NAME, its lines those of every row of RelationFields (RDB$FIELD_NAME,
 // RDB$NULL_FLAG) from the first. Nothing when the vertex's style has no "Felder" item.
@@ -76,14 +77,16 @@ void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &Relatio
 // style has no "Felder" item.
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List);
 
-// A data-module vertex centred on P: the title is the current row's "Name" of DataSets,
+// A data-module vertex centred on P with Library's "DMTabelle" style: the title is the current row's "Name" of DataSets,
 // one line per row of DataSetFields ("FieldName") while its record filter is switched on
 // (it limits the table to the current data set's fields); the filter is switched off
 // afterwards. The two tables are the data-module page's.
 std::unique_ptr<TDMTableVertex> CreateDMTableVertex(TDCPoint P, TMemTable &DataSets,
-                                                    TMemTable &DataSetFields);
+                                                    TMemTable &DataSetFields,
+                                                    const TDCStyleLibrary &Library);
 
-// A join edge from Source to Target, its first path point at StartP and its last at EndP.
-// Source and Target are not checked to differ.
+// A join edge with Library's "Join" style from Source to Target, its first path point at
+// StartP and its last at EndP. Source and Target are not checked to differ.
 std::unique_ptr<TJoinEdge> CreateJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target,
-                                          TDCPoint StartP, TDCPoint EndP);
+                                          TDCPoint StartP, TDCPoint EndP,
+                                          const TDCStyleLibrary &Library);

@@ -70,8 +70,6 @@ std::unique_ptr<TDCEdgeStyle> MakeEdgeStyle(const char *Name) {
 
 } // namespace
 
-TDCStyleLibrary *StyleLibrary = nullptr;
-
 TDCImageList FieldLineImages() {
   constexpr std::int32_t size = 10;
   constexpr TDCColor transparent = MakeColor(255, 0, 255);
@@ -112,14 +110,4 @@ std::unique_ptr<TDCStyleLibrary> MakeBuilderStyleLibrary() {
   library->EdgeStyles.push_back(MakeEdgeStyle(kReferenceStyle));
   library->EdgeStyles.push_back(MakeEdgeStyle(kJoinStyle));
   return library;
-}
-
-void BuildStyleLibrary() {
-  if (!StyleLibrary)
-    StyleLibrary = MakeBuilderStyleLibrary().release();
-}
-
-void FreeStyleLibrary() noexcept {
-  delete StyleLibrary;
-  StyleLibrary = nullptr;
 }

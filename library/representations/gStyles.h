@@ -1,7 +1,8 @@
 // The query builder's style library "TabellenTemplate": vertex styles "Tabelle" (a relation
 // of the query) and "DMTabelle" (a data set of the data-module page), edge styles
-// "Reference" and "Join". Built once when the library is loaded and freed when it is
-// unloaded; the diagram files of a query design are saved and loaded with it.
+// "Reference" and "Join". The library's state makes one when the library is loaded and
+// frees it when it is unloaded; the diagram files of a query design are saved and loaded
+// with it.
 #pragma once
 
 #include "DCStyleLib.h"
@@ -23,16 +24,8 @@ inline constexpr const char *kFieldsItem = "Felder";
 // field; index 0 is blank.
 inline constexpr int kNotNullImage = 1;
 
-// The library-wide style library; null outside the span from BuildStyleLibrary to
-// FreeStyleLibrary.
-extern TDCStyleLibrary *StyleLibrary;
-
-// Creates StyleLibrary with its four styles. Does nothing when it exists.
-void BuildStyleLibrary();
-// Destroys StyleLibrary. Needs no QApplication: the library holds plain values only.
-void FreeStyleLibrary() noexcept;
-
-// A new library with the four styles, as BuildStyleLibrary makes it.
+// A new library with the four styles. Needs no QApplication, to make or to destroy: the
+// library holds plain values only.
 std::unique_ptr<TDCStyleLibrary> MakeBuilderStyleLibrary();
 // The field-line icons (10 by 10 pixels; the bottom-left pixel's colour is transparent).
 TDCImageList FieldLineImages();

@@ -1,8 +1,12 @@
 #include "BuilderTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "DCStyleLib.h"
+#include "RunSupport.h"
+#include "TestSupport.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
 
-#include <memory>
+#include <QTabWidget>
 
 namespace buildertest {
 
@@ -29,6 +33,43 @@ private:
 
 QApplication &App() {
   return *qApp;
+}
+
+TDCStyleLibrary &Styles() {
+  static const std::unique_ptr<TDCStyleLibrary> styles = [] {
+    RegisterRepresentationClasses();
+    return MakeBuilderStyleLibrary();
+  }();
+  return *styles;
+}
+
+BuilderFixture::BuilderFixture(bool withCatalog) {
+  App();
+  if (withCatalog) {
+    Relations.ApplyDatabaseName(SampleDatabase());
+    Relations.ApplyUserName(zepltest::TestUser());
+    Relations.ApplyPassword(zepltest::TestPassword());
+    Relations.OpenCatalog();
+  }
+  Window = NewWindow();
+}
+
+BuilderFixture::~BuilderFixture() {
+  Window.reset();
+  Relations.CloseCatalog();
+}
+
+std::unique_ptr<TZEPBuilderFrm> BuilderFixture::NewWindow() {
+  Querys.CloseTables();
+  Querys.OpenTables();
+  auto window = std::make_unique<TZEPBuilderFrm>(Querys, Relations, Styles(), Script);
+  window->MakeCurrent();
+  return window;
+}
+
+void BuilderFixture::ShowPage(const char *name) {
+  auto *pages = Find<QTabWidget>("SqlPageControl");
+  pages->setCurrentWidget(pages->findChild<QWidget *>(QString::fromLatin1(name)));
 }
 
 } // namespace buildertest

@@ -59,11 +59,13 @@ protected:
 };
 
 TEST_F(ColumnsTest, AvailableColumnsListTheDroppedRelationsFields) {
-  QListWidget *list = ColumnsPage().AvailableColumns;
-  ASSERT_GE(list->count(), 2);
-  EXPECT_EQ(list->item(0)->text(), "r0.CUSTNO (CUSTOMER)");
-  EXPECT_EQ(list->count(), static_cast<int>(Window->AvailableColumnsList().size()));
-  EXPECT_NE(list->findItems("r1.ODATE (ORDERS)", Qt::MatchExactly).size(), 0);
+  const QAbstractItemModel &list = *ColumnsPage().AvailableColumns->model();
+  ASSERT_GE(list.rowCount(), 2);
+  EXPECT_EQ(list.index(0, 0).data().toString(), "r0.CUSTNO (CUSTOMER)");
+  EXPECT_EQ(list.rowCount(), static_cast<int>(Querys.AvailableColumns().size()));
+  EXPECT_NE(list.match(list.index(0, 0), Qt::DisplayRole, "r1.ODATE (ORDERS)", 1, Qt::MatchExactly)
+                .size(),
+            0);
 }
 
 TEST_F(ColumnsTest, AggregationDialogProposesAliasesAndBuildsTheTextFromTheBase) {
@@ -129,15 +131,15 @@ TEST_F(ColumnsTest, AggregationDialogRefusesOkWithoutAChoiceAndOnlyThenTheCloseB
     dialog.BitBtn1->click();
     EXPECT_EQ(Script.Messages, Texts{" You have to select an Aggregation "});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(AggregationClosePermission);
+    EXPECT_FALSE(dialog.FormCloseQuery());
     dialog.close();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     dialog.AggregationButtons->button(static_cast<int>(TAggregate::Avg))->click();
     dialog.BitBtn1->click();
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.FormCloseQuery());
   });
-  EXPECT_TRUE(AggregationClosePermission);
   ASSERT_EQ(Columns().RecordCount(), 1);
   EXPECT_EQ(Current("FieldString"), "AVG ( r1.AMOUNT ) ");
   EXPECT_EQ(Current("FieldAlias"), "avg_of_AMOUNT");
@@ -147,9 +149,9 @@ TEST_F(ColumnsTest, AggregationDialogRefusesOkWithoutAChoiceAndOnlyThenTheCloseB
     dialog.BitBtn1->click();
     dialog.BitBtn2->click();
     result = dialog.result();
+    EXPECT_TRUE(dialog.FormCloseQuery());
   });
   EXPECT_EQ(result, mrAbort);
-  EXPECT_TRUE(AggregationClosePermission);
   EXPECT_EQ(Columns().RecordCount(), 1);
   EXPECT_EQ(Script.Messages.size(), 2u);
 }
@@ -221,7 +223,7 @@ TEST_F(ColumnsTest, ExpressionsTakeTheirKindFromTheAggregationTick) {
 
   // The aggregate is offered on the Having page only, the other on GroupBy and Order By.
   ShowPage("Having");
-  const QComboBox *having = Window->HavingPage->Expression1Box;
+  const QComboBox *having = Find<TConditionPage>("Having")->Expression1Box;
   ASSERT_EQ(having->count(), 1);
   EXPECT_EQ(having->itemText(0), "COUNT(*)");
   for (const char *page : {"GroupBy", "OrderBy"}) {

@@ -12,7 +12,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QListWidget>
 #include <QStyleOptionViewItem>
 
 #include <functional>
@@ -26,25 +25,19 @@ using tablestest::RightPlace;
 class PagesFixture : public tablestest::TablesFixture {
 protected:
   PagesFixture() {
-    AggregationClosePermission = true;
     Drop("CUSTOMER", LeftPlace);
     Drop("ORDERS", RightPlace);
   }
 
-  TColumnsPage &ColumnsPage() const { return *Window->ColumnsPage; }
+  TColumnsPage &ColumnsPage() const { return *Find<TColumnsPage>("Columns"); }
   TMemTable &Columns() { return Querys.VirtualUsedFields; }
-
-  void ShowPage(const char *name) {
-    Window->SqlPageControl->setCurrentWidget(
-        Window->SqlPageControl->findChild<QWidget *>(QString::fromLatin1(name)));
-  }
 
   // Selects the available column whose base text is base, as a click on it does.
   void SelectAvailable(const std::string &base) {
-    QListWidget *list = ColumnsPage().AvailableColumns;
-    for (int i = 0; i < list->count(); ++i) {
-      if (TZEPBuilderFrm::ColumnBaseText(list->item(i)->text().toStdString()) == base) {
-        list->setCurrentRow(i);
+    TMemGrid &list = *ColumnsPage().AvailableColumns;
+    for (int i = 0; i < list.model()->rowCount(); ++i) {
+      if (ColumnBaseText(list.model()->index(i, 0).data().toString().toStdString()) == base) {
+        ClickRow(list, i);
         return;
       }
     }

@@ -14,8 +14,8 @@ using Texts = std::vector<std::string>;
 
 class ConditionsTest : public PagesFixture {
 protected:
-  TConditionPage &Where() const { return *Window->WherePage; }
-  TConditionPage &Having() const { return *Window->HavingPage; }
+  TConditionPage &Where() const { return *Find<TConditionPage>("Where"); }
+  TConditionPage &Having() const { return *Find<TConditionPage>("Having"); }
 
   // The editors' enabled states, then those of "( )", Apply, Cancel, then of Add, Modify,
   // Remove: "E" enabled, "-" disabled.
@@ -277,7 +277,7 @@ TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
 
 TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
   SelectAvailable("r1.AMOUNT");
-  Window->ColumnsPage->AddColumnBtn->click();
+  Find<TColumnsPage>("Columns")->AddColumnBtn->click();
   AddAggregate("r1.AMOUNT", TAggregate::Sum);
   AddAggregate("r1.ORDERNO", TAggregate::Count);
   ShowPage("Having");
@@ -319,11 +319,11 @@ TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
 TEST_F(ConditionsTest, WhereListsTheBaseTextsOfTheAvailableColumns) {
   ShowPage("Where");
   TConditionPage &page = Where();
-  const std::vector<std::string> entries = Window->AvailableColumnsList();
+  const std::vector<std::string> entries = Querys.AvailableColumns();
   ASSERT_EQ(page.Expression1Box->count(), static_cast<int>(entries.size()));
   for (int i = 0; i < page.Expression1Box->count(); ++i) {
     EXPECT_EQ(page.Expression1Box->itemText(i).toStdString(),
-              TZEPBuilderFrm::ColumnBaseText(entries[static_cast<std::size_t>(i)]));
+              ColumnBaseText(entries[static_cast<std::size_t>(i)]));
     EXPECT_EQ(page.Expression2Box->itemText(i), page.Expression1Box->itemText(i));
   }
   EXPECT_EQ(page.Expression1Cmb, page.Expression1Box);

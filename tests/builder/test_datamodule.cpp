@@ -3,10 +3,6 @@
 #include "BuilderDataModulePage.h"
 #include "BuilderTestSupport.h"
 #include "DCCanvas.h"
-#include "DMQuerys.h"
-#include "DMRelations.h"
-#include "ScriptedMessenger.h"
-#include "ZEPL.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
 
@@ -24,18 +20,6 @@
 
 namespace {
 
-class TBuilderEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    RegisterRepresentationClasses();
-    BuildStyleLibrary();
-  }
-  void TearDown() override { FreeStyleLibrary(); }
-};
-
-[[maybe_unused]] testing::Environment *const BuilderEnvironment =
-    testing::AddGlobalTestEnvironment(new TBuilderEnvironment);
-
 // Records the objects made as children of the watched object.
 class TChildWatch : public QObject {
 public:
@@ -50,16 +34,10 @@ protected:
   }
 };
 
-class DataModuleTest : public testing::Test {
+class DataModuleTest : public buildertest::BuilderFixture {
 protected:
-  DataModuleTest() : Scope(Script) {
-    buildertest::App();
-    Querys.OpenTables();
-    Window = std::make_unique<TZEPBuilderFrm>(Querys, Relations);
-    Window->MakeCurrent();
-  }
-
-  TDataModulePage &Page() { return *Window->DataModuleDesigner; }
+  TDataModulePage &Page() { return *Find<TDataModulePage>("DataModuleDesigner"); }
+  // The page's diagram, not the window's.
   TDCDiagramBox &Box() { return *Page().DCDiagramBox; }
 
   // Two data sets, the second with three fields, the first with one.
@@ -90,19 +68,14 @@ protected:
     return grid.visualRect(grid.model()->index(row, 0)).center();
   }
 
-  TScriptedMessenger Script;
-  TMessengerScope Scope;
-  TQuerysDM Querys;
-  TRelationsDM Relations;
-  std::unique_ptr<TZEPBuilderFrm> Window;
 };
 
 TEST_F(DataModuleTest, PageIsHiddenAndFilledByNothing) {
-  EXPECT_FALSE(Window->PageControl1->isTabVisible(Window->PageControl1->indexOf(&Page())));
-  EXPECT_EQ(Box().Actor(), &Window->DCEditActor);
-  EXPECT_EQ(Box().size(), Window->DiagramBox->size());
-  EXPECT_EQ(Box().Color(), Window->DiagramBox->Color());
-  EXPECT_EQ(Box().SaveOptions(), Window->DiagramBox->SaveOptions());
+  EXPECT_FALSE(Find<QTabWidget>("PageControl1")->isTabVisible(Find<QTabWidget>("PageControl1")->indexOf(&Page())));
+  EXPECT_EQ(Box().Actor(), &Find<TDataModulePage>("DataModuleDesigner")->DCEditActor());
+  EXPECT_EQ(Box().size(), Find<TDCDiagramBox>("DiagramBox")->size());
+  EXPECT_EQ(Box().Color(), Find<TDCDiagramBox>("DiagramBox")->Color());
+  EXPECT_EQ(Box().SaveOptions(), Find<TDCDiagramBox>("DiagramBox")->SaveOptions());
 
   auto *grid = Window->findChild<QTableView *>("DataModuleDataSets");
   ASSERT_EQ(grid, Page().DataModuleDataSets);
@@ -163,7 +136,7 @@ TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
   EXPECT_TRUE(Box().OnDragOver(&stranger, {10, 10}));
   for (QObject *other :
        {static_cast<QObject *>(&namedEdit), static_cast<QObject *>(grid.viewport()),
-        static_cast<QObject *>(Window->DiagramBox), static_cast<QObject *>(nullptr)})
+        static_cast<QObject *>(Find<TDCDiagramBox>("DiagramBox")), static_cast<QObject *>(nullptr)})
     EXPECT_FALSE(Box().OnDragOver(other, {10, 10}));
   // Only this page's grid knows the fields of its data sets.
   for (QObject *other : {static_cast<QObject *>(&stranger), static_cast<QObject *>(&namedEdit)})
@@ -177,7 +150,7 @@ TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
   const auto *vertex = dynamic_cast<const TDMTableVertex *>(Box().Vertices()[0]);
   ASSERT_NE(vertex, nullptr);
   EXPECT_EQ(vertex->Id, 1);
-  EXPECT_EQ(vertex->Rect(), TDMTableVertex({260, 180}, StyleLibrary).Rect()); // centred there
+  EXPECT_EQ(vertex->Rect(), TDMTableVertex({260, 180}, &buildertest::Styles()).Rect()); // centred there
   const TDCListDataItem *fields = vertex->Style().FindListItem(kFieldsItem);
   ASSERT_NE(fields, nullptr);
   EXPECT_EQ(fields->Title, "Orders");
@@ -185,9 +158,9 @@ TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
             (std::vector<std::string>{"ORDERNO=-1", "CUSTNO=-1", "AMOUNT=-1"}));
   EXPECT_FALSE(Page().AppDataSets().DataSetFields.Filtered());
   EXPECT_EQ(Page().AppDataSets().DataSetFields.RecordCount(), 4);
-  EXPECT_EQ(Box().Actor(), &Window->DCEditActor);
+  EXPECT_EQ(Box().Actor(), &Find<TDataModulePage>("DataModuleDesigner")->DCEditActor());
   // The query's diagram is not touched.
-  EXPECT_TRUE(Window->DiagramBox->Vertices().empty());
+  EXPECT_TRUE(Find<TDCDiagramBox>("DiagramBox")->Vertices().empty());
   EXPECT_TRUE(Script.Messages.empty());
 }
 

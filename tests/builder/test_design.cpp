@@ -3,18 +3,10 @@
 // diagram and the sample database's catalog; the file base name; failures of missing,
 // damaged and foreign files; the hidden buttons and the keyboard shortcuts.
 #include "BuilderDesignCommands.h"
-#include "BuilderTestSupport.h"
-#include "DCCanvas.h"
-#include "DMQuerys.h"
-#include "DMRelations.h"
 #include "ModelRows.h"
-#include "RunSupport.h"
-#include "ScriptedMessenger.h"
-#include "TestSupport.h"
-#include "ZEPL.h"
-#include "gRepresentations.h"
-#include "gStyles.h"
+#include "test_tables_fixture.h"
 
+#include <QButtonGroup>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -29,19 +21,6 @@
 using namespace modeltest;
 
 namespace {
-
-// The library's classes and style library, as the library's load makes them.
-class TBuilderEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    RegisterRepresentationClasses();
-    BuildStyleLibrary();
-  }
-  void TearDown() override { FreeStyleLibrary(); }
-};
-
-[[maybe_unused]] testing::Environment *const BuilderEnvironment =
-    testing::AddGlobalTestEnvironment(new TBuilderEnvironment);
 
 const char *const Extensions[] = {".qrb", ".dgr", ".tbl", ".jni", ".jnf", ".usf",
                                   ".grp", ".ord", ".whr", ".hav", ".cln"};
@@ -79,72 +58,29 @@ std::vector<std::string> DiagramObjects(const TDCDiagramBox &box) {
   return objects;
 }
 
-class DesignTest : public testing::Test {
+class DesignTest : public tablestest::TablesFixture {
 protected:
-  DesignTest() : Scope(Script) {
-    buildertest::App();
-    BuilderClosePermission = true;
-    Relations.ApplyDatabaseName(buildertest::SampleDatabase());
-    Relations.ApplyUserName(zepltest::TestUser());
-    Relations.ApplyPassword(zepltest::TestPassword());
-    Relations.OpenCatalog();
-    Querys.OpenTables();
-    Window = NewWindow();
+  // The centre of a vertex, where a line to or from it is drawn.
+  static TDCPoint Centre(const TDCCustomVertex *vertex) {
+    const TDCRect r = vertex->Rect();
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   }
 
-  ~DesignTest() override {
-    DesignSaveDialog = nullptr;
-    DesignOpenDialog = nullptr;
-    Window.reset();
-    Relations.CloseCatalog();
-  }
-
-  // A new window on an empty model, as a new run starts.
-  std::unique_ptr<TZEPBuilderFrm> NewWindow() {
-    Querys.CloseTables();
-    Querys.OpenTables();
-    auto window = std::make_unique<TZEPBuilderFrm>(Querys, Relations);
-    window->MakeCurrent();
-    return window;
-  }
-
-  // What dropping a relation from the Tables page puts in place: its vertex at p, its row
-  // with the next alias, its available-columns entries.
-  TDCCustomVertex *Drop(const std::string &relation, TDCPoint p) {
-    EXPECT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
-    auto *vertex = static_cast<TTableVertex *>(
-        Window->DiagramBox->AddObject(CreateTableVertex(p, Relations), TDCMode::Interactive));
-    std::vector<std::string> fields;
-    GetFieldNames(*vertex, fields);
-    const std::string alias = "r" + std::to_string(TableAliasCounter++);
-    AddTable(Querys, relation, alias, vertex->Id);
-    for (const std::string &field : fields)
-      Window->AddAvailableColumn(alias + "." + field + " (" + relation + ")");
-    return vertex;
-  }
-
-  // What drawing a join and confirming the link dialog puts in place: the join row with
-  // its conditions and its edge, recorded in ASSOCEDGE.
+  // Draws a join from source to target and confirms it in the link options dialog with a
+  // condition on each of the first relation's fields (the dialog pairs the second's), in
+  // the order given, and the join type. Answers the join's edge.
   TDCCustomEdge *Link(TDCCustomVertex *source, TDCCustomVertex *target,
-                      const std::vector<std::pair<std::string, std::string>> &conditions,
+                      const std::vector<std::string> &fields,
                       int joinType = QuerysCodes::JoinInner) {
-    const auto alias = [&](const TDCCustomVertex *vertex) {
-      EXPECT_TRUE(Querys.VirtualTables.Locate("TableVertexN", vertex->Id));
-      return Querys.VirtualTables.FieldByName("TableAlias").AsString();
-    };
-    const std::string name = AddJoin(Querys, alias(source), alias(target), joinType);
-    for (const auto &[first, second] : conditions)
-      AddJoinCondition(Querys, first, second);
-    PendingJoinNumber = std::stoi(name);
-    const TDCRect s = source->Rect();
-    const TDCRect t = target->Rect();
-    TDCObject *edge = Window->DiagramBox->AddObject(
-        CreateJoinEdge(source, target, {(s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2},
-                       {(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2}),
-        TDCMode::Interactive);
-    const auto row = Querys.VirtualJoins.FindStored("JOINNAME", name);
-    Querys.VirtualJoins.UpdateStored(*row, "ASSOCEDGE", edge->Id);
-    return static_cast<TDCCustomEdge *>(edge);
+    const bool opened = DrawJoin(Centre(source), Centre(target), [&](TLinkOptionsFrm &dialog) {
+      // Add inserts before the current condition: the last one goes in first.
+      for (auto field = fields.rbegin(); field != fields.rend(); ++field)
+        AddLinkCondition(dialog, *field);
+      dialog.JoinTypeButtons->button(joinType)->click();
+      dialog.BitBtn1->click();
+    });
+    EXPECT_TRUE(opened);
+    return Box().Edges().empty() ? nullptr : Box().Edges().back();
   }
 
   // CUSTOMER r0 joined to ORDERS r1, with columns, a WHERE and a HAVING condition,
@@ -152,7 +88,7 @@ protected:
   void BuildOrdersQuery() {
     TDCCustomVertex *customer = Drop("CUSTOMER", {120, 100});
     TDCCustomVertex *orders = Drop("ORDERS", {420, 180});
-    Link(customer, orders, {{"CUSTNO", "CUSTNO"}});
+    Link(customer, orders, {"CUSTNO"});
     AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
     AddColumn(Querys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation, "r1.AMOUNT");
     AddCondition(Querys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
@@ -176,20 +112,18 @@ protected:
     return rows;
   }
 
-  void ChooseForSave(const std::string &file) {
-    DesignSaveDialog = [file](QWidget *) { return std::optional<std::string>(file); };
-  }
-  void ChooseForOpen(const std::string &file) {
-    DesignOpenDialog = [file](QWidget *) { return std::optional<std::string>(file); };
-  }
+  // Gives the window the fixture's file dialogs.
+  void UseDialogs() { Window->SetDesignFileDialogs(SaveDialog, OpenDialog); }
 
   void Save(const std::string &file) {
-    ChooseForSave(file);
-    Window->SpeedButton3->click();
+    SaveDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+    UseDialogs();
+    Find<QToolButton>("SpeedButton3")->click();
   }
   void Load(const std::string &file) {
-    ChooseForOpen(file);
-    Window->SpeedButton2->click();
+    OpenDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+    UseDialogs();
+    Find<QToolButton>("SpeedButton2")->click();
   }
 
   // Builds BuildOrdersQuery in the window and saves it as folder/report.qrb.
@@ -203,11 +137,8 @@ protected:
 
   zepltest::TempDir Folder;
   zepltest::TempDir Dump;
-  TScriptedMessenger Script;
-  TMessengerScope Scope;
-  TQuerysDM Querys;
-  TRelationsDM Relations;
-  std::unique_ptr<TZEPBuilderFrm> Window;
+  TDesignFileDialog SaveDialog;
+  TDesignFileDialog OpenDialog;
 };
 
 TEST(DesignBaseName, IsCutAtTheFirstDotOfTheFileNameOnly) {
@@ -231,8 +162,8 @@ TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
   const std::string sql = Querys.BuildSQL();
   ASSERT_NE(sql, "");
   const std::map<std::string, std::string> rows = ModelRows();
-  const std::vector<std::string> objects = DiagramObjects(*Window->DiagramBox);
-  const std::vector<std::string> columns = Window->AvailableColumnsList();
+  const std::vector<std::string> objects = DiagramObjects(*Find<TDCDiagramBox>("DiagramBox"));
+  const std::vector<std::string> columns = Querys.AvailableColumns();
   ASSERT_EQ(objects.size(), 3u);
   ASSERT_GT(columns.size(), 10u);
 
@@ -241,7 +172,7 @@ TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
   std::filesystem::create_directory(folder);
   Save((folder / "report.qrb").string());
   EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_FALSE(Querys.VirtualColumns.Active());
+  EXPECT_EQ(Querys.AvailableColumns(), columns); // the model keeps its list
   std::set<std::string> files;
   for (const auto &entry : std::filesystem::directory_iterator(folder))
     files.insert(entry.path().filename().string());
@@ -253,15 +184,15 @@ TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
   EXPECT_NE(Text(folder / "report.qrb").find((folder / "report.dgr").string()), std::string::npos);
 
   // A new run: empty model, fresh window. Any file of the set loads the design.
-  Window = NewWindow();
+  Renew();
   Load((folder / "report.tbl").string());
   EXPECT_TRUE(Script.Messages.empty());
   EXPECT_EQ(ModelRows(), rows);
-  EXPECT_EQ(DiagramObjects(*Window->DiagramBox), objects);
-  EXPECT_EQ(Window->AvailableColumnsList(), columns);
+  EXPECT_EQ(DiagramObjects(*Find<TDCDiagramBox>("DiagramBox")), objects);
+  EXPECT_EQ(Querys.AvailableColumns(), columns);
   EXPECT_EQ(Querys.BuildSQL(), sql);
-  EXPECT_EQ(TableAliasCounter, 2);
-  EXPECT_EQ(Window->DiagramBox->Actor(), &Window->EditActor);
+  EXPECT_EQ(Querys.AliasCounter, 2);
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &Window->EditActor());
 
   // The next relation dropped continues the aliases and the diagram's Ids.
   TDCCustomVertex *product = Drop("PRODUCT", {300, 400});
@@ -271,22 +202,21 @@ TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
 
 TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
   const std::string base = SaveOrdersQuery();
-  const std::vector<std::string> loadedColumns = Window->AvailableColumnsList();
+  const std::vector<std::string> loadedColumns = Querys.AvailableColumns();
 
   // Another window already shows three relations and a join with Ids 1 to 4.
-  Window = NewWindow();
+  Renew();
   TDCCustomVertex *branch = Drop("BRANCH", {100, 500});
   TDCCustomVertex *employee = Drop("EMPLOYEE", {400, 500});
   Drop("PRODUCT", {700, 500});
-  TDCCustomEdge *oldEdge = Link(employee, branch, {{"BRANCH", "BRANCH"}});
-  const std::vector<std::string> shown = DiagramObjects(*Window->DiagramBox);
-  PendingJoinNumber = 0; // the loaded join's name
+  TDCCustomEdge *oldEdge = Link(employee, branch, {"BRANCH"});
+  const std::vector<std::string> shown = DiagramObjects(*Find<TDCDiagramBox>("DiagramBox"));
 
   Load(base + ".qrb");
   ASSERT_TRUE(Script.Messages.empty());
 
   // The shown objects stay as they were, beside the loaded ones.
-  TDCDiagramBox &box = *Window->DiagramBox;
+  TDCDiagramBox &box = *Find<TDCDiagramBox>("DiagramBox");
   ASSERT_EQ(box.Vertices().size(), 5u);
   ASSERT_EQ(box.Edges().size(), 2u);
   const std::vector<std::string> after = DiagramObjects(box);
@@ -316,9 +246,9 @@ TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
   TDCObject *loadedEdge = box.FindObject(Querys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger());
   ASSERT_NE(loadedEdge, nullptr);
   EXPECT_NE(loadedEdge, oldEdge);
-  EXPECT_EQ(Window->AvailableColumnsList(), loadedColumns);
+  EXPECT_EQ(Querys.AvailableColumns(), loadedColumns);
   // The loaded aliases r0 and r1 are taken; this window had given out r0 to r2.
-  EXPECT_EQ(TableAliasCounter, 3);
+  EXPECT_EQ(Querys.AliasCounter, 3);
 
   // Removing the loaded join takes its own edge, not the one shown before.
   Querys.VirtualJoins.Delete();
@@ -330,8 +260,8 @@ TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
   TDCCustomVertex *customer = Drop("CUSTOMER", {100, 100});
   TDCCustomVertex *orders = Drop("ORDERS", {400, 100});
   TDCCustomVertex *employee = Drop("EMPLOYEE", {400, 400});
-  Link(customer, orders, {{"CUSTNO", "CUSTNO"}, {"BRANCH", "BRANCH"}});
-  Link(orders, employee, {{"EMPNO", "EMPNO"}}, QuerysCodes::JoinLeftOuter);
+  Link(customer, orders, {"CUSTNO", "BRANCH"});
+  Link(orders, employee, {"EMPNO"}, QuerysCodes::JoinLeftOuter);
   AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   const std::string sql = Querys.BuildSQL();
   ASSERT_NE(sql, "");
@@ -348,8 +278,7 @@ TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
   conditions.LoadFromFile(base + ".jnf");
   EXPECT_EQ(conditions.StoredCount(), 3);
 
-  Window = NewWindow();
-  PendingJoinNumber = 0;
+  Renew();
   Load(base + ".ord");
   ASSERT_TRUE(Script.Messages.empty());
   const std::map<std::string, std::pair<std::string, std::vector<std::string>>> expected = {
@@ -362,7 +291,7 @@ TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
     const auto &[ends, fields] = expected.at(joins.FieldByName("TAB_1").AsString());
     EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME"), fields);
     const auto *edge = dynamic_cast<TDCCustomEdge *>(
-        Window->DiagramBox->FindObject(joins.FieldByName("ASSOCEDGE").AsInteger()));
+        Find<TDCDiagramBox>("DiagramBox")->FindObject(joins.FieldByName("ASSOCEDGE").AsInteger()));
     ASSERT_NE(edge, nullptr);
     const auto title = [](const TDCCustomVertex *vertex) {
       return static_cast<const TDCVertex *>(vertex)->Style().FindListItem(kFieldsItem)->Title;
@@ -386,12 +315,12 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
 
   // A missing table file opens its table empty; the rest loads.
   std::filesystem::remove(base + ".whr");
-  Window = NewWindow();
+  Renew();
   Load(base + ".qrb");
   EXPECT_TRUE(Script.Messages.empty());
   EXPECT_EQ(Querys.VirtualWhere.RecordCount(), 0);
   EXPECT_EQ(Querys.VirtualTables.RecordCount(), 2);
-  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 2u);
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
   restore();
 
   struct Case {
@@ -413,7 +342,7 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
   Write(Folder.File("notes.txt"), "shopping list\n");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
-    Window = NewWindow();
+    Renew();
     TDCCustomVertex *shown = Drop("BRANCH", {100, 100});
     AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
     if (c.Truncated)
@@ -426,12 +355,12 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     ASSERT_EQ(Script.Messages.size(), 1u);
     EXPECT_NE(Script.Messages[0].find(c.Named), std::string::npos) << Script.Messages[0];
     // Nothing of the design reached the diagram, and the shown relation stays.
-    EXPECT_EQ(Window->DiagramBox->Vertices(), (std::vector<TDCCustomVertex *>{shown}));
+    EXPECT_EQ(Box().Vertices(), (std::vector<TDCCustomVertex *>{shown}));
     // Nor of the model: the design is refused as a whole before anything changes.
     EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"), std::vector<std::string>{"BRANCH"});
     EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 1);
-    EXPECT_FALSE(Window->AvailableColumnsList().empty());
-    EXPECT_EQ(TableAliasCounter, 1);
+    EXPECT_FALSE(Querys.AvailableColumns().empty());
+    EXPECT_EQ(Querys.AliasCounter, 1);
 
     // Still usable: the sound design loads.
     restore();
@@ -439,30 +368,31 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     Load(base + ".qrb");
     EXPECT_TRUE(Script.Messages.empty());
     EXPECT_EQ(Querys.VirtualTables.RecordCount(), 2);
-    EXPECT_EQ(Window->DiagramBox->Vertices().size(), 3u);
+    EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 3u);
   }
 }
 
 TEST_F(DesignTest, CancelledDialogsChangeNothing) {
   BuildOrdersQuery();
   const std::map<std::string, std::string> rows = ModelRows();
-  const std::vector<std::string> columns = Window->AvailableColumnsList();
+  const std::vector<std::string> columns = Querys.AvailableColumns();
   int asked = 0;
   const auto cancel = [&](QWidget *parent) {
     EXPECT_EQ(parent, Window.get());
     ++asked;
     return std::optional<std::string>();
   };
-  DesignSaveDialog = cancel;
-  DesignOpenDialog = cancel;
+  SaveDialog = cancel;
+  OpenDialog = cancel;
+  UseDialogs();
 
-  Window->SpeedButton3->click();
-  EXPECT_FALSE(Querys.VirtualColumns.Active());
-  Window->SpeedButton2->click();
+  Find<QToolButton>("SpeedButton3")->click();
+  EXPECT_EQ(Querys.AvailableColumns(), columns); // the model keeps its list
+  Find<QToolButton>("SpeedButton2")->click();
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(ModelRows(), rows);
-  EXPECT_EQ(Window->AvailableColumnsList(), columns);
-  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 2u);
+  EXPECT_EQ(Querys.AvailableColumns(), columns);
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
   EXPECT_TRUE(std::filesystem::is_empty(Folder.Path()));
   EXPECT_TRUE(Script.Messages.empty());
 }
@@ -470,14 +400,14 @@ TEST_F(DesignTest, CancelledDialogsChangeNothing) {
 TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
   BuildOrdersQuery();
   const std::map<std::string, std::string> rows = ModelRows();
-  const std::vector<std::string> columns = Window->AvailableColumnsList();
+  const std::vector<std::string> columns = Querys.AvailableColumns();
   const std::string base = Folder.File("no such folder/report");
   Save(base + ".qrb");
   ASSERT_EQ(Script.Messages.size(), 1u);
   EXPECT_NE(Script.Messages[0].find(base), std::string::npos) << Script.Messages[0];
-  EXPECT_FALSE(Querys.VirtualColumns.Active());
+  EXPECT_EQ(Querys.AvailableColumns(), columns); // the model keeps its list
   EXPECT_EQ(ModelRows(), rows);
-  EXPECT_EQ(Window->AvailableColumnsList(), columns);
+  EXPECT_EQ(Querys.AvailableColumns(), columns);
 
   // The window goes on: the same query saves where it can.
   Script.Messages.clear();
@@ -488,26 +418,27 @@ TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
 
 TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
   std::vector<std::string> asked;
-  DesignSaveDialog = [&](QWidget *) {
+  SaveDialog = [&](QWidget *) {
     asked.push_back("save");
     return std::optional<std::string>(Folder.File("keys.qrb"));
   };
-  DesignOpenDialog = [&](QWidget *) {
+  OpenDialog = [&](QWidget *) {
     asked.push_back("open");
     return std::optional<std::string>(Folder.File("keys.qrb"));
   };
   Drop("CUSTOMER", {100, 100});
+  UseDialogs();
   Window->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
 
   QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(std::filesystem::exists(Folder.File("keys.dgr")));
-  QTest::keyClick(Window->DiagramBox, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(Find<TDCDiagramBox>("DiagramBox"), Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(asked, (std::vector<std::string>{"save", "open"}));
-  EXPECT_EQ(Window->DiagramBox->Vertices().size(), 2u);
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
   EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_TRUE(Window->SpeedButton2->isHidden());
-  EXPECT_TRUE(Window->SpeedButton3->isHidden());
+  EXPECT_TRUE(Find<QToolButton>("SpeedButton2")->isHidden());
+  EXPECT_TRUE(Find<QToolButton>("SpeedButton3")->isHidden());
   Window->BitBtn2Click();
 }
 

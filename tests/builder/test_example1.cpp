@@ -46,7 +46,7 @@ TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
 
   // Where: r0.CITY = 'Bonn'; the operator typed, the link left empty.
   ShowPage("Where");
-  TConditionPage &where = *Window->WherePage;
+  TConditionPage &where = *Find<TConditionPage>("Where");
   where.AddBtn->click();
   where.Expression1Box->setCurrentIndex(where.Expression1Box->findText("r0.CITY"));
   QTest::keyClicks(where.OperatorBox->lineEdit(), "=");
@@ -55,7 +55,7 @@ TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
 
   // GroupBy: r1.ODATE, then r0.NAME before it.
   ShowPage("GroupBy");
-  TOrderPage &groupBy = *Window->GroupByPage;
+  TOrderPage &groupBy = *Find<TOrderPage>("GroupBy");
   ClickRow(*groupBy.OfferedGrid, 1);
   QTest::mouseClick(groupBy.AddBtn, Qt::LeftButton);
   ClickRow(*groupBy.OfferedGrid, 0);
@@ -63,25 +63,25 @@ TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
 
   // Order By: r1.ODATE, descending.
   ShowPage("OrderBy");
-  TOrderPage &orderBy = *Window->OrderByPage;
+  TOrderPage &orderBy = *Find<TOrderPage>("OrderBy");
   ClickRow(*orderBy.OfferedGrid, 1);
   QTest::mouseClick(orderBy.AddBtn, Qt::LeftButton);
   ClickCheck(*orderBy.ChosenGrid, 0, 1);
 
   ShowPage("Sql");
-  EXPECT_EQ(Window->SqlPage->GenQuerySql->text().toStdString(), ExampleOne);
+  EXPECT_EQ(Find<TSqlPage>("Sql")->GenQuerySql->text().toStdString(), ExampleOne);
   EXPECT_TRUE(Script.Messages.empty());
 
-  QTest::mouseClick(Window->BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
   EXPECT_EQ(Window->result(), mrOk);
-  ASSERT_EQ(BuilderResultText, ExampleOne);
+  ASSERT_EQ(Window->ResultText(), ExampleOne);
 
   TFbConnection check;
   check.SetDatabaseName(buildertest::SampleDatabase());
   check.SetUserName(zepltest::TestUser());
   check.SetPassword(zepltest::TestPassword());
   check.Connect();
-  EXPECT_NO_THROW(check.PrepareOnly(BuilderResultText));
+  EXPECT_NO_THROW(check.PrepareOnly(Window->ResultText()));
 }
 
 } // namespace

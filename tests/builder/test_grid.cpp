@@ -29,7 +29,7 @@ const std::vector<TPickItem> JoinTypes = {
 
 class GridTest : public testing::Test {
 protected:
-  GridTest() : Scope(Script) {
+  GridTest() {
     buildertest::App();
     Joins.AddField("JOINNAME", TMemFieldType::Text, 255, true);
     Joins.AddField("JOINTYPE", TMemFieldType::Integer);
@@ -61,7 +61,6 @@ protected:
   }
 
   TScriptedMessenger Script;
-  TMessengerScope Scope;
   TMemTable Joins{"VirtualJoins"};
 };
 
@@ -69,7 +68,7 @@ TEST_F(GridTest, ModelKeepsQtsContractThroughEveryTableChange) {
   ModelTesterFindings.clear();
   const QtMessageHandler previous = qInstallMessageHandler(RecordModelTester);
   {
-    TMemGridModel model(Joins, Columns());
+    TMemGridModel model(Joins, Columns(), Script);
     QAbstractItemModelTester tester(&model,
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
     AddJoin("0", 0, "r0");
@@ -111,7 +110,7 @@ TEST_F(GridTest, ModelKeepsQtsContractThroughEveryTableChange) {
 TEST_F(GridTest, TitlesWidthsAndCellTexts) {
   AddJoin("0", 1, "r0");
   AddJoin("1", 7, "r1");
-  TMemGrid grid;
+  TMemGrid grid(Script);
   grid.SetSource(Joins, Columns());
   const auto *model = grid.model();
   EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "joins");
@@ -133,7 +132,7 @@ TEST_F(GridTest, WritingACellEditsTheTableAndLeavesTheChangePending) {
   AddJoin("0", 0, "r0");
   AddJoin("1", 0, "r1");
   Joins.First();
-  TMemGrid grid;
+  TMemGrid grid(Script);
   grid.SetSource(Joins, Columns());
   auto *model = grid.model();
 
@@ -173,7 +172,7 @@ TEST_F(GridTest, RefusedStoreIsShownAndTheGridStaysOnTheTablesRow) {
   AddJoin("0", 0, "r0");
   AddJoin("1", 0, "r1");
   Joins.First();
-  TMemGrid grid;
+  TMemGrid grid(Script);
   grid.SetSource(Joins, Columns());
   auto *model = grid.model();
   ASSERT_TRUE(model->setData(model->index(0, 2), ""));
@@ -196,7 +195,7 @@ TEST_F(GridTest, UntouchedNewRowIsDroppedAndTheChosenRowIsReached) {
   AddJoin("1", 0, "r1");
   AddJoin("2", 0, "r2");
   Joins.First();
-  TMemGrid grid;
+  TMemGrid grid(Script);
   grid.SetSource(Joins, Columns());
   Joins.Insert(); // a new row before r0, nothing typed into it
   ASSERT_EQ(grid.model()->rowCount(), 4);
@@ -208,13 +207,13 @@ TEST_F(GridTest, UntouchedNewRowIsDroppedAndTheChosenRowIsReached) {
 
 TEST_F(GridTest, ReadOnlyGridAndReadOnlyTableEditNothing) {
   AddJoin("0", 0, "r0");
-  TMemGrid grid;
+  TMemGrid grid(Script);
   grid.SetReadOnly(true);
   grid.SetSource(Joins, Columns());
   EXPECT_FALSE(grid.model()->index(0, 2).flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(grid.model()->setData(grid.model()->index(0, 2), "x"));
 
-  TMemGrid other;
+  TMemGrid other(Script);
   other.SetSource(Joins, Columns());
   Joins.SetReadOnly(true);
   EXPECT_FALSE(other.model()->index(0, 3).flags() & Qt::ItemIsUserCheckable);
@@ -223,7 +222,7 @@ TEST_F(GridTest, ReadOnlyGridAndReadOnlyTableEditNothing) {
 
 TEST_F(GridTest, PickListEditorOffersTheTextsAndStoresTheCode) {
   AddJoin("0", 2, "r0");
-  TMemGrid grid;
+  TMemGrid grid(Script);
   grid.SetSource(Joins, Columns());
   const QModelIndex cell = grid.model()->index(0, 1);
   QStyleOptionViewItem option;

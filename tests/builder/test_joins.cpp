@@ -16,7 +16,7 @@ namespace {
 
 class JoinsPageTest : public TablesFixture {
 protected:
-  TJoinsPage &Joins() const { return *Window->JoinsPage; }
+  TJoinsPage &Joins() const { return *Find<TJoinsPage>("Joins"); }
 
   // CUSTOMER r0, ORDERS r1, EMPLOYEE r2, and two drawn joins: r0-r1 on CUSTNO (edge 4,
   // join "0") and r1-r2 on EMPNO (edge 5, join "1"), the second with two conditions.
@@ -166,8 +166,8 @@ TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
 
   // The box starts unticked whatever the flag holds, and sets it when clicked.
   Querys.JoinsInWhere = true;
-  TZEPBuilderFrm second(Querys, Relations);
-  QCheckBox &box = *second.JoinsPage->InnerJoinsInWhere;
+  TZEPBuilderFrm second(Querys, Relations, buildertest::Styles(), Script);
+  QCheckBox &box = *buildertest::Control<TJoinsPage>(second, "Joins")->InnerJoinsInWhere;
   EXPECT_EQ(box.text(), "build inner joins in where clause");
   EXPECT_FALSE(box.isChecked());
   box.click();
@@ -191,7 +191,7 @@ TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
   EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
 
   // The same join written into the WHERE clause.
-  Window->JoinsPage->InnerJoinsInWhere->click();
+  Find<TJoinsPage>("Joins")->InnerJoinsInWhere->click();
   const std::string inWhere = Querys.BuildSQL();
   EXPECT_NE(inWhere, sql);
   EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(inWhere)) << inWhere;

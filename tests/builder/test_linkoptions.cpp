@@ -27,7 +27,7 @@ std::vector<QString> ComboTexts(const QComboBox &combo) {
 
 TEST_F(DrawnJoinTest, LineFromAVertexToItselfIsRefused) {
   const TDCCustomVertex *customer = Drop("CUSTOMER", LeftPlace);
-  QTest::mouseClick(Window->AddLnkBtn, Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
   const TDCPoint inside{LeftPlace.X + 20, LeftPlace.Y + 10};
   ASSERT_EQ(Box().ObjectAt(inside), customer);
   EXPECT_FALSE(DrawLine(LeftPlace, inside));
@@ -35,7 +35,7 @@ TEST_F(DrawnJoinTest, LineFromAVertexToItselfIsRefused) {
   EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
   EXPECT_EQ(Querys.JoinCounter, 0);
   EXPECT_TRUE(Box().Edges().empty());
-  EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor); // the mode stays
+  EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor()); // the mode stays
 }
 
 TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
@@ -76,11 +76,11 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   EXPECT_EQ(joins.FieldByName("TAB_2").AsString(), "r1");
   EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
   EXPECT_EQ(joins.FieldByName("ASSOCEDGE").AsInteger(), 3);
-  EXPECT_EQ(PendingJoinNumber, 0);
+  EXPECT_EQ(Window->PendingJoinNumber(), 0);
   EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
   EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("OPERATOR").AsInteger(), 0);
-  EXPECT_EQ(Box().Actor(), &Window->EditActor);
-  EXPECT_TRUE(Window->EditDGBtn->isChecked());
+  EXPECT_EQ(Box().Actor(), &Window->EditActor());
+  EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
 
   // A second join between the same vertices is a join of its own with its own edge.
   ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &dialog) {
@@ -119,8 +119,8 @@ TEST_F(DrawnJoinTest, CancelledDialogLeavesNoJoinAndReturnsToEditMode) {
     EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
     EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 0);
     EXPECT_TRUE(Box().Edges().empty());
-    EXPECT_EQ(Box().Actor(), &Window->EditActor);
-    EXPECT_TRUE(Window->EditDGBtn->isChecked());
+    EXPECT_EQ(Box().Actor(), &Window->EditActor());
+    EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
   }
   EXPECT_TRUE(Script.Messages.empty());
   EXPECT_EQ(Querys.JoinCounter, 2); // names are never given out again
@@ -138,8 +138,8 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
   EXPECT_EQ(Script.Messages, std::vector<std::string>{JoinWithoutFields});
   EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
   EXPECT_TRUE(Box().Edges().empty());
-  EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor);
-  EXPECT_TRUE(Window->AddLnkBtn->isChecked());
+  EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor());
+  EXPECT_TRUE(Find<QToolButton>("AddLnkBtn")->isChecked());
 
   // The user can draw again at once.
   ASSERT_TRUE(DrawLine(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
@@ -152,7 +152,7 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
 
 TEST_F(DrawnJoinTest, LineEndingInEmptySpaceMakesNoJoin) {
   Drop("CUSTOMER", LeftPlace);
-  QTest::mouseClick(Window->AddLnkBtn, Qt::LeftButton);
+  QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
   EXPECT_FALSE(DrawLine(LeftPlace, {LeftPlace.X + 600, LeftPlace.Y + 400}));
   EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
   EXPECT_TRUE(Script.Messages.empty());
@@ -166,7 +166,7 @@ protected:
     Querys.VirtualJoins.Insert();
     Querys.VirtualJoins.FieldByName("TAB_1").SetAsString("r0");
     Querys.VirtualJoins.FieldByName("TAB_2").SetAsString("r1");
-    Dialog = std::make_unique<TLinkOptionsFrm>(Querys, Window.get());
+    Dialog = std::make_unique<TLinkOptionsFrm>(Querys, Script, Window.get());
     Dialog->SetFieldLists({"CUSTNO", "NAME", "CITY", "BRANCH"},
                           {"ORDERNO", "CUSTNO", "EMPNO", "BRANCH", "AMOUNT"});
     Dialog->show();

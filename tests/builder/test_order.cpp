@@ -21,8 +21,8 @@ protected:
     // Stored: UPPER(r0.CITY), SUM ( r1.AMOUNT ) , r0.NAME.
   }
 
-  TOrderPage &GroupBy() const { return *Window->GroupByPage; }
-  TOrderPage &OrderBy() const { return *Window->OrderByPage; }
+  TOrderPage &GroupBy() const { return *Find<TOrderPage>("GroupBy"); }
+  TOrderPage &OrderBy() const { return *Find<TOrderPage>("OrderBy"); }
 
   static Texts Titles(const TMemGrid &grid) {
     Texts titles;

@@ -11,6 +11,7 @@
 #include "ZEPLState.h"
 #include "zepl.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -29,14 +30,16 @@ const char *const JoinedQuery =
 
 class RunTest : public testing::Test {
 protected:
-  RunTest() : Scope(Script) {
+  RunTest() {
     buildertest::App();
-    BuilderClosePermission = true;
+    Previous = ZEPLState()->SetMessenger(&Script);
     Model().JoinsInWhere = false;
     ZEPL_SetDatabaseName(buildertest::SampleDatabase().c_str());
     ZEPL_SetUserName(zepltest::TestUser().c_str());
     ZEPL_SetPassword(zepltest::TestPassword().c_str());
   }
+
+  ~RunTest() override { ZEPLState()->SetMessenger(Previous); }
 
   static TQuerysDM &Model() { return *ZEPLState()->QuerysDM; }
 
@@ -46,7 +49,7 @@ protected:
     QTimer timer; // dies with the run, so it never acts in a later loop
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      TZEPBuilderFrm *window = CurrentBuilderFrm;
+      auto *window = qobject_cast<TZEPBuilderFrm *>(QApplication::activeModalWidget());
       ASSERT_NE(window, nullptr);
       ASSERT_TRUE(window->isVisible());
       UserActed = true;
@@ -90,22 +93,22 @@ protected:
   }
 
   TScriptedMessenger Script;
-  TMessengerScope Scope;
+  TMessenger *Previous = nullptr;
   bool UserActed = false;
 };
 
 TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
   const auto sql = Run([](TZEPBuilderFrm &window) {
-    EXPECT_EQ(window.SqlPageControl->currentWidget()->objectName(), "Joins");
+    EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(), "Joins");
     EXPECT_TRUE(window.Relations().Relations.Locate("RDB$RELATION_NAME", std::string("ORDERS")));
     BuildJoinedQuery(window);
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
   });
   ASSERT_TRUE(sql.has_value());
   EXPECT_EQ(*sql, JoinedQuery);
   EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(CurrentBuilderFrm, nullptr);
-  EXPECT_FALSE(RelationsDM->MasterConnection.Connected());
+  EXPECT_EQ(Model().Messenger(), nullptr); // no window is current
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
 
   // Firebird accepts the statement.
   TFbConnection check;
@@ -123,14 +126,14 @@ TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
 
 TEST_F(RunTest, OkIsRefusedUntilTheQueryCanBeGenerated) {
   const auto sql = Run([this](TZEPBuilderFrm &window) {
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(Script.Messages, std::vector<std::string>{
                                    "Could not create a Sql Statement without a selected Table"});
     window.close(); // the close box is refused now
     EXPECT_TRUE(window.isVisible());
     BuildJoinedQuery(window);
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
   });
   ASSERT_TRUE(sql.has_value());
   EXPECT_EQ(*sql, JoinedQuery);
@@ -139,7 +142,7 @@ TEST_F(RunTest, OkIsRefusedUntilTheQueryCanBeGenerated) {
 TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
   ASSERT_TRUE(Run([](TZEPBuilderFrm &window) {
                 BuildJoinedQuery(window);
-                QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
               }).has_value());
   // The same settings serve again without being set.
   const auto aborted = Run([](TZEPBuilderFrm &window) {
@@ -149,7 +152,7 @@ TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
     AddTable(window.Querys(), "ORDER_LINE", "r1");
     AddJoin(window.Querys(), "r0", "r1");
     AddJoinCondition(window.Querys(), "PRODNO", "PRODNO");
-    QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_FALSE(aborted.has_value());
   EXPECT_TRUE(UserActed);
@@ -168,7 +171,7 @@ TEST_F(RunTest, CloseBoxEndsTheRunWithoutText) {
 TEST_F(RunTest, EmptySettingReturnsNullWithoutWindowAndEmptiesTheModel) {
   ASSERT_TRUE(Run([](TZEPBuilderFrm &window) {
                 BuildJoinedQuery(window);
-                QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
               }).has_value());
   for (const auto setter : {&ZEPL_SetPassword, &ZEPL_SetUserName, &ZEPL_SetDatabaseName}) {
     RunTest::SetUp();
@@ -194,8 +197,8 @@ TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
                 "I/O error during \"open\" operation for file \"" + missing + "\"", 0),
             0u)
       << Script.Messages[0];
-  EXPECT_EQ(CurrentBuilderFrm, nullptr);
-  EXPECT_FALSE(RelationsDM->MasterConnection.Connected());
+  EXPECT_EQ(Model().Messenger(), nullptr); // no window is current
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
   EXPECT_FALSE(ZEPL_InitJoinedRelations()); // the model was never opened
 }
 

@@ -26,7 +26,7 @@ std::string CurrentRelation(TRelationsDM &relations) {
 
 std::vector<std::string> Entries(TZEPBuilderFrm &window, const std::string &prefix) {
   std::vector<std::string> found;
-  for (const std::string &entry : window.AvailableColumnsList())
+  for (const std::string &entry : window.Querys().AvailableColumns())
     if (entry.rfind(prefix, 0) == 0)
       found.push_back(entry);
   return found;
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
-  Window->SqlPageControl->setCurrentWidget(&Tables());
+  Find<QTabWidget>("SqlPageControl")->setCurrentWidget(&Tables());
   TMemGrid &grid = *Tables().RelationsGrid;
   const int ordersRow = [&] {
     for (int row = 0; row < grid.model()->rowCount(); ++row)
@@ -137,7 +137,7 @@ TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
     page.DiagramBoxDragDrop(other, LeftPlace);
   }
   // A grid of that name elsewhere is a relations grid all the same.
-  TMemGrid stranger;
+  TMemGrid stranger(Script);
   stranger.setObjectName("RelationsGrid");
   EXPECT_TRUE(page.DiagramBoxDragOver(&stranger, LeftPlace));
   EXPECT_TRUE(Box().Vertices().empty());
@@ -153,16 +153,16 @@ TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
   QDropEvent drop(QPointF(Pixel(LeftPlace)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&Box(), &drop);
   EXPECT_TRUE(Box().Vertices().empty());
-  EXPECT_TRUE(Window->AvailableColumnsList().empty());
+  EXPECT_TRUE(Querys.AvailableColumns().empty());
   EXPECT_TRUE(Script.Messages.empty());
 }
 
 TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfColumns) {
-  QTest::mouseClick(Window->SpeedButton1, Qt::LeftButton); // zoom mode
+  QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton); // zoom mode
   const TDCCustomVertex *first = Drop("CUSTOMER", LeftPlace);
   // Every object added brings the diagram back to edit mode.
-  EXPECT_EQ(Box().Actor(), &Window->EditActor);
-  EXPECT_TRUE(Window->EditDGBtn->isChecked());
+  EXPECT_EQ(Box().Actor(), &Window->EditActor());
+  EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
   const TDCCustomVertex *second = Drop("CUSTOMER", RightPlace);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->Id, 1);
@@ -177,7 +177,7 @@ TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfCo
             (std::vector<std::string>{"CUSTOMER", "CUSTOMER"}));
   EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r1", "r0"}));
   EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableVertexN"), (std::vector<std::string>{"2", "1"}));
-  EXPECT_EQ(TableAliasCounter, 2);
+  EXPECT_EQ(Querys.AliasCounter, 2);
 
   const std::vector<std::string> customerFields = {"CUSTNO", "NAME",   "CITY",  "COUNTRY",
                                                    "PHONE",  "BRANCH", "CREDIT"};
@@ -188,7 +188,7 @@ TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfCo
   }
   std::vector<std::string> both = r0;
   both.insert(both.end(), r1.begin(), r1.end());
-  EXPECT_EQ(Window->AvailableColumnsList(), both);
+  EXPECT_EQ(Querys.AvailableColumns(), both);
 
   // The used-relations grid shows them.
   const QAbstractItemModel &used = *Tables().UsedRelationsGrid->model();
@@ -302,18 +302,18 @@ TEST_F(TablesPageTest, RemoveWithNoRelationUsedSaysSo) {
   QTest::mouseClick(Tables().Button2, Qt::LeftButton);
   EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
   EXPECT_TRUE(Box().Vertices().empty());
-  EXPECT_TRUE(Window->AvailableColumnsList().empty());
+  EXPECT_TRUE(Querys.AvailableColumns().empty());
   EXPECT_EQ(Script.Messages.size(), 1u);
 }
 
 TEST_F(TablesPageTest, ModeButtonsSwitchTheDiagramsActor) {
-  EXPECT_EQ(Box().Actor(), &Window->EditActor);
+  EXPECT_EQ(Box().Actor(), &Window->EditActor());
   const struct {
     QToolButton *button;
     const TDCActor *actor;
-  } modes[] = {{Window->AddLnkBtn, &Window->AddEdgeActor},
-               {Window->SpeedButton1, &Window->ZoomActor},
-               {Window->EditDGBtn, &Window->EditActor}};
+  } modes[] = {{Find<QToolButton>("AddLnkBtn"), &Window->AddEdgeActor()},
+               {Find<QToolButton>("SpeedButton1"), &Window->ZoomActor()},
+               {Find<QToolButton>("EditDGBtn"), &Window->EditActor()}};
   for (const auto &mode : modes) {
     QTest::mouseClick(mode.button, Qt::LeftButton);
     EXPECT_EQ(Box().Actor(), mode.actor);

@@ -1,17 +1,13 @@
 #pragma once
-// The fixture of the Tables, Joins and link options tests: a builder window shown over
-// the sample database, with the library's diagram classes and style library, and the
-// user's gestures on its diagram.
+// The fixture of the Tables, Joins, link options and design tests: a builder window shown
+// over the sample database, and the user's gestures on its diagram: dropping a relation
+// and drawing a join through the link options dialog.
 #include "BuilderTablesPage.h"
 #include "BuilderTestSupport.h"
 #include "DCActors.h"
-#include "DMQuerys.h"
-#include "DMRelations.h"
 #include "FrmLinkOptions.h"
 #include "RunSupport.h"
-#include "ScriptedMessenger.h"
 #include "TestSupport.h"
-#include "ZEPL.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
 
@@ -31,19 +27,6 @@
 
 namespace tablestest {
 
-// The library's classes and style library, as the library's load makes them.
-class TBuilderLibrary : public testing::Environment {
-public:
-  void SetUp() override {
-    RegisterRepresentationClasses();
-    BuildStyleLibrary();
-  }
-  void TearDown() override { FreeStyleLibrary(); }
-};
-
-inline testing::Environment *const BuilderLibrary =
-    testing::AddGlobalTestEnvironment(new TBuilderLibrary);
-
 // Where the tests drop relations (diagram units; pixels at the canvas's scale 100).
 constexpr TDCPoint LeftPlace{120, 110};
 constexpr TDCPoint RightPlace{420, 110};
@@ -56,33 +39,23 @@ inline QPoint Pixel(TDCPoint p) {
 // What a user does in the link options dialog; the dialog must be closed by it.
 using TDialogUser = std::function<void(TLinkOptionsFrm &)>;
 
-class TablesFixture : public testing::Test {
+class TablesFixture : public buildertest::BuilderFixture {
 protected:
   // Without the catalog the window shows no relations, and the sample database is not
   // needed (it is made once per test program, on first use).
-  explicit TablesFixture(bool withCatalog = true) : Scope(Script) {
-    buildertest::App();
-    BuilderClosePermission = true;
-    Querys.OpenTables();
-    Window = std::make_unique<TZEPBuilderFrm>(Querys, Relations);
-    Window->MakeCurrent();
-    if (withCatalog) {
-      Relations.ApplyDatabaseName(buildertest::SampleDatabase());
-      Relations.ApplyUserName(zepltest::TestUser());
-      Relations.ApplyPassword(zepltest::TestPassword());
-      Window->OpenCatalog();
-    }
+  explicit TablesFixture(bool withCatalog = true) : BuilderFixture(withCatalog) {
     Window->open();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
   }
 
-  ~TablesFixture() override {
-    Window->CloseCatalog();
-    Window.reset();
-  }
+  TTablesPage &Tables() const { return *Find<TTablesPage>("Tables"); }
 
-  TTablesPage &Tables() const { return *Window->TablesPage; }
-  TDCDiagramBox &Box() const { return *Window->DiagramBox; }
+  // A new window on an empty model, shown, as a new run starts.
+  void Renew() {
+    Window = NewWindow();
+    Window->open();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
 
   // Drops a relation at p as a finished drag from the relations grid does: the pressed
   // row is the current relation, and the box accepts the grid. Answers the new vertex.
@@ -123,8 +96,8 @@ protected:
 
   // The add-link mode's whole gesture: the mode button, then the line.
   bool DrawJoin(TDCPoint from, TDCPoint to, const TDialogUser &user) {
-    QTest::mouseClick(Window->AddLnkBtn, Qt::LeftButton);
-    EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor);
+    QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
+    EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor());
     return DrawLine(from, to, user);
   }
 
@@ -165,11 +138,6 @@ protected:
     TypeField(dialog, true, firstField);
   }
 
-  TScriptedMessenger Script;
-  TMessengerScope Scope;
-  TQuerysDM Querys;
-  TRelationsDM Relations;
-  std::unique_ptr<TZEPBuilderFrm> Window;
 };
 
 } // namespace tablestest

@@ -291,24 +291,18 @@ TEST(RelationsCatalog, FailedOpenLeavesNothingConnectedAndTheModuleUsable) {
   EXPECT_EQ(UserRelations(dm.Relations), std::vector<std::string>{"T"});
 }
 
-TEST(RelationsCatalog, LibraryWideModuleDisconnectsWhenDestroyed) {
+TEST(RelationsCatalog, ModuleDisconnectsWhenDestroyed) {
   zepltest::TempDir dir;
   const std::string database = dir.File("library.fdb");
   zepltest::CreateDatabase(database, "CREATE TABLE T (A INTEGER);");
-  CreateRelationsDM();
-  ASSERT_NE(RelationsDM, nullptr);
-  TRelationsDM *first = RelationsDM;
-  CreateRelationsDM();
-  EXPECT_EQ(RelationsDM, first);
-  EXPECT_FALSE(RelationsDM->MasterConnection.Connected());
-  RelationsDM->ApplyDatabaseName(database);
-  RelationsDM->ApplyUserName(zepltest::TestUser());
-  RelationsDM->OpenCatalog();
+  auto dm = std::make_unique<TRelationsDM>();
+  EXPECT_FALSE(dm->MasterConnection.Connected());
+  dm->ApplyDatabaseName(database);
+  dm->ApplyUserName(zepltest::TestUser());
+  dm->OpenCatalog();
   EXPECT_EQ(catalogtest::OtherAttachments(database, zepltest::TestUser(), ""), 1);
-  DestroyRelationsDM();
-  EXPECT_EQ(RelationsDM, nullptr);
+  dm.reset();
   EXPECT_EQ(catalogtest::OtherAttachments(database, zepltest::TestUser(), ""), 0);
-  DestroyRelationsDM();
 }
 
 } // namespace

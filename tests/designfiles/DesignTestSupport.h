@@ -27,6 +27,7 @@ public:
     TDCObject *object = Document.FindObject(id);
     return object != nullptr && Document.DeleteObject(object);
   }
+  bool HasObject(std::int32_t id) const override { return Document.FindObject(id) != nullptr; }
   void Redraw() override {}
   void SaveDiagram(const std::string &fileName) override { Document.SaveToFile(fileName, Library); }
   void LoadDiagram(const std::string &fileName) override {

@@ -46,7 +46,7 @@ TEST(AppDataSets, TablesHoldTheRecordedFieldsAndStartClosedAndEmpty) {
 }
 
 TEST(AppDataSets, ADroppedDataSetShowsTheFieldsOfTheCurrentDataSet) {
-  BuildStyleLibrary();
+  const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
   TAppDataSetsDM dm;
   dm.OpenTables();
   AddRow(dm.DataSets, {{"Name", std::string("CUSTOMERS")}});
@@ -60,7 +60,7 @@ TEST(AppDataSets, ADroppedDataSetShowsTheFieldsOfTheCurrentDataSet) {
 
   const auto linesOf = [&] {
     std::unique_ptr<TDMTableVertex> vertex =
-        CreateDMTableVertex({0, 0}, dm.DataSets, dm.DataSetFields);
+        CreateDMTableVertex({0, 0}, dm.DataSets, dm.DataSetFields, *styles);
     const TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
     return std::pair{item->Title, item->Lines.Lines};
   };
@@ -72,7 +72,6 @@ TEST(AppDataSets, ADroppedDataSetShowsTheFieldsOfTheCurrentDataSet) {
                            "ORDERS", {"ORDERNO=-1", "AMOUNT=-1"}}));
   EXPECT_FALSE(dm.DataSetFields.Filtered());
   EXPECT_EQ(dm.DataSetFields.RecordCount(), 5);
-  FreeStyleLibrary();
 }
 
 } // namespace

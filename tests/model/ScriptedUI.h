@@ -41,6 +41,7 @@ public:
       throw std::runtime_error("diagram error");
     return Objects.erase(id) > 0;
   }
+  bool HasObject(std::int32_t id) const override { return Objects.count(id) != 0; }
   void Redraw() override { Requests.push_back("redraw"); }
   void SaveDiagram(const std::string &fileName) override { Requests.push_back("save " + fileName); }
   void LoadDiagram(const std::string &fileName) override { Requests.push_back("load " + fileName); }

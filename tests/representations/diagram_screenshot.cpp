@@ -11,18 +11,19 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
-TDCCustomVertex *AddTable(TDCDiagramBox &Box, TRelationsDM &Catalog, const char *Relation,
-                          TDCPoint P) {
+TDCCustomVertex *AddTable(TDCDiagramBox &Box, TRelationsDM &Catalog,
+                          const TDCStyleLibrary &Styles, const char *Relation, TDCPoint P) {
   Catalog.Relations.Locate("RDB$RELATION_NAME", std::string(Relation));
-  return AsVertex(Box.AddObject(CreateTableVertex(P, Catalog)));
+  return AsVertex(Box.AddObject(CreateTableVertex(P, Catalog, Styles)));
 }
 
-void AddJoin(TDCDiagramBox &Box, TDCCustomVertex *Source, TDCCustomVertex *Target, TDCPoint From,
-             TDCPoint To) {
-  auto edge = CreateJoinEdge(Source, Target, From, To);
+void AddJoin(TDCDiagramBox &Box, const TDCStyleLibrary &Styles, TDCCustomVertex *Source,
+             TDCCustomVertex *Target, TDCPoint From, TDCPoint To) {
+  auto edge = CreateJoinEdge(Source, Target, From, To, Styles);
   Box.AttachEdgeEnd(edge->StartHandle(), From);
   Box.AttachEdgeEnd(edge->EndHandle(), To);
   Box.AddObject(std::move(edge));
@@ -38,7 +39,7 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   try {
     RegisterRepresentationClasses();
-    BuildStyleLibrary();
+    const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
     zepltest::TempDir dir;
     const std::string database = dir.File("sample.fdb");
     zepltest::CreateDatabase(database,
@@ -53,18 +54,17 @@ int main(int argc, char **argv) {
     TDCDiagramBox box;
     box.SetColor(clBtnShadow);
     box.resize(600, 330);
-    TDCCustomVertex *customer = AddTable(box, catalog, "CUSTOMER", {110, 90});
-    TDCCustomVertex *orders = AddTable(box, catalog, "ORDERS", {330, 160});
-    TDCCustomVertex *lines = AddTable(box, catalog, "ORDER_LINE", {500, 250});
-    AddJoin(box, customer, orders, {150, 90}, {300, 150});
-    AddJoin(box, orders, lines, {370, 190}, {470, 240});
+    TDCCustomVertex *customer = AddTable(box, catalog, *styles, "CUSTOMER", {110, 90});
+    TDCCustomVertex *orders = AddTable(box, catalog, *styles, "ORDERS", {330, 160});
+    TDCCustomVertex *lines = AddTable(box, catalog, *styles, "ORDER_LINE", {500, 250});
+    AddJoin(box, *styles, customer, orders, {150, 90}, {300, 150});
+    AddJoin(box, *styles, orders, lines, {370, 190}, {470, 240});
     box.Select(orders, false);
 
     if (!box.grab().save(QString::fromLocal8Bit(argv[1]))) {
       std::fprintf(stderr, "cannot write %s\n", argv[1]);
       return 1;
     }
-    FreeStyleLibrary();
   } catch (const std::exception &error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -31,17 +31,13 @@ CREATE TABLE ORDERS (ORDERNO INTEGER NOT NULL, CUSTNO INTEGER NOT NULL, ORDERDAT
 )";
 
 // The library's classes and style library, as the library's load makes them.
-class TBuilderEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
+TDCStyleLibrary &Styles() {
+  static const std::unique_ptr<TDCStyleLibrary> styles = [] {
     RegisterRepresentationClasses();
-    BuildStyleLibrary();
-  }
-  void TearDown() override { FreeStyleLibrary(); }
-};
-
-[[maybe_unused]] testing::Environment *const BuilderEnvironment =
-    testing::AddGlobalTestEnvironment(new TBuilderEnvironment);
+    return MakeBuilderStyleLibrary();
+  }();
+  return *styles;
+}
 
 class Representations : public testing::Test {
 protected:
@@ -66,7 +62,7 @@ protected:
 
   std::unique_ptr<TTableVertex> TableVertex(const std::string &relation, TDCPoint P) {
     EXPECT_TRUE(Catalog.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
-    return CreateTableVertex(P, Catalog);
+    return CreateTableVertex(P, Catalog, Styles());
   }
 
   TTableVertex *AddTable(const std::string &relation, TDCPoint P) {
@@ -88,8 +84,7 @@ protected:
 } // namespace
 
 TEST(BuilderStyles, TheLibraryHoldsTheTableAndJoinStyles) {
-  ASSERT_NE(StyleLibrary, nullptr);
-  const TDCStyleLibrary &lib = *StyleLibrary;
+  const TDCStyleLibrary &lib = Styles();
   EXPECT_EQ(lib.LibName, "TabellenTemplate");
   EXPECT_TRUE(lib.LibFile().empty());
   EXPECT_FALSE(lib.OnGetData || lib.OnDrawCustomEnd || lib.OnDrawCustomDrawItem);
@@ -184,19 +179,19 @@ TEST_F(Representations, ATableVertexTakesTheCurrentRelationAndItsFieldsFromTheCa
   EXPECT_EQ(names, (std::vector<std::string>{"KEPT", "A", "B", "C"}));
   // The library's own item is untouched.
   const TDCListDataItem &libraryItem =
-      *StyleLibrary->FindVertexStyle(kTableStyle)->FindListItem(kFieldsItem);
+      *Styles().FindVertexStyle(kTableStyle)->FindListItem(kFieldsItem);
   EXPECT_EQ(libraryItem.Title, "Tabellenname");
   EXPECT_EQ(libraryItem.Lines.Count(), 0);
 
-  // The library-wide catalog serves the one-argument form.
-  CreateRelationsDM();
-  RelationsDM->ApplyDatabaseName(Database);
-  RelationsDM->ApplyUserName(zepltest::TestUser());
-  RelationsDM->ApplyPassword(zepltest::TestPassword());
-  RelationsDM->OpenCatalog();
-  ASSERT_TRUE(RelationsDM->Relations.Locate("RDB$RELATION_NAME", std::string("CUSTOMER")));
-  auto customer = CreateTableVertex({300, 300});
-  DestroyRelationsDM();
+  // Any catalog serves: the vertex reads the one it is given.
+  auto other = std::make_unique<TRelationsDM>();
+  other->ApplyDatabaseName(Database);
+  other->ApplyUserName(zepltest::TestUser());
+  other->ApplyPassword(zepltest::TestPassword());
+  other->OpenCatalog();
+  ASSERT_TRUE(other->Relations.Locate("RDB$RELATION_NAME", std::string("CUSTOMER")));
+  auto customer = CreateTableVertex({300, 300}, *other, Styles());
+  other.reset();
   EXPECT_EQ(Lines(*customer), (std::vector<std::string>{"CUSTNO=1", "NAME=-1", "CITY=-1"}));
 }
 
@@ -269,7 +264,7 @@ TEST_F(Representations, AJoinDrawnFromTableToTableEndsOnTheInnerBordersWithCircl
   TDCAddEdgeActor addEdge;
   addEdge.OnCreateEdge = [](TDCDiagramBox *, TDCCustomVertex *source, TDCCustomVertex *target,
                             TDCPoint start, TDCPoint end) -> std::unique_ptr<TDCCustomEdge> {
-    return CreateJoinEdge(source, target, start, end);
+    return CreateJoinEdge(source, target, start, end, Styles());
   };
   Box->SetActor(&addEdge);
   Drag(*Box, {150, 100}, {350, 100});
@@ -308,14 +303,14 @@ TEST_F(Representations, AJoinDrawnFromTableToTableEndsOnTheInnerBordersWithCircl
 TEST_F(Representations, ADesignDiagramComesBackFromItsFileWithTitlesAndLines) {
   TTableVertex *customer = AddTable("CUSTOMER", {100, 100});
   TTableVertex *orders = AddTable("ORDERS", {400, 100});
-  auto *join = AsEdge(Box->AddObject(CreateJoinEdge(customer, orders, {171, 100}, {328, 100}),
+  auto *join = AsEdge(Box->AddObject(CreateJoinEdge(customer, orders, {171, 100}, {328, 100}, Styles()),
                                      TDCMode::Interactive));
   const std::string file = Dir->File("design.dgr");
-  Box->SaveToFile(file, *StyleLibrary);
+  Box->SaveToFile(file, Styles());
   EXPECT_FALSE(Box->Modified());
 
   TDCDiagramBox loaded;
-  loaded.LoadFromFile(file, *StyleLibrary);
+  loaded.LoadFromFile(file, Styles());
   ASSERT_EQ(loaded.Vertices().size(), 2u);
   ASSERT_EQ(loaded.Edges().size(), 1u);
   for (std::size_t i = 0; i < 2; ++i) {
@@ -333,8 +328,8 @@ TEST_F(Representations, ADesignDiagramComesBackFromItsFileWithTitlesAndLines) {
   EXPECT_EQ(joinCopy->Id, join->Id);
   EXPECT_EQ(loaded.LastId(), 3);
   // The library was replaced by the styles stored in the file: the same four.
-  EXPECT_EQ(StyleLibrary->VertexStyles.size(), 2u);
-  EXPECT_EQ(StyleLibrary->EdgeStyles[1]->Name, "Join");
+  EXPECT_EQ(Styles().VertexStyles.size(), 2u);
+  EXPECT_EQ(Styles().EdgeStyles[1]->Name, "Join");
 }
 
 TEST(DataModuleVertex, ItListsTheFieldsOfTheCurrentDataSetThroughTheFilter) {
@@ -359,7 +354,7 @@ TEST(DataModuleVertex, ItListsTheFieldsOfTheCurrentDataSetThroughTheFilter) {
     return t.FieldByName("DATASET").AsString() == dataSets.FieldByName("Name").AsString();
   };
 
-  auto vertex = CreateDMTableVertex({100, 100}, dataSets, fields);
+  auto vertex = CreateDMTableVertex({100, 100}, dataSets, fields, Styles());
   EXPECT_EQ(vertex->ClassName(), "TDMTableVertex");
   EXPECT_EQ(vertex->Rect(), (TDCRect{22, 52, 177, 147}));
   const TDCListDataItem &item = *vertex->Style().FindListItem(kFieldsItem);

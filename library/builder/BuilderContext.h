@@ -1,0 +1,63 @@
+#pragma once
+// TBuilderContext: what the builder window's pages and dialogs share. A page takes the
+// context, never the window: the query model (whose operations the pages call), the
+// catalog, the builder's style library, the messenger, the window's diagram and the few
+// services of the window that a page needs. The window makes the context before its
+// pages, and everything the context names outlives them.
+//
+// The available columns list is the model's (TQuerysDM::AvailableColumns, held in
+// VirtualColumns); the Columns page shows it through a grid.
+#include "TMessenger.h"
+
+class QWidget;
+class TDCDiagramBox;
+class TDCStyleLibrary;
+class TQuerysDM;
+class TRelationsDM;
+
+// The window's services that pages ask for.
+class TBuilderWindowServices {
+public:
+  virtual ~TBuilderWindowServices() = default;
+  // The diagram returns to edit mode: the edit actor, its mode button down.
+  virtual void ReturnToEditMode() = 0;
+  // Shows the page "Sql", which generates the statement afresh.
+  virtual void ShowSqlPage() = 0;
+
+protected:
+  TBuilderWindowServices() = default;
+  TBuilderWindowServices(const TBuilderWindowServices &) = default;
+  TBuilderWindowServices &operator=(const TBuilderWindowServices &) = default;
+};
+
+class TBuilderContext {
+public:
+  TBuilderContext(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,
+                  TMessenger &messenger, TDCDiagramBox &diagram, QWidget &window,
+                  TBuilderWindowServices &services)
+      : FQuerys(querys), FRelations(relations), FStyles(styles), FMessenger(messenger),
+        FDiagram(diagram), FWindow(window), FServices(services) {}
+  TBuilderContext(const TBuilderContext &) = delete;
+  TBuilderContext &operator=(const TBuilderContext &) = delete;
+
+  TQuerysDM &Querys() const { return FQuerys; }
+  TRelationsDM &Relations() const { return FRelations; }
+  TDCStyleLibrary &Styles() const { return FStyles; }
+  TMessenger &Messenger() const { return FMessenger; }
+  // The window's diagram, "DiagramBox".
+  TDCDiagramBox &Diagram() const { return FDiagram; }
+  // The parent of the dialogs that pages open: the window.
+  QWidget *DialogParent() const { return &FWindow; }
+
+  void ReturnToEditMode() const { FServices.ReturnToEditMode(); }
+  void ShowSqlPage() const { FServices.ShowSqlPage(); }
+
+private:
+  TQuerysDM &FQuerys;
+  TRelationsDM &FRelations;
+  TDCStyleLibrary &FStyles;
+  TMessenger &FMessenger;
+  TDCDiagramBox &FDiagram;
+  QWidget &FWindow;
+  TBuilderWindowServices &FServices;
+};

@@ -1,0 +1,267 @@
+// TQuerysDM: the query operations that the builder's pages call (relations, joins, row
+// positions and moves, Ids that follow a renumbered diagram) and the available columns
+// list.
+#include "DMQuerys.h"
+
+#include <stdexcept>
+
+namespace F = QuerysFields;
+
+const char *const TQuerysDM::VertexWithoutRelation =
+    "The table vertex has no relation in the query.";
+
+namespace {
+
+// Deletes every stored row whose field holds value, through the table's own delete
+// events, whatever the view shows.
+void DeleteAllStored(TMemTable &table, const std::string &field, const TMemValue &value) {
+  while (const std::optional<TMemTable::TRowId> row = table.FindStored(field, value))
+    table.DeleteStored(*row);
+}
+
+// Points every stored row whose field holds a moved Id at the object's new Id.
+void FollowIdMoves(TMemTable &table, const char *field, const std::vector<TQuerysIdMove> &moves) {
+  if (!table.Active())
+    return;
+  for (const TQuerysIdMove &move : moves)
+    while (const std::optional<TMemTable::TRowId> row = table.FindStored(field, move.From))
+      table.UpdateStored(*row, field, move.To);
+}
+
+// Sets the position of the current row and stores it.
+void StorePosition(TMemTable &table, const char *positionField, std::int32_t position) {
+  table.Edit();
+  table.FieldByName(positionField).SetAsInteger(position);
+  table.Post();
+}
+
+} // namespace
+
+std::string AvailableColumnEntry(const std::string &alias, const std::string &field,
+                                 const std::string &relation) {
+  return alias + "." + field + " (" + relation + ")";
+}
+
+std::string ColumnBaseText(const std::string &entry) {
+  const std::size_t end = entry.find_first_of(std::string(" \0", 2));
+  return end == std::string::npos ? entry : entry.substr(0, end);
+}
+
+// --- Relations ---
+
+std::string TQuerysDM::AddRelation(const std::string &relation, std::int32_t vertexId,
+                                   const std::vector<std::string> &fields) {
+  const std::string alias = "r" + std::to_string(AliasCounter);
+  VirtualTables.Insert();
+  VirtualTables.FieldByName(F::TableVertexN).SetAsInteger(vertexId);
+  VirtualTables.FieldByName(F::TableName).SetAsString(relation);
+  VirtualTables.FieldByName(F::TableAlias).SetAsString(alias);
+  // An alias once offered is never offered again, even when storing the row fails.
+  ++AliasCounter;
+  VirtualTables.Post();
+  for (const std::string &field : fields)
+    AddAvailableColumn(AvailableColumnEntry(alias, field, relation));
+  return alias;
+}
+
+void TQuerysDM::RemoveRelation() {
+  VirtualTables.Delete();
+}
+
+void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
+  const std::int32_t vertexId = dataSet.FieldByName(F::TableVertexN).AsInteger();
+  if (DiagramRef == nullptr || !DiagramRef->HasObject(vertexId))
+    return;
+  const std::string alias = dataSet.FieldByName(F::TableAlias).AsString();
+  const std::string relation = dataSet.FieldByName(F::TableName).AsString();
+
+  // Joins are searched over all stored rows: a join hidden by a view restriction names
+  // the relation all the same.
+  for (;;) {
+    auto join = VirtualJoins.FindStored(F::Tab1, alias);
+    if (!join)
+      join = VirtualJoins.FindStored(F::Tab2, alias);
+    if (!join)
+      break;
+    VirtualJoins.DeleteStored(*join);
+  }
+  // The relation's fields are those of its available columns.
+  const std::string prefix = alias + ".";
+  const std::string suffix = " (" + relation + ")";
+  for (const std::string &entry : AvailableColumns()) {
+    if (entry.size() < prefix.size() + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string field =
+        entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+    DeleteAllStored(VirtualUsedFields, F::BaseField, alias + "." + field);
+    RemoveAvailableColumn(entry);
+  }
+  DiagramRef->DeleteObjectById(vertexId);
+}
+
+std::string TQuerysDM::RelationOfVertex(std::int32_t vertexId) {
+  if (!VirtualTables.Locate(F::TableVertexN, vertexId))
+    throw std::runtime_error(VertexWithoutRelation);
+  const std::string alias = VirtualTables.FieldByName(F::TableAlias).AsString();
+  return alias.empty() ? VirtualTables.FieldByName(F::TableName).AsString() : alias;
+}
+
+// --- Joins ---
+
+std::string TQuerysDM::BeginJoin(const std::string &first, const std::string &second) {
+  InsertAtNextPosition(VirtualJoins);
+  try {
+    VirtualJoins.FieldByName(F::Tab1).SetAsString(first);
+    VirtualJoins.FieldByName(F::Tab2).SetAsString(second);
+  } catch (...) {
+    VirtualJoins.Cancel();
+    throw;
+  }
+  return VirtualJoins.FieldByName(F::JoinName).AsString();
+}
+
+std::string TQuerysDM::AddJoin(const std::string &first, const std::string &second,
+                               std::int32_t joinType,
+                               const std::vector<TJoinCondition> &conditions) {
+  const std::string name = BeginJoin(first, second);
+  try {
+    VirtualJoins.FieldByName(F::JoinType).SetAsInteger(joinType);
+    VirtualJoins.Post();
+  } catch (...) {
+    VirtualJoins.Cancel();
+    throw;
+  }
+  for (const TJoinCondition &condition : conditions) {
+    VirtualJoinFields.Append();
+    VirtualJoinFields.FieldByName(F::Tab1FieldName).SetAsString(condition.FirstField);
+    VirtualJoinFields.FieldByName(F::Tab2FieldName).SetAsString(condition.SecondField);
+    VirtualJoinFields.FieldByName(F::JoinOperator).SetAsInteger(condition.Operator);
+    VirtualJoinFields.FieldByName(F::OperatorLink).SetAsInteger(condition.Link);
+    VirtualJoinFields.Post();
+  }
+  return name;
+}
+
+bool TQuerysDM::JoinHasConditions(const std::string &joinName) const {
+  return VirtualJoinFields.FindStored(F::JoinName, joinName).has_value();
+}
+
+void TQuerysDM::RemoveJoin(const std::string &joinName) {
+  DeleteAllStored(VirtualJoins, F::JoinName, joinName);
+}
+
+void TQuerysDM::SetJoinEdge(const std::string &joinName, std::int32_t edgeId) {
+  if (const auto join = VirtualJoins.FindStored(F::JoinName, joinName))
+    VirtualJoins.UpdateStored(*join, F::AssocEdge, edgeId);
+}
+
+// --- Positions ---
+
+const char *TQuerysDM::PositionField(const TMemTable &table) const {
+  if (&table == &VirtualUsedFields)
+    return F::SelectPosition;
+  if (&table == &VirtualJoins)
+    return F::JoinPosition;
+  if (&table == &VirtualWhere || &table == &VirtualHaving)
+    return F::Position;
+  if (&table == &VirtualGroupedFields || &table == &VirtualOrderedFields)
+    return F::OrderPosition;
+  return nullptr;
+}
+
+void TQuerysDM::InsertAtNextPosition(TMemTable &table) {
+  const char *positionField = PositionField(table);
+  if (positionField == nullptr)
+    throw std::logic_error(table.Name() + " has no position field");
+  table.CheckBrowseMode();
+  const std::int32_t position = table.RecordCount() + 1;
+  table.Insert();
+  table.FieldByName(positionField).SetAsInteger(position);
+}
+
+void TQuerysDM::MoveRowUp(TMemTable &table) {
+  MoveRow(table, true);
+}
+
+void TQuerysDM::MoveRowDown(TMemTable &table) {
+  MoveRow(table, false);
+}
+
+void TQuerysDM::MoveRow(TMemTable &table, bool up) {
+  const char *positionField = PositionField(table);
+  if (positionField == nullptr)
+    throw std::logic_error(table.Name() + " has no position field");
+  if (table.State() == TMemState::Edit || table.State() == TMemState::Insert) {
+    try {
+      table.Post();
+    } catch (const std::exception &) {
+      return;
+    }
+  }
+  if (up ? table.Bof() : table.Eof())
+    return;
+  table.SortOn(positionField);
+  const std::int32_t parked = table.RecordCount() + 999;
+  TMemField &position = table.FieldByName(positionField);
+  const std::int32_t moved = position.AsInteger();
+  if (up)
+    table.Prior();
+  else
+    table.Next();
+  const std::int32_t other = position.AsInteger();
+  // When a position has no row the current row stays, and the store then acts on it:
+  // for a row that found no neighbour this puts back what was there.
+  StorePosition(table, positionField, parked);
+  table.Locate(positionField, moved);
+  StorePosition(table, positionField, other);
+  table.Locate(positionField, parked);
+  StorePosition(table, positionField, moved);
+  table.Refresh();
+  table.SortOn(positionField);
+  table.Locate(positionField, other);
+}
+
+// --- Diagram Ids ---
+
+void TQuerysDM::FollowRenumberedObjects(const std::vector<TQuerysIdMove> &vertices,
+                                        const std::vector<TQuerysIdMove> &edges) {
+  FollowIdMoves(VirtualTables, F::TableVertexN, vertices);
+  FollowIdMoves(VirtualJoins, F::AssocEdge, edges);
+}
+
+// --- Available columns ---
+
+std::vector<std::string> TQuerysDM::AvailableColumns() const {
+  std::vector<std::string> entries;
+  if (!VirtualColumns.Active())
+    return entries;
+  const int field = VirtualColumns.FieldByName(F::Column).Index();
+  for (int row = 0; row < VirtualColumns.ViewCount(); ++row) {
+    const TMemValue value = VirtualColumns.ValueAt(row, field);
+    const auto *text = std::get_if<std::string>(&value);
+    entries.push_back(text != nullptr ? *text : std::string());
+  }
+  return entries;
+}
+
+void TQuerysDM::AddAvailableColumn(const std::string &entry) {
+  VirtualColumns.Append();
+  VirtualColumns.FieldByName(F::Column).SetAsString(entry);
+  VirtualColumns.Post();
+}
+
+bool TQuerysDM::RemoveAvailableColumn(const std::string &entry) {
+  const std::optional<TMemTable::TRowId> row = VirtualColumns.FindStored(F::Column, entry);
+  if (!row)
+    return false;
+  VirtualColumns.DeleteStored(*row);
+  return true;
+}
+
+void TQuerysDM::SetAvailableColumns(const std::vector<std::string> &entries) {
+  VirtualColumns.CheckBrowseMode();
+  VirtualColumns.EmptyTable();
+  for (const std::string &entry : entries)
+    AddAvailableColumn(entry);
+}

@@ -1,0 +1,362 @@
+// The query operations of the model, without any window: adding and removing relations
+// (alias numbering, the removal's cascade), joins with their conditions, positions and
+// row moves on every positioned table, Ids that follow a renumbered diagram, and the
+// available columns list.
+#include "DMQuerys.h"
+#include "ModelRows.h"
+#include "ScriptedUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace modeltest;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class OperationsTest : public testing::Test {
+protected:
+  OperationsTest() {
+    Dm.SetMessenger(&Messenger);
+    Dm.SetDiagram(&Diagram);
+    Dm.OpenTables();
+  }
+
+  TQuerysDM Dm;
+  TScriptedMessenger Messenger;
+  TRecordingDiagram Diagram;
+};
+
+TEST(ColumnBaseTextTest, CutsAtTheFirstBlankOrNul) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"r0.CUSTNO (CUSTOMER)", "r0.CUSTNO"},
+      {"r0.CUSTNO", "r0.CUSTNO"},
+      {"", ""},
+      {" r0.X (T)", ""},
+      {std::string("r0.A\0B (T)", 10), "r0.A"},
+  };
+  for (const auto &[entry, base] : cases)
+    EXPECT_EQ(ColumnBaseText(entry), base) << entry;
+  EXPECT_EQ(AvailableColumnEntry("r0", "CUSTNO", "CUSTOMER"), "r0.CUSTNO (CUSTOMER)");
+}
+
+TEST_F(OperationsTest, AddedRelationsGetTheNextAliasAndTheirAvailableColumns) {
+  EXPECT_EQ(Dm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"}), "r0");
+  EXPECT_EQ(Dm.AddRelation("CUSTOMER", 2, {"CUSTNO", "NAME"}), "r1");
+  EXPECT_EQ(Dm.AliasCounter, 2);
+  // Rows go in before the current row.
+  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableAlias"), (Texts{"r1", "r0"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableVertexN"), (Texts{"2", "1"}));
+  EXPECT_EQ(Dm.AvailableColumns(),
+            (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r1.CUSTNO (CUSTOMER)",
+                   "r1.NAME (CUSTOMER)"}));
+
+  // A row that cannot be stored still used up its alias; nothing else is added.
+  EXPECT_THROW(Dm.AddRelation("", 3, {"X"}), EMemTableError);
+  Dm.VirtualTables.Cancel();
+  EXPECT_EQ(Dm.AliasCounter, 3);
+  EXPECT_EQ(Dm.AvailableColumns().size(), 4u);
+  EXPECT_EQ(Dm.AddRelation("ORDERS", 4, {}), "r3");
+
+  // A new model starts at r0 again.
+  TQuerysDM fresh;
+  fresh.OpenTables();
+  EXPECT_EQ(fresh.AddRelation("ORDERS", 1, {}), "r0");
+}
+
+TEST_F(OperationsTest, RelationOfAVertexIsItsAliasOrItsName) {
+  Dm.AddRelation("CUSTOMER", 5, {});
+  AddTable(Dm, "ORDERS", "", 6);
+  EXPECT_EQ(Dm.RelationOfVertex(5), "r0");
+  EXPECT_EQ(Dm.RelationOfVertex(6), "ORDERS");
+  try {
+    Dm.RelationOfVertex(7);
+    FAIL() << "a vertex without a relation was accepted";
+  } catch (const std::runtime_error &error) {
+    EXPECT_STREQ(error.what(), "The table vertex has no relation in the query.");
+  }
+}
+
+// CUSTOMER r0 (vertex 1), ORDERS r1 (vertex 2) and EMPLOYEE r2 (vertex 3), joined r0-r1
+// (edge 4), r2-r1 (edge 5) and r0-r2 (edge 6), with columns, grouping, ordering and
+// conditions over r1's fields and a free expression that only names r1.
+class RemoveRelationTest : public OperationsTest {
+protected:
+  RemoveRelationTest() {
+    Diagram.Objects = {1, 2, 3, 4, 5, 6};
+    Dm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"});
+    Dm.AddRelation("ORDERS", 2, {"CUSTNO", "AMOUNT", "EMPNO"});
+    Dm.AddRelation("EMPLOYEE", 3, {"EMPNO"});
+    Dm.AddJoin("r0", "r1", QuerysCodes::JoinInner, {{"CUSTNO", "CUSTNO"}});
+    Dm.SetJoinEdge("0", 4);
+    Dm.AddJoin("r2", "r1", QuerysCodes::JoinInner, {{"EMPNO", "EMPNO"}});
+    Dm.SetJoinEdge("1", 5);
+    Dm.AddJoin("r0", "r2", QuerysCodes::JoinInner, {{"NAME", "EMPNO"}});
+    Dm.SetJoinEdge("2", 6);
+    AddColumn(Dm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    AddColumn(Dm, "r1.AMOUNT", "", QuerysCodes::Dimension, "r1.AMOUNT");
+    AddColumn(Dm, "SUM (r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
+    AddColumn(Dm, "r1.ODATE + 1", "", QuerysCodes::Dimension);
+    AddGrouped(Dm, "r1.AMOUNT");
+    AddGrouped(Dm, "r0.NAME");
+    AddOrdered(Dm, "r1.AMOUNT");
+    AddCondition(Dm.VirtualWhere, "r1.AMOUNT", ">", "100");
+    AddCondition(Dm.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
+    AddCondition(Dm.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
+    Diagram.Requests.clear();
+  }
+};
+
+TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItWithIt) {
+  ASSERT_TRUE(Dm.VirtualTables.Locate("TableAlias", std::string("r1")));
+  Dm.RemoveRelation();
+  // Its joins (each with its edge), then its vertex, then the row.
+  EXPECT_EQ(Diagram.Requests,
+            (Texts{"delete 5", "redraw", "delete 4", "redraw", "delete 2", "redraw"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableAlias"), (Texts{"r2", "r0"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "JOINNAME"), (Texts{"2"}));
+  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 1);
+  // Columns made from its fields went with what uses them; the free expression stays.
+  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"r1.ODATE + 1", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldString"), (Texts{"r0.NAME"}));
+  EXPECT_EQ(Dm.VirtualOrderedFields.StoredCount(), 0);
+  EXPECT_EQ(ViewTexts(Dm.VirtualWhere, "ExpLeft"), (Texts{"r1.ODATE + 1"}));
+  EXPECT_EQ(Dm.VirtualHaving.StoredCount(), 0);
+  EXPECT_EQ(Dm.AvailableColumns(),
+            (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r2.EMPNO (EMPLOYEE)"}));
+  EXPECT_EQ(Diagram.Objects, (std::set<std::int32_t>{1, 3, 6}));
+  // Its alias is not given out again.
+  EXPECT_EQ(Dm.AddRelation("BRANCH", 7, {}), "r3");
+  EXPECT_TRUE(Messenger.Texts.empty());
+}
+
+TEST_F(RemoveRelationTest, ARelationWhoseVertexIsNotShownTakesOnlyItsRow) {
+  for (const bool withDiagram : {true, false}) {
+    SCOPED_TRACE(withDiagram ? "vertex not shown" : "no diagram");
+    if (withDiagram)
+      Diagram.Objects.erase(2);
+    else
+      Dm.SetDiagram(nullptr);
+    ASSERT_TRUE(Dm.VirtualTables.Locate("TableAlias", std::string("r1")));
+    const int joins = Dm.VirtualJoins.StoredCount();
+    const int columns = Dm.VirtualUsedFields.StoredCount();
+    const std::size_t available = Dm.AvailableColumns().size();
+    Dm.RemoveRelation();
+    EXPECT_FALSE(Dm.VirtualTables.Locate("TableAlias", std::string("r1")));
+    EXPECT_EQ(Dm.VirtualJoins.StoredCount(), joins);
+    EXPECT_EQ(Dm.VirtualUsedFields.StoredCount(), columns);
+    EXPECT_EQ(Dm.AvailableColumns().size(), available);
+    AddTable(Dm, "ORDERS", "r1", 2);
+  }
+}
+
+TEST_F(OperationsTest, JoinsGetTheNextPositionAndKeepTheirConditions) {
+  const std::string first =
+      Dm.AddJoin("r0", "r1", QuerysCodes::JoinLeftOuter,
+                 {{"CUSTNO", "CUSTNO"},
+                  {"BRANCH", "BRANCH", QuerysCodes::OperatorNotEqual, QuerysCodes::LinkOr}});
+  const std::string pending = Dm.BeginJoin("r1", "r2");
+  EXPECT_EQ(Dm.VirtualJoins.State(), TMemState::Insert);
+  EXPECT_EQ(Dm.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), 2);
+  EXPECT_EQ(Dm.VirtualJoins.FieldByName("TAB_1").AsString(), "r1");
+  EXPECT_FALSE(Dm.JoinHasConditions(pending));
+  Dm.VirtualJoins.Post();
+  EXPECT_EQ(first, "0");
+  EXPECT_EQ(pending, "1");
+
+  ASSERT_TRUE(Dm.VirtualJoins.Locate("JOINNAME", first));
+  EXPECT_EQ(Dm.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"CUSTNO", "BRANCH"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "OPERATOR"), (Texts{"0", "1"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "OPERATORLINK"), (Texts{"0", "1"}));
+  EXPECT_TRUE(Dm.JoinHasConditions(first));
+
+  Dm.SetJoinEdge(pending, 9);
+  Dm.SetJoinEdge("77", 10); // no such join: nothing
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "ASSOCEDGE"), (Texts{"9", ""}));
+  Diagram.Objects = {9};
+  Dm.RemoveJoin(pending);
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "JOINNAME"), (Texts{first}));
+  EXPECT_TRUE(Diagram.Objects.empty());
+  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 2);
+}
+
+TEST_F(OperationsTest, NextPositionCountsAPendingRowAndNeedsAPositionField) {
+  AddColumn(Dm, "A");
+  Dm.VirtualUsedFields.Insert();
+  Dm.VirtualUsedFields.FieldByName("FieldString").SetAsString("B");
+  Dm.InsertAtNextPosition(Dm.VirtualUsedFields); // stores B first
+  EXPECT_EQ(Dm.VirtualUsedFields.FieldByName("SelectPosition").AsInteger(), 3);
+  Dm.VirtualUsedFields.Cancel();
+  EXPECT_EQ(Dm.VirtualUsedFields.StoredCount(), 2);
+
+  for (TMemTable *table : {&Dm.VirtualTables, &Dm.VirtualJoinFields, &Dm.VirtualColumns}) {
+    EXPECT_EQ(Dm.PositionField(*table), nullptr) << table->Name();
+    EXPECT_THROW(Dm.InsertAtNextPosition(*table), std::logic_error) << table->Name();
+    EXPECT_THROW(Dm.MoveRowUp(*table), std::logic_error) << table->Name();
+  }
+}
+
+// The row moves, on every positioned table: rows A, B and C are added as the pages add
+// them (each before the current row, at the next position), so they stand C(3), B(2),
+// A(1).
+struct TPositionedTable {
+  const char *Name;
+  TMemTable TQuerysDM::*Table;
+  const char *TextField;
+  const char *PositionField;
+  std::function<void(TQuerysDM &, const std::string &)> Add;
+};
+
+const std::vector<TPositionedTable> &PositionedTables() {
+  static const std::vector<TPositionedTable> tables = {
+      {"columns", &TQuerysDM::VirtualUsedFields, "FieldString", "SelectPosition",
+       [](TQuerysDM &dm, const std::string &text) { AddColumn(dm, text); }},
+      {"joins", &TQuerysDM::VirtualJoins, "TAB_1", "JOINPOSITION",
+       [](TQuerysDM &dm, const std::string &text) { AddJoin(dm, text, "r9"); }},
+      {"where", &TQuerysDM::VirtualWhere, "ExpLeft", "Position",
+       [](TQuerysDM &dm, const std::string &text) {
+         AddCondition(dm.VirtualWhere, text, "=", "1");
+       }},
+      {"having", &TQuerysDM::VirtualHaving, "ExpLeft", "Position",
+       [](TQuerysDM &dm, const std::string &text) {
+         AddCondition(dm.VirtualHaving, text, "=", "1");
+       }},
+      {"group by", &TQuerysDM::VirtualGroupedFields, "FieldString", "OrderPosition",
+       [](TQuerysDM &dm, const std::string &text) { AddGrouped(dm, text); }},
+      {"order by", &TQuerysDM::VirtualOrderedFields, "FieldString", "OrderPosition",
+       [](TQuerysDM &dm, const std::string &text) { AddOrdered(dm, text); }},
+  };
+  return tables;
+}
+
+// One step of a case: make the row with this text current (none: First, or Last for a
+// move down), then move it; or delete the row, or add one.
+struct TMoveStep {
+  enum TKind { Up, Down, Delete, Add } Kind;
+  const char *Text;
+};
+
+struct TMoveCase {
+  const char *What;
+  std::vector<TMoveStep> Steps;
+  Texts Order;     // the view's texts afterwards
+  Texts Positions; // and positions
+  const char *Current;
+};
+
+TEST(RowMoveTest, MovesSwapPositionsOnEveryPositionedTable) {
+  using S = TMoveStep;
+  const std::vector<TMoveCase> cases = {
+      // At the ends nothing changes, not even the order.
+      {"at the ends", {{S::Up, nullptr}, {S::Down, nullptr}}, {"C", "B", "A"}, {"3", "2", "1"},
+       "A"},
+      // The first row reached otherwise is re-sorted but keeps its place.
+      {"first by position", {{S::Up, "A"}}, {"A", "B", "C"}, {"1", "2", "3"}, "A"},
+      {"one up", {{S::Up, "C"}}, {"A", "C", "B"}, {"1", "2", "3"}, "C"},
+      {"two up", {{S::Up, "C"}, {S::Up, "C"}}, {"C", "A", "B"}, {"1", "2", "3"}, "C"},
+      {"up and down again",
+       {{S::Up, "C"}, {S::Up, "C"}, {S::Down, "C"}, {S::Down, "C"}},
+       {"A", "B", "C"},
+       {"1", "2", "3"},
+       "C"},
+      // Positions C(3), A(1) and a new D(3): the first row found with a position moves.
+      {"shared positions",
+       {{S::Delete, "B"}, {S::Add, "D"}, {S::Down, "A"}},
+       {"C", "A", "D"},
+       {"1", "3", "3"},
+       "A"},
+  };
+  for (const TPositionedTable &positioned : PositionedTables()) {
+    for (const TMoveCase &c : cases) {
+      SCOPED_TRACE(std::string(positioned.Name) + ": " + c.What);
+      TQuerysDM dm;
+      dm.OpenTables();
+      TMemTable &table = dm.*positioned.Table;
+      for (const char *text : {"A", "B", "C"})
+        positioned.Add(dm, text);
+      for (const TMoveStep &step : c.Steps) {
+        if (step.Text != nullptr && step.Kind != S::Add)
+          ASSERT_TRUE(table.Locate(positioned.TextField, std::string(step.Text)));
+        switch (step.Kind) {
+        case S::Up:
+          if (step.Text == nullptr)
+            table.First();
+          dm.MoveRowUp(table);
+          break;
+        case S::Down:
+          if (step.Text == nullptr)
+            table.Last();
+          dm.MoveRowDown(table);
+          break;
+        case S::Delete:
+          table.Delete();
+          break;
+        case S::Add:
+          break;
+        }
+        if (step.Kind == S::Add)
+          positioned.Add(dm, step.Text);
+      }
+      EXPECT_EQ(ViewTexts(table, positioned.TextField), c.Order);
+      EXPECT_EQ(ViewTexts(table, positioned.PositionField), c.Positions);
+      EXPECT_EQ(table.FieldByName(positioned.TextField).AsString(), c.Current);
+      EXPECT_EQ(dm.PositionField(table), std::string(positioned.PositionField));
+    }
+  }
+}
+
+TEST(RowMoveTest, PendingChangeIsStoredFirstOrStopsTheMove) {
+  TQuerysDM dm;
+  dm.OpenTables();
+  TMemTable &columns = dm.VirtualUsedFields;
+  for (const char *text : {"A", "B", "C"})
+    AddColumn(dm, text);
+  columns.Locate("FieldString", std::string("C"));
+  columns.Edit();
+  columns.FieldByName("FieldAlias").SetAsString("x");
+  dm.MoveRowDown(columns);
+  EXPECT_EQ(columns.State(), TMemState::Browse);
+  EXPECT_EQ(columns.FieldByName("FieldString").AsString(), "C");
+  EXPECT_EQ(columns.FieldByName("FieldAlias").AsString(), "x");
+
+  columns.Edit();
+  columns.FieldByName("FieldString").SetAsString(""); // cannot be stored
+  dm.MoveRowUp(columns);
+  EXPECT_EQ(columns.State(), TMemState::Edit);
+  columns.Cancel();
+  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"A", "B", "C"}));
+}
+
+TEST_F(OperationsTest, RowsFollowRenumberedDiagramObjects) {
+  AddTable(Dm, "CUSTOMER", "r0", 1);
+  AddTable(Dm, "ORDERS", "r1", 2);
+  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner, 3);
+  AddJoin(Dm, "r1", "r0", QuerysCodes::JoinInner, 2); // an edge Id equal to a vertex Id
+  Dm.FollowRenumberedObjects({{1, 7}, {2, 8}}, {{3, 9}});
+  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableVertexN"), (Texts{"8", "7"}));
+  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "ASSOCEDGE"), (Texts{"2", "9"}));
+
+  Dm.CloseTables(); // closed tables follow nothing
+  Dm.FollowRenumberedObjects({{7, 1}}, {{9, 3}});
+}
+
+TEST_F(OperationsTest, AvailableColumnsListKeepsItsOrder) {
+  Dm.AddAvailableColumn("r0.A (T)");
+  Dm.AddAvailableColumn("r0.B (T)");
+  Dm.AddAvailableColumn("r0.A (T)");
+  EXPECT_TRUE(Dm.RemoveAvailableColumn("r0.A (T)")); // the first one
+  EXPECT_FALSE(Dm.RemoveAvailableColumn("r9.X (T)"));
+  EXPECT_EQ(Dm.AvailableColumns(), (Texts{"r0.B (T)", "r0.A (T)"}));
+  Dm.SetAvailableColumns({"r1.C (U)", "r1.D (U)"});
+  EXPECT_EQ(Dm.AvailableColumns(), (Texts{"r1.C (U)", "r1.D (U)"}));
+  Dm.CloseTables();
+  EXPECT_TRUE(Dm.AvailableColumns().empty());
+}
+
+} // namespace
