@@ -155,10 +155,12 @@ void TDCEditActor::MouseMove(TDCDiagramBox *, TDCShiftState Shift, std::int32_t 
     if (outline)
       DCDrawOutline(box->XorCanvas(), CurrentObject, box->ScaleFactor());
     const TDCPoint movement = point - LastPoint;
-    if (viaSelection)
+    if (viaSelection) {
       box->MoveSelection(movement);
-    else
+    } else {
       CurrentObject->MoveBy(LastPoint, movement);
+      box->Diagram().BoundsChanged(CurrentObject);
+    }
     if (outline && CurrentObject)
       DCDrawOutline(box->XorCanvas(), CurrentObject, box->ScaleFactor());
   } else {
@@ -206,8 +208,10 @@ void TDCEditActor::LeftUp(TDCDiagramBox &Box, TDCShiftState Shift) {
     break;
   }
   case asPressedSelectedEdge:
-    if (CurrentObject)
+    if (CurrentObject) {
       CurrentObject->AddBend(Box.MousePos());
+      Box.Diagram().BoundsChanged(CurrentObject);
+    }
     break;
   default:
     break;
@@ -221,8 +225,10 @@ void TDCEditActor::RightUp(TDCDiagramBox &Box, TDCShiftState Shift) {
       TDCObject *owner = handle->Owner();
       if (State == asRightPressedHandle) {
         CurrentObject = nullptr;
-        if (owner)
+        if (owner) {
           owner->RemoveBend(handle);
+          Box.Diagram().BoundsChanged(owner);
+        }
       } else if (AsVertex(owner)) {
         CurrentObject = owner;
       }

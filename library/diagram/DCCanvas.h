@@ -161,6 +161,9 @@ public:
   const std::string &HintText() const { return FHintText; }
   // Controls repainted after every paint of the box (unless a hint shows).
   std::vector<QPointer<QWidget>> Overlays;
+  // Told of every vertex and edge that a paint of the box draws, in drawing order (for
+  // tests: a paint draws only what its area holds).
+  std::function<void(TDCObject *Obj)> OnObjectPainted;
 
   // ---- Operations ----------------------------------------------------------------------
   // Takes a vertex or an edge: OnAddObject, the lists, (interactive) the next Id, the
@@ -245,6 +248,9 @@ private:
   TDCPoint ToDiagram(QPoint Pixel) const;
   void TakePointer(QPoint Pixel);
   QAbstractScrollArea *ScrollContainer() const;
+  // The screen drawing of DrawObjects, limited to the objects whose area meets Area
+  // (diagram units).
+  void DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRect &Area);
   void DrawGrid(QPainter &Canvas, TDCPoint Origin) const;
   void DrawPrinterPage(QPainter &Canvas, TDCPoint Origin) const;
   void DrawBackground(QPainter &Canvas, const QRect &Clip) const;

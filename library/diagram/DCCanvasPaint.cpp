@@ -2,6 +2,7 @@
 // buffer and copies it in one step.
 #include "DCCanvas.h"
 
+#include "DCGeometry.h"
 #include "DCPaint.h"
 
 #include <QPageLayout>
@@ -68,7 +69,13 @@ void TDCDiagramBox::PaintArea(QImage &Buffer, const QRect &Clip) {
     DrawGrid(canvas, origin);
   if (FShowPrinterPage)
     DrawPrinterPage(canvas, origin);
-  DrawObjects(canvas, TDCPaintMode::Screen, origin);
+  // Only the objects the clip can show, found through the document's index; the clip is
+  // widened by what is drawn in pixels whatever the zoom (handles, pens, arrow heads).
+  const std::int32_t reach = DCRound(32 * k);
+  const TDCRect area{DCSub(origin.X, reach), DCSub(origin.Y, reach),
+                     DCAdd(DCRound(Clip.right() * k), reach),
+                     DCAdd(DCRound(Clip.bottom() * k), reach)};
+  DrawObjectsIn(canvas, origin, area);
   FXor.Paint(canvas, Clip.topLeft());
   if (FHintShowing)
     DrawHint(canvas, Clip);
@@ -88,6 +95,36 @@ void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Or
     context.PrinterDpi = PrinterMetrics().Dpi;
   }
   DCDrawObjects(context, FDiagram);
+}
+
+void TDCDiagramBox::DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRect &Area) {
+  TDCDrawContext context;
+  context.Canvas = &Canvas;
+  context.PaintMode = TDCPaintMode::Screen;
+  context.DataUpdate = FDataUpdate;
+  context.Offset = Origin;
+  context.ScreenPpi = DCScreenPpi();
+  context.ScaleFactor = FScaleFactor;
+  std::vector<TDCCustomEdge *> edges;
+  std::vector<TDCCustomVertex *> vertices;
+  FDiagram.ObjectsIn(Area, edges, vertices);
+  const auto draw = [&](TDCObject *Obj) {
+    DCDrawObject(context, Obj);
+    if (OnObjectPainted)
+      OnObjectPainted(Obj);
+  };
+  // The order of DCDrawObjects: unselected edges, vertices, selected edges on top.
+  for (TDCCustomEdge *edge : edges)
+    if (!edge->Selected)
+      draw(edge);
+  for (TDCCustomVertex *vertex : vertices)
+    draw(vertex);
+  for (TDCCustomEdge *edge : edges)
+    if (edge->Selected)
+      draw(edge);
+  // Drawing places an edge's labels (their Bounds); the index follows them.
+  for (TDCCustomEdge *edge : edges)
+    FDiagram.BoundsChanged(edge);
 }
 
 double TDCDiagramBox::PrintScaleFactor() const {

@@ -56,6 +56,7 @@ TDCObject *TDCDiagram::AddObject(std::unique_ptr<TDCObject> Obj, TDCMode Mode) {
   else
     FEdges.push_back(AsEdge(obj));
   Obj.release();
+  Index(obj);
 
   if (Mode == TDCMode::Interactive) {
     obj->Id = DCAdd(LastId, 1);
@@ -107,12 +108,14 @@ bool TDCDiagram::DeleteObject(TDCObject *Obj, TDCMode Mode) {
     if (View)
       View->ObjectDeleting(handle);
     owner->RemoveBend(handle);
+    ReindexTop(owner);
     Modified = true;
     return true;
   }
 
   if (View)
     View->ObjectDeleting(Obj);
+  Unindex(Obj);
   delete Obj;
   Modified = true;
   return true;
@@ -221,6 +224,7 @@ void TDCDiagram::MoveSelection(TDCPoint Movement) {
     if (OnMoveObject)
       OnMoveObject(obj->Id, movement);
     obj->MoveBy({0, 0}, movement);
+    BoundsChanged(obj);
     if (View)
       View->ObjectOutline(obj);
   }
@@ -250,18 +254,157 @@ TDCRect TDCDiagram::GetDiagramBounds() const {
 }
 
 void TDCDiagram::SnapObjects(TDCObject *Obj) {
-  if (SnapToGrid && Obj)
+  if (SnapToGrid && Obj) {
     DCSnapObject(Obj, GridStep);
+    BoundsChanged(Obj);
+  }
 }
 
 void TDCDiagram::SnapObjects(const TDCObjectList &List) {
   if (!SnapToGrid)
     return;
   const TDCObjectList members = List;
-  for (TDCObject *obj : members)
+  for (TDCObject *obj : members) {
     DCSnapObject(obj, GridStep);
+    BoundsChanged(obj);
+  }
 }
 
 void TDCDiagram::AttachEdgeEnd(TDCHandle *Handle, TDCPoint P) {
   DCAttachEdgeEnd(Handle, P);
+  BoundsChanged(Handle);
+}
+
+// ---------------------------------------------------------------------------------------
+// Spatial index
+
+namespace {
+
+constexpr std::int32_t CellSize = 256;
+
+std::int32_t CellOf(std::int32_t V) {
+  return V >= 0 ? V / CellSize : -((-static_cast<std::int64_t>(V) + CellSize - 1) / CellSize);
+}
+
+std::int64_t CellKey(std::int32_t X, std::int32_t Y) {
+  return (static_cast<std::int64_t>(X) << 32) ^ static_cast<std::uint32_t>(Y);
+}
+
+} // namespace
+
+TDCRect TDCDiagram::AreaOf(TDCObject *Obj) {
+  std::optional<TDCRect> area;
+  const auto add = [&area](const TDCRect &R) { area = area ? area->United(R) : R; };
+  const auto addPoint = [&add](std::int32_t X, std::int32_t Y) { add({X, Y, X, Y}); };
+  const auto addAdjacent = [&](const TDCAdjacent *Adjacent) {
+    if (!Adjacent)
+      return;
+    addPoint(Adjacent->X, Adjacent->Y);
+    addPoint(Adjacent->Anchor()->X, Adjacent->Anchor()->Y);
+    if (!Adjacent->Bounds.IsEmpty())
+      add(Adjacent->Bounds);
+  };
+  if (auto *vertex = AsVertex(Obj)) {
+    add(vertex->Rect().Normalized());
+  } else if (auto *edge = AsEdge(Obj)) {
+    for (const TDCHandle *handle : edge->Points())
+      addPoint(handle->X, handle->Y);
+    addAdjacent(edge->Label());
+    if (auto *styled = dynamic_cast<TDCEdge *>(edge))
+      for (const TDCTextBox *box : styled->TextBoxes())
+        addAdjacent(box);
+  }
+  const TDCRect r = area.value_or(TDCRect{});
+  return {DCSub(r.Left, kDCIndexMargin), DCSub(r.Top, kDCIndexMargin),
+          DCAdd(r.Right, kDCIndexMargin), DCAdd(r.Bottom, kDCIndexMargin)};
+}
+
+template <class F> void TDCDiagram::ForCells(const TDCRect &Area, F &&Step) const {
+  for (std::int32_t x = CellOf(Area.Left); x <= CellOf(Area.Right); ++x)
+    for (std::int32_t y = CellOf(Area.Top); y <= CellOf(Area.Bottom); ++y)
+      Step(CellKey(x, y));
+}
+
+void TDCDiagram::Index(TDCObject *Obj) {
+  Unindex(Obj);
+  TIndexed &entry = FIndexed[Obj];
+  entry.Area = AreaOf(Obj);
+  entry.Order = ++FNextOrder;
+  ForCells(entry.Area, [&](std::int64_t Key) { FCells[Key].push_back(Obj); });
+}
+
+void TDCDiagram::Unindex(TDCObject *Obj) {
+  const auto found = FIndexed.find(Obj);
+  if (found == FIndexed.end())
+    return;
+  ForCells(found->second.Area, [&](std::int64_t Key) {
+    const auto cell = FCells.find(Key);
+    if (cell == FCells.end())
+      return;
+    std::erase(cell->second, Obj);
+    if (cell->second.empty())
+      FCells.erase(cell);
+  });
+  FIndexed.erase(found);
+}
+
+void TDCDiagram::ReindexTop(TDCObject *Obj) {
+  const auto found = FIndexed.find(Obj);
+  if (found == FIndexed.end())
+    return;
+  const std::uint64_t order = found->second.Order;
+  Index(Obj);
+  FIndexed[Obj].Order = order; // the list order stays
+}
+
+void TDCDiagram::BoundsChanged(TDCObject *Obj) {
+  if (auto *adjacent = AsAdjacent(Obj))
+    Obj = adjacent->Edge();
+  if (auto *handle = AsHandle(Obj)) {
+    Obj = handle->Owner();
+    if (auto *adjacent = AsAdjacent(Obj))
+      Obj = adjacent->Edge();
+  }
+  if (!Obj)
+    return;
+  ReindexTop(Obj);
+  if (auto *vertex = AsVertex(Obj))
+    for (TDCObject *link : vertex->Links)
+      if (auto *end = AsHandle(link))
+        if (TDCCustomEdge *edge = end->PathEdge())
+          ReindexTop(edge);
+}
+
+void TDCDiagram::ObjectsIn(const TDCRect &R, std::vector<TDCCustomEdge *> &Edges,
+                           std::vector<TDCCustomVertex *> &Vertices) const {
+  Edges.clear();
+  Vertices.clear();
+  const std::uint64_t query = ++FQuery;
+  const auto take = [&](TDCObject *Obj, const TIndexed &Entry) {
+    if (Entry.Seen == query || !Entry.Area.Touches(R))
+      return;
+    Entry.Seen = query;
+    if (auto *vertex = AsVertex(Obj))
+      Vertices.push_back(vertex);
+    else
+      Edges.push_back(AsEdge(Obj));
+  };
+  const std::int64_t cells = (static_cast<std::int64_t>(CellOf(R.Right)) - CellOf(R.Left) + 1) *
+                             (static_cast<std::int64_t>(CellOf(R.Bottom)) - CellOf(R.Top) + 1);
+  if (cells > static_cast<std::int64_t>(FIndexed.size())) {
+    for (const auto &[obj, entry] : FIndexed)
+      take(obj, entry);
+  } else {
+    ForCells(R, [&](std::int64_t Key) {
+      const auto cell = FCells.find(Key);
+      if (cell != FCells.end())
+        for (TDCObject *obj : cell->second)
+          take(obj, FIndexed.at(obj));
+    });
+  }
+  const auto byOrder = [this](TDCObject *A, TDCObject *B) {
+    return FIndexed.at(A).Order < FIndexed.at(B).Order;
+  };
+  std::sort(Edges.begin(), Edges.end(), byOrder);
+  std::sort(Vertices.begin(), Vertices.end(), byOrder);
 }

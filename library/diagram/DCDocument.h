@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TDCReader;
@@ -166,6 +167,19 @@ public:
   void LoadFromText(TDCTextReader &Text, TDCStyleLibrary &Library);
   void LoadFromTextFile(const std::string &FileName, TDCStyleLibrary &Library);
 
+  // ---- Spatial index: painting a part of the diagram looks only at what lies there ----
+  // The edges and the vertices whose painted area may meet R (diagram units), each in
+  // list order. An object's area is its rectangle or its path with its labels, widened
+  // by kDCIndexMargin for frames, arrows and handles.
+  void ObjectsIn(const TDCRect &R, std::vector<TDCCustomEdge *> &Edges,
+                 std::vector<TDCCustomVertex *> &Vertices) const;
+  // The geometry of Obj, or of the vertex or edge it belongs to, changed outside the
+  // document's own operations (adding, deleting, MoveSelection, snapping, attaching):
+  // the index takes its new place, a vertex's edges with it. Nothing for an object of
+  // another document.
+  void BoundsChanged(TDCObject *Obj);
+  static constexpr std::int32_t kDCIndexMargin = 24;
+
   // The last vertex with that Id (edges being read look their ends up this way).
   TDCCustomVertex *LastVertexWithId(std::int32_t Id) const;
 
@@ -181,4 +195,21 @@ private:
   std::vector<TDCCustomVertex *> FVertices;
   std::vector<TDCCustomEdge *> FEdges;
   TDCObjectList FSelection;
+
+  // The spatial index: a grid of square cells, each listing the objects whose area meets
+  // it; per object its area, its order of addition and the last query that found it.
+  struct TIndexed {
+    TDCRect Area;
+    std::uint64_t Order = 0;
+    mutable std::uint64_t Seen = 0;
+  };
+  static TDCRect AreaOf(TDCObject *Obj);
+  void Index(TDCObject *Obj);
+  void Unindex(TDCObject *Obj);
+  void ReindexTop(TDCObject *Obj);
+  template <class F> void ForCells(const TDCRect &Area, F &&Step) const;
+  std::unordered_map<TDCObject *, TIndexed> FIndexed;
+  std::unordered_map<std::int64_t, std::vector<TDCObject *>> FCells;
+  std::uint64_t FNextOrder = 0;
+  mutable std::uint64_t FQuery = 0;
 };
