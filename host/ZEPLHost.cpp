@@ -10,10 +10,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 int main(int argc, char **argv) {
+  // Answered before anything else, without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ZEPLHost %s\n", ZEPL_VERSION);
+    return 0;
+  }
   // Read before Qt starts, so that --help and a refused command line need no display.
   const THostCommandLine commandLine =
       ParseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc),
@@ -30,6 +36,7 @@ int main(int argc, char **argv) {
   }
 
   QApplication application(argc, argv);
+  QApplication::setApplicationVersion(QStringLiteral(ZEPL_VERSION));
   try {
     ImportZEPL::ZEPL().RequireAll();
   } catch (const ImportZEPL::EZEPLImport &error) {

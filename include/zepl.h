@@ -1,12 +1,18 @@
 /*
  * ZEPLDLL - visual SQL query builder for InterBase/Firebird databases.
  *
- * The library's whole outside face: fifteen functions with C linkage.
- * Texts are zero-terminated 8-bit strings. Texts passed in are copied; texts
- * returned are owned by the library, stay valid and unchanged until the
- * library is unloaded, and must never be changed or freed by the caller.
- * Booleans are one byte: zero is false, anything else true.
- * Every function must be called on the host's user-interface thread.
+ * The library's whole outside face: fifteen functions with C linkage. The host
+ * author's guide is docs/api.md; these comments state the same contracts.
+ *
+ * Texts are zero-terminated 8-bit strings, passed through unchanged. Texts
+ * passed in are copied. Every text returned is a new buffer owned by the
+ * library: it stays valid and unchanged until the library is unloaded, and is
+ * never changed or freed by the caller. Booleans are one byte: zero is false,
+ * anything else true. No function throws: a failure gives the empty answer
+ * (nothing stored, null, false).
+ *
+ * Every function is called on the host's user-interface thread: the thread of
+ * its QApplication, or the main thread of a host without Qt.
  */
 #ifndef ZEPL_H
 #define ZEPL_H
@@ -23,15 +29,28 @@ extern "C" {
 
 typedef unsigned char ZEPL_BOOL;
 
-/* Connection settings; a null pointer stores an empty text. */
+/* Connection settings, kept until set again or unloaded; a null pointer stores
+   an empty text. The password is kept in memory only. */
 ZEPL_API void ZEPL_SetDatabaseName(const char *name);
 ZEPL_API void ZEPL_SetUserName(const char *name);
 ZEPL_API void ZEPL_SetPassword(const char *password);
 
-/* Runs the builder window modally; the SQL text when it ended with OK, else null. */
+/* Runs the builder window modally on the calling thread; the SQL text when the
+   user ended it with OK, else null. Null also, without a window, when a setting
+   is empty, when the connection fails (the user sees Firebird's message), when
+   the host's application is a QCoreApplication only or runs on another thread,
+   and when a host without an application has no display (neither DISPLAY,
+   WAYLAND_DISPLAY nor QT_QPA_PLATFORM set; a display that is named but cannot
+   be opened ends the process, as for any Qt program). A host without a
+   QApplication gets one for the run only; a host's own is used and kept. */
 ZEPL_API const char *ZEPL_ExecuteQBuilder(void);
 
-/* Grouped fields of the last query: "FIELD" or "FIELD=ALIAS". */
+/* The four lists of the query as the last run left it (also an aborted one),
+   until the next run starts or unload; before any run, and after a run that
+   could not start, Init answers false, End true and Next null. Walk a list
+   with Init, then End and Next in turn until End answers true.
+
+   Grouped fields of the last query: "FIELD" or "FIELD=ALIAS". */
 ZEPL_API ZEPL_BOOL ZEPL_InitGroupBy(void);
 ZEPL_API const char *ZEPL_NextGroupByField(void);
 ZEPL_API ZEPL_BOOL ZEPL_GroupByFieldsEnd(void);

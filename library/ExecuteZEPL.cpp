@@ -5,7 +5,8 @@
 // object outlives the run and every run starts from a clean application; a host that
 // has its own QApplication keeps it untouched. A host whose application cannot show
 // windows (a QCoreApplication only), or that calls from another thread than its
-// application's, gets null without a window.
+// application's, gets null without a window; so does a host without an application
+// where no display is named, for which Qt would end the whole process on making one.
 #include "DMRelations.h"
 #include "TGuard.h"
 #include "ZEPL.h"
@@ -24,7 +25,7 @@ namespace {
 class TRunApplication {
 public:
   TRunApplication() {
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr && PlatformNamed())
       Made = std::make_unique<QApplication>(Argc, Argv);
   }
   ~TRunApplication() { Made.reset(); }
@@ -38,6 +39,13 @@ public:
   }
 
 private:
+  // A display or a chosen Qt platform: without any, making the application fails fatally.
+  static bool PlatformNamed() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  }
+
   // QApplication keeps references to both for its whole life.
   int Argc = 1;
   char Name[8] = "ZEPLDLL";
