@@ -30,11 +30,11 @@ const std::vector<std::string> AllFunctions = {"ZEPL_SetDatabaseName",
 // The library is a needed library of whatever links the host's units, so it is loaded
 // before main() and the binding only finds it.
 TEST(ImportZEPL, LinkedLibraryIsLoadedBeforeTheBinding) {
-  EXPECT_STREQ(ImportZEPL::ZEPLLibraryName(), "libZEPLDLL.so");
+  EXPECT_STREQ(ImportZEPL::ZEPLLibraryName(), "libZEPLDLL.so.1"); // by its soname
   void *loaded = dlopen(ImportZEPL::ZEPLLibraryName(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(loaded, nullptr) << "ZEPLDLL was dropped from the needed libraries";
   dlclose(loaded);
-  EXPECT_EQ(ImportZEPL::ZEPL().LibraryName(), "libZEPLDLL.so");
+  EXPECT_EQ(ImportZEPL::ZEPL().LibraryName(), "libZEPLDLL.so.1");
 }
 
 TEST(ImportZEPL, EveryFunctionALibraryLacksIsNamed) {

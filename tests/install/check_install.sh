@@ -38,7 +38,7 @@ if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake" "$prefix/lib/pkgconfig
   fail "the CMake or pkg-config files name the source or build tree"
 fi
 
-readelf -d "$library" | grep -qF "Library soname: [libZEPLDLL.so.$major]" ||
+readelf -d "$library" | grep -F "Library soname: [libZEPLDLL.so.$major]" >/dev/null ||
   fail "soname: $(readelf -d "$library" | grep -i soname)"
 exported=$(nm -D --defined-only "$library" | awk '{ print $NF }' | sort)
 declared=$(grep -o 'ZEPL_[A-Za-z]*(' "$prefix/include/zepl.h" | tr -d '(' | sort -u)

@@ -34,7 +34,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # QScintilla for Qt 6, Qt's platform plugins, the Firebird client, the C++ run time.
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqscintilla2-qt6-15 qt6-qpa-plugins \
   libfbclient2 libstdc++6 libc6; do
-  echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$package" ||
+  echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | grep -xF "$package" >/dev/null ||
     fail "Depends lacks $package: $depends"
 done
 # Every dependency is a real package: this machine, which builds and runs the programs,
@@ -66,7 +66,7 @@ dpkg --root="$root" --force-depends -i "$deb" >"$work/install.log" 2>&1 || {
   fail "dpkg --root -i failed"
 }
 # The maintainer script made the root's loader cache, which finds the library by soname.
-ldconfig -p -C "$root/etc/ld.so.cache" | grep -qF "libZEPLDLL.so.${version%%.*} (" ||
+ldconfig -p -C "$root/etc/ld.so.cache" | grep -F "libZEPLDLL.so.${version%%.*} (" >/dev/null ||
   fail "the root's loader cache lacks the library: $(ldconfig -p -C "$root/etc/ld.so.cache")"
 
 # Every entry of the package is in the root, of the same kind, size and mode.
@@ -87,7 +87,7 @@ while read -r mode _ size _ _ path rest; do
     ;;
   esac
 done <"$work/contents"
-dpkg-query --root="$root" -W -f='${Status} ${Version}\n' zepl | grep -qx "install ok installed $version" ||
+dpkg-query --root="$root" -W -f='${Status} ${Version}\n' zepl | grep -x "install ok installed $version" >/dev/null ||
   fail "dpkg status in the root: $(dpkg-query --root="$root" -W zepl 2>&1)"
 # The database lists the same files as the package.
 diff <(sed -E 's/^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +\.(\/[^ ]*).*/\1/; s|/$||' "$work/contents" |
@@ -100,7 +100,7 @@ for file in /usr/lib/libZEPLDLL.so.${version%%.*} /usr/include/zepl.h /usr/lib/p
   [ -e "$root$file" ] || fail "not installed: $file"
 done
 [ "$("$root/usr/bin/ZEPLHost" --version)" = "ZEPLHost $version" ] || fail "installed ZEPLHost --version"
-ldd "$root/usr/bin/ZEPLHost" | grep -qF "$root/usr/bin/../lib/libZEPLDLL.so.${version%%.*}" ||
+ldd "$root/usr/bin/ZEPLHost" | grep -F "$root/usr/bin/../lib/libZEPLDLL.so.${version%%.*}" >/dev/null ||
   fail "the installed host does not load the installed library: $(ldd "$root/usr/bin/ZEPLHost" | grep ZEPL)"
 
 if [ $failures -ne 0 ]; then
