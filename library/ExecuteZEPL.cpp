@@ -7,6 +7,10 @@
 // windows (a QCoreApplication only), or that calls from another thread than its
 // application's, gets null without a window; so does a host without an application
 // where no display is named, for which Qt would end the whole process on making one.
+//
+// SIGINT and SIGTERM during a run close the window as Abort does; the run returns null,
+// and once everything of it is gone the signal is raised again under the host's own
+// handler, so that a host ends (or handles it) as it would without the library.
 #include "DMRelations.h"
 #include "TGuard.h"
 #include "ZEPL.h"
@@ -14,9 +18,16 @@
 #include "zepl.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -53,7 +64,89 @@ private:
   std::unique_ptr<QApplication> Made;
 };
 
-const char *ExecuteQBuilder() {
+// Watches SIGINT and SIGTERM while it exists: the handler only writes the signal's number
+// to a pipe, whose reading end the event loop watches and hands to OnSignal. A signal the
+// host ignores stays ignored. The host's handlers are back when the watch goes.
+class TSignalWatch {
+public:
+  explicit TSignalWatch(std::function<void()> onSignal) : OnSignal(std::move(onSignal)) {
+    if (pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+      return;
+    WriteEnd = Pipe[1];
+    Notifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read);
+    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+    struct sigaction action {};
+    action.sa_handler = Handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 2; ++i) {
+      Watched[i] = sigaction(Signals[i], nullptr, &Host[i]) == 0 && Host[i].sa_handler != SIG_IGN &&
+                   sigaction(Signals[i], &action, nullptr) == 0;
+    }
+  }
+  ~TSignalWatch() {
+    for (int i = 0; i < 2; ++i)
+      if (Watched[i])
+        sigaction(Signals[i], &Host[i], nullptr);
+    Notifier.reset();
+    if (WriteEnd >= 0) {
+      // A signal that came after the last look at the pipe still counts.
+      Drain();
+      WriteEnd = -1;
+      close(Pipe[0]);
+      close(Pipe[1]);
+    }
+  }
+  TSignalWatch(const TSignalWatch &) = delete;
+  TSignalWatch &operator=(const TSignalWatch &) = delete;
+
+  // The first signal caught, 0 for none.
+  int Caught() const { return CaughtSignal; }
+
+private:
+  static void Handler(int signal) {
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    if (WriteEnd >= 0)
+      (void)!write(WriteEnd, &number, 1);
+    errno = saved;
+  }
+
+  void Drain() {
+    unsigned char number = 0;
+    bool any = false;
+    while (read(Pipe[0], &number, 1) == 1) {
+      if (CaughtSignal == 0)
+        CaughtSignal = number;
+      any = true;
+    }
+    if (any && Notifier)
+      OnSignal();
+  }
+
+  static constexpr int Signals[2] = {SIGINT, SIGTERM};
+  static inline volatile sig_atomic_t WriteEnd = -1;
+  std::function<void()> OnSignal;
+  int Pipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> Notifier;
+  struct sigaction Host[2] {};
+  bool Watched[2] = {false, false};
+  int CaughtSignal = 0;
+};
+
+// Closes the window as its Abort button does, with any dialog open above it.
+void AbortWindow(TZEPBuilderFrm &window) {
+  while (QWidget *modal = QApplication::activeModalWidget()) {
+    if (modal == &window)
+      break;
+    modal->close();
+    if (QApplication::activeModalWidget() == modal)
+      break;
+  }
+  window.BitBtn2Click();
+}
+
+const char *ExecuteQBuilder(int &caughtSignal) {
   TZEPLState *state = ZEPLState();
   if (state == nullptr || !state->QuerysDM || !state->RelationsDM || !state->Styles)
     return nullptr;
@@ -73,6 +166,7 @@ const char *ExecuteQBuilder() {
       std::make_unique<TZEPBuilderFrm>(querys, relations, *state->Styles, messenger);
   window->MakeCurrent();
   const char *result = nullptr;
+  TSignalWatch signalWatch([&window] { AbortWindow(*window); });
   try {
     relations.ApplyDatabaseName(state->DatabaseName);
     relations.ApplyUserName(state->UserName);
@@ -90,17 +184,29 @@ const char *ExecuteQBuilder() {
   }
   relations.CloseCatalog();
   window.reset();
+  if (signalWatch.Caught() != 0) {
+    caughtSignal = signalWatch.Caught();
+    result = nullptr;
+  }
   return result;
 }
 
 } // namespace
 
 extern "C" ZEPL_API const char *ZEPL_ExecuteQBuilder(void) {
+  int caughtSignal = 0;
+  const char *result = nullptr;
   try {
-    return ExecuteQBuilder();
+    result = ExecuteQBuilder(caughtSignal);
   } catch (...) {
     // Nothing may cross into the host: a run that could not even report its error
     // ends without a text.
+    result = nullptr;
+  }
+  if (caughtSignal != 0) {
+    // The host's own handler decides now, as it would have without the library.
+    raise(caughtSignal);
     return nullptr;
   }
+  return result;
 }

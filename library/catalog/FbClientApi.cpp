@@ -88,3 +88,18 @@ void ThrowIfFailed(const TFbClientApi &api, const ISC_STATUS *status) {
   if (status[0] == 1 && status[1] != 0)
     throw TFbError(FbStatusText(api, status), static_cast<long>(status[1]));
 }
+
+namespace {
+constexpr int KeptSignals[2] = {SIGINT, SIGTERM};
+}
+
+TFbKeepSignalHandlers::TFbKeepSignalHandlers() {
+  for (int i = 0; i < 2; ++i)
+    Have[i] = sigaction(KeptSignals[i], nullptr, &Saved[i]) == 0;
+}
+
+TFbKeepSignalHandlers::~TFbKeepSignalHandlers() {
+  for (int i = 0; i < 2; ++i)
+    if (Have[i])
+      sigaction(KeptSignals[i], &Saved[i], nullptr);
+}

@@ -4,6 +4,8 @@
 // TFbStatement call the ISC API.
 #include <ibase.h>
 
+#include <csignal>
+
 #include <string>
 
 struct TFbClientApi {
@@ -40,6 +42,20 @@ inline constexpr const char *FbClientLibraryName = "libfbclient.so.2";
 // or one of its entry points cannot be found. The library stays loaded until the process
 // ends: the engine it may start in-process does not support being unloaded.
 const TFbClientApi &FbClientApi(const char *libraryName = FbClientLibraryName);
+
+// Keeps the process's SIGINT and SIGTERM handlers: the dispositions in effect when it is
+// made are put back when it goes, whatever a client library call installed meanwhile.
+class TFbKeepSignalHandlers {
+public:
+  TFbKeepSignalHandlers();
+  ~TFbKeepSignalHandlers();
+  TFbKeepSignalHandlers(const TFbKeepSignalHandlers &) = delete;
+  TFbKeepSignalHandlers &operator=(const TFbKeepSignalHandlers &) = delete;
+
+private:
+  struct sigaction Saved[2];
+  bool Have[2];
+};
 
 // Throws TFbError with Firebird's message when status holds an error.
 void ThrowIfFailed(const TFbClientApi &api, const ISC_STATUS *status);

@@ -102,8 +102,13 @@ void TFbConnection::Connect() {
 
   ISC_STATUS_ARRAY status{};
   isc_db_handle database = 0;
-  api.AttachDatabase(status, static_cast<short>(DatabaseName_.size()), DatabaseName_.c_str(),
-                     &database, static_cast<short>(dpb.size()), dpb.data());
+  {
+    // The client library installs SIGINT and SIGTERM handlers of its own on its first
+    // attach; they would shut its connections down and keep the host from ending.
+    const TFbKeepSignalHandlers keep;
+    api.AttachDatabase(status, static_cast<short>(DatabaseName_.size()), DatabaseName_.c_str(),
+                       &database, static_cast<short>(dpb.size()), dpb.data());
+  }
   Wipe(dpb);
   ThrowIfFailed(api, status);
 

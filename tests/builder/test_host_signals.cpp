@@ -1,0 +1,119 @@
+// Signals and the host: a host process with the builder window open (the catalog attached,
+// so the client library has installed its own handlers) gets SIGTERM or SIGINT. A host that
+// ends on the signal without the library ends on it with the library; a host with a handler
+// of its own sees it called, and the run returns null after closing the window as Abort does.
+#include "RunSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct TChild {
+  pid_t Pid = -1;
+  int Out = -1;
+  std::string Output;
+
+  ~TChild() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    if (Out >= 0)
+      close(Out);
+  }
+
+  // Reads the child's output until it holds text or the time is up.
+  bool ReadUntil(const std::string &text, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (Output.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0)
+        return false;
+      pollfd p{Out, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        continue;
+      char buffer[256];
+      const ssize_t n = read(Out, buffer, sizeof buffer);
+      if (n <= 0)
+        return Output.find(text) != std::string::npos;
+      Output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // Waits for the child to end (reading what it still writes); the wait status, or -1 when it
+  // did not end in time.
+  int Wait(std::chrono::seconds limit) {
+    ReadUntil("\x01never", limit); // to the end of its output or the time limit
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (waitpid(Pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end)
+        return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Pid = -1;
+    return status;
+  }
+};
+
+void Start(TChild &child, const char *mode) {
+  const std::string database = buildertest::SampleDatabase();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  child.Pid = fork();
+  if (child.Pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execl(SIGNAL_HOST_FILE, SIGNAL_HOST_FILE, ZEPL_LIBRARY_FILE, database.c_str(), mode,
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  child.Out = out[0];
+}
+
+TEST(HostSignals, TheHostEndsOnTheSignalOrHandlesItAndTheRunReturnsNull) {
+  const struct {
+    const char *Name;
+    int Signal;
+    const char *Mode;
+  } cases[] = {
+      {"SIGTERM, host without a handler", SIGTERM, "default"},
+      {"SIGINT, host without a handler", SIGINT, "default"},
+      {"SIGTERM, host with a handler", SIGTERM, "handler"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TChild child;
+    Start(child, c.Mode);
+    ASSERT_TRUE(child.ReadUntil("open\n", std::chrono::seconds(120))) << child.Output;
+    ASSERT_EQ(kill(child.Pid, c.Signal), 0);
+    const int status = child.Wait(std::chrono::seconds(60));
+    ASSERT_NE(status, -1) << "the host did not end after the signal; output: " << child.Output;
+    if (std::string(c.Mode) == "default") {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+          << "status " << status << "; output: " << child.Output;
+      EXPECT_EQ(child.Output.find("returned"), std::string::npos) << child.Output;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_NE(child.Output.find("returned null\nhandled " + std::to_string(c.Signal)),
+                std::string::npos)
+          << child.Output;
+    }
+  }
+}
+
+} // namespace
