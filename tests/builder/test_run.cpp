@@ -12,11 +12,15 @@
 #include "zepl.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -203,3 +207,100 @@ TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
 }
 
 } // namespace
+
+// --- Connection faults through the entry point ---
+
+TEST_F(RunTest, AClientLibraryMissingOrWithoutEntryPointsShowsItsMessageAndReturnsNull) {
+  const struct {
+    const char *Name;
+    const char *Library;
+  } cases[] = {
+      {"missing", "libzepl-no-such-client.so.2"},
+      {"without entry points", "libm.so.6"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Script.Messages.clear();
+    ZEPLState()->RelationsDM->MasterConnection.SetClientLibrary(c.Library);
+    buildertest::TShowWatch watch;
+    EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+    EXPECT_EQ(watch.Shown, 0);
+    ASSERT_EQ(Script.Messages.size(), 1U);
+    EXPECT_NE(Script.Messages[0].find(c.Library), std::string::npos) << Script.Messages[0];
+    EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+  }
+  ZEPLState()->RelationsDM->MasterConnection.SetClientLibrary("libfbclient.so.2");
+}
+
+// A loopback server of this test's own (scripts/fbserver in a folder of its own), so that it
+// can be stopped while the window is open.
+TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeaveNothingOpen) {
+  if (access("/usr/sbin/firebird", X_OK) != 0)
+    GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+  zepltest::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const std::string root = dir.File("server");
+  const std::string script = zepltest::SourceDir() + "/scripts/fbserver";
+  std::string output;
+  ASSERT_EQ(zepltest::RunProgram({"bash", script, "start", root}, "", output), 0) << output;
+  struct StopAtEnd {
+    std::string Script, Root;
+    ~StopAtEnd() {
+      std::string out;
+      zepltest::RunProgram({"bash", Script, "stop", Root}, "", out);
+    }
+  } stop{script, root};
+  const auto line = [](std::string text) { return text.substr(0, text.find('\n')); };
+  const std::string port = line(zepltest::ReadFile(root + "/port"));
+  const std::string password = line(zepltest::ReadFile(root + "/sysdba.password"));
+  const std::string file = dir.File("sample.fdb");
+  zepltest::CopyDatabase(file, zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+  struct stat instance {};
+  ASSERT_EQ(stat((root + "/instance").c_str(), &instance), 0);
+  ASSERT_EQ(chown(file.c_str(), instance.st_uid, instance.st_gid), 0);
+  const std::string database = "localhost/" + port + ":" + file;
+  ZEPL_SetDatabaseName(database.c_str());
+
+  // A wrong password: Firebird's message, no window.
+  ZEPL_SetPassword((password + "-not-it").c_str());
+  {
+    buildertest::TShowWatch watch;
+    EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+    EXPECT_EQ(watch.Shown, 0);
+    ASSERT_EQ(Script.Messages.size(), 1U);
+    EXPECT_EQ(Script.Messages[0].rfind("Your user name and password are not defined", 0), 0U)
+        << Script.Messages[0];
+    EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+  }
+
+  // The server stops while the window is open: the next catalog query shows its message, the
+  // window stays usable, and Abort ends the run with null.
+  ZEPL_SetPassword(password.c_str());
+  Script.Messages.clear();
+  const auto sql = Run([&](TZEPBuilderFrm &window) {
+    std::string out;
+    ASSERT_EQ(zepltest::RunProgram({"bash", script, "stop", root}, "", out), 0) << out;
+    auto *locate = window.findChild<QLineEdit *>(QStringLiteral("LocateEdit"));
+    ASSERT_NE(locate, nullptr);
+    QTest::keyClicks(locate, "ord");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Script.Messages.size(), 1U);
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(sql.has_value());
+  ASSERT_EQ(Script.Messages.size(), 1U);
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+
+  // The server is down when the run starts.
+  Script.Messages.clear();
+  {
+    buildertest::TShowWatch watch;
+    EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+    EXPECT_EQ(watch.Shown, 0);
+    ASSERT_EQ(Script.Messages.size(), 1U);
+    EXPECT_EQ(Script.Messages[0].rfind("Unable to complete network request to host \"localhost\"", 0),
+              0U)
+        << Script.Messages[0];
+    EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+  }
+}
