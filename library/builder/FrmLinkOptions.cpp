@@ -219,7 +219,7 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   ConnectGuarded(FMessenger, Button1, &QPushButton::clicked, this, &TLinkOptionsFrm::Button1Click);
   ConnectGuarded(FMessenger, Button2, &QPushButton::clicked, this, &TLinkOptionsFrm::Button2Click);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { TryClose(mrOk); });
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { TryClose(mrAbort); });
+  connect(BitBtn2, &QPushButton::clicked, this, &TLinkOptionsFrm::Abort);
   ConnectGuarded(FMessenger, JoinTypeButtons, &QButtonGroup::idClicked, this,
                  &TLinkOptionsFrm::DBRadioGroup1Click);
   PFieldCombo->OnTextChange = [this](const std::string &text) {
@@ -286,23 +286,29 @@ void TLinkOptionsFrm::Button2Click() {
 }
 
 void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFields,
-                           const char *otherField) {
+                           const char *ownField, const char *otherField) {
   TMemTable &fields = FQuerys.VirtualJoinFields;
   if (text.empty() || !otherFields.contains(QString::fromStdString(text), Qt::CaseInsensitive))
     return;
   if (!Editing(fields))
     return;
   TMemField &other = fields.FieldByName(otherField);
-  if (other.AsString().empty())
-    other.SetAsString(text);
+  if (!other.AsString().empty())
+    return;
+  // Writing the other side refreshes the whole row in the grid, the open editor too: the
+  // editor's own text goes into the row first, or the refresh would blank it.
+  TMemField &own = fields.FieldByName(ownField);
+  if (own.AsString() != text)
+    own.SetAsString(text);
+  other.SetAsString(text);
 }
 
 void TLinkOptionsFrm::PFieldComboChange(const std::string &text) {
-  Pair(text, CFieldCombo->ItemList(), QuerysFields::Tab2FieldName);
+  Pair(text, CFieldCombo->ItemList(), QuerysFields::Tab1FieldName, QuerysFields::Tab2FieldName);
 }
 
 void TLinkOptionsFrm::CFieldComboChange(const std::string &text) {
-  Pair(text, PFieldCombo->ItemList(), QuerysFields::Tab1FieldName);
+  Pair(text, PFieldCombo->ItemList(), QuerysFields::Tab2FieldName, QuerysFields::Tab1FieldName);
 }
 
 bool TLinkOptionsFrm::FormCloseQuery() {
@@ -314,6 +320,24 @@ bool TLinkOptionsFrm::FormCloseQuery() {
       if (Editing(*table))
         table->Post();
   });
+}
+
+void TLinkOptionsFrm::Abort() {
+  for (TNamedComboDelegate *editor :
+       std::initializer_list<TNamedComboDelegate *>{PFieldCombo, OpCombo, CFieldCombo, LinkCombo})
+    editor->CommitOpenEditor();
+  // What can be stored is stored as by any other way of closing; a row that cannot be is
+  // dropped, so that Abort always closes.
+  for (TMemTable *table : {&FQuerys.VirtualJoins, &FQuerys.VirtualJoinFields}) {
+    if (!Editing(*table))
+      continue;
+    try {
+      table->Post();
+    } catch (...) {
+      table->Cancel();
+    }
+  }
+  done(mrAbort);
 }
 
 void TLinkOptionsFrm::TryClose(int modalResult) {

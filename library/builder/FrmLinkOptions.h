@@ -120,7 +120,7 @@ public:
   void CFieldComboChange(const std::string &text);
   // A join type was chosen in the radio group.
   void DBRadioGroup1Click(int joinType);
-  // Every way of closing: stores a pending change of the join, then of its current
+  // OK, the close box and Escape: store a pending change of the join, then of its current
   // condition. A refused store is shown and keeps the dialog open.
   bool FormCloseQuery();
 
@@ -146,10 +146,14 @@ protected:
 
 private:
   void TryClose(int modalResult);
+  // Abort: closes with modal result 3 in any case; stores what can be stored and drops a
+  // pending row that cannot be stored (a condition without its fields), without a word.
+  void Abort();
   // Shows the join's type and tables as the model holds them now.
   void ShowJoin();
   // Pairs text into the other side's field of the condition being edited.
-  void Pair(const std::string &text, const QStringList &otherFields, const char *otherField);
+  void Pair(const std::string &text, const QStringList &otherFields, const char *ownField,
+            const char *otherField);
 
   TQuerysDM &FQuerys;
   TMessenger &FMessenger;

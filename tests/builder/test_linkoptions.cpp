@@ -255,6 +255,49 @@ TEST_F(LinkOptionsTest, PairingFillsOnlyAnEmptyOtherSideWithANameItHas) {
   Querys.VirtualJoinFields.Post();
 }
 
+// Picking a name from a field's list, as the list's popup does: the index changes, then
+// the pick is announced.
+void Pick(QComboBox &combo, const QString &name) {
+  const int index = combo.findText(name);
+  ASSERT_GE(index, 0) << name.toStdString();
+  combo.setCurrentIndex(index);
+  emit combo.activated(index);
+}
+
+TEST_F(LinkOptionsTest, PickingFromAFieldsListKeepsThePickAndFillsTheOtherSide) {
+  for (const bool firstSide : {true, false}) {
+    Dialog->Button1->click();
+    QComboBox *combo = EditCell(*Dialog, firstSide ? 0 : 2, firstSide ? "PFieldCombo" : "CFieldCombo");
+    ASSERT_NE(combo, nullptr);
+    Pick(*combo, "CUSTNO");
+    EXPECT_EQ(combo->currentText(), "CUSTNO") << firstSide;
+    (firstSide ? Dialog->PFieldCombo : Dialog->CFieldCombo)->CommitOpenEditor();
+    EXPECT_EQ(Condition("TAB_1FIELDNAME"), "CUSTNO") << firstSide;
+    EXPECT_EQ(Condition("TAB_2FIELDNAME"), "CUSTNO") << firstSide;
+    Querys.VirtualJoinFields.Post();
+  }
+  Dialog->BitBtn1->click();
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_EQ(Dialog->result(), mrOk);
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_2FIELDNAME"),
+            (std::vector<std::string>{"CUSTNO", "CUSTNO"}));
+}
+
+TEST_F(LinkOptionsTest, AbortIsNeverRefusedAndDropsAnIncompleteCondition) {
+  Dialog->Button1->click();
+  TypeField(*Dialog, true, "CUSTNO");
+  Querys.VirtualJoinFields.Post();
+  Dialog->Button1->click(); // a new condition without fields
+  Dialog->BitBtn2->click();
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_EQ(Dialog->result(), mrAbort);
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(Querys.VirtualJoinFields.State(), TMemState::Browse);
+  EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME"),
+            std::vector<std::string>{"CUSTNO"});
+}
+
 TEST_F(LinkOptionsTest, ClosingStoresTheJoinAndAnIncompleteConditionKeepsItOpen) {
   Dialog->Button1->click();
   Dialog->BitBtn1->click(); // the new condition has no fields
