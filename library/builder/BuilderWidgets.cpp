@@ -1,5 +1,7 @@
 #include "BuilderWidgets.h"
 
+#include "gStyles.h"
+
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "TGuard.h"
@@ -38,7 +40,7 @@ QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow)
 
 void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger) {
   box.resize(DiagramSide, DiagramSide);
-  box.SetColor(clBtnShadow);
+  box.SetColor(kBuilderCanvasColor);
   box.SetScale(100);
   box.SetShowGrid(false);
   box.SetGridStep(50);

@@ -2,6 +2,7 @@
 // buffer and copies it in one step.
 #include "DCCanvas.h"
 
+#include "DCExport.h"
 #include "DCGeometry.h"
 #include "DCPaint.h"
 
@@ -64,7 +65,7 @@ void TDCDiagramBox::PaintArea(QImage &Buffer, const QRect &Clip) {
   QPainter canvas(&Buffer);
   DrawBackground(canvas, Clip);
   const double k = 100.0 / FScale;
-  const TDCPoint origin{DCRound(Clip.left() * k), DCRound(Clip.top() * k)};
+  const TDCPoint origin = DCAreaOrigin(Clip, FScale);
   if (FShowGrid)
     DrawGrid(canvas, origin);
   if (FShowPrinterPage)
@@ -82,15 +83,9 @@ void TDCDiagramBox::PaintArea(QImage &Buffer, const QRect &Clip) {
 }
 
 void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Origin) {
-  TDCDrawContext context;
-  context.Canvas = &Canvas;
-  context.PaintMode = Mode;
-  context.DataUpdate = FDataUpdate;
-  context.Offset = Origin;
-  context.ScreenPpi = DCScreenPpi();
-  if (Mode == TDCPaintMode::Screen) {
-    context.ScaleFactor = FScaleFactor;
-  } else {
+  TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
+  if (Mode != TDCPaintMode::Screen) {
+    context.PaintMode = Mode;
     context.ScaleFactor = PrintScaleFactor();
     context.PrinterDpi = PrinterMetrics().Dpi;
   }
@@ -98,13 +93,8 @@ void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Or
 }
 
 void TDCDiagramBox::DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRect &Area) {
-  TDCDrawContext context;
-  context.Canvas = &Canvas;
-  context.PaintMode = TDCPaintMode::Screen;
-  context.DataUpdate = FDataUpdate;
-  context.Offset = Origin;
-  context.ScreenPpi = DCScreenPpi();
-  context.ScaleFactor = FScaleFactor;
+  // Pictures outside the canvas (DCExport.h) draw with the same screen context.
+  const TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
   std::vector<TDCCustomEdge *> edges;
   std::vector<TDCCustomVertex *> vertices;
   FDiagram.ObjectsIn(Area, edges, vertices);

@@ -291,6 +291,18 @@ void DCDrawIcon(QPainter &Canvas, int X1, int Y1, int X2, int Y2, const TDCPictu
 // ---------------------------------------------------------------------------------------
 // Draw context
 
+TDCDrawContext DCScreenContext(QPainter &Canvas, double ScaleFactor, TDCDataUpdateMode DataUpdate,
+                               TDCPoint Origin) {
+  TDCDrawContext context;
+  context.Canvas = &Canvas;
+  context.PaintMode = TDCPaintMode::Screen;
+  context.DataUpdate = DataUpdate;
+  context.Offset = Origin;
+  context.ScreenPpi = DCScreenPpi();
+  context.ScaleFactor = ScaleFactor;
+  return context;
+}
+
 std::int32_t TDCDrawContext::PX(std::int32_t X) const {
   return DCRound((static_cast<double>(X) - Offset.X) * ScaleFactor);
 }

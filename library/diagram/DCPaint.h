@@ -91,6 +91,10 @@ struct TDCDrawContext {
   bool OnScreen() const { return PaintMode == TDCPaintMode::Screen; }
 };
 
+// The context of a screen drawing at ScaleFactor with Origin at the painter's origin.
+TDCDrawContext DCScreenContext(QPainter &Canvas, double ScaleFactor, TDCDataUpdateMode DataUpdate,
+                               TDCPoint Origin);
+
 // Draws one vertex, edge, handle, label or text box.
 void DCDrawObject(const TDCDrawContext &Context, TDCObject *Obj);
 // Screen: the unselected edges in list order, then the vertices, then the selected edges

@@ -180,6 +180,11 @@ public:
   // An alias the builder proposes, as the statement must write it (SqlAlias).
   std::string AliasText(const std::string &alias) const { return SqlAlias(alias, SqlDialect); }
 
+  // A design load refuses a design whose index names a table file that does not exist,
+  // instead of opening that table empty. Off in the builder window; on where a missing
+  // file cannot be told from an empty table by anyone (the command-line tool).
+  bool DesignFilesRequired = false;
+
   // Name of the next join row; raised for every join made, never lowered, and kept
   // across runs and design loads for as long as the model lives.
   std::int32_t JoinCounter = 0;
@@ -291,12 +296,13 @@ public:
   // in normal mode; the index is written last, only when everything else was written.
   void SaveQuery(const std::string &baseName);
   // Replaces the nine query tables with those of the design whose index is the base name
-  // + ".qrb" and adds the design's diagram objects to Diagram(). A missing table file
-  // opens its table empty. A missing or damaged index, a missing diagram file or a
-  // damaged table file is refused before anything changes; a diagram that fails to load
-  // raises EDesignDiagramError, and then the tables hold the design's rows. The join
-  // counter continues after the largest loaded join name, the alias counter after the
-  // largest loaded alias. Nothing is written.
+  // + ".qrb" and adds the design's diagram objects to Diagram(). Each file named by the
+  // index is read from beside the index when a file of its name is there, else from the
+  // name stored. A missing table file opens its table empty (unless DesignFilesRequired).
+  // A missing or damaged index, a missing diagram file or a damaged table file is refused
+  // before anything changes; a diagram that fails to load raises EDesignDiagramError, and
+  // then the tables hold the design's rows. The join counter continues after the largest
+  // loaded join name, the alias counter after the largest loaded alias. Nothing is written.
   void LoadQuery(const std::string &baseName);
   // 1 + the largest N of the aliases rN in VirtualTables, 0 when there is none: where the
   // alias counter continues after a load.

@@ -131,6 +131,20 @@ std::unique_ptr<TMemTable> ReadCheckedCopy(const TMemTable &model, const std::st
   return copy;
 }
 
+// The file a load reads for a name stored in the index: the file of the same name beside
+// the index when there is one, else the stored name itself. The index stores the folder
+// the design was saved in; a design moved or copied elsewhere would otherwise read (or
+// miss) the files it left behind.
+std::string DesignFileBesideIndex(const std::string &indexFile, const std::string &storedName) {
+  if (storedName.empty())
+    return storedName;
+  const std::filesystem::path name = std::filesystem::path(storedName).filename();
+  if (name.empty())
+    return storedName;
+  const std::string beside = (std::filesystem::path(indexFile).parent_path() / name).string();
+  return FileExists(beside) ? beside : storedName;
+}
+
 // What a load takes from a design before it changes anything.
 struct TDesignPlan {
   std::string DiagramFile;
@@ -161,14 +175,19 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
   saveTo.First();
 
   TDesignPlan plan;
-  plan.DiagramFile = saveTo.FieldByName(DiagramIndexField).AsString();
+  plan.DiagramFile =
+      DesignFileBesideIndex(indexFile, saveTo.FieldByName(DiagramIndexField).AsString());
   if (!FileExists(plan.DiagramFile))
     throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) +
                             " not found (named by design index " + Quoted(indexFile) + ")");
   std::array<std::unique_ptr<TMemTable>, DesignTables.size()> copies;
   for (std::size_t i = 0; i < DesignTables.size(); ++i) {
     const TDesignTable &design = DesignTables[i];
-    plan.TableFiles[i] = saveTo.FieldByName(design.IndexField).AsString();
+    plan.TableFiles[i] =
+        DesignFileBesideIndex(indexFile, saveTo.FieldByName(design.IndexField).AsString());
+    if (model.DesignFilesRequired && !FileExists(plan.TableFiles[i]))
+      throw EQueryDesignError("Table file " + Quoted(plan.TableFiles[i]) +
+                              " not found (named by design index " + Quoted(indexFile) + ")");
     copies[i] = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
     if (copies[i] != nullptr &&
         (design.Table == &TQuerysDM::VirtualJoins || design.Table == &TQuerysDM::VirtualJoinFields))

@@ -16,6 +16,8 @@ inline constexpr const char *kTableStyle = "Tabelle";
 inline constexpr const char *kDMTableStyle = "DMTabelle";
 inline constexpr const char *kReferenceStyle = "Reference";
 inline constexpr const char *kJoinStyle = "Join";
+// The colour of the builder's diagram canvas, also behind exported pictures of a design.
+inline constexpr TDCColor kBuilderCanvasColor = clBtnShadow;
 // Item names inside the vertex styles.
 inline constexpr const char *kTabShapeItem = "TabShape";
 inline constexpr const char *kFieldsItem = "Felder";

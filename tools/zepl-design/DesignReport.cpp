@@ -1,0 +1,242 @@
+#include "DesignReport.h"
+
+#include "DMQuerys.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+std::string CodeText(std::int32_t code, std::initializer_list<const char *> texts) {
+  if (code >= 0 && code < static_cast<std::int32_t>(texts.size()))
+    return *(texts.begin() + code);
+  return "code " + std::to_string(code);
+}
+
+std::string JoinTypeText(std::int32_t code) {
+  return CodeText(code, {"INNER", "LEFT OUTER", "RIGHT OUTER", "FULL OUTER"});
+}
+
+std::string OperatorText(std::int32_t code) {
+  return CodeText(code, {"=", "<>", ">", "<", ">=", "<=", "LIKE"});
+}
+
+std::string LinkText(std::int32_t code) {
+  return CodeText(code, {"AND", "OR", "AND NOT", "OR NOT"});
+}
+
+std::string Trimmed(const std::string &text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Field(TMemTable &table, const char *name) {
+  return table.FieldByName(name).AsString();
+}
+
+std::vector<TReportCondition> Conditions(TMemTable &table) {
+  std::vector<TReportCondition> conditions;
+  for (table.First(); !table.Eof(); table.Next())
+    conditions.push_back({Field(table, "LinkOperator"), Field(table, "ModBefore"),
+                          Field(table, "ExpLeft"), Field(table, "Operator"),
+                          Field(table, "ExprRight"), Field(table, "ModAfter")});
+  return conditions;
+}
+
+std::vector<TReportItem> Items(TMemTable &table, bool ordered) {
+  std::vector<TReportItem> items;
+  for (table.First(); !table.Eof(); table.Next())
+    items.push_back(
+        {Field(table, "FieldString"), Field(table, "FieldAlias"),
+         ordered && table.FieldByName("Ordering").AsInteger() != QuerysCodes::Ascending});
+  return items;
+}
+
+// One condition as the statement would read it; the first row's link is left out.
+std::string ConditionLine(const TReportCondition &condition, bool first) {
+  std::string line = first ? std::string() : Trimmed(condition.Link);
+  for (const std::string *part : {&condition.Before, &condition.Left, &condition.Operator,
+                                  &condition.Right, &condition.After})
+    if (!part->empty())
+      line += (line.empty() ? "" : " ") + *part;
+  return line;
+}
+
+std::string ItemLine(const TReportItem &item) {
+  std::string line = item.Expression;
+  if (!item.Alias.empty())
+    line += " as " + item.Alias;
+  return line + (item.Descending ? " DESC" : "");
+}
+
+void Section(std::string &text, const char *title, const std::vector<std::string> &lines) {
+  text += title;
+  text += ":\n";
+  if (lines.empty())
+    text += "  (none)\n";
+  for (const std::string &line : lines)
+    text += "  " + line + "\n";
+}
+
+QString Q(const std::string &text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QJsonValue OptionalText(const std::string &text) {
+  return text.empty() ? QJsonValue() : QJsonValue(Q(text));
+}
+
+QJsonArray ConditionsJson(const std::vector<TReportCondition> &conditions) {
+  QJsonArray array;
+  for (const TReportCondition &c : conditions)
+    array.append(QJsonObject{{"link", OptionalText(Trimmed(c.Link))},
+                             {"before", OptionalText(c.Before)},
+                             {"left", Q(c.Left)},
+                             {"operator", Q(c.Operator)},
+                             {"right", Q(c.Right)},
+                             {"after", OptionalText(c.After)}});
+  return array;
+}
+
+QJsonArray ItemsJson(const std::vector<TReportItem> &items, bool ordered) {
+  QJsonArray array;
+  for (const TReportItem &item : items) {
+    QJsonObject object{{"expression", Q(item.Expression)}, {"alias", OptionalText(item.Alias)}};
+    if (ordered)
+      object.insert("descending", item.Descending);
+    array.append(object);
+  }
+  return array;
+}
+
+} // namespace
+
+TDesignReport MakeDesignReport(TQuerysDM &querys, const std::string &design) {
+  TDesignReport report;
+  report.Design = design;
+  querys.ShowAllJoins();
+  querys.ShowAllUsedFields();
+
+  TMemTable &tables = querys.VirtualTables;
+  for (tables.First(); !tables.Eof(); tables.Next())
+    report.Relations.push_back({Field(tables, "TableName"), Field(tables, "TableAlias")});
+
+  TMemTable &joins = querys.VirtualJoins;
+  TMemTable &joinFields = querys.VirtualJoinFields;
+  for (joins.First(); !joins.Eof(); joins.Next()) {
+    TReportJoin join{Field(joins, "JOINNAME"),
+                     JoinTypeText(joins.FieldByName("JOINTYPE").AsInteger()),
+                     Field(joins, "TAB_1"),
+                     Field(joins, "TAB_2"),
+                     {}};
+    // The conditions follow the current join.
+    for (joinFields.First(); !joinFields.Eof(); joinFields.Next())
+      join.Conditions.push_back({join.Conditions.empty()
+                                     ? std::string()
+                                     : LinkText(joinFields.FieldByName("OPERATORLINK").AsInteger()),
+                                 Field(joinFields, "TAB_1FIELDNAME"),
+                                 OperatorText(joinFields.FieldByName("OPERATOR").AsInteger()),
+                                 Field(joinFields, "TAB_2FIELDNAME")});
+    report.Joins.push_back(std::move(join));
+  }
+
+  TMemTable &columns = querys.VirtualUsedFields;
+  for (columns.First(); !columns.Eof(); columns.Next())
+    report.Columns.push_back(
+        {Field(columns, "FieldString"), Field(columns, "FieldAlias"),
+         columns.FieldByName("DimAggre").AsInteger() == QuerysCodes::Aggregation,
+         Field(columns, "BaseField")});
+
+  report.Where = Conditions(querys.VirtualWhere);
+  report.GroupBy = Items(querys.VirtualGroupedFields, false);
+  report.Having = Conditions(querys.VirtualHaving);
+  report.OrderBy = Items(querys.VirtualOrderedFields, true);
+  return report;
+}
+
+std::string DesignReportText(const TDesignReport &report) {
+  std::string text = "Design: " + report.Design + "\n";
+  std::vector<std::string> lines;
+  for (const TReportRelation &relation : report.Relations)
+    lines.push_back(relation.Alias + "  " + relation.Name);
+  Section(text, "Relations", lines);
+
+  lines.clear();
+  for (const TReportJoin &join : report.Joins) {
+    std::string line = join.First + " " + join.Type + " JOIN " + join.Second + " ON";
+    for (const TReportJoinCondition &c : join.Conditions)
+      line += (c.Link.empty() ? "" : " " + c.Link) + " " + join.First + "." + c.FirstField + " " +
+              c.Operator + " " + join.Second + "." + c.SecondField;
+    if (join.Conditions.empty())
+      line += " (no condition)";
+    lines.push_back(line);
+  }
+  Section(text, "Joins", lines);
+
+  lines.clear();
+  for (const TReportColumn &column : report.Columns)
+    lines.push_back(column.Expression + (column.Alias.empty() ? "" : " as " + column.Alias) +
+                    (column.Aggregate ? "  (aggregate)" : "  (dimension)"));
+  Section(text, "Columns", lines);
+
+  const auto conditionLines = [](const std::vector<TReportCondition> &conditions) {
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+      result.push_back(ConditionLine(conditions[i], i == 0));
+    return result;
+  };
+  const auto itemLines = [](const std::vector<TReportItem> &items) {
+    std::vector<std::string> result;
+    for (const TReportItem &item : items)
+      result.push_back(ItemLine(item));
+    return result;
+  };
+  Section(text, "Where", conditionLines(report.Where));
+  Section(text, "Group by", itemLines(report.GroupBy));
+  Section(text, "Having", conditionLines(report.Having));
+  Section(text, "Order by", itemLines(report.OrderBy));
+  return text;
+}
+
+std::string DesignReportJson(const TDesignReport &report) {
+  QJsonArray relations;
+  for (const TReportRelation &relation : report.Relations)
+    relations.append(
+        QJsonObject{{"name", Q(relation.Name)}, {"alias", OptionalText(relation.Alias)}});
+
+  QJsonArray joins;
+  for (const TReportJoin &join : report.Joins) {
+    QJsonArray conditions;
+    for (const TReportJoinCondition &c : join.Conditions)
+      conditions.append(QJsonObject{{"link", OptionalText(c.Link)},
+                                    {"first_field", Q(c.FirstField)},
+                                    {"operator", Q(c.Operator)},
+                                    {"second_field", Q(c.SecondField)}});
+    joins.append(QJsonObject{{"name", Q(join.Name)},
+                             {"type", Q(join.Type)},
+                             {"first", Q(join.First)},
+                             {"second", Q(join.Second)},
+                             {"conditions", conditions}});
+  }
+
+  QJsonArray columns;
+  for (const TReportColumn &column : report.Columns)
+    columns.append(QJsonObject{{"expression", Q(column.Expression)},
+                               {"alias", OptionalText(column.Alias)},
+                               {"kind", column.Aggregate ? "aggregate" : "dimension"},
+                               {"base_field", OptionalText(column.BaseField)}});
+
+  const QJsonObject root{{"format", 1},
+                         {"design", Q(report.Design)},
+                         {"relations", relations},
+                         {"joins", joins},
+                         {"columns", columns},
+                         {"where", ConditionsJson(report.Where)},
+                         {"group_by", ItemsJson(report.GroupBy, false)},
+                         {"having", ConditionsJson(report.Having)},
+                         {"order_by", ItemsJson(report.OrderBy, true)}};
+  return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
