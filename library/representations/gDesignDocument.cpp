@@ -42,3 +42,19 @@ void TDesignDocument::SaveDiagram(const std::string &fileName) {
 void TDesignDocument::LoadDiagram(const std::string &fileName) {
   FDiagram.LoadFromFile(fileName, *FStyles);
 }
+
+TQuerysDiagramContent TDesignDocument::ReadDiagramFile(const std::string &fileName) {
+  return ReadDesignDiagramContent(fileName);
+}
+
+TQuerysDiagramContent ReadDesignDiagramContent(const std::string &fileName) {
+  TDCDiagram scratch;
+  const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
+  scratch.LoadFromFile(fileName, *styles);
+  TQuerysDiagramContent content;
+  for (const TDCCustomVertex *vertex : scratch.Vertices())
+    content.VertexIds.insert(vertex->Id);
+  for (const TDCCustomEdge *edge : scratch.Edges())
+    content.EdgeIds.insert(edge->Id);
+  return content;
+}

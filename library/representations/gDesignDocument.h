@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+// The Ids of the vertices and edges of a design's diagram file, read whole into a scratch
+// document with a scratch copy of the builder's style library. Errors are raised.
+TQuerysDiagramContent ReadDesignDiagramContent(const std::string &fileName);
+
 class TDesignDocument : public TQuerysDiagram {
 public:
   // Registers the builder's diagram classes; the model is open and empty, its diagram is
@@ -38,6 +42,7 @@ public:
   void Redraw() override {}
   void SaveDiagram(const std::string &fileName) override;
   void LoadDiagram(const std::string &fileName) override;
+  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
 
 private:
   std::unique_ptr<TDCStyleLibrary> FStyles;
