@@ -1,10 +1,9 @@
 #include "BuilderWidgets.h"
 
-#include "gStyles.h"
-
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "TGuard.h"
+#include "gStyles.h"
 
 #include <QPushButton>
 #include <QToolButton>

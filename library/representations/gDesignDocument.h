@@ -39,6 +39,7 @@ public:
 
   // TQuerysDiagram
   bool DeleteObjectById(std::int32_t id) override;
+  bool HasObject(std::int32_t id) const override { return FDiagram.FindObject(id) != nullptr; }
   void Redraw() override {}
   void SaveDiagram(const std::string &fileName) override;
   void LoadDiagram(const std::string &fileName) override;

@@ -45,12 +45,8 @@ public:
   void SetUp() override {
     Application = std::make_unique<QApplication>(Argc, Argv);
     RegisterRepresentationClasses();
-    BuildStyleLibrary();
   }
-  void TearDown() override {
-    FreeStyleLibrary();
-    Application.reset();
-  }
+  void TearDown() override { Application.reset(); }
 
 private:
   int Argc = 1;
@@ -107,30 +103,39 @@ QString Q(const std::string &text) {
 }
 
 // What the builder window's OK returns for a design loaded through its load command.
-std::string WindowStatement(const std::string &design) {
-  TScriptedMessenger script;
-  const TMessengerScope scope(script);
-  TRelationsDM relations;
-  relations.ApplyDatabaseName(SampleDatabase());
-  relations.ApplyUserName(zepltest::TestUser());
-  relations.ApplyPassword(zepltest::TestPassword());
-  relations.OpenCatalog();
-  TQuerysDM querys;
-  querys.OpenTables();
-  std::string result;
-  {
-    TZEPBuilderFrm window(querys, relations);
-    window.MakeCurrent();
-    DesignOpenDialog = [&](QWidget *) { return std::optional<std::string>(design + ".qrb"); };
-    window.SpeedButton2Click();
-    DesignOpenDialog = nullptr;
-    BuilderClosePermission = true;
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
-    result = BuilderResultText;
-    EXPECT_TRUE(script.Messages.empty());
+// A builder window on its own model and catalog, with the design loaded through its load
+// command; it talks to a scripted user.
+struct TWindowWithDesign {
+  TScriptedMessenger Script;
+  TRelationsDM Relations;
+  TQuerysDM Querys;
+  std::unique_ptr<TDCStyleLibrary> Styles = MakeBuilderStyleLibrary();
+  std::unique_ptr<TZEPBuilderFrm> Window;
+
+  explicit TWindowWithDesign(const std::string &design) {
+    Relations.ApplyDatabaseName(SampleDatabase());
+    Relations.ApplyUserName(zepltest::TestUser());
+    Relations.ApplyPassword(zepltest::TestPassword());
+    Relations.OpenCatalog();
+    Querys.OpenTables();
+    Window = std::make_unique<TZEPBuilderFrm>(Querys, Relations, *Styles, Script);
+    Window->MakeCurrent();
+    Window->SetDesignFileDialogs(nullptr, [design](QWidget *) {
+      return std::optional<std::string>(design + ".qrb");
+    });
+    Window->SpeedButton2Click();
   }
-  relations.CloseCatalog();
-  return result;
+  ~TWindowWithDesign() {
+    Window.reset();
+    Relations.CloseCatalog();
+  }
+};
+
+std::string WindowStatement(const std::string &design) {
+  TWindowWithDesign loaded(design);
+  QTest::mouseClick(loaded.Window->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+  EXPECT_TRUE(loaded.Script.Messages.empty());
+  return loaded.Window->ResultText();
 }
 
 // Every file of a folder with its bytes.
@@ -274,17 +279,8 @@ TEST(ZeplDesignShow, JsonParsesAndNamesEveryRelationAndJoin) {
 // The builder window's canvas after loading the design, painting the picture's area at
 // the scale given.
 QImage CanvasPainting(const std::string &design, std::int32_t scale) {
-  TScriptedMessenger script;
-  const TMessengerScope messengerScope(script);
-  TRelationsDM relations;
-  TQuerysDM querys;
-  querys.OpenTables();
-  TZEPBuilderFrm window(querys, relations);
-  window.MakeCurrent();
-  DesignOpenDialog = [&](QWidget *) { return std::optional<std::string>(design + ".qrb"); };
-  window.SpeedButton2Click();
-  DesignOpenDialog = nullptr;
-  TDCDiagramBox &box = *window.findChild<TDCDiagramBox *>("DiagramBox");
+  TWindowWithDesign loaded(design);
+  TDCDiagramBox &box = *loaded.Window->findChild<TDCDiagramBox *>("DiagramBox");
   box.SetScale(scale);
   TDCPictureOptions options;
   options.Scale = scale;
