@@ -6,7 +6,7 @@
 #   include/zepl.h                    the fifteen functions
 #   lib/cmake/ZEPL/                   find_package(ZEPL) -> ZEPL::ZEPLDLL
 #   lib/pkgconfig/zepl.pc             pkg-config --cflags --libs zepl
-#   share/zepl/                       the sample schema and the example hosts
+#   share/zepl/                       the sample schema, the example designs and hosts
 #
 # The project version is the one version number: the library's file name and soname, the
 # packages and every program's --version take it from here. Its major number changes only
@@ -31,6 +31,8 @@ install(TARGETS ZEPLHost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT R
 set(ZEPL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/zepl)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/sample.sql DESTINATION ${ZEPL_SHARE_DIR}
   COMPONENT Runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/designs/
+  DESTINATION ${ZEPL_SHARE_DIR}/examples/designs COMPONENT Runtime)
 install(FILES
     ${PROJECT_SOURCE_DIR}/examples/hosts/CMakeLists.txt
     ${PROJECT_SOURCE_DIR}/examples/hosts/minimal.c

@@ -28,7 +28,7 @@ for file in bin/ZEPLHost include/zepl.h \
   lib/cmake/ZEPL/ZEPLConfig.cmake lib/cmake/ZEPL/ZEPLConfigVersion.cmake \
   lib/cmake/ZEPL/ZEPLTargets.cmake lib/pkgconfig/zepl.pc share/zepl/sample.sql \
   share/zepl/examples/hosts/CMakeLists.txt share/zepl/examples/hosts/minimal.c \
-  share/zepl/examples/hosts/minimal.py; do
+  share/zepl/examples/hosts/minimal.py share/zepl/examples/designs/customer-orders.qrb; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 library=$(realpath "$prefix/lib/libZEPLDLL.so.$major")
