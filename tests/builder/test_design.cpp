@@ -98,18 +98,12 @@ protected:
   }
 
   // Every stored row of the eight tables of the query (VirtualColumns carries only the
-  // available columns list through a design), as the tables write them.
-  std::map<std::string, std::string> ModelRows() {
-    std::map<std::string, std::string> rows;
-    for (TMemTable *table :
-         {&Querys.VirtualTables, &Querys.VirtualUsedFields, &Querys.VirtualJoins,
-          &Querys.VirtualJoinFields, &Querys.VirtualGroupedFields, &Querys.VirtualWhere,
-          &Querys.VirtualHaving, &Querys.VirtualOrderedFields}) {
-      const std::string file = Dump.File(table->Name());
-      table->SaveToFile(file);
-      rows[table->Name()] = zepltest::ReadFile(file);
-    }
-    return rows;
+  // available columns list through a design).
+  TModelSnapshot ModelRows() {
+    return Snapshot(Querys, {&Querys.VirtualTables, &Querys.VirtualUsedFields,
+                             &Querys.VirtualJoins, &Querys.VirtualJoinFields,
+                             &Querys.VirtualGroupedFields, &Querys.VirtualWhere,
+                             &Querys.VirtualHaving, &Querys.VirtualOrderedFields});
   }
 
   // Gives the window the fixture's file dialogs.
@@ -161,7 +155,7 @@ TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
   BuildOrdersQuery();
   const std::string sql = Querys.BuildSQL();
   ASSERT_NE(sql, "");
-  const std::map<std::string, std::string> rows = ModelRows();
+  const TModelSnapshot rows = ModelRows();
   const std::vector<std::string> objects = DiagramObjects(*Find<TDCDiagramBox>("DiagramBox"));
   const std::vector<std::string> columns = Querys.AvailableColumns();
   ASSERT_EQ(objects.size(), 3u);
@@ -374,7 +368,7 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
 
 TEST_F(DesignTest, CancelledDialogsChangeNothing) {
   BuildOrdersQuery();
-  const std::map<std::string, std::string> rows = ModelRows();
+  const TModelSnapshot rows = ModelRows();
   const std::vector<std::string> columns = Querys.AvailableColumns();
   int asked = 0;
   const auto cancel = [&](QWidget *parent) {
@@ -399,7 +393,7 @@ TEST_F(DesignTest, CancelledDialogsChangeNothing) {
 
 TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
   BuildOrdersQuery();
-  const std::map<std::string, std::string> rows = ModelRows();
+  const TModelSnapshot rows = ModelRows();
   const std::vector<std::string> columns = Querys.AvailableColumns();
   const std::string base = Folder.File("no such folder/report");
   Save(base + ".qrb");

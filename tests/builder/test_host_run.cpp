@@ -2,7 +2,8 @@
 // its exported functions, message boxes answered at the real QMessageBox. The first
 // tests run without any QApplication, as a plain C host would, so the library makes its
 // own for each run; the scripted user then starts from a routine that Qt calls whenever
-// an application is made.
+// an application is made. The last tests give the host an application that cannot show
+// the window: a QCoreApplication only, or a call from another thread.
 #include "RunSupport.h"
 #include "TestSupport.h"
 #include "zepl.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -164,6 +166,36 @@ TEST_F(HostRunTest, HostsOwnApplicationIsUsedAndKept) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(ApplicationsMade, 0);
   EXPECT_EQ(QCoreApplication::instance(), application.get());
+}
+
+TEST_F(HostRunTest, HostWithOnlyACoreApplicationGetsNullAndNoWindow) {
+  int argc = 1;
+  char name[] = "core";
+  char *argv[] = {name, nullptr};
+  auto application = std::make_unique<QCoreApplication>(argc, argv);
+  ApplicationsMade = 0;
+  EXPECT_EQ(ZEPL().ExecuteQBuilder(), nullptr);
+  // No application of the library's own beside the host's, so no window could be made.
+  EXPECT_EQ(ApplicationsMade, 0);
+  EXPECT_EQ(QCoreApplication::instance(), application.get());
+  EXPECT_EQ(qobject_cast<QApplication *>(QCoreApplication::instance()), nullptr);
+}
+
+TEST_F(HostRunTest, CallFromAnotherThreadGetsNullAndNoWindow) {
+  int argc = 1;
+  char name[] = "host";
+  char *argv[] = {name, nullptr};
+  auto application = std::make_unique<QApplication>(argc, argv);
+  buildertest::TShowWatch watch;
+  ApplicationsMade = 0;
+  const char *result = "not called";
+  std::thread caller([&] { result = ZEPL().ExecuteQBuilder(); });
+  caller.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(watch.Shown, 0);
+  EXPECT_EQ(BuilderWindow(), nullptr);
+  EXPECT_EQ(ApplicationsMade, 0);
 }
 
 } // namespace

@@ -158,6 +158,29 @@ TEST_F(DrawnJoinTest, LineEndingInEmptySpaceMakesNoJoin) {
   EXPECT_TRUE(Script.Messages.empty());
 }
 
+TEST_F(DrawnJoinTest, LineFromAVertexWithoutRelationIsRefusedThroughTheMessageBox) {
+  Drop("CUSTOMER", LeftPlace);
+  // A table vertex that no relation of the query shows.
+  Box().AddObject(std::make_unique<TTableVertex>(RightPlace, &buildertest::Styles()),
+                  TDCMode::Internal);
+  // The error is raised inside the canvas's own handling of the line and reaches the user
+  // through the message box; no dialog opens and no join is begun.
+  EXPECT_FALSE(DrawJoin(LeftPlace, RightPlace, {}));
+  EXPECT_EQ(Script.Messages,
+            std::vector<std::string>{"The table vertex has no relation in the query."});
+  EXPECT_EQ(Querys.VirtualJoins.State(), TMemState::Browse);
+  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
+  EXPECT_TRUE(Box().Edges().empty());
+  // The window goes on: a line between two relations makes a join.
+  Drop("ORDERS", LowPlace);
+  EXPECT_TRUE(DrawJoin(LeftPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
+    AddLinkCondition(dialog, "CUSTNO");
+    dialog.BitBtn1->click();
+  }));
+  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(Script.Messages.size(), 1u);
+}
+
 // The dialog alone, over a join row as the edge creation leaves it: CUSTOMER as r0,
 // ORDERS as r1.
 class LinkOptionsTest : public TablesFixture {

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace modeltest;
@@ -295,6 +296,44 @@ TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->FindObject(edgeId), nullptr);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->FindObject(kept->Id), kept);
   EXPECT_FALSE(Window->DeleteObjectById(edgeId));
+}
+
+// Each page's move buttons reach its own table: the rows A, B and C stand C(3), B(2), A(1)
+// as the pages add them; up moves C to the middle, down takes it back to the end.
+TEST_F(WindowTest, EachPagesMoveButtonsMoveRowsOfItsOwnTable) {
+  struct Case {
+    const char *Up;
+    const char *Down;
+    TMemTable TQuerysDM::*Table;
+    const char *TextField;
+    std::function<void(const std::string &)> Add;
+  };
+  const std::vector<Case> cases = {
+      {"SortFieldUp", "SortFieldDown", &TQuerysDM::VirtualUsedFields, "FieldString",
+       [this](const std::string &text) { AddColumn(Querys, text); }},
+      {"SortJoinUp", "SotJoinDown", &TQuerysDM::VirtualJoins, "TAB_1",
+       [this](const std::string &text) { AddJoin(Querys, text, "r9"); }},
+      {"SortWhereUp", "SortWhereDown", &TQuerysDM::VirtualWhere, "ExpLeft",
+       [this](const std::string &text) { AddCondition(Querys.VirtualWhere, text, "=", "1"); }},
+      {"SortHavingUp", "SortHavingDown", &TQuerysDM::VirtualHaving, "ExpLeft",
+       [this](const std::string &text) { AddCondition(Querys.VirtualHaving, text, "=", "1"); }},
+      {"SortGroupUp", "SortGroupDown", &TQuerysDM::VirtualGroupedFields, "FieldString",
+       [this](const std::string &text) { AddGrouped(Querys, text); }},
+      {"SortOrderByUp", "SortOrderByDown", &TQuerysDM::VirtualOrderedFields, "FieldString",
+       [this](const std::string &text) { AddOrdered(Querys, text); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Up);
+    TMemTable &table = Querys.*c.Table;
+    for (const char *text : {"A", "B", "C"})
+      c.Add(text);
+    ASSERT_TRUE(table.Locate(c.TextField, std::string("C")));
+    Find<QToolButton>(c.Up)->click();
+    EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"A", "C", "B"}));
+    Find<QToolButton>(c.Down)->click();
+    EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"A", "B", "C"}));
+  }
+  EXPECT_TRUE(Script.Messages.empty());
 }
 
 TEST(DialogMessengerTest, MessageHasOneOkButtonAndQuestionsYesAndNo) {

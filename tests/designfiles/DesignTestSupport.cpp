@@ -7,16 +7,6 @@ namespace designtest {
 
 namespace {
 
-std::string Text(const TMemValue &value) {
-  if (const auto *text = std::get_if<std::string>(&value))
-    return "'" + *text + "'";
-  if (const auto *number = std::get_if<std::int32_t>(&value))
-    return std::to_string(*number);
-  if (const auto *flag = std::get_if<bool>(&value))
-    return *flag ? "true" : "false";
-  return "null";
-}
-
 std::string PointText(TDCPoint p) {
   return "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
 }
@@ -83,24 +73,6 @@ void BuildSampleDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
     model.VirtualColumns.FieldByName("COLUMN").SetAsString(entry);
     model.VirtualColumns.Post();
   }
-}
-
-std::vector<std::vector<std::string>> StoredRows(TQuerysDM &model, TMemTable &table) {
-  model.ShowAllJoins();
-  model.ShowAllUsedFields();
-  const bool linked = &table == &model.VirtualJoinFields;
-  if (linked)
-    table.ClearMasterLink();
-  std::vector<std::vector<std::string>> rows;
-  for (int row = 0; row < table.ViewCount(); ++row) {
-    std::vector<std::string> values;
-    for (int field = 0; field < table.FieldCount(); ++field)
-      values.push_back(Text(table.ValueAt(row, field)));
-    rows.push_back(values);
-  }
-  if (linked)
-    table.SetMasterLink(model.VirtualJoins, "JOINNAME", "JOINNAME");
-  return rows;
 }
 
 std::vector<TMemTable *> QueryTables(TQuerysDM &model) {

@@ -68,11 +68,6 @@ std::vector<std::string> DiagramLines(const TDCDiagram &diagram);
 // available columns. Rows go in as the editors add them, before the current row.
 void BuildSampleDesign(TQuerysDM &model, TDocumentDiagram &diagram);
 
-// Every stored row of a table with all its fields, in stored order; for
-// VirtualJoinFields regardless of the current join. Lifts the view restrictions of
-// VirtualJoins and VirtualUsedFields.
-std::vector<std::vector<std::string>> StoredRows(TQuerysDM &model, TMemTable &table);
-
 // The nine query tables by name, in the order of CloseTables.
 std::vector<TMemTable *> QueryTables(TQuerysDM &model);
 

@@ -35,13 +35,10 @@ struct TWorkspace {
   }
 };
 
-using TSnapshot = std::vector<std::vector<std::vector<std::string>>>;
+using TSnapshot = modeltest::TModelSnapshot;
 
 TSnapshot Snapshot(TQuerysDM &model) {
-  TSnapshot tables;
-  for (TMemTable *table : QueryTables(model))
-    tables.push_back(StoredRows(model, *table));
-  return tables;
+  return modeltest::Snapshot(model, QueryTables(model));
 }
 
 std::string ErrorOf(const std::function<void()> &action) {

@@ -104,4 +104,46 @@ inline std::vector<std::string> ViewTexts(const TMemTable &table, const std::str
   return texts;
 }
 
+// A stored value as text: 'text', a number, true or false, null.
+inline std::string ValueText(const TMemValue &value) {
+  if (const auto *text = std::get_if<std::string>(&value))
+    return "'" + *text + "'";
+  if (const auto *number = std::get_if<std::int32_t>(&value))
+    return std::to_string(*number);
+  if (const auto *flag = std::get_if<bool>(&value))
+    return *flag ? "true" : "false";
+  return "null";
+}
+
+// Every stored row of a table with all its fields (ValueText), in stored order; for
+// VirtualJoinFields regardless of the current join. Lifts the view restrictions of
+// VirtualJoins and VirtualUsedFields.
+inline std::vector<std::vector<std::string>> StoredRows(TQuerysDM &model, TMemTable &table) {
+  model.ShowAllJoins();
+  model.ShowAllUsedFields();
+  const bool linked = &table == &model.VirtualJoinFields;
+  if (linked)
+    table.ClearMasterLink();
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < table.ViewCount(); ++row) {
+    std::vector<std::string> values;
+    for (int field = 0; field < table.FieldCount(); ++field)
+      values.push_back(ValueText(table.ValueAt(row, field)));
+    rows.push_back(values);
+  }
+  if (linked)
+    table.SetMasterLink(model.VirtualJoins, QuerysFields::JoinName, QuerysFields::JoinName);
+  return rows;
+}
+
+// The round-trip snapshot of a model: the stored rows of each of the tables, in order.
+using TModelSnapshot = std::vector<std::vector<std::vector<std::string>>>;
+
+inline TModelSnapshot Snapshot(TQuerysDM &model, const std::vector<TMemTable *> &tables) {
+  TModelSnapshot snapshot;
+  for (TMemTable *table : tables)
+    snapshot.push_back(StoredRows(model, *table));
+  return snapshot;
+}
+
 } // namespace modeltest
