@@ -3,10 +3,10 @@
 #include "BuilderContext.h"
 #include "BuilderIcons.h"
 #include "BuilderWidgets.h"
+#include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "FrmAggregation.h"
 #include "FrmExpressionField.h"
-#include "DCCanvas.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
 
@@ -186,7 +186,7 @@ std::string TColumnsPage::SelectedBase() const {
   const QModelIndexList chosen = AvailableColumns->selectionModel()->selectedRows();
   if (chosen.isEmpty())
     throw std::runtime_error(NoColumnSelectedText);
-  return ColumnBaseText(chosen.front().data().toString().toStdString());
+  return FContext.Querys().EntryColumnText(chosen.front().data().toString().toStdString());
 }
 
 void TColumnsPage::InsertColumn(const std::string &baseField, const std::string &fieldString,
@@ -245,7 +245,8 @@ void TColumnsPage::SortFieldDownClick() {
 void TColumnsPage::ShowCurrentColumn() {
   const TMemTable &columns = Columns();
   const bool hasRow = columns.Active() && columns.RecNo() >= 0;
-  ShowText(FieldStringEdit, hasRow ? columns.FieldByName(QuerysFields::FieldString).AsString() : "");
+  ShowText(FieldStringEdit,
+           hasRow ? columns.FieldByName(QuerysFields::FieldString).AsString() : "");
   ShowText(FieldAliasEdit, hasRow ? columns.FieldByName(QuerysFields::FieldAlias).AsString() : "");
   FieldAliasEdit->setEnabled(hasRow);
   DimAggGroup->setEnabled(hasRow);

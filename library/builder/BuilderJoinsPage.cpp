@@ -36,6 +36,7 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
 
   InnerJoinsInWhere = new QCheckBox(QStringLiteral("build inner joins in where clause"), this);
   InnerJoinsInWhere->setObjectName(QStringLiteral("InnerJoinsInWhere"));
+  InnerJoinsInWhere->setChecked(querys.JoinsInWhere);
   JoinsGrid = new TMemGrid(context.Messenger(), this);
   JoinsGrid->setObjectName(QStringLiteral("JoinsGrid"));
   JoinsGrid->SetSource(querys.VirtualJoinsSrc,
@@ -61,12 +62,12 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
 
   JoinFieldsGrid = new TMemGrid(context.Messenger(), this);
   JoinFieldsGrid->setObjectName(QStringLiteral("JoinFieldsGrid"));
-  JoinFieldsGrid->SetSource(querys.VirtualJoinFieldsSrc,
-                            {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 15),
-                             TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 8, Operators),
-                             TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 15),
-                             TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 8,
-                                                   JoinConditionLinks())});
+  JoinFieldsGrid->SetSource(
+      querys.VirtualJoinFieldsSrc,
+      {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 15),
+       TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 8, Operators),
+       TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 15),
+       TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 8, JoinConditionLinks())});
   JFOpCmb = new TPickComboDelegate(QStringLiteral("JFOpCmb"), this);
   JFLinkCmb = new TPickComboDelegate(QStringLiteral("JFLinkCmb"), this);
   JoinFieldsGrid->setItemDelegateForColumn(1, JFOpCmb);

@@ -18,7 +18,8 @@ public:
 
   // --- Handlers ---
   // The query model writes inner joins as WHERE conditions exactly while the box is
-  // ticked. The box starts unticked in every window, whatever the model's flag says.
+  // ticked. The box starts with the model's flag, which a generation over a query
+  // without joins may have switched on.
   void InnerJoinsInWhereClick();
   // Moves the current join one place up or down in the order of JOINPOSITION.
   void SortJoinUpClick();

@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <stdexcept>
 #include <string>
@@ -26,16 +25,6 @@ namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
 const char *const NoRelationSelected = "No relation is selected.";
-
-// Turns whatever is typed into upper case.
-class TUpperCaseValidator : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString &input, int &) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 } // namespace
 
@@ -51,7 +40,6 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
 
   LocateEdit = new QLineEdit(this);
   LocateEdit->setObjectName(QStringLiteral("LocateEdit"));
-  LocateEdit->setValidator(new TUpperCaseValidator(LocateEdit));
   auto *locate = new QHBoxLayout;
   locate->addWidget(new QLabel(QStringLiteral("Locate"), this));
   locate->addWidget(LocateEdit, 1);

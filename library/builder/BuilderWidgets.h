@@ -33,3 +33,10 @@ void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger);
 
 // The link texts of a join condition and their stored codes (Joins page and link dialog).
 const std::vector<TPickItem> &JoinConditionLinks();
+
+// Gives a window its first place, before it is first shown: its size shrunk to the
+// available area of its screen (the screen of over, else the primary one), frame
+// included, and centred over over (else over that area), wholly inside the area. A window
+// that fits keeps its size, so that a large screen scale never puts its title bar or its
+// buttons out of reach.
+void PlaceWindow(QWidget &window, const QWidget *over);

@@ -2,6 +2,7 @@
 
 #include "BuilderIcons.h"
 #include "BuilderWidgets.h"
+#include "QuerysNames.h"
 #include "TGuard.h"
 
 #include <QButtonGroup>
@@ -53,11 +54,21 @@ std::string DefaultAggregateAlias(TAggregate aggregate, const std::string &field
   const std::size_t dot = fieldText.find('.');
   const bool hasField = dot != std::string::npos && dot + 1 < fieldText.size();
   const std::string field = hasField ? fieldText.substr(dot + 1) : fieldText;
+  // A quoted field (of a dialect-3 database) gives its name, and the alias is quoted in
+  // turn where Firebird could not read it unquoted.
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+    std::string name;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+      name += field[i];
+      if (field[i] == '"' && field[i + 1] == '"')
+        ++i;
+    }
+    return SqlAlias(Info(aggregate).AliasPrefix + UpperAscii(name), 3);
+  }
   return Info(aggregate).AliasPrefix + UpperAscii(field);
 }
 
-TAggregationResult RunAggregation(const std::string &base, TMessenger &messenger,
-                                  QWidget *parent) {
+TAggregationResult RunAggregation(const std::string &base, TMessenger &messenger, QWidget *parent) {
   TAggregationFrm dialog(messenger, parent);
   dialog.FieldNameEdit->setText(QString::fromStdString(base));
   TAggregationResult result;

@@ -21,7 +21,9 @@ enum class TAggregate { Sum = 0, Avg = 1, Count = 2, Min = 3, Max = 4 };
 std::string AggregateText(TAggregate aggregate, const std::string &base);
 // The proposed alias: "sum_of_", "avg_of_", "cnt_of_", "min_of_" or "max_of_" followed by
 // the part of fieldText after its first "." (the whole text when there is no "." or
-// nothing follows it), with a to z upper-cased and every other byte kept.
+// nothing follows it), with a to z upper-cased and every other byte kept. A quoted part
+// ("Unit Price") gives its name, and the alias is quoted when Firebird could not read it
+// unquoted ("sum_of_UNIT PRICE" in double quotes).
 std::string DefaultAggregateAlias(TAggregate aggregate, const std::string &fieldText);
 
 // The outcome of one run of the dialog.

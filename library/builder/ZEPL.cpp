@@ -16,6 +16,7 @@
 #include "TGuard.h"
 #include "gRepresentations.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -62,8 +63,8 @@ std::vector<std::string> FieldNamesOf(const TDCObject *object) {
 
 } // namespace
 
-TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations,
-                               TDCStyleLibrary &styles, TMessenger &messenger, QWidget *parent)
+TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,
+                               TMessenger &messenger, QWidget *parent)
     : QDialog(parent), FQuerys(querys), FRelations(relations), FMessenger(messenger),
       FDiagramBox(new TDCDiagramBox(this)),
       FContext(querys, relations, styles, messenger, *FDiagramBox, *this, *this) {
@@ -241,6 +242,16 @@ void TZEPBuilderFrm::FormCreate() {
   SetDiagramActor(FEditActor);
 }
 
+void TZEPBuilderFrm::showEvent(QShowEvent *event) {
+  if (!FPlaced) {
+    FPlaced = true;
+    const QWidget *over =
+        parentWidget() != nullptr ? parentWidget()->window() : QApplication::activeWindow();
+    PlaceWindow(*this, over != this ? over : nullptr);
+  }
+  QDialog::showEvent(event);
+}
+
 void TZEPBuilderFrm::MakeCurrent() {
   FQuerys.SetMessenger(this);
   FQuerys.SetDiagram(this);
@@ -263,7 +274,7 @@ void TZEPBuilderFrm::SqlPageControlChange() {
   if (shown == FWherePage) {
     std::vector<std::string> baseTexts;
     for (const std::string &entry : FQuerys.AvailableColumns())
-      baseTexts.push_back(ColumnBaseText(entry));
+      baseTexts.push_back(FQuerys.EntryColumnText(entry));
     FWherePage->SetExpressionLists(baseTexts);
   } else if (shown == FGroupByPage || shown == FOrderByPage) {
     FQuerys.ShowDimensions();
@@ -353,8 +364,7 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
   const std::string joinName = FQuerys.BeginJoin(firstName, secondName);
   bool accepted = false;
   try {
-    accepted =
-        TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this);
+    accepted = TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this);
   } catch (...) {
     if (FQuerys.VirtualJoins.State() == TMemState::Insert)
       FQuerys.VirtualJoins.Cancel();

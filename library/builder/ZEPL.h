@@ -136,6 +136,9 @@ public:
 protected:
   // The close box and Escape: closes with mrCancel when the close query allows it.
   void reject() override;
+  // The first show places the window (PlaceWindow) over its parent, else over the
+  // application's active window (the host's), else in the middle of the screen.
+  void showEvent(QShowEvent *event) override;
 
 private:
   // --- Services to the pages ---
@@ -152,6 +155,7 @@ private:
 
   TQuerysDM &FQuerys;
   TRelationsDM &FRelations;
+  bool FPlaced = false;
   TMessenger &FMessenger;
   TDCEditActor FEditActor;
   TDCAddEdgeActor FAddEdgeActor;

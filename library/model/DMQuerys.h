@@ -179,6 +179,10 @@ public:
   }
   // An alias the builder proposes, as the statement must write it (SqlAlias).
   std::string AliasText(const std::string &alias) const { return SqlAlias(alias, SqlDialect); }
+  // The column text of an available-columns entry "alias.FIELD (RELATION)" of a relation
+  // of the query: ColumnText of its alias and field, whatever blanks the field holds. An
+  // entry of another form gives its ColumnBaseText.
+  std::string EntryColumnText(const std::string &entry) const;
 
   // A design load refuses a design whose index names a table file that does not exist,
   // instead of opening that table empty. Off in the builder window; on where a missing
@@ -226,8 +230,8 @@ public:
   std::string BeginJoin(const std::string &first, const std::string &second);
   // Adds a stored join of two relations with its conditions, in order. Answers its
   // JOINNAME.
-  std::string AddJoin(const std::string &first, const std::string &second,
-                      std::int32_t joinType, const std::vector<TJoinCondition> &conditions);
+  std::string AddJoin(const std::string &first, const std::string &second, std::int32_t joinType,
+                      const std::vector<TJoinCondition> &conditions);
   // Whether a stored condition belongs to the join named joinName.
   bool JoinHasConditions(const std::string &joinName) const;
   // Removes the join named joinName wherever it is (with its conditions and its edge).

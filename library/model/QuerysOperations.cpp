@@ -47,6 +47,31 @@ std::string ColumnBaseText(const std::string &entry) {
   return end == std::string::npos ? entry : entry.substr(0, end);
 }
 
+std::string TQuerysDM::EntryColumnText(const std::string &entry) const {
+  // The alias is ours ("r" and a number); the relation it names tells where the field
+  // ends, since field and relation names may hold blanks and brackets of their own.
+  const std::size_t dot = entry.find('.');
+  if (dot != std::string::npos) {
+    const std::string alias = entry.substr(0, dot);
+    const int aliasField = VirtualTables.FieldByName(F::TableAlias).Index();
+    const int nameField = VirtualTables.FieldByName(F::TableName).Index();
+    for (int row = 0; row < VirtualTables.ViewCount(); ++row) {
+      const TMemValue value = VirtualTables.ValueAt(row, aliasField);
+      const auto *rowAlias = std::get_if<std::string>(&value);
+      if (rowAlias == nullptr || *rowAlias != alias)
+        continue;
+      const TMemValue name = VirtualTables.ValueAt(row, nameField);
+      const auto *relation = std::get_if<std::string>(&name);
+      const std::string suffix = " (" + (relation != nullptr ? *relation : std::string()) + ")";
+      if (entry.size() > dot + 1 + suffix.size() &&
+          entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return ColumnText(alias, entry.substr(dot + 1, entry.size() - dot - 1 - suffix.size()));
+      break;
+    }
+  }
+  return ColumnBaseText(entry);
+}
+
 // --- Relations ---
 
 std::string TQuerysDM::AddRelation(const std::string &relation, std::int32_t vertexId,
@@ -89,12 +114,13 @@ void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
   const std::string prefix = alias + ".";
   const std::string suffix = " (" + relation + ")";
   for (const std::string &entry : AvailableColumns()) {
-    if (entry.size() < prefix.size() + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+    if (entry.size() < prefix.size() + suffix.size() ||
+        entry.compare(0, prefix.size(), prefix) != 0 ||
         entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     const std::string field =
         entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
-    DeleteAllStored(VirtualUsedFields, F::BaseField, alias + "." + field);
+    DeleteAllStored(VirtualUsedFields, F::BaseField, ColumnText(alias, field));
     RemoveAvailableColumn(entry);
   }
   DiagramRef->DeleteObjectById(vertexId);

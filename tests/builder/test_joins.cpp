@@ -164,16 +164,43 @@ TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
   EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 2);
   EXPECT_TRUE(Script.Messages.empty());
 
-  // The box starts unticked whatever the flag holds, and sets it when clicked.
-  Querys.JoinsInWhere = true;
-  TZEPBuilderFrm second(Querys, Relations, buildertest::Styles(), Script);
-  QCheckBox &box = *buildertest::Control<TJoinsPage>(second, "Joins")->InnerJoinsInWhere;
-  EXPECT_EQ(box.text(), "build inner joins in where clause");
-  EXPECT_FALSE(box.isChecked());
-  box.click();
-  EXPECT_TRUE(Querys.JoinsInWhere);
+  // The box starts with the flag, and sets it when clicked.
+  for (const bool flag : {true, false}) {
+    Querys.JoinsInWhere = flag;
+    TZEPBuilderFrm second(Querys, Relations, buildertest::Styles(), Script);
+    QCheckBox &box = *buildertest::Control<TJoinsPage>(second, "Joins")->InnerJoinsInWhere;
+    EXPECT_EQ(box.text(), "build inner joins in where clause");
+    EXPECT_EQ(box.isChecked(), flag);
+    box.click();
+    EXPECT_EQ(Querys.JoinsInWhere, !flag);
+    box.click();
+    EXPECT_EQ(Querys.JoinsInWhere, flag);
+  }
+}
+
+// A first run over one relation switches the WHERE style on; the next window's box says
+// so, and unticking it gives the explicit style to the join query built next.
+TEST_F(JoinsPageTest, BoxOfTheNextWindowShowsTheStyleTheFirstRunSwitchedOn) {
+  Drop("CUSTOMER", LeftPlace);
+  EXPECT_EQ(Querys.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
+  ASSERT_TRUE(Querys.JoinsInWhere);
+
+  Renew();
+  QCheckBox &box = *Joins().InnerJoinsInWhere;
+  EXPECT_TRUE(box.isChecked());
   box.click();
   EXPECT_FALSE(Querys.JoinsInWhere);
+  Drop("CUSTOMER", LeftPlace);
+  Drop("ORDERS", RightPlace);
+  ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+    AddLinkCondition(dialog, "CUSTNO");
+    dialog.BitBtn1->click();
+  }));
+  EXPECT_EQ(
+      Querys.BuildSQL(),
+      "SELECT * \n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = r1.CUSTNO ) ");
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_TRUE(Script.Messages.empty());
 }
 
 TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {

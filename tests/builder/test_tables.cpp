@@ -54,16 +54,17 @@ TEST_F(TablesPageTest, PageShowsTheCatalogAndTheUsedRelations) {
     EXPECT_NE(std::find(names.begin(), names.end(), relation), names.end()) << relation;
 }
 
-TEST_F(TablesPageTest, LocateBoxTypesUpperCaseAndFindsTheFirstRelationWithThatStart) {
+// The text stays as typed (a catalog may hold mixed-case names); matching ignores case.
+TEST_F(TablesPageTest, LocateBoxFindsTheFirstRelationWithThatStartWhateverTheCase) {
   QLineEdit &locate = *Tables().LocateEdit;
   const struct {
     const char *typed;
     const char *shown;
     const char *current;
   } steps[] = {
-      {"cust", "CUST", "CUSTOMER"},
-      {"omer_", "CUSTOMER_", "CUSTOMER_SALES"},
-      {"x", "CUSTOMER_X", "CUSTOMER_SALES"}, // begins no name: nothing moves
+      {"cust", "cust", "CUSTOMER"},
+      {"omer_", "customer_", "CUSTOMER_SALES"},
+      {"x", "customer_x", "CUSTOMER_SALES"}, // begins no name: nothing moves
   };
   for (const auto &step : steps) {
     QTest::keyClicks(&locate, step.typed);

@@ -45,6 +45,26 @@ TEST(ColumnBaseTextTest, CutsAtTheFirstBlankOrNul) {
   EXPECT_EQ(AvailableColumnEntry("r0", "CUSTNO", "CUSTOMER"), "r0.CUSTNO (CUSTOMER)");
 }
 
+// The Columns page's text of an entry: the field as the statement writes it, found
+// between the alias and the relation's name whatever blanks or brackets they hold.
+TEST_F(OperationsTest, EntryColumnTextQuotesTheFieldOfItsRelation) {
+  Dm.AddRelation("Order Details", 1, {"Unit Price", "A (B)", "QUANTITY"});
+  Dm.AddRelation("CUSTOMER", 2, {"NAME"});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"r0.Unit Price (Order Details)", R"(r0."Unit Price")"},
+      {"r0.A (B) (Order Details)", R"x(r0."A (B)")x"},
+      {"r0.QUANTITY (Order Details)", "r0.QUANTITY"},
+      {"r1.NAME (CUSTOMER)", "r1.NAME"},
+      {"r1.NAME (Order Details)", "r1.NAME"}, // not its relation: the base text
+      {"r9.Unit Price (Order Details)", "r9.Unit"},
+      {"r0.CUSTNO", "r0.CUSTNO"},
+  };
+  for (const auto &[entry, text] : cases)
+    EXPECT_EQ(Dm.EntryColumnText(entry), text) << entry;
+  Dm.SqlDialect = 1;
+  EXPECT_EQ(Dm.EntryColumnText("r0.QUANTITY (Order Details)"), "r0.QUANTITY");
+}
+
 TEST_F(OperationsTest, AddedRelationsGetTheNextAliasAndTheirAvailableColumns) {
   EXPECT_EQ(Dm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"}), "r0");
   EXPECT_EQ(Dm.AddRelation("CUSTOMER", 2, {"CUSTNO", "NAME"}), "r1");
