@@ -78,12 +78,28 @@ public:
     if (name && !IsIdentifier(*name))
       Refuse(row, std::string(field) + " \"" + *name + "\" is not an identifier");
   }
+  void RelationName(int row, const char *field) const {
+    const std::optional<std::string> name = Text(row, field);
+    if (name && !IsRelationName(*name))
+      Refuse(row, std::string(field) + " \"" + *name + "\" is not a relation name");
+  }
 
 private:
   const TReadTable &Table;
 };
 
 } // namespace
+
+bool IsRelationName(const std::string &name) {
+  if (name.empty())
+    return false;
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f)
+      return false;
+  }
+  return true;
+}
 
 bool IsIdentifier(const std::string &name) {
   if (name.empty())
@@ -109,7 +125,7 @@ void CheckDesign(const TReadDesign &design) {
   std::map<std::string, int> aliases;
   for (int row = 0; row < tables.Count(); ++row) {
     tables.Required(row, {"TableName"});
-    tables.Name(row, "TableName");
+    tables.RelationName(row, "TableName");
     tables.Name(row, "TableAlias");
     const std::optional<std::string> alias = tables.Text(row, "TableAlias");
     if (alias) {

@@ -34,7 +34,8 @@ struct TReadDesign {
 //   JOINNAME, TAB_1FIELDNAME, OPERATOR, TAB_2FIELDNAME; a column's FieldString; ExpLeft,
 //   Operator and ExprRight of WHERE and HAVING conditions);
 // - a code outside its table (JOINTYPE, OPERATOR, OPERATORLINK);
-// - a relation name or alias that is no identifier, or an alias given twice;
+// - a relation name with a control character, an alias that is no identifier, or an
+//   alias given twice;
 // - a join whose TAB_1 or TAB_2 names no relation of the design (by alias, or by name for
 //   a relation without one);
 // - a relation whose TableVertexN names no vertex of the diagram file, a join whose
@@ -45,5 +46,10 @@ void CheckDesign(const TReadDesign &design);
 // digits, "_" and "$"; bytes of 128 and above count as letters) or a delimited one (in
 // double quotes, inner double quotes doubled, no control characters).
 bool IsIdentifier(const std::string &name);
+
+// A relation's name as the catalog holds it: any text without control characters. The
+// statement writes it quoted when Firebird would not read it unquoted as itself
+// ("Order Details"), so the name can never change what the statement does.
+bool IsRelationName(const std::string &name);
 
 } // namespace QuerysDesign

@@ -310,7 +310,6 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
                     dgr = Base + ".dgr";
   const std::string vertex1 = ValueText(m.VirtualTables, tbl, 0, "TableVertexN");
   const std::string ofDiagram = " of diagram file \"" + dgr + "\"";
-  const std::string injected = "ORDERS r9; DROP TABLE X --";
 
   const struct {
     const char *Name;
@@ -367,9 +366,9 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
       {"relation without a name",
        [&] { SetValue(m.VirtualTables, tbl, 1, "TableName", std::monostate{}); }, Base,
        "Table file \"" + tbl + "\", row 2: TableName is empty"},
-      {"relation name that is no identifier",
-       [&] { SetValue(m.VirtualTables, tbl, 0, "TableName", injected); }, Base,
-       "Table file \"" + tbl + "\", row 1: TableName \"" + injected + "\" is not an identifier"},
+      {"relation name with a control character",
+       [&] { SetValue(m.VirtualTables, tbl, 0, "TableName", std::string("ORDERS\nr9")); }, Base,
+       "Table file \"" + tbl + "\", row 1: TableName \"ORDERS\nr9\" is not a relation name"},
       {"alias that is no identifier",
        [&] { SetValue(m.VirtualTables, tbl, 2, "TableAlias", std::string("r2 r3")); }, Base,
        "Table file \"" + tbl + "\", row 3: TableAlias \"r2 r3\" is not an identifier"},
@@ -425,6 +424,33 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(DiagramLines(target.Diagram.Document), diagramBefore);
     EXPECT_EQ(target.Model.JoinCounter, 3);
     ExpectNormalMode(target.Model);
+  }
+}
+
+// A relation's name is kept as the catalog holds it, whatever it holds: the statement writes
+// a name Firebird would not read unquoted as itself in double quotes, so no stored name can
+// add to what the statement does.
+TEST_F(DesignFiles, RelationNamesThatNeedQuotingLoadAndAreWrittenQuoted) {
+  SaveSample();
+  const std::string tbl = Base + ".tbl";
+  const struct {
+    std::string Stored, Written;
+  } cases[] = {
+      {"Order Details", "\"Order Details\""},
+      {"ORDERS r9; DROP TABLE X --", "\"ORDERS r9; DROP TABLE X --\""},
+      {"Say \"hi\"", "\"Say \"\"hi\"\"\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Stored);
+    SetValue(Saved.Model.VirtualTables, tbl, 0, "TableName", c.Stored);
+    TWorkspace loaded;
+    loaded.Model.LoadQuery(Base);
+    std::string sql = loaded.Model.BuildSQL();
+    const std::size_t at = sql.find(c.Written);
+    ASSERT_NE(at, std::string::npos) << sql;
+    // Nowhere else does the name stand unquoted.
+    sql.erase(at, c.Written.size());
+    EXPECT_EQ(sql.find(c.Stored), std::string::npos) << sql;
   }
 }
 
