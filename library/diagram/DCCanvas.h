@@ -85,6 +85,9 @@ public:
   // Errors raised while the box handled input or a drop (by actors or event handlers);
   // without a handler they are dropped, since none may cross Qt's event loop.
   std::function<void(const std::exception &Error)> OnError;
+  // Icons that list items' lines show in place of their own while the box draws them
+  // (on screen and printed); see TDCDrawContext::LineIcon.
+  TDCLineIconEvent OnGetLineIcon;
 
   // ---- Settings ------------------------------------------------------------------------
   TDCActor *Actor() const { return FActor; }

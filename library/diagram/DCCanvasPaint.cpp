@@ -84,6 +84,7 @@ void TDCDiagramBox::PaintArea(QImage &Buffer, const QRect &Clip) {
 
 void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Origin) {
   TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
+  context.LineIcon = OnGetLineIcon;
   if (Mode != TDCPaintMode::Screen) {
     context.PaintMode = Mode;
     context.ScaleFactor = PrintScaleFactor();

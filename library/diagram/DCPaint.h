@@ -79,6 +79,9 @@ struct TDCDrawContext {
   std::int32_t ScreenPpi = 96;
   // Printer dots per inch (vertical); scales label fonts in printer mode.
   std::int32_t PrinterDpi = 96;
+  // Optional: an icon that a list item's line shows in place of its own while it is
+  // drawn, for marks derived from data outside the diagram (never stored with it).
+  TDCLineIconEvent LineIcon;
 
   // Round((v - Offset) * ScaleFactor), per axis.
   std::int32_t PX(std::int32_t X) const;

@@ -138,7 +138,8 @@ void DrawDataItem(const TDCDrawContext &Context, TDCDataItem &Item, const TDCRec
   }
 }
 
-void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TDCRect &R) {
+void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TDCRect &R,
+                  const TDCVertex &Vertex) {
   if (!Item.Visible)
     return;
   QPainter &c = *Context.Canvas;
@@ -190,10 +191,12 @@ void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TD
     const int row = static_cast<int>(i);
     const int y = ly + row * lh + 2;
     if (ly + 2 + (row + 1) * lh < bottom) {
+      const TDCPicture *icon = Context.LineIcon ? Context.LineIcon(Vertex, Item, i) : nullptr;
       const std::int32_t k = Item.LineImageIndex(i);
-      if (k >= 0)
-        DCDrawIcon(c, iconX, y, iconRight, y + iconHeight,
-                   Item.Images.Images[static_cast<std::size_t>(k)]);
+      if (!icon && k >= 0)
+        icon = &Item.Images.Images[static_cast<std::size_t>(k)];
+      if (icon)
+        DCDrawIcon(c, iconX, y, iconRight, y + iconHeight, *icon);
       DCTextOut(c, textX, y, DCToQString(TDCDataList::NameOf(Item.Lines[i])), textColor);
     } else {
       // Every further line would put the same dots on the same place.
@@ -226,5 +229,5 @@ void DCDrawVertexItems(const TDCDrawContext &Context, TDCVertex &Vertex) {
     DrawDataItem(Context, *item, r);
   }
   for (auto &item : style.ListItems)
-    DrawListItem(Context, *item, r);
+    DrawListItem(Context, *item, r, Vertex);
 }

@@ -301,6 +301,13 @@ class TDCDrawItem;
 using TDCGetDataEvent = std::function<std::string(std::int32_t Id, const std::string &Fieldname,
                                                   TDCDataObject *theObject)>;
 
+// The icon to show for line Line of a vertex's list item Item while it is drawn; null
+// keeps the line's own icon.
+class TDCVertex;
+class TDCListDataItem;
+using TDCLineIconEvent = std::function<const TDCPicture *(
+    const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line)>;
+
 // Draws an end decoration of kind 0 (custom) at BorderPoint.
 using TDCDrawCustomEndEvent = std::function<void(
     QPainter *Canvas, double ScaleFactor, TDCPaintMode PaintMode, TDCDataUpdateMode DataUpdate,

@@ -79,6 +79,22 @@ void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &Relatio
   }
 }
 
+const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &Item,
+                                std::size_t Line, const TRelationsDM &Catalog) {
+  if (&Vertex.ClassType() != &TTableVertex::StaticClass() || Item.Name != kFieldsItem ||
+      Line >= Item.Lines.Lines.size())
+    return nullptr;
+  return Catalog.Keys.IsPrimaryKeyField(Item.Title, TDCDataList::NameOf(Item.Lines[Line]))
+             ? &KeyFieldIcon()
+             : nullptr;
+}
+
+TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog) {
+  return [&Catalog](const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line) {
+    return TableLineIcon(Vertex, Item, Line, Catalog);
+  };
+}
+
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List) {
   const TDCListDataItem *item = FieldsItem(Vertex);
   if (!item)

@@ -73,6 +73,15 @@ std::unique_ptr<TTableVertex> CreateTableVertex(TDCPoint P, TRelationsDM &Catalo
 // RDB$NULL_FLAG) from the first. Nothing when the vertex's style has no "Felder" item.
 void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &RelationFields);
 
+// The icon a field line of a table vertex shows while it is drawn: the key icon when the
+// line's field belongs to the primary key of the vertex's relation (the "Felder" item's
+// title) by Catalog's keys; null otherwise, and for other vertices and items, so that the
+// line keeps its own icon (the key takes the NOT NULL mark's place). For a diagram box's
+// OnGetLineIcon; Catalog must outlive the returned event.
+const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &Item,
+                                std::size_t Line, const TRelationsDM &Catalog);
+TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog);
+
 // Appends the vertex's field names in line order (List is not cleared); nothing when its
 // style has no "Felder" item.
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List);

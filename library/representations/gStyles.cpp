@@ -100,6 +100,38 @@ TDCImageList FieldLineImages() {
   return images;
 }
 
+const TDCPicture &KeyFieldIcon() {
+  static const TDCPicture icon = [] {
+    constexpr std::int32_t size = 10;
+    constexpr TDCColor transparent = MakeColor(255, 0, 255);
+    constexpr TDCColor gold = MakeColor(212, 160, 23);
+    constexpr TDCColor rim = MakeColor(120, 80, 0);
+    TDCPicture key;
+    key.SetSize(size, size);
+    key.Pixels.assign(key.Pixels.size(), transparent);
+    // A ring on the left with a hole, a shaft to the right and two teeth below it.
+    for (std::int32_t y = 1; y <= 7; ++y)
+      for (std::int32_t x = 0; x <= 5; ++x) {
+        const double dx = x - 2.5;
+        const double dy = y - 4.0;
+        const double d = dx * dx + dy * dy;
+        if (d <= 3.2 * 3.2)
+          key.SetPixel(x, y, d >= 2.2 * 2.2 ? rim : d <= 1.0 ? transparent : gold);
+      }
+    for (std::int32_t x = 5; x <= 9; ++x) {
+      key.SetPixel(x, 3, rim);
+      key.SetPixel(x, 4, gold);
+      key.SetPixel(x, 5, rim);
+    }
+    for (std::int32_t y = 6; y <= 7; ++y) {
+      key.SetPixel(7, y, rim);
+      key.SetPixel(9, y, rim);
+    }
+    return key;
+  }();
+  return icon;
+}
+
 std::unique_ptr<TDCStyleLibrary> MakeBuilderStyleLibrary() {
   auto library = std::make_unique<TDCStyleLibrary>();
   library->Name = kBuilderLibComponent;

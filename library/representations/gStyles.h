@@ -31,3 +31,6 @@ inline constexpr int kNotNullImage = 1;
 std::unique_ptr<TDCStyleLibrary> MakeBuilderStyleLibrary();
 // The field-line icons (10 by 10 pixels; the bottom-left pixel's colour is transparent).
 TDCImageList FieldLineImages();
+// The key icon of a primary-key field (same size and transparency rule). It is not among
+// FieldLineImages: it is derived from the catalog while a box is drawn, never stored.
+const TDCPicture &KeyFieldIcon();

@@ -363,3 +363,47 @@ TEST(DataModuleVertex, ItListsTheFieldsOfTheCurrentDataSetThroughTheFilter) {
   EXPECT_FALSE(fields.Filtered());
   EXPECT_EQ(fields.ViewCount(), 3);
 }
+
+// Boxes of the sample database, whose relations have primary keys of one and two fields.
+TEST(KeyIcons, PrimaryKeyFieldsShowTheKeyInPlaceOfTheNotNullMark) {
+  zepltest::TempDir dir;
+  const std::string database = dir.File("sample.fdb");
+  zepltest::CopyDatabase(database,
+                         zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+  TRelationsDM catalog;
+  catalog.ApplyDatabaseName(database);
+  catalog.ApplyUserName(zepltest::TestUser());
+  catalog.OpenCatalog();
+  QScrollArea area;
+  auto *box = new TDCDiagramBox;
+  box->SetColor(clWhite);
+  box->resize(700, 400);
+  area.setWidget(box);
+  ASSERT_TRUE(catalog.Relations.Locate("RDB$RELATION_NAME", std::string("ORDER_LINE")));
+  TDCObject *vertex = box->AddObject(CreateTableVertex({100, 100}, catalog), TDCMode::Interactive);
+  box->ClearSelection();
+
+  // The lines keep their NOT NULL codes: the key is no part of the diagram's data.
+  const std::vector<std::string> lines = {"ORDERNO=1", "LINENO=1",   "PRODNO=1",
+                                          "QTY=1",     "PRICE=1",    "DISCOUNT=-1"};
+  EXPECT_EQ(static_cast<TDCVertex *>(vertex)->Style().FindListItem(kFieldsItem)->Lines.Lines,
+            lines);
+
+  const QColor gold(212, 160, 23);
+  auto marks = [&](const QImage &image) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 6; ++i) {
+      const QRect icon(24, 73 + 12 * i + 2, 10, 10);
+      seen.push_back(CountColor(image, icon, gold) > 5           ? "key"
+                     : CountColor(image, icon, NotNullRed) > 20 ? "not null"
+                                                                 : "");
+    }
+    return seen;
+  };
+  EXPECT_EQ(marks(Picture(*box)), (std::vector<std::string>{"not null", "not null", "not null",
+                                                            "not null", "not null", ""}));
+  box->OnGetLineIcon = KeyLineIcons(catalog);
+  box->update();
+  EXPECT_EQ(marks(Picture(*box)),
+            (std::vector<std::string>{"key", "key", "not null", "not null", "not null", ""}));
+}
