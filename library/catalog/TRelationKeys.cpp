@@ -97,6 +97,30 @@ TRelationKeys::ForeignKeysBetween(const std::string &source, const std::string &
   return found;
 }
 
+std::vector<TKeyJoin> TRelationKeys::KeyJoins(const std::string &source,
+                                              const std::string &target) const {
+  auto list = [](const std::vector<std::string> &names) {
+    std::string text;
+    for (const std::string &name : names)
+      text += (text.empty() ? "" : ", ") + name;
+    return text;
+  };
+  std::vector<TKeyJoin> joins;
+  for (const TRelationKey *key : ForeignKeysBetween(source, target)) {
+    TKeyJoin &join = joins.emplace_back();
+    join.Key = key;
+    // A key held by the source pairs its own fields first; a key of the target pairs the
+    // referenced fields (the source's) first. A self-reference is held by the source.
+    const bool heldBySource = key->Relation == source && key->RefRelation == target;
+    for (std::size_t i = 0; i < key->Fields.size() && i < key->RefFields.size(); ++i)
+      join.Pairs.emplace_back(heldBySource ? key->Fields[i] : key->RefFields[i],
+                              heldBySource ? key->RefFields[i] : key->Fields[i]);
+    join.Caption = key->Relation + " (" + list(key->Fields) + ") \xe2\x86\x92 " +
+                   key->RefRelation + " (" + list(key->RefFields) + ")";
+  }
+  return joins;
+}
+
 std::vector<const TRelationKey *> TRelationKeys::ForeignKeysOf(const std::string &relation) const {
   std::vector<const TRelationKey *> found;
   for (const TRelationKey &key : Keys_)

@@ -5,6 +5,7 @@
 // CHAR(31) columns.
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TFbConnection;
@@ -20,6 +21,16 @@ struct TRelationKey {
   std::vector<std::string> RefFields;
 
   bool operator==(const TRelationKey &) const = default;
+};
+
+// One way to join a line's two relations by a foreign key.
+struct TKeyJoin {
+  const TRelationKey *Key = nullptr;
+  // The key's field pairs in segment order, each as (field of the line's source, field of
+  // its target), whichever of the two holds the key.
+  std::vector<std::pair<std::string, std::string>> Pairs;
+  // How a choice names the key: "ORDERS (CUSTNO) → CUSTOMER (CUSTNO)".
+  std::string Caption;
 };
 
 class TRelationKeys {
@@ -47,6 +58,8 @@ public:
   // to target offers the first one.
   std::vector<const TRelationKey *> ForeignKeysBetween(const std::string &source,
                                                       const std::string &target) const;
+  // ForeignKeysBetween(source, target) as field pairs oriented from source to target.
+  std::vector<TKeyJoin> KeyJoins(const std::string &source, const std::string &target) const;
   // The foreign keys of the relation and the foreign keys that reference it.
   std::vector<const TRelationKey *> ForeignKeysOf(const std::string &relation) const;
   // True when the domain (RDB$FIELD_SOURCE of a field) is declared NOT NULL.

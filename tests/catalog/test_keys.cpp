@@ -115,6 +115,29 @@ TEST_F(Keys, KeysBetweenTwoRelationsComeTargetFirst) {
   EXPECT_EQ(DM.Keys.ForeignKeysOf("STAFF").size(), 5u); // BOSS, MENTOR, REGION, and two in
 }
 
+TEST_F(Keys, KeyJoinsPairFieldsFromTheLinesSourceToItsTarget) {
+  using TPairs = std::vector<std::pair<std::string, std::string>>;
+  // Drawn from the referenced relation, a two-field key pairs in segment order.
+  std::vector<TKeyJoin> joins = DM.Keys.KeyJoins("PERIOD", "SALE LINE");
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_EQ(joins[0].Pairs, (TPairs{{"MONTH_NO", "S_MONTH"}, {"YEAR_NO", "S_YEAR"}}));
+  EXPECT_EQ(joins[0].Caption,
+            "SALE LINE (S_MONTH, S_YEAR) \xe2\x86\x92 PERIOD (MONTH_NO, YEAR_NO)");
+  joins = DM.Keys.KeyJoins("SALE LINE", "PERIOD");
+  EXPECT_EQ(joins[0].Pairs, (TPairs{{"S_MONTH", "MONTH_NO"}, {"S_YEAR", "YEAR_NO"}}));
+  // Two keys between one pair; a key to a unique constraint.
+  joins = DM.Keys.KeyJoins("STAFF", "SALE LINE");
+  ASSERT_EQ(joins.size(), 2u);
+  EXPECT_EQ(joins[0].Pairs, (TPairs{{"BADGE", "BUYER_BADGE"}}));
+  EXPECT_EQ(joins[1].Pairs, (TPairs{{"ID", "SELLER"}}));
+  // A relation to itself: the referencing field on the source's side.
+  joins = DM.Keys.KeyJoins("STAFF", "STAFF");
+  ASSERT_EQ(joins.size(), 2u);
+  EXPECT_EQ(joins[0].Pairs.front().second, "ID");
+  EXPECT_EQ(joins[1].Pairs.front().second, "ID");
+  EXPECT_TRUE(DM.Keys.KeyJoins("REGION", "PERIOD").empty());
+}
+
 TEST_F(Keys, NotNullFollowsTheFieldOrItsDomain) {
   struct TCase {
     std::string Relation;
