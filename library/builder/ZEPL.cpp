@@ -97,6 +97,7 @@ TZEPBuilderFrm::~TZEPBuilderFrm() {
   FDiagramBox->OnDragOver = nullptr;
   FDiagramBox->OnDragDrop = nullptr;
   FDiagramBox->AfterAddObject = nullptr;
+  FDiagramBox->OnGetLineIcon = nullptr;
   qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
   if (FQuerys.Messenger() == this)
     FQuerys.SetMessenger(nullptr);
@@ -224,6 +225,8 @@ void TZEPBuilderFrm::ConnectHandlers() {
   FDiagramBox->OnDragDrop = [tables](QObject *source, TDCPoint point) {
     tables->DiagramBoxDragDrop(source, point);
   };
+  // Primary-key fields show the key icon, taken from the catalog as the boxes are drawn.
+  FDiagramBox->OnGetLineIcon = KeyLineIcons(FRelations);
   FDiagramBox->AfterAddObject = [this](TDCObject *object, TDCMode mode) {
     DiagramBoxAfterAddObject(object, mode);
     return true;

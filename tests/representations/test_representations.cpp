@@ -380,7 +380,7 @@ TEST(KeyIcons, PrimaryKeyFieldsShowTheKeyInPlaceOfTheNotNullMark) {
   box->resize(700, 400);
   area.setWidget(box);
   ASSERT_TRUE(catalog.Relations.Locate("RDB$RELATION_NAME", std::string("ORDER_LINE")));
-  TDCObject *vertex = box->AddObject(CreateTableVertex({100, 100}, catalog), TDCMode::Interactive);
+  TDCObject *vertex = box->AddObject(CreateTableVertex({100, 100}, catalog, Styles()), TDCMode::Interactive);
   box->ClearSelection();
 
   // The lines keep their NOT NULL codes: the key is no part of the diagram's data.
