@@ -95,7 +95,8 @@ void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Or
 
 void TDCDiagramBox::DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRect &Area) {
   // Pictures outside the canvas (DCExport.h) draw with the same screen context.
-  const TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
+  TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
+  context.LineIcon = OnGetLineIcon;
   std::vector<TDCCustomEdge *> edges;
   std::vector<TDCCustomVertex *> vertices;
   FDiagram.ObjectsIn(Area, edges, vertices);
