@@ -86,6 +86,30 @@ QIcon SaveDesign() {
   });
 }
 
+QIcon ExportPicture() {
+  return Draw([](QPainter &p) {
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 4.5, 12, 12));
+    p.setBrush(QColor(90, 160, 90));
+    p.drawPolygon(QPolygonF({{2.5, 15.5}, {6.5, 9.5}, {9.5, 13}, {12.5, 15.5}}));
+    Arrow(p, QPolygonF({{11, 5}, {15, 5}, {15, 2}, {19, 6.5}, {15, 11}, {15, 8}, {11, 8}}),
+          QColor(60, 90, 160));
+  });
+}
+
+QIcon PrintPicture() {
+  return Draw([](QPainter &p) {
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 2.5, 9, 6));
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRect(QRectF(1.5, 7.5, 17, 7));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 12.5, 9, 5));
+  });
+}
+
 QIcon Up() {
   return Draw([](QPainter &p) {
     Arrow(p, QPolygonF({{10, 3}, {17, 12}, {13, 12}, {13, 17}, {7, 17}, {7, 12}, {3, 12}}),

@@ -9,6 +9,8 @@ QIcon AddLink();        // two boxes joined by a line: draw a join
 QIcon Zoom();           // a magnifying glass
 QIcon LoadDesign();     // an open folder
 QIcon SaveDesign();     // a disk
+QIcon ExportPicture();  // a picture with an arrow out of it
+QIcon PrintPicture();   // a printer
 QIcon Up();             // move the current row up
 QIcon Down();           // move the current row down
 QIcon AddToList();      // an arrow to the right: take the column into the list

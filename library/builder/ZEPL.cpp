@@ -130,6 +130,13 @@ void TZEPBuilderFrm::BuildToolBar() {
     bar->addWidget(button);
     button->hide();
   }
+  bar->addSpacing(24);
+  FExportDiagramBtn = SpeedButton(FSpeedPanel, "ExportDiagramBtn", BuilderIcons::ExportPicture(),
+                                  "Export diagram...");
+  FPrintDiagramBtn = SpeedButton(FSpeedPanel, "PrintDiagramBtn", BuilderIcons::PrintPicture(),
+                                 "Print diagram...");
+  bar->addWidget(FExportDiagramBtn);
+  bar->addWidget(FPrintDiagramBtn);
   bar->addStretch();
 }
 
@@ -205,6 +212,10 @@ void TZEPBuilderFrm::ConnectHandlers() {
                  &TZEPBuilderFrm::SpeedButton3Click);
   ConnectGuarded(messenger, FSpeedButton2, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::SpeedButton2Click);
+  ConnectGuarded(messenger, FExportDiagramBtn, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::ExportDiagramBtnClick);
+  ConnectGuarded(messenger, FPrintDiagramBtn, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::PrintDiagramBtnClick);
   // The design buttons stay hidden, and a hidden button's shortcut never fires: the
   // window carries the keys itself.
   auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
@@ -264,6 +275,12 @@ void TZEPBuilderFrm::SetDesignFileDialogs(TDesignFileDialog saveDialog,
                                           TDesignFileDialog openDialog) {
   FSaveDialog = std::move(saveDialog);
   FOpenDialog = std::move(openDialog);
+}
+
+void TZEPBuilderFrm::SetPictureDialogs(TPictureFileDialog exportDialog,
+                                       TPrintDialog printDialog) {
+  FExportDialog = std::move(exportDialog);
+  FPrintDialog = std::move(printDialog);
 }
 
 // --- Page change, OK, Abort, closing ---
@@ -422,6 +439,10 @@ void TZEPBuilderFrm::SpeedButton2Click() {
     throw;
   }
 }
+
+void TZEPBuilderFrm::ExportDiagramBtnClick() { ExportDiagramPicture(FContext, FExportDialog); }
+
+void TZEPBuilderFrm::PrintDiagramBtnClick() { PrintDiagramPicture(FContext, FPrintDialog); }
 
 // --- The model's messenger and diagram ---
 

@@ -24,6 +24,8 @@
 #include "DCActors.h"
 #include "QuerysUI.h"
 
+#include "BuilderDiagramPicture.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -79,6 +81,9 @@ public:
   int PendingJoinNumber() const { return FPendingJoinNumber; }
   // The file dialogs of the design commands; empty functions stand for the standard ones.
   void SetDesignFileDialogs(TDesignFileDialog saveDialog, TDesignFileDialog openDialog);
+  // The dialogs of "Export diagram..." and "Print diagram..."; empty functions stand for the
+  // standard ones.
+  void SetPictureDialogs(TPictureFileDialog exportDialog, TPrintDialog printDialog);
 
   // --- Handlers ---
   // The page shown by SqlPageControl changed: lift the view restrictions, then set the
@@ -104,6 +109,10 @@ public:
   // design whose diagram fails to load leaves the window as after loading an empty
   // design; any other failure changes nothing.
   void SpeedButton2Click();
+  // "Export diagram..." (ExportDiagramBtn) and "Print diagram..." (PrintDiagramBtn): the
+  // diagram as the canvas shows it, at its zoom.
+  void ExportDiagramBtnClick();
+  void PrintDiagramBtnClick();
   // A line drawn from source to target in add-link mode: makes a join through the link
   // options dialog and answers its edge, or none when the join was refused or cancelled.
   std::unique_ptr<TDCCustomEdge> AddEdgeActorCreateEdge(TDCCustomVertex *source,
@@ -162,6 +171,8 @@ private:
   TDCZoomActor FZoomActor;
   TDesignFileDialog FSaveDialog;
   TDesignFileDialog FOpenDialog;
+  TPictureFileDialog FExportDialog;
+  TPrintDialog FPrintDialog;
   // The join whose edge is being added to the diagram.
   int FPendingJoinNumber = 0;
   bool FClosePermission = true;
@@ -174,6 +185,8 @@ private:
   QToolButton *FSpeedButton1 = nullptr;
   QToolButton *FSpeedButton2 = nullptr; // load a design; hidden
   QToolButton *FSpeedButton3 = nullptr; // save a design; hidden
+  QToolButton *FExportDiagramBtn = nullptr;
+  QToolButton *FPrintDiagramBtn = nullptr;
   QButtonGroup *FModeButtons = nullptr;
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;

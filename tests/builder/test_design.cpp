@@ -3,10 +3,14 @@
 // diagram and the sample database's catalog; the file base name; failures of missing,
 // damaged and foreign files; the hidden buttons and the keyboard shortcuts.
 #include "BuilderDesignCommands.h"
+#include "BuilderDiagramPicture.h"
+#include "DCExport.h"
 #include "ModelRows.h"
 #include "test_tables_fixture.h"
 
 #include <QButtonGroup>
+#include <QImage>
+#include <QPrinter>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -434,6 +438,66 @@ TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
   EXPECT_TRUE(Find<QToolButton>("SpeedButton2")->isHidden());
   EXPECT_TRUE(Find<QToolButton>("SpeedButton3")->isHidden());
   Window->BitBtn2Click();
+}
+
+TEST(PictureFileName, AddsTheChosenFiltersExtensionToANameWithoutAPictureType) {
+  const struct {
+    const char *Typed, *Filter, *Expected;
+  } cases[] = {
+      {"/d/orders", "PNG image (*.png)", "/d/orders.png"},
+      {"/d/orders", "SVG drawing (*.svg)", "/d/orders.svg"},
+      {"/d/orders.v1", "PDF document (*.pdf)", "/d/orders.v1.pdf"},
+      {"/d/orders.SVG", "PNG image (*.png)", "/d/orders.SVG"},
+      {"/d/orders", "", "/d/orders"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(PictureFileName(c.Typed, c.Filter), c.Expected) << c.Typed << " " << c.Filter;
+}
+
+// The window's export writes what the canvas shows, at the canvas's zoom; its print puts
+// the same picture on a page; an empty diagram is refused with a message before any dialog.
+TEST_F(DesignTest, ExportAndPrintShowTheDiagramAsTheCanvasPaintsIt) {
+  std::vector<std::string> asked;
+  const std::string png = Folder.File("orders.png"), pdf = Folder.File("orders.pdf");
+  Window->SetPictureDialogs(
+      [&](QWidget *) {
+        asked.push_back("export");
+        return std::optional<std::string>(png);
+      },
+      [&](QPrinter &printer, QWidget *) {
+        asked.push_back("print");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+      });
+  Find<QToolButton>("PrintDiagramBtn")->click();
+  Find<QToolButton>("ExportDiagramBtn")->click();
+  EXPECT_EQ(Script.Messages, (std::vector<std::string>{"The diagram has no objects to print",
+                                                       "The diagram has no objects to show"}));
+  EXPECT_EQ(asked, std::vector<std::string>{"export"});
+  EXPECT_FALSE(std::filesystem::exists(png));
+  Script.Messages.clear();
+  asked.clear();
+
+  BuildOrdersQuery();
+  TDCDiagramBox &box = *Find<TDCDiagramBox>("DiagramBox");
+  box.Diagram().ClearSelection();
+  box.SetScale(150);
+  Find<QToolButton>("ExportDiagramBtn")->click();
+  Find<QToolButton>("PrintDiagramBtn")->click();
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(asked, (std::vector<std::string>{"export", "print"}));
+
+  TDCPictureOptions options;
+  options.Scale = 150;
+  const QRect area = DCPictureArea(box.Diagram(), options);
+  ASSERT_FALSE(area.isEmpty());
+  QImage exported(QString::fromStdString(png));
+  ASSERT_FALSE(exported.isNull());
+  const QImage shown = box.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(exported.size(), area.size());
+  EXPECT_TRUE(exported.convertToFormat(QImage::Format_RGB32) == shown);
+  EXPECT_EQ(Text(pdf).rfind("%PDF", 0), 0u);
 }
 
 } // namespace
