@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 
@@ -61,6 +62,25 @@ TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent) {
   setTabOrder(Edit3, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
   Edit1->setFocus();
+}
+
+const char *const TFrmLogin::NoDatabaseText = "Enter the database: its file path or alias.";
+const char *const TFrmLogin::NoUserText = "Enter the user name.";
+const char *const TFrmLogin::NoPasswordText =
+    "Enter the password: the builder does not connect without one.";
+
+void TFrmLogin::accept() {
+  const struct {
+    QLineEdit *Edit;
+    const char *Text;
+  } required[] = {{Edit1, NoDatabaseText}, {Edit2, NoUserText}, {Edit3, NoPasswordText}};
+  for (const auto &box : required)
+    if (box.Edit->text().isEmpty()) {
+      QMessageBox::information(this, windowTitle(), QString::fromLatin1(box.Text));
+      box.Edit->setFocus();
+      return;
+    }
+  QDialog::accept();
 }
 
 void TFrmLogin::Prefill(const std::string &database, const std::string &user) {

@@ -31,4 +31,15 @@ public:
   QLineEdit *Edit3; // password, masked
   QPushButton *BitBtn1;
   QPushButton *BitBtn2;
+
+  // The texts that OK shows when a box is empty: the builder cannot connect without the
+  // database, the user name and the password.
+  static const char *const NoDatabaseText;
+  static const char *const NoUserText;
+  static const char *const NoPasswordText;
+
+public slots:
+  // OK: ends the dialog when every box has a text; else says which one is empty, gives
+  // it the focus and stays open.
+  void accept() override;
 };

@@ -18,13 +18,18 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +44,48 @@ constexpr int SqlPageHeight = 195;
 
 const char *const SameSourceAndTarget = "Source and Target have to be different";
 const char *const JoinWithoutFields = " You have entered a Join with no fields ? Could not join !";
+const char *const DiscardQuestion = "Discard this query?";
+const char *const CloseRefused = "The last OK could not generate the statement, so the window "
+                                 "stays open: correct the query and press OK, or press Abort "
+                                 "to discard it.";
+
+// The editors of the window, whose edit Escape cancels: text boxes and editable combo
+// boxes that take input. A cell editor of a grid and the SQL editor handle Escape
+// themselves.
+bool IsEditor(const QWidget *widget) {
+  if (const auto *box = qobject_cast<const QComboBox *>(widget))
+    return box->isEditable();
+  if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+    return !edit->isReadOnly();
+  if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+    return !text->isReadOnly();
+  if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+    return !text->isReadOnly();
+  return false;
+}
+
+QString EditorText(const QWidget *editor) {
+  if (const auto *box = qobject_cast<const QComboBox *>(editor))
+    return box->currentText();
+  if (const auto *edit = qobject_cast<const QLineEdit *>(editor))
+    return edit->text();
+  if (const auto *text = qobject_cast<const QPlainTextEdit *>(editor))
+    return text->toPlainText();
+  if (const auto *text = qobject_cast<const QTextEdit *>(editor))
+    return text->toPlainText();
+  return {};
+}
+
+void SetEditorText(QWidget *editor, const QString &text) {
+  if (auto *box = qobject_cast<QComboBox *>(editor))
+    box->setEditText(text);
+  else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    edit->setText(text);
+  else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+    plain->setPlainText(text);
+  else if (auto *rich = qobject_cast<QTextEdit *>(editor))
+    rich->setPlainText(text);
+}
 
 QToolButton *SpeedButton(QWidget *parent, const char *name, const QIcon &icon, const char *hint) {
   QToolButton *button = NamedToolButton(parent, name, icon);
@@ -89,6 +136,8 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   BuildButtonStrip();
   FormCreate();
   ConnectHandlers();
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget *, QWidget *now) { EditorFocused(now); });
 }
 
 TZEPBuilderFrm::~TZEPBuilderFrm() {
@@ -329,8 +378,39 @@ void TZEPBuilderFrm::TryClose(int modalResult) {
     done(modalResult);
 }
 
+bool TZEPBuilderFrm::HasQuery() const {
+  return FQuerys.VirtualTables.Active() && FQuerys.VirtualTables.RecordCount() > 0;
+}
+
 void TZEPBuilderFrm::reject() {
-  TryClose(mrCancel);
+  Guarded(FMessenger, [this] {
+    if (!FormCloseQuery()) {
+      FMessenger.ShowMessage(CloseRefused);
+      return;
+    }
+    if (HasQuery() && !FMessenger.AskYesNo(DiscardQuestion))
+      return;
+    done(mrCancel);
+  });
+}
+
+void TZEPBuilderFrm::EditorFocused(QWidget *now) {
+  if (now != nullptr && IsEditor(now) && isAncestorOf(now)) {
+    FFocusedEditor = now;
+    FFocusedEditorText = EditorText(now);
+  }
+}
+
+void TZEPBuilderFrm::keyPressEvent(QKeyEvent *event) {
+  QWidget *focused = QApplication::focusWidget();
+  if (event->matches(QKeySequence::Cancel) && focused != nullptr && IsEditor(focused) &&
+      isAncestorOf(focused)) {
+    if (focused == FFocusedEditor && EditorText(focused) != FFocusedEditorText)
+      SetEditorText(focused, FFocusedEditorText);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 // --- Diagram mode ---

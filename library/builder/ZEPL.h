@@ -27,6 +27,8 @@
 #include "BuilderDiagramPicture.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +99,8 @@ public:
   // The close query of every way of closing: allowed exactly when the close permission
   // is true. It is true in a new window; only OK and Abort change it.
   bool FormCloseQuery() const;
+  // Whether the query has anything to lose: a relation on the diagram.
+  bool HasQuery() const;
   // The mode buttons: edit, add link, zoom.
   void EditDGBtnClick();
   void AddLnkBtnClick();
@@ -143,8 +147,13 @@ public:
   TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
 
 protected:
-  // The close box and Escape: closes with mrCancel when the close query allows it.
+  // The close box and Escape outside an editor: closes with mrCancel when the close query
+  // allows it (else says why) and, while the query has a relation, the user confirms
+  // "Discard this query?". Abort discards without asking.
   void reject() override;
+  // Escape inside an editor of the window cancels that edit only: the editor gets back
+  // the text it held when it took the focus, and the window stays open.
+  void keyPressEvent(QKeyEvent *event) override;
   // The first show places the window (PlaceWindow) over its parent, else over the
   // application's active window (the host's), else in the middle of the screen.
   void showEvent(QShowEvent *event) override;
@@ -161,6 +170,8 @@ private:
   void FormCreate();
   // Ends the modal run with modalResult when the close query allows it.
   void TryClose(int modalResult);
+  // Remembers the text of an editor of this window that just took the focus.
+  void EditorFocused(QWidget *now);
 
   TQuerysDM &FQuerys;
   TRelationsDM &FRelations;
@@ -177,6 +188,9 @@ private:
   int FPendingJoinNumber = 0;
   bool FClosePermission = true;
   std::string FResultText;
+  // The editor that has the focus and its text when it took it (for Escape).
+  QPointer<QWidget> FFocusedEditor;
+  QString FFocusedEditorText;
 
   // --- Controls; each carries its member's name (without the F) as object name ---
   QWidget *FSpeedPanel = nullptr;

@@ -164,12 +164,14 @@ TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
 }
 
 TEST_F(RunTest, CloseBoxEndsTheRunWithoutText) {
+  Script.Answers = {true};
   const auto sql = Run([](TZEPBuilderFrm &window) {
     BuildJoinedQuery(window);
     window.close();
   });
   EXPECT_FALSE(sql.has_value());
   EXPECT_TRUE(UserActed);
+  EXPECT_EQ(Script.Questions, std::vector<std::string>{"Discard this query?"});
 }
 
 TEST_F(RunTest, EmptySettingReturnsNullWithoutWindowAndEmptiesTheModel) {

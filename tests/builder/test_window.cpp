@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,6 +35,10 @@ using namespace modeltest;
 namespace {
 
 const char *const NoTableMessage = "Could not create a Sql Statement without a selected Table";
+const char *const DiscardQuestion = "Discard this query?";
+const char *const CloseRefused = "The last OK could not generate the statement, so the window "
+                                 "stays open: correct the query and press OK, or press Abort "
+                                 "to discard it.";
 
 class WindowTest : public buildertest::BuilderFixture {
 protected:
@@ -131,6 +136,83 @@ TEST_F(WindowTest, CloseBoxClosesAFreshWindowWithResultTwo) {
   EXPECT_EQ(Window->result(), mrCancel);
 }
 
+// Escape in an editor takes back what was typed there since it took the focus; the
+// window stays open and the query as it was.
+TEST_F(WindowTest, EscapeInAnEditorCancelsThatEditOnly) {
+  Open();
+  AddTable(Querys, "CUSTOMER", "r0");
+  ShowPage("Where");
+  QTest::mouseClick(Find<QPushButton>("AddWhereClouseBtn"), Qt::LeftButton);
+  Find<QComboBox>("Expression1Cmb")->setEditText("r0.CUSTNO");
+
+  const auto text = [](const QWidget *editor) {
+    if (const auto *box = qobject_cast<const QComboBox *>(editor))
+      return box->currentText();
+    return qobject_cast<const QLineEdit *>(editor)->text();
+  };
+  const struct {
+    const char *Page, *Editor;
+  } cases[] = {
+      {"Where", "Expression2Cmb"},
+      {"Where", "Expression1Cmb"}, // keeps the text it had before, not an empty one
+      {"Tables", "LocateEdit"},
+  };
+  for (const auto &c : cases) {
+    ShowPage(c.Page);
+    auto *editor = Find<QWidget>(c.Editor);
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); })) << c.Editor;
+    const QString before = text(editor);
+    QTest::keyClicks(QApplication::focusWidget(), "typed");
+    ASSERT_NE(text(editor), before) << c.Editor;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Window->isVisible()) << c.Editor;
+    EXPECT_EQ(text(editor), before) << c.Editor;
+  }
+  EXPECT_EQ(Find<QComboBox>("Expression1Cmb")->currentText(), "r0.CUSTNO");
+  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 1);
+  EXPECT_TRUE(Script.Questions.empty());
+}
+
+// The close box and Escape outside an editor ask before a query with relations is
+// thrown away; a fresh window and Abort do not ask.
+TEST_F(WindowTest, ClosingAQueryWithRelationsAsksFirst) {
+  const struct {
+    const char *Case;
+    std::function<void(TZEPBuilderFrm &)> Close;
+  } ways[] = {
+      {"close box", [](TZEPBuilderFrm &w) { w.close(); }},
+      {"Escape",
+       [](TZEPBuilderFrm &w) {
+         auto *grid = buildertest::Control<QWidget>(w, "JoinsGrid");
+         grid->setFocus();
+         QTest::keyClick(grid, Qt::Key_Escape);
+       }},
+  };
+  for (const auto &way : ways)
+    for (const bool yes : {false, true}) {
+      Window.reset();
+      Window = NewWindow();
+      Open();
+      AddTable(Querys, "CUSTOMER", "r0");
+      Script.Questions.clear();
+      Script.Answers = {yes};
+      way.Close(*Window);
+      EXPECT_EQ(Script.Questions, std::vector<std::string>{DiscardQuestion}) << way.Case;
+      EXPECT_EQ(Window->isVisible(), !yes) << way.Case << " " << yes;
+      if (yes) {
+        EXPECT_EQ(Window->result(), mrCancel) << way.Case;
+      } else {
+        EXPECT_EQ(Querys.VirtualTables.RecordCount(), 1) << way.Case;
+        Script.Questions.clear();
+        QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton); // Abort never asks
+        EXPECT_EQ(Window->result(), mrAbort) << way.Case;
+        EXPECT_TRUE(Script.Questions.empty()) << way.Case;
+      }
+    }
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
 TEST_F(WindowTest, OkWithoutTableKeepsTheWindowOpenUntilAbort) {
   Open();
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
@@ -139,12 +221,16 @@ TEST_F(WindowTest, OkWithoutTableKeepsTheWindowOpenUntilAbort) {
   EXPECT_EQ(Window->ResultText(), "");
   EXPECT_FALSE(Window->FormCloseQuery());
 
-  // Neither the close box nor Escape closes it now.
+  // Neither the close box nor Escape closes it now, and each refusal says why.
   Window->close();
   EXPECT_TRUE(Window->isVisible());
-  QTest::keyClick(Window.get(), Qt::Key_Escape);
+  Find<QPushButton>("BitBtn3")->setFocus();
+  QTest::keyClick(Find<QPushButton>("BitBtn3"), Qt::Key_Escape);
   EXPECT_TRUE(Window->isVisible());
-  EXPECT_EQ(Script.Messages.size(), 1u); // refused without a message
+  ASSERT_EQ(Script.Messages.size(), 3u);
+  for (const std::size_t refusal : {1u, 2u})
+    EXPECT_EQ(Script.Messages[refusal], CloseRefused);
+  EXPECT_TRUE(Script.Questions.empty());
 
   QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
   EXPECT_FALSE(Window->isVisible());

@@ -2,10 +2,13 @@
 #include "HostTestSupport.h"
 #include "LoginFrm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -83,10 +86,45 @@ TEST(LoginFrm, EndsWithOkOrAbort) {
   };
   for (const auto &c : cases) {
     TFrmLogin login;
+    login.Prefill("employee", "SYSDBA");
+    login.Edit3->setText("secret");
     login.show();
     c.End(login);
     EXPECT_EQ(login.result(), c.Result) << c.Case;
     EXPECT_FALSE(login.isVisible()) << c.Case;
+  }
+}
+
+// OK with an empty box is refused with a message that names the box, which then has
+// the focus; the dialog stays open.
+TEST(LoginFrm, OkWithAnEmptyBoxSaysWhichOne) {
+  const struct {
+    const char *Database, *User, *Password;
+    const char *Text;
+    const char *Focused;
+  } cases[] = {
+      {"employee", "SYSDBA", "", TFrmLogin::NoPasswordText, "Edit3"},
+      {"employee", "", "secret", TFrmLogin::NoUserText, "Edit2"},
+      {"", "SYSDBA", "", TFrmLogin::NoDatabaseText, "Edit1"},
+  };
+  for (const auto &c : cases) {
+    TFrmLogin login;
+    login.Prefill(c.Database, c.User);
+    login.Edit3->setText(QString::fromLatin1(c.Password));
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        shown = box->text();
+        box->accept();
+      }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(shown, c.Text) << c.Focused;
+    EXPECT_TRUE(login.isVisible()) << c.Focused;
+    EXPECT_EQ(login.result(), 0) << c.Focused;
+    EXPECT_EQ(login.focusWidget(), login.findChild<QWidget *>(c.Focused)) << c.Focused;
   }
 }
 
