@@ -1,16 +1,93 @@
 #include "BuilderSqlPage.h"
 
+#include "BuilderContext.h"
+#include "BuilderSqlPagePreview.h"
+#include "BuilderWidgets.h"
+#include "DMQuerys.h"
+#include "DMRelations.h"
+#include "TFbError.h"
+#include "TGuard.h"
+
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-TSqlPage::TSqlPage(QWidget *parent) : QWidget(parent) {
+namespace {
+
+const char *const PreviewRunningText = "A preview is already running";
+const char *const CheckWhileRunningText =
+    "A preview is running: cancel it or wait until it ends before checking";
+const char *const NoStatementText = "No statement";
+const char *const CopiedText = "Statement copied to the clipboard";
+const char *const NoPlanText = "Firebird reports no plan for this statement";
+constexpr int MaxRowLimit = 100000;
+constexpr int TickMilliseconds = 100;
+
+QString RowsText(std::size_t rows) {
+  return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+}
+
+QString ColumnsText(const std::vector<std::string> &columns) {
+  QStringList names;
+  for (const std::string &name : columns)
+    names << QString::fromUtf8(name);
+  return QStringLiteral("%1 output column%2: %3")
+      .arg(columns.size())
+      .arg(columns.size() == 1 ? "" : "s")
+      .arg(names.join(QStringLiteral(", ")));
+}
+
+QToolButton *CommandButton(QWidget *parent, const char *name, const QIcon &icon,
+                           const char *caption, const QKeySequence &key, const char *hint) {
+  QToolButton *button = NamedToolButton(parent, name, icon);
+  button->setText(QString::fromLatin1(caption));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setIconSize(QSize(16, 16));
+  if (!key.isEmpty())
+    button->setShortcut(key);
+  button->setToolTip(
+      key.isEmpty() ? QString::fromLatin1(hint)
+                    : QStringLiteral("%1 (%2)")
+                          .arg(QString::fromLatin1(hint), key.toString(QKeySequence::NativeText)));
+  return button;
+}
+
+} // namespace
+
+TSqlPage::TSqlPage(const TBuilderContext &context, QWidget *parent)
+    : QWidget(parent), FContext(context) {
   setObjectName(QStringLiteral("Sql"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  GenQuerySql = new QsciScintilla(this);
+  layout->setSpacing(2);
+  BuildToolBar();
+
+  PreviewSplitter = new QSplitter(Qt::Vertical, this);
+  PreviewSplitter->setObjectName(QStringLiteral("PreviewSplitter"));
+  PreviewSplitter->setChildrenCollapsible(false);
+  layout->addWidget(PreviewSplitter, 1);
+
+  auto *editorPane = new QWidget(PreviewSplitter);
+  auto *editorLayout = new QVBoxLayout(editorPane);
+  editorLayout->setContentsMargins(0, 0, 0, 0);
+  editorLayout->setSpacing(2);
+  GenQuerySql = new QsciScintilla(editorPane);
   GenQuerySql->setObjectName(QStringLiteral("GenQuerySql"));
   SqlSyntax = new QsciLexerSQL(GenQuerySql);
   SqlSyntax->setObjectName(QStringLiteral("SqlSyntax"));
@@ -23,9 +100,326 @@ TSqlPage::TSqlPage(QWidget *parent) : QWidget(parent) {
   GenQuerySql->setTabWidth(8);
   GenQuerySql->setMarginWidth(1, 0);
   GenQuerySql->setWrapMode(QsciScintilla::WrapNone);
-  layout->addWidget(GenQuerySql);
+  GenQuerySql->indicatorDefine(QsciScintilla::SquiggleIndicator, ErrorIndicator);
+  GenQuerySql->setIndicatorForegroundColor(QColor(Qt::red), ErrorIndicator);
+  editorLayout->addWidget(GenQuerySql, 1);
+
+  MessageLine = new QLabel(editorPane);
+  MessageLine->setObjectName(QStringLiteral("MessageLine"));
+  MessageLine->setWordWrap(true);
+  MessageLine->setTextFormat(Qt::PlainText);
+  MessageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  editorLayout->addWidget(MessageLine);
+
+  PlanText = new QPlainTextEdit(editorPane);
+  PlanText->setObjectName(QStringLiteral("PlanText"));
+  PlanText->setReadOnly(true);
+  PlanText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  PlanText->setMaximumHeight(80);
+  PlanText->hide();
+  editorLayout->addWidget(PlanText);
+
+  auto *gridPane = new QWidget(PreviewSplitter);
+  gridPane->setObjectName(QStringLiteral("PreviewPane"));
+  auto *gridLayout = new QVBoxLayout(gridPane);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->setSpacing(2);
+  FGridModel = new TPreviewGridModel(this);
+  FGridModel->setObjectName(QStringLiteral("PreviewRows"));
+  PreviewGrid = new QTableView(gridPane);
+  PreviewGrid->setObjectName(QStringLiteral("PreviewGrid"));
+  PreviewGrid->setModel(FGridModel);
+  PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  PreviewGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+  PreviewGrid->setWordWrap(false);
+  PreviewGrid->verticalHeader()->setDefaultSectionSize(
+      PreviewGrid->verticalHeader()->minimumSectionSize());
+  gridLayout->addWidget(PreviewGrid, 1);
+  RowsLine = new QLabel(gridPane);
+  RowsLine->setObjectName(QStringLiteral("RowsLine"));
+  gridLayout->addWidget(RowsLine);
+  gridPane->hide();
+  PreviewSplitter->setStretchFactor(0, 1);
+  PreviewSplitter->setStretchFactor(1, 1);
+
+  FTicker = new QTimer(this);
+  FTicker->setObjectName(QStringLiteral("PreviewTicker"));
+  FTicker->setInterval(TickMilliseconds);
+
+  TMessenger &messenger = FContext.Messenger();
+  ConnectGuarded(messenger, CheckBtn, &QToolButton::clicked, this, &TSqlPage::CheckBtnClick);
+  ConnectGuarded(messenger, PreviewBtn, &QToolButton::clicked, this, &TSqlPage::PreviewBtnClick);
+  ConnectGuarded(messenger, CopyBtn, &QToolButton::clicked, this, &TSqlPage::CopyBtnClick);
+  ConnectGuarded(messenger, CancelBtn, &QToolButton::clicked, this, &TSqlPage::CancelBtnClick);
+  ConnectGuarded(messenger, PlanBtn, &QToolButton::toggled, this, &TSqlPage::PlanBtnToggled);
+  ConnectGuarded(messenger, FTicker, &QTimer::timeout, this, &TSqlPage::Tick);
+  connect(GenQuerySql, &QsciScintilla::textChanged, this, &TSqlPage::ClearMark);
+  SetBusy(false);
+}
+
+TSqlPage::~TSqlPage() {
+  FPreview.reset();
+}
+
+void TSqlPage::BuildToolBar() {
+  auto *bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("SqlToolBar"));
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(2, 2, 2, 0);
+  row->setSpacing(4);
+  QStyle *look = style();
+  CheckBtn = CommandButton(bar, "CheckBtn", look->standardIcon(QStyle::SP_DialogApplyButton),
+                           "Check", QKeySequence(Qt::Key_F9),
+                           "Prepare the statement without running it");
+  PreviewBtn = CommandButton(bar, "PreviewBtn", look->standardIcon(QStyle::SP_MediaPlay),
+                             "Preview", QKeySequence(Qt::Key_F5),
+                             "Run the statement and show its first rows");
+  RowLimitEdit = new QSpinBox(bar);
+  RowLimitEdit->setObjectName(QStringLiteral("RowLimitEdit"));
+  RowLimitEdit->setRange(1, MaxRowLimit);
+  RowLimitEdit->setValue(DefaultRowLimit);
+  RowLimitEdit->setSuffix(QStringLiteral(" rows"));
+  RowLimitEdit->setToolTip(QStringLiteral("The most rows a preview fetches"));
+  CopyBtn = CommandButton(
+      bar, "CopyBtn",
+      QIcon::fromTheme(QStringLiteral("edit-copy"),
+                       look->standardIcon(QStyle::SP_FileDialogContentsView)),
+      "Copy", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+      "Copy the statement to the clipboard");
+  PlanBtn = CommandButton(bar, "PlanBtn", QIcon(), "Plan", QKeySequence(),
+                          "Show the plan Firebird chose for the statement");
+  PlanBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  PlanBtn->setCheckable(true);
+  BusyBar = new QProgressBar(bar);
+  BusyBar->setObjectName(QStringLiteral("BusyBar"));
+  BusyBar->setRange(0, 0);
+  BusyBar->setTextVisible(false);
+  BusyBar->setMaximumWidth(80);
+  BusyBar->setMaximumHeight(14);
+  ElapsedLabel = new QLabel(bar);
+  ElapsedLabel->setObjectName(QStringLiteral("ElapsedLabel"));
+  CancelBtn = CommandButton(bar, "CancelBtn", look->standardIcon(QStyle::SP_BrowserStop),
+                            "Cancel", QKeySequence(), "Stop the running preview");
+
+  for (QWidget *control : std::initializer_list<QWidget *>{CheckBtn, PreviewBtn, RowLimitEdit,
+                                                           CopyBtn, PlanBtn})
+    row->addWidget(control);
+  row->addStretch();
+  for (QWidget *control : std::initializer_list<QWidget *>{BusyBar, ElapsedLabel, CancelBtn})
+    row->addWidget(control);
+  static_cast<QVBoxLayout *>(layout())->addWidget(bar);
 }
 
 void TSqlPage::SetSql(const std::string &sql) {
   GenQuerySql->setText(QString::fromStdString(sql));
+  ClearMark();
+  PlanText->clear();
+}
+
+std::string TSqlPage::Generate() {
+  SetSql(std::string());
+  std::string sql = FContext.Querys().BuildSQL();
+  SetSql(sql);
+  return sql;
+}
+
+bool TSqlPage::PreviewRunning() const {
+  return FPreview != nullptr;
+}
+
+void TSqlPage::ShowLine(const QString &text, bool error) {
+  MessageLine->setText(text);
+  QPalette colours = MessageLine->palette();
+  colours.setColor(QPalette::WindowText,
+                   error ? QColor(Qt::darkRed) : palette().color(QPalette::WindowText));
+  MessageLine->setPalette(colours);
+}
+
+void TSqlPage::ClearMark() {
+  const int lines = GenQuerySql->lines();
+  if (lines > 0)
+    GenQuerySql->clearIndicatorRange(0, 0, lines - 1, GenQuerySql->lineLength(lines - 1),
+                                     ErrorIndicator);
+}
+
+void TSqlPage::MarkPlace(int line, int column) {
+  ClearMark();
+  if (line < 1 || column < 1 || line > GenQuerySql->lines())
+    return;
+  const int row = line - 1;
+  QString text = GenQuerySql->text(row);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+    text.chop(1);
+  int first = std::min(column - 1, std::max<int>(0, static_cast<int>(text.size()) - 1));
+  // The word that begins at the place, else the one character there.
+  int last = first;
+  const auto inWord = [&](int i) {
+    const QChar c = text.at(i);
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+  };
+  while (last < text.size() && inWord(last))
+    ++last;
+  if (last == first)
+    last = std::min<int>(first + 1, static_cast<int>(text.size()));
+  if (last > first)
+    GenQuerySql->fillIndicatorRange(row, first, row, last, ErrorIndicator);
+  GenQuerySql->setCursorPosition(row, first);
+  GenQuerySql->ensureCursorVisible();
+}
+
+void TSqlPage::SetBusy(bool busy) {
+  BusyBar->setVisible(busy);
+  ElapsedLabel->setVisible(busy);
+  CancelBtn->setVisible(busy);
+  CancelBtn->setEnabled(busy);
+  if (busy) {
+    FStarted.start();
+    ElapsedLabel->setText(QStringLiteral("Running 0.0 s"));
+    FTicker->start();
+  } else {
+    FTicker->stop();
+  }
+}
+
+// --- Check ---
+
+void TSqlPage::CheckBtnClick() {
+  if (PreviewRunning()) {
+    ShowLine(QString::fromLatin1(CheckWhileRunningText), true);
+    return;
+  }
+  const std::string sql = Generate();
+  if (sql.empty()) {
+    ShowLine(QString::fromLatin1(NoStatementText), true);
+    return;
+  }
+  try {
+    const TFbConnection::TDescription description =
+        FContext.Relations().MasterConnection.Describe(sql);
+    ShowLine(QStringLiteral("Statement is valid; ") + ColumnsText(description.Columns), false);
+    PlanText->setPlainText(description.Plan.empty() ? QString::fromLatin1(NoPlanText)
+                                                    : QString::fromUtf8(description.Plan));
+  } catch (const TFbError &error) {
+    ShowLine(QString::fromUtf8(error.what()), true);
+    MarkPlace(error.Line(), error.Column());
+  } catch (const std::exception &error) {
+    ShowLine(QString::fromUtf8(error.what()), true);
+  }
+}
+
+void TSqlPage::PlanBtnToggled(bool shown) {
+  PlanText->setVisible(shown);
+  if (shown && PlanText->toPlainText().isEmpty() && !PreviewRunning())
+    CheckBtnClick();
+}
+
+// --- Copy ---
+
+void TSqlPage::CopyBtnClick() {
+  const std::string sql = Generate();
+  if (sql.empty()) {
+    ShowLine(QString::fromLatin1(NoStatementText), true);
+    return;
+  }
+  QApplication::clipboard()->setText(QString::fromStdString(sql));
+  ShowLine(QString::fromLatin1(CopiedText), false);
+}
+
+// --- Preview ---
+
+void TSqlPage::PreviewBtnClick() {
+  if (PreviewRunning()) {
+    ShowLine(QString::fromLatin1(PreviewRunningText), true);
+    return;
+  }
+  const std::string sql = Generate();
+  if (sql.empty()) {
+    ShowLine(QString::fromLatin1(NoStatementText), true);
+    return;
+  }
+  FGridModel->Reset({});
+  FCaptionsShown = false;
+  FCancelling = false;
+  RowsLine->clear();
+  ShowLine(QString(), false);
+  PreviewGrid->parentWidget()->show();
+  FPreview = std::make_unique<TPreviewRun>(
+      FContext.Relations().MasterConnection, sql, static_cast<std::size_t>(RowLimitEdit->value()),
+      [this] {
+        QMetaObject::invokeMethod(this, &TSqlPage::PreviewProgress, Qt::QueuedConnection);
+      });
+  SetBusy(true);
+}
+
+void TSqlPage::PreviewProgress() {
+  if (!FPreview)
+    return;
+  // Finished is read before the rows are taken, so that no row arrives after the last
+  // take of a finished run.
+  const bool finished = FPreview->Finished();
+  if (!FCaptionsShown) {
+    std::vector<std::string> captions = FPreview->Captions();
+    if (!captions.empty()) {
+      FGridModel->Reset(captions);
+      FCaptionsShown = true;
+    }
+  }
+  FGridModel->AppendRows(FPreview->TakeRows());
+  if (FGridModel->rowCount() > 0)
+    RowsLine->setText(RowsText(static_cast<std::size_t>(FGridModel->rowCount())));
+  if (finished)
+    FinishPreview();
+}
+
+void TSqlPage::FinishPreview() {
+  std::unique_ptr<TPreviewRun> run = std::move(FPreview);
+  run->Stop(); // the worker has ended; this joins it
+  if (!FCaptionsShown)
+    FGridModel->Reset(run->Captions());
+  FGridModel->AppendRows(run->TakeRows());
+  const TPreviewOutcome outcome = run->Outcome();
+  run.reset();
+  SetBusy(false);
+  const std::size_t rows = static_cast<std::size_t>(FGridModel->rowCount());
+  if (outcome.Failed) {
+    ShowLine(QString::fromUtf8(outcome.Message), true);
+    MarkPlace(outcome.Line, outcome.Column);
+    RowsLine->setText(RowsText(rows) + QStringLiteral(" shown, the fetch stopped"));
+  } else if (outcome.Fetched.MoreAvailable) {
+    RowsLine->setText(RowsText(rows) + QStringLiteral(" shown, more available"));
+  } else {
+    RowsLine->setText(RowsText(rows));
+  }
+}
+
+void TSqlPage::CancelBtnClick() {
+  if (!FPreview)
+    return;
+  FCancelling = true;
+  FPreview->RequestCancel();
+}
+
+void TSqlPage::Tick() {
+  if (!FPreview)
+    return;
+  ElapsedLabel->setText(
+      QStringLiteral("Running %1 s").arg(static_cast<double>(FStarted.elapsed()) / 1000.0, 0, 'f', 1));
+  // Firebird drops a cancel that arrives between two calls of the worker: send it again
+  // until the worker has ended.
+  if (FCancelling)
+    FPreview->RequestCancel();
+}
+
+void TSqlPage::StopPreview() {
+  if (!FPreview)
+    return;
+  FCancelling = true;
+  FPreview->Stop();
+  FinishPreview();
+}
+
+void TSqlPage::hideEvent(QHideEvent *event) {
+  if (!event->spontaneous())
+    Guarded(FContext.Messenger(), [this] { StopPreview(); });
+  QWidget::hideEvent(event);
 }

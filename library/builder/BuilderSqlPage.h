@@ -1,22 +1,114 @@
 #pragma once
 // The page "Sql" of the builder window: the generated statement in the SQL editor
-// GenQuerySql. The window writes the editor and never reads it; the user may type into
-// it, and the next time the page is shown the text is replaced.
+// GenQuerySql, and three commands over it. The window writes the editor and never reads
+// it; the user may type into it, and the next time the page is shown the text is
+// replaced.
+//
+// Check (F9) generates the statement, prepares it through the window's connection
+// without running it and tells in the message line under the editor whether Firebird
+// accepts it; a place Firebird names is marked in the editor. The "Plan" toggle shows the
+// plan Firebird chose. Preview (F5) generates the statement and runs it on a worker
+// thread in the connection's read-only transaction, showing its first rows (at most the
+// row limit beside the button) in the grid under the editor; the window stays usable, a
+// busy line counts the time and Cancel stops the statement. Copy (Ctrl+Shift+C) puts the
+// generated statement on the clipboard.
+//
+// While a preview runs, nothing else on the window thread may use the connection (the
+// client library would make it wait for the worker): Check and a second Preview are
+// refused with a message, and hiding the page (another page shown, the window closed by
+// any way) cancels the preview and waits for its worker first.
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
+class QHideEvent;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QSpinBox;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QToolButton;
 class QsciLexerSQL;
 class QsciScintilla;
+class TBuilderContext;
+class TPreviewGridModel;
+class TPreviewRun;
+struct TPreviewOutcome;
 
 class TSqlPage : public QWidget {
   Q_OBJECT
 public:
-  explicit TSqlPage(QWidget *parent);
+  TSqlPage(const TBuilderContext &context, QWidget *parent);
+  // Stops a running preview first.
+  ~TSqlPage() override;
 
+  // The rows a preview fetches unless the user sets another limit.
+  static constexpr int DefaultRowLimit = 200;
+  // The editor's indicator that marks the place Firebird names in its message.
+  static constexpr int ErrorIndicator = 8;
+
+  // --- Controls ---
+  QToolButton *CheckBtn = nullptr;   // F9
+  QToolButton *PreviewBtn = nullptr; // F5
+  QSpinBox *RowLimitEdit = nullptr;  // the most rows a preview fetches
+  QToolButton *CopyBtn = nullptr;    // Ctrl+Shift+C
+  QToolButton *PlanBtn = nullptr;    // toggle: shows PlanText
+  QProgressBar *BusyBar = nullptr;   // shown while a preview runs
+  QLabel *ElapsedLabel = nullptr;    // "Running 1.2 s"
+  QToolButton *CancelBtn = nullptr;  // shown while a preview runs
+  QSplitter *PreviewSplitter = nullptr;
   // Tab stops every 8 columns (at columns 9, 17, ...), SQL syntax colouring.
   QsciScintilla *GenQuerySql = nullptr;
   QsciLexerSQL *SqlSyntax = nullptr;
-  // Replaces the editor's whole text.
+  QLabel *MessageLine = nullptr;
+  QPlainTextEdit *PlanText = nullptr;
+  QTableView *PreviewGrid = nullptr; // read-only; hidden until the first preview
+  QLabel *RowsLine = nullptr;        // "200 rows shown, more available", "37 rows"
+
+  // Replaces the editor's whole text; clears the error mark and the plan shown.
   void SetSql(const std::string &sql);
+  // The rows the grid shows.
+  const TPreviewGridModel &PreviewRows() const { return *FGridModel; }
+  bool PreviewRunning() const;
+  // Cancels a running preview and waits until its worker has ended; the grid keeps the
+  // rows fetched before. Does nothing when none runs.
+  void StopPreview();
+
+  // --- Handlers ---
+  void CheckBtnClick();
+  void PreviewBtnClick();
+  void CopyBtnClick();
+  void CancelBtnClick();
+  void PlanBtnToggled(bool shown);
+
+protected:
+  // A page hidden by the program (another page shown, the window closed) stops its
+  // preview; a window only minimised keeps it running.
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void BuildToolBar();
+  // Generates the statement as showing the page does and writes it into the editor;
+  // empty when the generation refused (its checks have told the user why).
+  std::string Generate();
+  void ShowLine(const QString &text, bool error);
+  void MarkPlace(int line, int column);
+  void ClearMark();
+  void SetBusy(bool busy);
+  // Served on the window thread whenever the worker has something new.
+  void PreviewProgress();
+  void FinishPreview();
+  void Tick();
+
+  const TBuilderContext &FContext;
+  TPreviewGridModel *FGridModel = nullptr;
+  std::unique_ptr<TPreviewRun> FPreview;
+  bool FCaptionsShown = false;
+  bool FCancelling = false;
+  QElapsedTimer FStarted;
+  QTimer *FTicker = nullptr;
 };

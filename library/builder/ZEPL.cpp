@@ -216,7 +216,7 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FGroupByPage = new TOrderPage(FContext, TOrderKind::GroupBy, FSqlPageControl);
   FHavingPage = new TConditionPage(FContext, TConditionKind::Having, FSqlPageControl);
   FOrderByPage = new TOrderPage(FContext, TOrderKind::OrderBy, FSqlPageControl);
-  FSqlPage = new TSqlPage(FSqlPageControl);
+  FSqlPage = new TSqlPage(FContext, FSqlPageControl);
   FSqlPageControl->addTab(FTablesPage, QStringLiteral("Tables"));
   FSqlPageControl->addTab(FColumnsPage, QStringLiteral("Columns"));
   FSqlPageControl->addTab(FJoinsPage, QStringLiteral("Joins"));

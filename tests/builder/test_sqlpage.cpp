@@ -1,0 +1,495 @@
+// The Sql page's commands: Check prepares the generated statement and marks the place
+// Firebird names; Preview runs it on a worker and shows the rows isql shows, formatted by
+// type, up to the row limit; Cancel stops a long statement while the window stays
+// responsive; closing the window stops a running preview first; Copy and the keys.
+#include "BuilderSqlPage.h"
+#include "BuilderSqlPagePreview.h"
+#include "BuilderTestSupport.h"
+#include "ModelRows.h"
+#include "RunSupport.h"
+#include "SqlCases.h"
+#include "TestSupport.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <chrono>
+#include <sstream>
+
+using namespace modeltest;
+
+namespace {
+
+constexpr int PreviewTimeoutMs = 60000;
+
+class SqlPageFixture : public buildertest::BuilderFixture {
+protected:
+  explicit SqlPageFixture(bool withCatalog = true) : BuilderFixture(withCatalog) {}
+
+  TSqlPage &Page() const { return *Find<TSqlPage>("Sql"); }
+  std::string Message() const { return Page().MessageLine->text().toStdString(); }
+  std::string RowsLine() const { return Page().RowsLine->text().toStdString(); }
+
+  void Open() {
+    Window->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  }
+  // Presses Preview and waits until the preview has ended.
+  void Preview() {
+    Page().PreviewBtn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
+  }
+  // The grid's rows as isql's list form shows them: "CAPTION=value", with isql's
+  // "<null>", "<true>" and "<false>".
+  std::vector<std::vector<std::string>> GridRows() const {
+    const TPreviewGridModel &grid = Page().PreviewRows();
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      std::vector<std::string> &row = rows.emplace_back();
+      for (int c = 0; c < grid.columnCount(); ++c) {
+        const TFbCell &cell = grid.Cell(r, c);
+        std::string text = grid.index(r, c).data().toString().toStdString();
+        if (cell.Kind == TFbCellKind::Null)
+          text = "<null>";
+        else if (cell.Kind == TFbCellKind::Boolean)
+          text = cell.Integer ? "<true>" : "<false>";
+        row.push_back(grid.headerData(c, Qt::Horizontal).toString().toStdString() + "=" + text);
+      }
+    }
+    return rows;
+  }
+  // Whether the editor's error indicator covers the character at line and index.
+  bool Marked(int line, int index) const {
+    QsciScintilla &editor = *Page().GenQuerySql;
+    const long position = editor.positionFromLineIndex(line, index);
+    return editor.SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, TSqlPage::ErrorIndicator,
+                                position) != 0;
+  }
+  bool AnythingMarked() const {
+    QsciScintilla &editor = *Page().GenQuerySql;
+    for (long position = 0; position < editor.length(); ++position)
+      if (editor.SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, TSqlPage::ErrorIndicator,
+                               position) != 0)
+        return true;
+    return false;
+  }
+};
+
+// The rows isql prints for sql in its list form, as "NAME=value" texts.
+std::vector<std::vector<std::string>> IsqlRows(const std::string &database,
+                                               const std::string &sql) {
+  std::istringstream output(zepltest::RunIsql(database, "SET LIST ON;\n" + sql + ";"));
+  std::vector<std::vector<std::string>> rows;
+  bool inRow = false;
+  for (std::string line; std::getline(output, line);) {
+    if (line.empty()) {
+      inRow = false;
+      continue;
+    }
+    if (!inRow)
+      rows.emplace_back();
+    inRow = true;
+    const std::size_t nameEnd =
+        line.find_last_not_of(' ', std::min<std::size_t>(line.size(), 32) - 1);
+    rows.back().push_back(line.substr(0, nameEnd + 1) + "=" +
+                          (line.size() > 32 ? line.substr(32) : std::string()));
+  }
+  return rows;
+}
+
+// --- Over the sample database ---
+
+class SqlPageSample : public SqlPageFixture {};
+
+TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
+  // isql reads its own copy: the window's embedded attachment holds the sample file.
+  zepltest::TempDir dir;
+  const std::string isqlCopy = dir.File("sample.fdb");
+  zepltest::CopyDatabase(isqlCopy,
+                         zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+
+  std::vector<sqltest::TSqlCase> cases;
+  for (const sqltest::TSqlCase &c : sqltest::StatementCases())
+    if (c.Name.rfind("WorkedExample", 0) == 0)
+      cases.push_back(c);
+  ASSERT_EQ(cases.size(), 4u);
+  cases.push_back({"OverTheView",
+                   [](sqltest::TModelBuilder &m) {
+                     m.Table("CUSTOMER_SALES", "r0")
+                         .Column("r0.NAME")
+                         .Column("r0.ORDERS_COUNT")
+                         .Column("r0.TOTAL")
+                         .OrderBy("r0.TOTAL", "", QuerysCodes::Descending)
+                         .OrderBy("r0.NAME");
+                   },
+                   ""});
+
+  for (const sqltest::TSqlCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Querys.JoinsInWhere = false;
+    Window = NewWindow();
+    sqltest::TModelBuilder builder(Querys);
+    c.Build(builder);
+    ShowPage("Sql");
+    const std::string sql = Page().GenQuerySql->text().toStdString();
+    ASSERT_FALSE(sql.empty());
+    const std::vector<std::vector<std::string>> expected = IsqlRows(isqlCopy, sql);
+    ASSERT_FALSE(expected.empty());
+
+    Page().CheckBtn->click();
+    std::string names;
+    for (const std::string &field : expected[0])
+      names += (names.empty() ? "" : ", ") + field.substr(0, field.find('='));
+    EXPECT_EQ(Message(), "Statement is valid; " + std::to_string(expected[0].size()) +
+                             " output column" + (expected[0].size() == 1 ? "" : "s") + ": " +
+                             names);
+    EXPECT_FALSE(AnythingMarked());
+
+    Preview();
+    EXPECT_EQ(GridRows(), expected);
+    EXPECT_EQ(RowsLine(), std::to_string(expected.size()) + (expected.size() == 1 ? " row" : " rows"));
+    EXPECT_EQ(Message(), "");
+    EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
+  }
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
+  struct TCase {
+    const char *Name;
+    std::function<void(sqltest::TModelBuilder &)> Build;
+    const char *Message;
+    const char *Place; // the text Firebird points at; none when its message names no place
+  };
+  const TCase cases[] = {
+      {"unknown column typed into a WHERE condition",
+       [](sqltest::TModelBuilder &m) {
+         m.Table("CUSTOMER", "r0").Column("r0.NAME").Where(" AND ", "", "r0.NAME", "=", "'x'")
+             .Where(" AND ", "", "r0.TOWN", "=", "'Bonn'");
+       },
+       "Column unknown", "r0.TOWN"},
+      {"misspelt function in an expression column",
+       [](sqltest::TModelBuilder &m) {
+         m.Table("CUSTOMER", "r0").Column("r0.NAME").Column("UPPPER(r0.CITY)", "TOWN");
+       },
+       "Function unknown", nullptr},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window = NewWindow();
+    sqltest::TModelBuilder builder(Querys);
+    c.Build(builder);
+    ShowPage("Sql");
+    Page().GenQuerySql->setCursorPosition(0, 0);
+    Page().CheckBtn->click();
+    EXPECT_NE(Message().find(c.Message), std::string::npos) << Message();
+    int line = 0, index = 0;
+    Page().GenQuerySql->getCursorPosition(&line, &index);
+    if (c.Place == nullptr) {
+      EXPECT_FALSE(AnythingMarked());
+      EXPECT_EQ(line, 0);
+      EXPECT_EQ(index, 0);
+    } else {
+      // Firebird's "line L, column C" names where the text begins.
+      const QString text = Page().GenQuerySql->text();
+      const int at = static_cast<int>(text.indexOf(QString::fromLatin1(c.Place)));
+      ASSERT_GE(at, 0);
+      int placeLine = 0, placeIndex = 0;
+      Page().GenQuerySql->lineIndexFromPosition(at, &placeLine, &placeIndex);
+      EXPECT_EQ(line, placeLine);
+      EXPECT_EQ(index, placeIndex);
+      EXPECT_TRUE(Marked(placeLine, placeIndex));
+      EXPECT_TRUE(Marked(placeLine, placeIndex + 1));
+      EXPECT_FALSE(Marked(placeLine, placeIndex - 1));
+    }
+    // Nothing was run.
+    EXPECT_FALSE(Page().PreviewGrid->isVisibleTo(&Page()));
+    EXPECT_EQ(Page().PreviewRows().rowCount(), 0);
+  }
+  // The mark goes with the text it was about.
+  ShowPage("Joins");
+  ShowPage("Sql");
+  EXPECT_FALSE(AnythingMarked());
+}
+
+TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
+  // Prepares, but the comparison of a date with 'abc' fails when run.
+  AddTable(Querys, "ORDERS", "r0");
+  AddColumn(Querys, "r0.ORDERNO");
+  AddCondition(Querys.VirtualWhere, "r0.ODATE", "=", "'abc'");
+  ShowPage("Sql");
+  const std::string before = Querys.BuildSQL();
+  Page().CheckBtn->click();
+  EXPECT_EQ(Message().rfind("Statement is valid", 0), 0u) << Message();
+  Preview();
+  EXPECT_NE(Message().find("conversion error"), std::string::npos) << Message();
+  EXPECT_EQ(RowsLine(), "0 rows shown, the fetch stopped");
+  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(Querys.BuildSQL(), before);
+
+  // Rows fetched before a failure stay: the third customer divides by zero.
+  Window = NewWindow();
+  sqltest::TModelBuilder(Querys)
+      .Table("CUSTOMER", "r0")
+      .Column("r0.CUSTNO")
+      .Column("1/(r0.CUSTNO - 102)", "Q");
+  ShowPage("Sql");
+  Preview();
+  EXPECT_NE(Message().find("divide by zero"), std::string::npos) << Message();
+  EXPECT_EQ(GridRows(), (std::vector<std::vector<std::string>>{{"CUSTNO=100", "Q=0"},
+                                                               {"CUSTNO=101", "Q=-1"}}));
+  EXPECT_EQ(RowsLine(), "2 rows shown, the fetch stopped");
+
+  // The window goes on: without the failing column the statement runs.
+  ASSERT_TRUE(Querys.VirtualUsedFields.Locate("FieldAlias", std::string("Q")));
+  Querys.VirtualUsedFields.Delete();
+  Preview();
+  EXPECT_EQ(Message(), "");
+  EXPECT_EQ(Page().PreviewRows().rowCount(), 4);
+}
+
+TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
+  Open();
+  AddTable(Querys, "CUSTOMER", "r0");
+  AddColumn(Querys, "r0.NAME");
+  ShowPage("Sql");
+  const QString statement = "SELECT r0.NAME\n FROM CUSTOMER r0";
+  Page().GenQuerySql->setText("typed");
+  QApplication::clipboard()->clear();
+  // A button's key clicks it after a short animation.
+  QTest::keyClick(Window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Message().empty(); }));
+  EXPECT_EQ(QApplication::clipboard()->text(), statement);
+  EXPECT_EQ(Message(), "Statement copied to the clipboard");
+
+  QTest::keyClick(Window.get(), Qt::Key_F9);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Message() != "Statement copied to the clipboard"; }));
+  EXPECT_EQ(Message(), "Statement is valid; 1 output column: NAME");
+  Page().PlanBtn->click();
+  EXPECT_TRUE(Page().PlanText->isVisible());
+  EXPECT_EQ(Page().PlanText->toPlainText(), "PLAN (R0 NATURAL)");
+  Page().PlanBtn->click();
+  EXPECT_FALSE(Page().PlanText->isVisible());
+
+  QTest::keyClick(Window.get(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().RowsLine->text().isEmpty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
+  EXPECT_EQ(RowsLine(), "4 rows");
+  EXPECT_TRUE(Page().PreviewGrid->isVisible());
+  EXPECT_EQ(Page().PreviewGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+  // Without a statement there is nothing to run.
+  Querys.VirtualTables.Delete();
+  Page().PreviewBtn->click();
+  EXPECT_EQ(Message(), "No statement");
+  EXPECT_FALSE(Page().PreviewRunning());
+}
+
+// --- Over a database of generated rows ---
+
+class SqlPageRows : public SqlPageFixture {
+protected:
+  SqlPageRows() : SqlPageFixture(false) {
+    Window.reset();
+    Relations.ApplyDatabaseName(Database);
+    Relations.ApplyUserName(zepltest::TestUser());
+    Relations.ApplyPassword(zepltest::TestPassword());
+    Relations.OpenCatalog();
+    Window = NewWindow();
+  }
+
+  static void SetUpTestSuite() {
+    Dir = std::make_unique<zepltest::TempDir>();
+    Database = Dir->File("rows.fdb");
+    zepltest::CopyDatabase(
+        Database,
+        "CREATE TABLE TENK (N INTEGER NOT NULL, PAD CHAR(200));\n"
+        "SET TERM ^;\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN"
+        " INSERT INTO TENK VALUES (:I, 'pad'); I = I + 1; END END^\n"
+        "SET TERM ;^\n"
+        "CREATE TABLE BIG (N INTEGER NOT NULL);\n"
+        "CREATE TABLE TYPED (ID INTEGER NOT NULL, C CHAR(8), N2 NUMERIC(9,2), DT DATE,"
+        " TS TIMESTAMP, OK BOOLEAN, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
+        "COMMIT;\n"
+        "INSERT INTO BIG SELECT A.N * 20 + B.N FROM TENK A JOIN TENK B ON B.N < 20;\n"
+        "INSERT INTO TYPED VALUES (1, 'AB', -0.5, '2024-05-01', '2024-05-01 13:45:00', TRUE,"
+        " 'short note', x'00FF10');\n"
+        "INSERT INTO TYPED (ID) VALUES (2);\n");
+  }
+  static void TearDownTestSuite() { Dir.reset(); }
+
+  // A self-join of BIG whose condition no pair meets: it runs for far longer than any
+  // test waits.
+  void BuildLongSelfJoin() {
+    AddTable(Querys, "BIG", "r0");
+    AddTable(Querys, "BIG", "r1");
+    AddJoin(Querys, "r0", "r1");
+    AddJoinCondition(Querys, "N", "N", QuerysCodes::OperatorNotEqual);
+    AddColumn(Querys, "r0.N");
+    AddCondition(Querys.VirtualWhere, "r0.N + r1.N", "=", "-1");
+  }
+
+  static inline std::unique_ptr<zepltest::TempDir> Dir;
+  static inline std::string Database;
+};
+
+TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
+  AddTable(Querys, "TYPED", "r0");
+  AddOrdered(Querys, "r0.ID");
+  ShowPage("Sql");
+  Page().PreviewBtn->click();
+  QAbstractItemModelTester tester(const_cast<TPreviewGridModel *>(&Page().PreviewRows()),
+                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
+  const TPreviewGridModel &grid = Page().PreviewRows();
+  ASSERT_EQ(grid.rowCount(), 2);
+  const auto text = [&](int row, int column) {
+    return grid.index(row, column).data().toString().toStdString();
+  };
+  const std::vector<std::string> first = {"1",          "AB",   "-0.50",      "2024-05-01",
+                                          "2024-05-01 13:45:00.0000", "TRUE", "short note",
+                                          "(blob, 3 bytes)"};
+  for (int c = 0; c < grid.columnCount(); ++c)
+    EXPECT_EQ(text(0, c), first[static_cast<std::size_t>(c)]) << c;
+  EXPECT_EQ(grid.headerData(2, Qt::Horizontal).toString(), "N2");
+  EXPECT_EQ(grid.index(0, 6).data(Qt::ToolTipRole).toString(), "(blob, 10 bytes)");
+  EXPECT_TRUE(grid.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+              Qt::AlignRight);
+  // NULL: a greyed "null".
+  for (int c = 1; c < grid.columnCount(); ++c) {
+    EXPECT_EQ(text(1, c), "null") << c;
+    EXPECT_EQ(grid.index(1, c).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::gray));
+  }
+  EXPECT_FALSE(grid.index(0, 1).data(Qt::ForegroundRole).isValid());
+}
+
+TEST_F(SqlPageRows, RowLimitFetchesExactlyTheLimit) {
+  AddTable(Querys, "TENK", "r0");
+  AddOrdered(Querys, "r0.N");
+  ShowPage("Sql");
+  EXPECT_EQ(Page().RowLimitEdit->value(), 200);
+  struct TCase {
+    int Limit;
+    int Rows;
+    const char *Line;
+  };
+  for (TCase c : {TCase{200, 200, "200 rows shown, more available"},
+                  TCase{1, 1, "1 row shown, more available"},
+                  TCase{10000, 10000, "10000 rows"},
+                  TCase{20000, 10000, "10000 rows"}}) {
+    Page().RowLimitEdit->setValue(c.Limit);
+    Preview();
+    const TPreviewGridModel &grid = Page().PreviewRows();
+    EXPECT_EQ(grid.rowCount(), c.Rows) << c.Limit;
+    EXPECT_EQ(RowsLine(), c.Line);
+    EXPECT_EQ(grid.index(grid.rowCount() - 1, 0).data().toString(),
+              QString::number(c.Rows - 1));
+    EXPECT_EQ(grid.index(0, 1).data().toString(), "pad"); // CHAR(200) without its padding
+  }
+}
+
+TEST_F(SqlPageRows, CancelStopsALongStatementWhileTheWindowStaysResponsive) {
+  Open();
+  BuildLongSelfJoin();
+  ShowPage("Sql");
+  // An event-loop probe: served every few milliseconds while the window is free.
+  int served = 0;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++served; });
+  probe.start();
+
+  Page().PreviewBtn->click();
+  ASSERT_TRUE(Page().PreviewRunning());
+  EXPECT_TRUE(Page().BusyBar->isVisible());
+  EXPECT_TRUE(Page().CancelBtn->isVisible());
+  // Served while the statement runs, and the busy line counts the time.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return served >= 40; }, PreviewTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Page().ElapsedLabel->text() != "Running 0.0 s"; }, PreviewTimeoutMs));
+  EXPECT_TRUE(Page().PreviewRunning());
+
+  // A second Preview and a Check are refused while it runs.
+  Page().PreviewBtn->click();
+  EXPECT_EQ(Message(), "A preview is already running");
+  Page().CheckBtn->click();
+  EXPECT_EQ(Message(), "A preview is running: cancel it or wait until it ends before checking");
+
+  const int servedBeforeCancel = served;
+  const auto pressed = std::chrono::steady_clock::now();
+  Page().CancelBtn->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
+  const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - pressed);
+  RecordProperty("cancel_ms", std::to_string(latency.count()));
+  EXPECT_GT(served, servedBeforeCancel);
+  EXPECT_NE(Message().find("cancelled"), std::string::npos) << Message();
+  EXPECT_EQ(RowsLine(), "0 rows shown, the fetch stopped");
+  EXPECT_FALSE(Page().BusyBar->isVisible());
+  EXPECT_FALSE(Page().CancelBtn->isVisible());
+
+  // A following Preview works: without the WHERE condition every other pair matches.
+  Querys.VirtualWhere.First();
+  Querys.VirtualWhere.Delete();
+  Preview();
+  EXPECT_EQ(Message(), "");
+  EXPECT_EQ(RowsLine(), "200 rows shown, more available");
+  EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
+  struct TCase {
+    const char *Name;
+    std::function<void(TZEPBuilderFrm &)> Close;
+    int Result;
+  };
+  const TCase cases[] = {
+      {"Abort", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn2")->click(); },
+       mrAbort},
+      {"OK", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn1")->click(); }, mrOk},
+      {"close box", [](TZEPBuilderFrm &w) { w.close(); }, mrCancel},
+      {"another page", [](TZEPBuilderFrm &w) {
+         auto *pages = w.findChild<QTabWidget *>("SqlPageControl");
+         pages->setCurrentIndex(0);
+       },
+       mrNone},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window = NewWindow();
+    Open();
+    BuildLongSelfJoin();
+    ShowPage("Sql");
+    Page().PreviewBtn->click();
+    ASSERT_TRUE(Page().PreviewRunning());
+    c.Close(*Window);
+    // Stopped before the window let go: the catalog may close at once.
+    EXPECT_FALSE(Page().PreviewRunning());
+    EXPECT_NE(Message().find("cancelled"), std::string::npos) << Message();
+    EXPECT_EQ(Window->result(), c.Result);
+    EXPECT_EQ(Window->isVisible(), c.Result == mrNone);
+    Window->hide();
+  }
+  Window.reset();
+  Relations.CloseCatalog();
+  EXPECT_FALSE(Relations.MasterConnection.Connected());
+}
+
+} // namespace
