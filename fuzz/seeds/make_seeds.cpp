@@ -1,0 +1,147 @@
+// Writes the seed inputs of the fuzz targets from files this program itself writes: a design
+// of the sample database (examples/sample.sql) saved by the query model, its diagram in the
+// binary and the text form, the builder's style library, and the statements of the catalog.
+// Usage: zepl_fuzz_seeds FOLDER; each target's seeds go to FOLDER/<target>/.
+#include "DCFiles.h"
+#include "DCStreams.h"
+#include "DMQuerys.h"
+#include "FuzzSupport.h"
+#include "gDesignDocument.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
+#include "ModelRows.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace modeltest;
+
+namespace {
+
+std::string Folder;
+
+void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
+  fs::create_directories(Folder + "/" + target);
+  zeplfuzz::WriteFile(Folder + "/" + target + "/seed-" + name, bytes.data(), bytes.size());
+}
+
+// Three relations of the sample database joined on their keys, with columns of both kinds,
+// conditions, grouping and ordering, saved as the design "d" in the current folder.
+void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full) {
+  const auto vertex = [&](TDCPoint p) {
+    return diagram.Diagram().AddObject(std::make_unique<TTableVertex>(p, &diagram.Styles()))->Id;
+  };
+  const auto edge = [&](std::int32_t source, std::int32_t target) {
+    auto *from = static_cast<TDCCustomVertex *>(diagram.Diagram().FindObject(source));
+    auto *to = static_cast<TDCCustomVertex *>(diagram.Diagram().FindObject(target));
+    return diagram.Diagram()
+        .AddObject(std::make_unique<TJoinEdge>(from, to, TDCPoint{from->Right, from->Top},
+                                               TDCPoint{to->Left, to->Top}, &diagram.Styles()))
+        ->Id;
+  };
+  const std::int32_t customer = vertex({100, 100});
+  AddTable(model, "CUSTOMER", "r0", customer);
+  if (full) {
+    const std::int32_t orders = vertex({400, 100});
+    const std::int32_t lines = vertex({400, 350});
+    AddTable(model, "ORDERS", "r1", orders);
+    AddTable(model, "ORDER_LINE", "r2", lines);
+    AddJoin(model, "r0", "r1", QuerysCodes::JoinInner, edge(customer, orders));
+    AddJoinCondition(model, "CUSTNO", "CUSTNO");
+    AddJoin(model, "r1", "r2", QuerysCodes::JoinLeftOuter, edge(orders, lines));
+    AddJoinCondition(model, "ORDERNO", "ORDERNO");
+    AddJoinCondition(model, "BRANCH", "PRODNO", QuerysCodes::OperatorLessEqual, QuerysCodes::LinkOr);
+    AddColumn(model, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    AddColumn(model, "r1.ODATE", "ODATE", QuerysCodes::Dimension, "r1.ODATE");
+    AddColumn(model, "SUM(r2.QTY)", "TOTAL", QuerysCodes::Aggregation, "r2.QTY");
+    AddCondition(model.VirtualWhere, "r0.CITY", "LIKE", "'B%'", " AND ");
+    AddCondition(model.VirtualWhere, "r1.ODATE", ">", "'2020-01-01'", " OR ");
+    AddCondition(model.VirtualHaving, "SUM(r2.QTY)", ">", "10");
+    AddGrouped(model, "r0.NAME");
+    AddGrouped(model, "r1.ODATE", "ODATE");
+    AddOrdered(model, "r0.NAME", "", QuerysCodes::Descending);
+    AddOrdered(model, "SUM(r2.QTY)", "TOTAL");
+  } else {
+    AddColumn(model, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  }
+  for (const char *entry : {"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)"}) {
+    model.VirtualColumns.Append();
+    model.VirtualColumns.FieldByName("COLUMN").SetAsString(entry);
+    model.VirtualColumns.Post();
+  }
+  model.SaveQuery("d");
+}
+
+std::vector<std::string> DesignFiles() {
+  std::vector<std::string> files;
+  for (const std::string &extension : zeplfuzz::DesignExtensions)
+    files.push_back(zeplfuzz::ReadFile("d" + extension));
+  return files;
+}
+
+void DesignSeeds(const std::string &name, bool full) {
+  TDesignDocument diagram;
+  SaveSampleDesign(diagram.Querys(), diagram, full);
+  const std::vector<std::string> files = DesignFiles();
+  Seed("fuzz_design_load", name, zeplfuzz::FrameDesign(files));
+  // Table files: the selector byte is the table's place in the fuzz target's list (the
+  // index first, then the tables in the order of the design's extensions after the diagram).
+  const std::vector<int> selector = {0, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (selector[i] >= 0)
+      Seed("fuzz_table_files", name + zeplfuzz::DesignExtensions[i],
+           std::string(1, static_cast<char>(selector[i])) + files[i]);
+  Seed("fuzz_diagram_files", name + ".dgr", files[1]);
+  Seed("fuzz_builder_diagram", name + ".dgr", files[1]);
+  TDCTextWriter text;
+  diagram.Diagram().SaveToText(text, diagram.Styles());
+  Seed("fuzz_diagram_files", name + ".dgt", text.Text());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::cerr << "usage: zepl_fuzz_seeds FOLDER\n";
+    return 2;
+  }
+  Folder = fs::absolute(argv[1]).string();
+  RegisterRepresentationClasses();
+  if (chdir(zeplfuzz::WorkFolder().c_str()) != 0)
+    return 1;
+
+  DesignSeeds("sample", true);
+  DesignSeeds("one-relation", false);
+
+  // The builder's style library as a library stream.
+  {
+    const std::unique_ptr<TDCStyleLibrary> library = MakeBuilderStyleLibrary();
+    TDCWriter writer;
+    library->SaveToWriter(writer);
+    Seed("fuzz_diagram_styles", "builder-styles", writer.Bytes());
+  }
+  // An empty diagram.
+  {
+    TDesignDocument diagram;
+    TDCWriter writer;
+    diagram.Diagram().SaveToStream(writer, diagram.Styles());
+    Seed("fuzz_diagram_files", "empty.dgr", writer.Bytes());
+  }
+  // Statements with named and plain parameters, literals, quoted names and comments.
+  const std::vector<std::string> statements = {
+      "SELECT RDB$FIELD_NAME, RDB$NULL_FLAG FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+      ":RDB$RELATION_NAME ORDER BY RDB$FIELD_POSITION",
+      "SELECT * FROM ORDERS WHERE CUSTNO = ? AND ODATE > :FROM_DATE",
+      "SELECT 'a:b', \"X:Y\" FROM T -- :NOT_A_PARAM\nWHERE A = :A /* :B */ AND C = ':C'",
+      "SELECT ::X, :1, : FROM T WHERE N = 'it''s' AND M = \"q\"\"q\"",
+  };
+  for (std::size_t i = 0; i < statements.size(); ++i)
+    Seed("fuzz_sql_params", "statement-" + std::to_string(i + 1), statements[i]);
+  return 0;
+}
