@@ -464,7 +464,11 @@ TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
       {"Abort", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn2")->click(); },
        mrAbort},
       {"OK", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn1")->click(); }, mrOk},
-      {"close box", [](TZEPBuilderFrm &w) { w.close(); }, mrCancel},
+      {"close box", [this](TZEPBuilderFrm &w) {
+         Script.Answers = {true}; // discard the query
+         w.close();
+       },
+       mrCancel},
       {"another page", [](TZEPBuilderFrm &w) {
          auto *pages = w.findChild<QTabWidget *>("SqlPageControl");
          pages->setCurrentIndex(0);
