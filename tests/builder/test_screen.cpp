@@ -4,6 +4,7 @@
 #include "BuilderTestSupport.h"
 #include "FrmAggregation.h"
 #include "FrmExpressionField.h"
+#include "FrmLinkOptions.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -66,8 +67,9 @@ TEST_F(SmallScreen, WindowAndDialogsLieInsideTheScreen) {
 
   TAggregationFrm aggregation(Script, Window.get());
   TExpressionFieldFrm expression(Window.get());
-  for (QDialog *dialog :
-       {static_cast<QDialog *>(&aggregation), static_cast<QDialog *>(&expression)}) {
+  TLinkOptionsFrm link(Querys, Script, Window.get());
+  for (QDialog *dialog : {static_cast<QDialog *>(&aggregation),
+                          static_cast<QDialog *>(&expression), static_cast<QDialog *>(&link)}) {
     dialog->open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_TRUE(Inside(dialog->frameGeometry(), area)) << dialog->objectName().toStdString();
