@@ -1,6 +1,7 @@
 // The modal run through the exported functions, with the library's own units linked into
 // this program (so that the scripted user can put the model's rows in place through the
 // window's C++ interface), against the sample database.
+#include "BuilderSqlPage.h"
 #include "BuilderTestSupport.h"
 #include "DMRelations.h"
 #include "ModelRows.h"
@@ -12,8 +13,10 @@
 #include "zepl.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -305,4 +308,94 @@ TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeave
         << Script.Messages[0];
     EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
   }
+}
+
+// A preview running through a loopback server of this test's own when the server stops: the
+// Sql page shows the lost connection's message, the window stays usable and Abort ends the
+// run; with the server back, a new run connects again and previews.
+TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsAgain) {
+  if (access("/usr/sbin/firebird", X_OK) != 0)
+    GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+  zepltest::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const std::string root = dir.File("server");
+  const std::string script = zepltest::SourceDir() + "/scripts/fbserver";
+  const auto line = [](std::string text) { return text.substr(0, text.find('\n')); };
+  // Starts the server; answers the database name through it.
+  const std::string file = dir.File("rows.fdb");
+  const auto start = [&] {
+    std::string output;
+    EXPECT_EQ(zepltest::RunProgram({"bash", script, "start", root}, "", output), 0) << output;
+    ZEPL_SetPassword(line(zepltest::ReadFile(root + "/sysdba.password")).c_str());
+    const std::string database = "localhost/" + line(zepltest::ReadFile(root + "/port")) + ":" + file;
+    ZEPL_SetDatabaseName(database.c_str());
+  };
+  const auto stopServer = [&] {
+    std::string output;
+    return zepltest::RunProgram({"bash", script, "stop", root}, "", output);
+  };
+  struct StopAtEnd {
+    std::function<int()> Stop;
+    ~StopAtEnd() { Stop(); }
+  } stopAtEnd{stopServer};
+  zepltest::CopyDatabase(file,
+                         "CREATE TABLE BIG (N INTEGER NOT NULL);\n"
+                         "COMMIT;\n"
+                         "INSERT INTO BIG SELECT R.RDB$RELATION_ID * 1000 + F.RDB$FIELD_POSITION"
+                         " FROM RDB$RELATIONS R CROSS JOIN RDB$RELATION_FIELDS F;\n");
+  start();
+  struct stat instance {};
+  ASSERT_EQ(stat((root + "/instance").c_str(), &instance), 0);
+  ASSERT_EQ(chown(file.c_str(), instance.st_uid, instance.st_gid), 0);
+
+  const auto page = [](TZEPBuilderFrm &window) {
+    return buildertest::Control<TSqlPage>(window, "Sql");
+  };
+  const auto sql = Run([&](TZEPBuilderFrm &window) {
+    // A three-way self-join whose condition no row meets: it runs far longer than the test.
+    TQuerysDM &querys = window.Querys();
+    AddTable(querys, "BIG", "r0");
+    AddTable(querys, "BIG", "r1");
+    AddTable(querys, "BIG", "r2");
+    AddJoin(querys, "r0", "r1");
+    AddJoinCondition(querys, "N", "N", QuerysCodes::OperatorNotEqual);
+    AddJoin(querys, "r1", "r2");
+    AddJoinCondition(querys, "N", "N", QuerysCodes::OperatorNotEqual);
+    AddColumn(querys, "r0.N");
+    AddCondition(querys.VirtualWhere, "r0.N + r1.N + r2.N", "=", "-1");
+    buildertest::Control<QTabWidget>(window, "SqlPageControl")->setCurrentWidget(page(window));
+    page(window)->PreviewBtn->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page(window)->ElapsedLabel->text() != "Running 0.0 s"; }, 60000));
+    ASSERT_TRUE(page(window)->PreviewRunning());
+    EXPECT_EQ(stopServer(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page(window)->PreviewRunning(); }, 60000));
+    const std::string message = page(window)->MessageLine->text().toStdString();
+    EXPECT_NE(message.find("connection"), std::string::npos) << message;
+    EXPECT_EQ(page(window)->RowsLine->text(), "0 rows shown, the fetch stopped");
+    // Usable: Check says the connection is gone, and other pages show.
+    page(window)->CheckBtn->click();
+    EXPECT_FALSE(page(window)->MessageLine->text().isEmpty());
+    buildertest::Control<QTabWidget>(window, "SqlPageControl")->setCurrentIndex(1);
+    EXPECT_TRUE(window.isVisible());
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(sql.has_value());
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+
+  // The server is back: a new run connects and previews.
+  start();
+  Script.Messages.clear();
+  const auto again = Run([&](TZEPBuilderFrm &window) {
+    AddTable(window.Querys(), "BIG", "r0");
+    AddColumn(window.Querys(), "COUNT(*)", "ROWS_IN_BIG", QuerysCodes::Aggregation);
+    buildertest::Control<QTabWidget>(window, "SqlPageControl")->setCurrentWidget(page(window));
+    page(window)->PreviewBtn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page(window)->PreviewRunning(); }, 60000));
+    EXPECT_EQ(page(window)->RowsLine->text(), "1 row");
+    EXPECT_EQ(page(window)->MessageLine->text(), "");
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(again.has_value());
+  EXPECT_TRUE(Script.Messages.empty());
 }
