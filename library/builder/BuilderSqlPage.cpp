@@ -228,7 +228,13 @@ bool TSqlPage::PreviewRunning() const {
 }
 
 void TSqlPage::ShowLine(const QString &text, bool error) {
-  MessageLine->setText(text);
+  // Firebird's message comes in several lines; the message line shows them in one, and
+  // its tooltip as they came.
+  QStringList parts = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (QString &part : parts)
+    part = part.trimmed();
+  MessageLine->setText(parts.join(QStringLiteral("; ")));
+  MessageLine->setToolTip(parts.size() > 1 ? text : QString());
   QPalette colours = MessageLine->palette();
   colours.setColor(QPalette::WindowText,
                    error ? QColor(Qt::darkRed) : palette().color(QPalette::WindowText));
@@ -251,11 +257,12 @@ void TSqlPage::MarkPlace(int line, int column) {
   while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
     text.chop(1);
   int first = std::min(column - 1, std::max<int>(0, static_cast<int>(text.size()) - 1));
-  // The word that begins at the place, else the one character there.
+  // The name that begins at the place (qualified names whole), else the one character there.
   int last = first;
   const auto inWord = [&](int i) {
     const QChar c = text.at(i);
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('.');
   };
   while (last < text.size() && inWord(last))
     ++last;

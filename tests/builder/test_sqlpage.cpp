@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 
 using namespace modeltest;
@@ -213,9 +214,12 @@ TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
       Page().GenQuerySql->lineIndexFromPosition(at, &placeLine, &placeIndex);
       EXPECT_EQ(line, placeLine);
       EXPECT_EQ(index, placeIndex);
+      // The whole name is marked, nothing around it.
+      const int length = static_cast<int>(std::strlen(c.Place));
       EXPECT_TRUE(Marked(placeLine, placeIndex));
-      EXPECT_TRUE(Marked(placeLine, placeIndex + 1));
+      EXPECT_TRUE(Marked(placeLine, placeIndex + length - 1));
       EXPECT_FALSE(Marked(placeLine, placeIndex - 1));
+      EXPECT_FALSE(Marked(placeLine, placeIndex + length));
     }
     // Nothing was run.
     EXPECT_FALSE(Page().PreviewGrid->isVisibleTo(&Page()));
@@ -254,6 +258,9 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
   EXPECT_EQ(GridRows(), (std::vector<std::vector<std::string>>{{"CUSTNO=100", "Q=0"},
                                                                {"CUSTNO=101", "Q=-1"}}));
   EXPECT_EQ(RowsLine(), "2 rows shown, the fetch stopped");
+  // Firebird's lines in one line; as they came in the tooltip.
+  EXPECT_EQ(Message().find('\n'), std::string::npos);
+  EXPECT_NE(Page().MessageLine->toolTip().indexOf("\nInteger divide by zero"), -1);
 
   // The window goes on: without the failing column the statement runs.
   ASSERT_TRUE(Querys.VirtualUsedFields.Locate("FieldAlias", std::string("Q")));
