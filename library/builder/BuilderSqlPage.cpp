@@ -61,10 +61,10 @@ QToolButton *CommandButton(QWidget *parent, const char *name, const QIcon &icon,
   button->setIconSize(QSize(16, 16));
   if (!key.isEmpty())
     button->setShortcut(key);
-  button->setToolTip(
-      key.isEmpty() ? QString::fromLatin1(hint)
-                    : QStringLiteral("%1 (%2)")
-                          .arg(QString::fromLatin1(hint), key.toString(QKeySequence::NativeText)));
+  button->setToolTip(key.isEmpty()
+                         ? QString::fromLatin1(hint)
+                         : QStringLiteral("%1 (%2)").arg(QString::fromLatin1(hint),
+                                                         key.toString(QKeySequence::NativeText)));
   return button;
 }
 
@@ -168,24 +168,22 @@ void TSqlPage::BuildToolBar() {
   row->setContentsMargins(2, 2, 2, 0);
   row->setSpacing(4);
   QStyle *look = style();
-  CheckBtn = CommandButton(bar, "CheckBtn", look->standardIcon(QStyle::SP_DialogApplyButton),
-                           "Check", QKeySequence(Qt::Key_F9),
-                           "Prepare the statement without running it");
-  PreviewBtn = CommandButton(bar, "PreviewBtn", look->standardIcon(QStyle::SP_MediaPlay),
-                             "Preview", QKeySequence(Qt::Key_F5),
-                             "Run the statement and show its first rows");
+  CheckBtn =
+      CommandButton(bar, "CheckBtn", look->standardIcon(QStyle::SP_DialogApplyButton), "Check",
+                    QKeySequence(Qt::Key_F9), "Prepare the statement without running it");
+  PreviewBtn = CommandButton(bar, "PreviewBtn", look->standardIcon(QStyle::SP_MediaPlay), "Preview",
+                             QKeySequence(Qt::Key_F5), "Run the statement and show its first rows");
   RowLimitEdit = new QSpinBox(bar);
   RowLimitEdit->setObjectName(QStringLiteral("RowLimitEdit"));
   RowLimitEdit->setRange(1, MaxRowLimit);
   RowLimitEdit->setValue(DefaultRowLimit);
   RowLimitEdit->setSuffix(QStringLiteral(" rows"));
   RowLimitEdit->setToolTip(QStringLiteral("The most rows a preview fetches"));
-  CopyBtn = CommandButton(
-      bar, "CopyBtn",
-      QIcon::fromTheme(QStringLiteral("edit-copy"),
-                       look->standardIcon(QStyle::SP_FileDialogContentsView)),
-      "Copy", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-      "Copy the statement to the clipboard");
+  CopyBtn = CommandButton(bar, "CopyBtn",
+                          QIcon::fromTheme(QStringLiteral("edit-copy"),
+                                           look->standardIcon(QStyle::SP_FileDialogContentsView)),
+                          "Copy", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+                          "Copy the statement to the clipboard");
   PlanBtn = CommandButton(bar, "PlanBtn", QIcon(), "Plan", QKeySequence(),
                           "Show the plan Firebird chose for the statement");
   PlanBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -198,11 +196,11 @@ void TSqlPage::BuildToolBar() {
   BusyBar->setMaximumHeight(14);
   ElapsedLabel = new QLabel(bar);
   ElapsedLabel->setObjectName(QStringLiteral("ElapsedLabel"));
-  CancelBtn = CommandButton(bar, "CancelBtn", look->standardIcon(QStyle::SP_BrowserStop),
-                            "Cancel", QKeySequence(), "Stop the running preview");
+  CancelBtn = CommandButton(bar, "CancelBtn", look->standardIcon(QStyle::SP_BrowserStop), "Cancel",
+                            QKeySequence(), "Stop the running preview");
 
-  for (QWidget *control : std::initializer_list<QWidget *>{CheckBtn, PreviewBtn, RowLimitEdit,
-                                                           CopyBtn, PlanBtn})
+  for (QWidget *control :
+       std::initializer_list<QWidget *>{CheckBtn, PreviewBtn, RowLimitEdit, CopyBtn, PlanBtn})
     row->addWidget(control);
   row->addStretch();
   for (QWidget *control : std::initializer_list<QWidget *>{BusyBar, ElapsedLabel, CancelBtn})
@@ -409,8 +407,8 @@ void TSqlPage::CancelBtnClick() {
 void TSqlPage::Tick() {
   if (!FPreview)
     return;
-  ElapsedLabel->setText(
-      QStringLiteral("Running %1 s").arg(static_cast<double>(FStarted.elapsed()) / 1000.0, 0, 'f', 1));
+  ElapsedLabel->setText(QStringLiteral("Running %1 s")
+                            .arg(static_cast<double>(FStarted.elapsed()) / 1000.0, 0, 'f', 1));
   // Firebird drops a cancel that arrives between two calls of the worker: send it again
   // until the worker has ended.
   if (FCancelling)

@@ -25,9 +25,8 @@ struct TStopFetch {};
 TPreviewRun::TPreviewRun(TFbConnection &connection, std::string sql, std::size_t limit,
                          std::function<void()> notify)
     : FConnection(connection), FNotify(std::move(notify)) {
-  FWorker = std::thread([this, sql = std::move(sql), limit]() mutable {
-    Work(std::move(sql), limit);
-  });
+  FWorker =
+      std::thread([this, sql = std::move(sql), limit]() mutable { Work(std::move(sql), limit); });
 }
 
 TPreviewRun::~TPreviewRun() {

@@ -163,7 +163,8 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
 
     Preview();
     EXPECT_EQ(GridRows(), expected);
-    EXPECT_EQ(RowsLine(), std::to_string(expected.size()) + (expected.size() == 1 ? " row" : " rows"));
+    EXPECT_EQ(RowsLine(),
+              std::to_string(expected.size()) + (expected.size() == 1 ? " row" : " rows"));
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
   }
@@ -180,7 +181,9 @@ TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
   const TCase cases[] = {
       {"unknown column typed into a WHERE condition",
        [](sqltest::TModelBuilder &m) {
-         m.Table("CUSTOMER", "r0").Column("r0.NAME").Where(" AND ", "", "r0.NAME", "=", "'x'")
+         m.Table("CUSTOMER", "r0")
+             .Column("r0.NAME")
+             .Where(" AND ", "", "r0.NAME", "=", "'x'")
              .Where(" AND ", "", "r0.TOWN", "=", "'Bonn'");
        },
        "Column unknown", "r0.TOWN"},
@@ -255,8 +258,8 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
   ShowPage("Sql");
   Preview();
   EXPECT_NE(Message().find("divide by zero"), std::string::npos) << Message();
-  EXPECT_EQ(GridRows(), (std::vector<std::vector<std::string>>{{"CUSTNO=100", "Q=0"},
-                                                               {"CUSTNO=101", "Q=-1"}}));
+  EXPECT_EQ(GridRows(),
+            (std::vector<std::vector<std::string>>{{"CUSTNO=100", "Q=0"}, {"CUSTNO=101", "Q=-1"}}));
   EXPECT_EQ(RowsLine(), "2 rows shown, the fetch stopped");
   // Firebird's lines in one line; as they came in the tooltip.
   EXPECT_EQ(Message().find('\n'), std::string::npos);
@@ -369,20 +372,18 @@ TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
   const auto text = [&](int row, int column) {
     return grid.index(row, column).data().toString().toStdString();
   };
-  const std::vector<std::string> first = {"1",          "AB",   "-0.50",      "2024-05-01",
-                                          "2024-05-01 13:45:00.0000", "TRUE", "short note",
-                                          "(blob, 3 bytes)"};
+  const std::vector<std::string> first = {
+      "1",    "AB",         "-0.50",          "2024-05-01", "2024-05-01 13:45:00.0000",
+      "TRUE", "short note", "(blob, 3 bytes)"};
   for (int c = 0; c < grid.columnCount(); ++c)
     EXPECT_EQ(text(0, c), first[static_cast<std::size_t>(c)]) << c;
   EXPECT_EQ(grid.headerData(2, Qt::Horizontal).toString(), "N2");
   EXPECT_EQ(grid.index(0, 6).data(Qt::ToolTipRole).toString(), "(blob, 10 bytes)");
-  EXPECT_TRUE(grid.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
-              Qt::AlignRight);
+  EXPECT_TRUE(grid.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
   // NULL: a greyed "null".
   for (int c = 1; c < grid.columnCount(); ++c) {
     EXPECT_EQ(text(1, c), "null") << c;
-    EXPECT_EQ(grid.index(1, c).data(Qt::ForegroundRole).value<QBrush>().color(),
-              QColor(Qt::gray));
+    EXPECT_EQ(grid.index(1, c).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
   }
   EXPECT_FALSE(grid.index(0, 1).data(Qt::ForegroundRole).isValid());
 }
@@ -398,16 +399,14 @@ TEST_F(SqlPageRows, RowLimitFetchesExactlyTheLimit) {
     const char *Line;
   };
   for (TCase c : {TCase{200, 200, "200 rows shown, more available"},
-                  TCase{1, 1, "1 row shown, more available"},
-                  TCase{10000, 10000, "10000 rows"},
+                  TCase{1, 1, "1 row shown, more available"}, TCase{10000, 10000, "10000 rows"},
                   TCase{20000, 10000, "10000 rows"}}) {
     Page().RowLimitEdit->setValue(c.Limit);
     Preview();
     const TPreviewGridModel &grid = Page().PreviewRows();
     EXPECT_EQ(grid.rowCount(), c.Rows) << c.Limit;
     EXPECT_EQ(RowsLine(), c.Line);
-    EXPECT_EQ(grid.index(grid.rowCount() - 1, 0).data().toString(),
-              QString::number(c.Rows - 1));
+    EXPECT_EQ(grid.index(grid.rowCount() - 1, 0).data().toString(), QString::number(c.Rows - 1));
     EXPECT_EQ(grid.index(0, 1).data().toString(), "pad"); // CHAR(200) without its padding
   }
 }
@@ -429,8 +428,8 @@ TEST_F(SqlPageRows, CancelStopsALongStatementWhileTheWindowStaysResponsive) {
   EXPECT_TRUE(Page().CancelBtn->isVisible());
   // Served while the statement runs, and the busy line counts the time.
   ASSERT_TRUE(QTest::qWaitFor([&] { return served >= 40; }, PreviewTimeoutMs));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Page().ElapsedLabel->text() != "Running 0.0 s"; }, PreviewTimeoutMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Page().ElapsedLabel->text() != "Running 0.0 s"; },
+                              PreviewTimeoutMs));
   EXPECT_TRUE(Page().PreviewRunning());
 
   // A second Preview and a Check are refused while it runs.
@@ -468,15 +467,16 @@ TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
     int Result;
   };
   const TCase cases[] = {
-      {"Abort", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn2")->click(); },
-       mrAbort},
+      {"Abort", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn2")->click(); }, mrAbort},
       {"OK", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn1")->click(); }, mrOk},
-      {"close box", [this](TZEPBuilderFrm &w) {
+      {"close box",
+       [this](TZEPBuilderFrm &w) {
          Script.Answers = {true}; // discard the query
          w.close();
        },
        mrCancel},
-      {"another page", [](TZEPBuilderFrm &w) {
+      {"another page",
+       [](TZEPBuilderFrm &w) {
          auto *pages = w.findChild<QTabWidget *>("SqlPageControl");
          pages->setCurrentIndex(0);
        },
