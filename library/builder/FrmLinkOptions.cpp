@@ -194,7 +194,12 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   conditionButtons->addWidget(Button2);
   conditionButtons->addStretch();
 
+  KeyCombo = new QComboBox(this);
+  KeyCombo->setObjectName(QStringLiteral("KeyCombo"));
+  KeyCombo->setVisible(false);
+
   auto *right = new QVBoxLayout;
+  right->addWidget(KeyCombo);
   right->addLayout(tables);
   right->addWidget(LinkFieldsGrid, 1);
   right->addLayout(conditionButtons);
@@ -222,6 +227,8 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   connect(BitBtn2, &QPushButton::clicked, this, &TLinkOptionsFrm::Abort);
   ConnectGuarded(FMessenger, JoinTypeButtons, &QButtonGroup::idClicked, this,
                  &TLinkOptionsFrm::DBRadioGroup1Click);
+  ConnectGuarded(FMessenger, KeyCombo, &QComboBox::activated, this,
+                 &TLinkOptionsFrm::KeyComboChange);
   PFieldCombo->OnTextChange = [this](const std::string &text) {
     Guarded(FMessenger, [&] { PFieldComboChange(text); });
   };
@@ -238,12 +245,42 @@ TLinkOptionsFrm::~TLinkOptionsFrm() {
   FQuerys.VirtualJoins.Unsubscribe(FJoinsSubscription);
 }
 
+std::vector<TJoinCondition> KeyConditions(const TKeyJoin &key) {
+  std::vector<TJoinCondition> conditions;
+  for (const auto &[first, second] : key.Pairs)
+    conditions.push_back({first, second, QuerysCodes::OperatorEqual, QuerysCodes::LinkAnd});
+  return conditions;
+}
+
 bool TLinkOptionsFrm::Execute(TQuerysDM &querys, TMessenger &messenger,
                               const std::vector<std::string> &firstFields,
-                              const std::vector<std::string> &secondFields, QWidget *parent) {
+                              const std::vector<std::string> &secondFields, QWidget *parent,
+                              const std::vector<TKeyJoin> &keys) {
   TLinkOptionsFrm dialog(querys, messenger, parent);
   dialog.SetFieldLists(firstFields, secondFields);
+  dialog.SetKeys(keys);
   return dialog.exec() == mrOk;
+}
+
+void TLinkOptionsFrm::SetKeys(const std::vector<TKeyJoin> &keys) {
+  FKeys = keys;
+  KeyCombo->clear();
+  for (const TKeyJoin &key : FKeys)
+    KeyCombo->addItem(QString::fromStdString(key.Caption));
+  KeyCombo->setVisible(FKeys.size() >= 2);
+  if (!FKeys.empty()) {
+    KeyCombo->setCurrentIndex(0);
+    KeyComboChange(0);
+  }
+}
+
+void TLinkOptionsFrm::KeyComboChange(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= FKeys.size())
+    return;
+  for (TNamedComboDelegate *editor :
+       std::initializer_list<TNamedComboDelegate *>{PFieldCombo, OpCombo, CFieldCombo, LinkCombo})
+    editor->CommitOpenEditor();
+  FQuerys.SetJoinConditions(KeyConditions(FKeys[static_cast<std::size_t>(index)]));
 }
 
 void TLinkOptionsFrm::SetFieldLists(const std::vector<std::string> &firstFields,

@@ -9,6 +9,8 @@
 // PFieldCombo, ...), so it can be found while a cell is being edited.
 #include "TMessenger.h"
 
+#include "TRelationKeys.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
@@ -26,6 +28,7 @@ class QPushButton;
 class TFieldComboDelegate;
 class TMemGrid;
 class TQuerysDM;
+struct TJoinCondition;
 
 // An in-cell drop-down; knows the one editor it has open, so that a command can store the
 // cell's text before it acts.
@@ -90,6 +93,9 @@ private:
   QStringList Items;
 };
 
+// A key's field pairs as join conditions: operator "=", link AND, in segment order.
+std::vector<TJoinCondition> KeyConditions(const TKeyJoin &key);
+
 class TLinkOptionsFrm : public QDialog {
   Q_OBJECT
 public:
@@ -100,9 +106,20 @@ public:
   // The run: a dialog whose field drop-downs offer firstFields for the first table and
   // secondFields for the second, shown modally; true when it ended with OK (modal result
   // 1). The join and its conditions are stored when it returns.
+  // keys: the foreign keys joining the two relations (TRelationKeys::KeyJoins, oriented
+  // from the first to the second); the dialog opens with the first one's field pairs
+  // entered, and with two or more KeyCombo picks the key.
   static bool Execute(TQuerysDM &querys, TMessenger &messenger,
                       const std::vector<std::string> &firstFields,
-                      const std::vector<std::string> &secondFields, QWidget *parent = nullptr);
+                      const std::vector<std::string> &secondFields, QWidget *parent = nullptr,
+                      const std::vector<TKeyJoin> &keys = {});
+
+  // Offers keys: shows KeyCombo when there are two or more, and enters the first key's
+  // pairs.
+  void SetKeys(const std::vector<TKeyJoin> &keys);
+  // The key of KeyCombo's entry index was chosen: the join's conditions become that
+  // key's field pairs, operator "=", link AND.
+  void KeyComboChange(int index);
 
   // Replaces the lists of PFieldCombo and CFieldCombo.
   void SetFieldLists(const std::vector<std::string> &firstFields,
@@ -139,6 +156,7 @@ public:
   TPickComboDelegate *OpCombo = nullptr;
   TFieldComboDelegate *CFieldCombo = nullptr;
   TPickComboDelegate *LinkCombo = nullptr;
+  QComboBox *KeyCombo = nullptr; // the key to join by; shown with two or more keys
 
 protected:
   // The close box and Escape: closes with modal result 2 when the close query allows it.
@@ -158,4 +176,5 @@ private:
   TQuerysDM &FQuerys;
   TMessenger &FMessenger;
   int FJoinsSubscription = 0;
+  std::vector<TKeyJoin> FKeys;
 };

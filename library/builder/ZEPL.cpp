@@ -15,6 +15,7 @@
 #include "QuerysFiles.h"
 #include "TGuard.h"
 #include "gRepresentations.h"
+#include "gStyles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -106,6 +107,14 @@ std::vector<std::string> FieldNamesOf(const TDCObject *object) {
   if (const auto *vertex = dynamic_cast<const TDCVertex *>(object))
     GetFieldNames(*vertex, names);
   return names;
+}
+
+// The relation a table box shows (its fields item's title); "" for other objects.
+std::string TableNameOf(const TDCObject *object) {
+  if (const auto *vertex = dynamic_cast<const TDCVertex *>(object))
+    if (const TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem))
+      return item->Title;
+  return {};
 }
 
 } // namespace
@@ -461,10 +470,14 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
   const std::string firstName = FQuerys.RelationOfVertex(source->Id);
   const std::string secondName = FQuerys.RelationOfVertex(target->Id);
 
+  const std::vector<TKeyJoin> keys =
+      FRelations.Keys.KeyJoins(TableNameOf(source), TableNameOf(target));
+
   const std::string joinName = FQuerys.BeginJoin(firstName, secondName);
   bool accepted = false;
   try {
-    accepted = TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this);
+    accepted = TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this,
+                                        keys);
   } catch (...) {
     if (FQuerys.VirtualJoins.State() == TMemState::Insert)
       FQuerys.VirtualJoins.Cancel();

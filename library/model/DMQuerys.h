@@ -232,6 +232,10 @@ public:
   // JOINNAME.
   std::string AddJoin(const std::string &first, const std::string &second, std::int32_t joinType,
                       const std::vector<TJoinCondition> &conditions);
+  // Replaces the field conditions of the current join (VirtualJoins' current row, stored
+  // or still being inserted) with conditions, in order; a pending condition is dropped.
+  // The join itself is left as it is.
+  void SetJoinConditions(const std::vector<TJoinCondition> &conditions);
   // Whether a stored condition belongs to the join named joinName.
   bool JoinHasConditions(const std::string &joinName) const;
   // Removes the join named joinName wherever it is (with its conditions and its edge).

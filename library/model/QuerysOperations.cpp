@@ -169,6 +169,30 @@ std::string TQuerysDM::AddJoin(const std::string &first, const std::string &seco
   return name;
 }
 
+void TQuerysDM::SetJoinConditions(const std::vector<TJoinCondition> &conditions) {
+  TMemTable &fields = VirtualJoinFields;
+  if (fields.State() == TMemState::Edit || fields.State() == TMemState::Insert)
+    fields.Cancel();
+  // The detail link shows exactly the current join's conditions.
+  while (!fields.IsEmpty())
+    fields.Delete();
+  for (const TJoinCondition &condition : conditions) {
+    fields.Append();
+    try {
+      fields.FieldByName(F::Tab1FieldName).SetAsString(condition.FirstField);
+      fields.FieldByName(F::Tab2FieldName).SetAsString(condition.SecondField);
+      fields.FieldByName(F::JoinOperator).SetAsInteger(condition.Operator);
+      fields.FieldByName(F::OperatorLink).SetAsInteger(condition.Link);
+      fields.Post();
+    } catch (...) {
+      fields.Cancel();
+      throw;
+    }
+  }
+  if (!fields.IsEmpty())
+    fields.First();
+}
+
 bool TQuerysDM::JoinHasConditions(const std::string &joinName) const {
   return VirtualJoinFields.FindStored(F::JoinName, joinName).has_value();
 }

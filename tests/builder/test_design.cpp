@@ -72,11 +72,14 @@ protected:
 
   // Draws a join from source to target and confirms it in the link options dialog with a
   // condition on each of the first relation's fields (the dialog pairs the second's), in
-  // the order given, and the join type. Answers the join's edge.
+  // the order given, and the join type; the conditions a foreign key proposes are
+  // deleted first. Answers the join's edge.
   TDCCustomEdge *Link(TDCCustomVertex *source, TDCCustomVertex *target,
                       const std::vector<std::string> &fields,
                       int joinType = QuerysCodes::JoinInner) {
     const bool opened = DrawJoin(Centre(source), Centre(target), [&](TLinkOptionsFrm &dialog) {
+      while (dialog.LinkFieldsGrid->model()->rowCount() > 0)
+        dialog.Button2->click();
       // Add inserts before the current condition: the last one goes in first.
       for (auto field = fields.rbegin(); field != fields.rend(); ++field)
         AddLinkCondition(dialog, *field);

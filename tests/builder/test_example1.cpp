@@ -26,10 +26,9 @@ const char *const ExampleOne = "SELECT r0.NAME as CUSTNAME,r1.ODATE\n"
 class ExampleOneTest : public PagesFixture {};
 
 TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
-  // The join r0 -> r1, LEFT OUTER on CUSTNO = CUSTNO.
+  // The join r0 -> r1, LEFT OUTER on CUSTNO = CUSTNO, the foreign key's pair with which
+  // the dialog opens.
   const bool drawn = DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    dialog.Button1->click(); // Add; the pairing fills in the second field
-    TypeField(dialog, true, "CUSTNO");
     dialog.JoinTypeButtons->button(QuerysCodes::JoinLeftOuter)->click();
     dialog.BitBtn1->click();
   });

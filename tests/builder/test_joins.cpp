@@ -19,18 +19,17 @@ protected:
   TJoinsPage &Joins() const { return *Find<TJoinsPage>("Joins"); }
 
   // CUSTOMER r0, ORDERS r1, EMPLOYEE r2, and two drawn joins: r0-r1 on CUSTNO (edge 4,
-  // join "0") and r1-r2 on EMPNO (edge 5, join "1"), the second with two conditions.
+  // join "0") and r1-r2 on EMPNO (edge 5, join "1"), the second with two conditions. The
+  // dialog opens with the foreign key's pair of each.
   void DrawTwoJoins() {
     Drop("CUSTOMER", LeftPlace);
     Drop("ORDERS", RightPlace);
     Drop("EMPLOYEE", LowPlace);
     ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-      AddLinkCondition(dialog, "CUSTNO");
-      dialog.BitBtn1->click();
+      dialog.BitBtn1->click(); // CUSTNO = CUSTNO
     }));
     ASSERT_TRUE(DrawJoin(RightPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
-      AddLinkCondition(dialog, "EMPNO");
-      AddLinkCondition(dialog, "BRANCH");
+      AddLinkCondition(dialog, "BRANCH"); // before EMPNO = EMPNO
       dialog.BitBtn1->click();
     }));
     ASSERT_TRUE(Script.Messages.empty());
@@ -193,8 +192,7 @@ TEST_F(JoinsPageTest, BoxOfTheNextWindowShowsTheStyleTheFirstRunSwitchedOn) {
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddLinkCondition(dialog, "CUSTNO");
-    dialog.BitBtn1->click();
+    dialog.BitBtn1->click(); // the foreign key's CUSTNO = CUSTNO
   }));
   EXPECT_EQ(
       Querys.BuildSQL(),
@@ -207,8 +205,7 @@ TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddLinkCondition(dialog, "CUSTNO");
-    dialog.BitBtn1->click();
+    dialog.BitBtn1->click(); // the foreign key's CUSTNO = CUSTNO
   }));
   AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   const std::string sql = Querys.BuildSQL();

@@ -127,8 +127,9 @@ TEST_F(DrawnJoinTest, CancelledDialogLeavesNoJoinAndReturnsToEditMode) {
 }
 
 TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
+  // No key joins the two, so the dialog opens without conditions.
   Drop("CUSTOMER", LeftPlace);
-  Drop("ORDERS", RightPlace);
+  Drop("PRODUCT", RightPlace);
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
     // A condition added and deleted again leaves none.
     dialog.Button1->click();
@@ -143,7 +144,7 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
 
   // The user can draw again at once.
   ASSERT_TRUE(DrawLine(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddLinkCondition(dialog, "BRANCH");
+    AddLinkCondition(dialog, "NAME");
     dialog.BitBtn1->click();
   }));
   EXPECT_EQ(Box().Edges().size(), 1u);

@@ -201,13 +201,12 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   Drop("CUSTOMER", LeftPlace); // r0, vertex 1
   Drop("ORDERS", RightPlace);  // r1, vertex 2
   Drop("EMPLOYEE", LowPlace);  // r2, vertex 3
+  // The first two joins take the foreign key's pair the dialog opens with.
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddLinkCondition(dialog, "CUSTNO");
-    dialog.BitBtn1->click();
+    dialog.BitBtn1->click(); // CUSTNO = CUSTNO
   })); // edge 4
   ASSERT_TRUE(DrawJoin(LowPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-    AddLinkCondition(dialog, "EMPNO");
-    dialog.BitBtn1->click();
+    dialog.BitBtn1->click(); // EMPNO = EMPNO
   })); // edge 5
   ASSERT_TRUE(DrawJoin(LeftPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
     AddLinkCondition(dialog, "NAME");
