@@ -17,6 +17,7 @@ TDCPictureOptions CanvasPicture(const TBuilderContext &context) {
   TDCPictureOptions options;
   options.Scale = context.Diagram().Scale();
   options.Color = kBuilderCanvasColor;
+  options.LineIcon = context.Diagram().OnGetLineIcon;
   return options;
 }
 

@@ -117,9 +117,10 @@ void DCPaintArea(QPainter &Canvas, const TDCDiagram &Diagram, const TDCPictureOp
                  const QRect &Area) {
   const std::int32_t scale = std::max<std::int32_t>(Options.Scale, 1);
   Canvas.fillRect(QRect(QPoint(0, 0), Area.size()), DCToQColor(Options.Color));
-  DCDrawObjects(
-      DCScreenContext(Canvas, scale / 100.0, Options.DataUpdate, DCAreaOrigin(Area, scale)),
-      Diagram);
+  TDCDrawContext context =
+      DCScreenContext(Canvas, scale / 100.0, Options.DataUpdate, DCAreaOrigin(Area, scale));
+  context.LineIcon = Options.LineIcon;
+  DCDrawObjects(context, Diagram);
 }
 
 QImage DCDiagramImage(const TDCDiagram &Diagram, const TDCPictureOptions &Options) {

@@ -29,6 +29,8 @@ struct TDCPictureOptions {
   // The canvas colour.
   TDCColor Color = clBtnFace;
   TDCDataUpdateMode DataUpdate = duAutomatic;
+  // The icons a list line shows in place of its own, as the canvas's OnGetLineIcon.
+  TDCLineIconEvent LineIcon;
 };
 
 // The kinds of picture file, chosen by the file name's extension (any case).
