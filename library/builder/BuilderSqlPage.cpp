@@ -254,7 +254,11 @@ void TSqlPage::MarkPlace(int line, int column) {
   QString text = GenQuerySql->text(row);
   while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
     text.chop(1);
-  int first = std::min(column - 1, std::max<int>(0, static_cast<int>(text.size()) - 1));
+  // Firebird counts the column in bytes of the statement's text (UTF-8 here); the editor
+  // counts characters.
+  const QByteArray bytes = text.toUtf8();
+  const int byteColumn = std::min<int>(column - 1, std::max<int>(0, bytes.size() - 1));
+  const int first = static_cast<int>(QString::fromUtf8(bytes.left(byteColumn)).size());
   // The name that begins at the place (qualified names whole), else the one character there.
   int last = first;
   const auto inWord = [&](int i) {
@@ -266,9 +270,11 @@ void TSqlPage::MarkPlace(int line, int column) {
     ++last;
   if (last == first)
     last = std::min<int>(first + 1, static_cast<int>(text.size()));
+  // The editor's index counts characters, not UTF-16 units.
+  const auto index = [&](int at) { return static_cast<int>(text.left(at).toUcs4().size()); };
   if (last > first)
-    GenQuerySql->fillIndicatorRange(row, first, row, last, ErrorIndicator);
-  GenQuerySql->setCursorPosition(row, first);
+    GenQuerySql->fillIndicatorRange(row, index(first), row, index(last), ErrorIndicator);
+  GenQuerySql->setCursorPosition(row, index(first));
   GenQuerySql->ensureCursorVisible();
 }
 

@@ -187,6 +187,13 @@ TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
              .Where(" AND ", "", "r0.TOWN", "=", "'Bonn'");
        },
        "Column unknown", "r0.TOWN"},
+      {"unknown column after non-ASCII text on its line (Firebird counts bytes)",
+       [](sqltest::TModelBuilder &m) {
+         m.Table("CUSTOMER", "r0")
+             .Column("r0.NAME")
+             .Where(" AND ", "", "'\xc3\x84rger' || r0.TOWN", "=", "'x'");
+       },
+       "Column unknown", "r0.TOWN"},
       {"misspelt function in an expression column",
        [](sqltest::TModelBuilder &m) {
          m.Table("CUSTOMER", "r0").Column("r0.NAME").Column("UPPPER(r0.CITY)", "TOWN");
@@ -211,10 +218,10 @@ TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
     } else {
       // Firebird's "line L, column C" names where the text begins.
       const QString text = Page().GenQuerySql->text();
-      const int at = static_cast<int>(text.indexOf(QString::fromLatin1(c.Place)));
+      const int at = static_cast<int>(text.indexOf(QString::fromUtf8(c.Place)));
       ASSERT_GE(at, 0);
-      int placeLine = 0, placeIndex = 0;
-      Page().GenQuerySql->lineIndexFromPosition(at, &placeLine, &placeIndex);
+      const int placeLine = static_cast<int>(text.left(at).count(QLatin1Char('\n')));
+      const int placeIndex = at - static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), at) + 1);
       EXPECT_EQ(line, placeLine);
       EXPECT_EQ(index, placeIndex);
       // The whole name is marked, nothing around it.
