@@ -111,6 +111,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
+  ListBox1->clear();
   const auto &zepl = ZEPL();
   if (!zepl.InitOrderBy())
     return;
@@ -120,6 +121,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
+  ListBox2->clear();
   const auto &zepl = ZEPL();
   if (!zepl.InitGroupBy())
     return;
@@ -131,6 +133,8 @@ void TForm1::Button3Click() {
 void TForm1::Button4Click() {
   // Each join's conditions are read before the join itself: moving to the next join
   // moves the conditions on to that join's.
+  ListBox3->clear();
+  ListBox4->clear();
   const auto &zepl = ZEPL();
   if (!zepl.InitJoinedRelations())
     return;

@@ -38,8 +38,9 @@ public slots:
   // Asks for the connection settings and runs the builder; a run that returns SQL
   // replaces the text of Memo1, any other outcome leaves it as it was.
   void Button1Click();
-  // Append the ordered fields, the grouped fields, and the join conditions and joined
-  // relations of the last query below what the lists already show.
+  // Show the ordered fields, the grouped fields, and the join conditions and joined
+  // relations of the last query; each empties its lists first, so that nothing of an
+  // earlier run stays among them.
   void Button2Click();
   void Button3Click();
   void Button4Click();

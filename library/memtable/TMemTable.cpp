@@ -43,6 +43,13 @@ void TMemTable::Fail(const std::string &message) const {
   throw EMemTableError(TableName.empty() ? message : TableName + ": " + message);
 }
 
+void TMemTable::FailOnValue(const TMemField &field, const std::string &before,
+                            const std::string &after) const {
+  if (!field.DisplayLabel().empty())
+    throw EMemTableError(before + field.DisplayLabel() + after);
+  Fail(before + (before.empty() ? "Field '" : "field '") + field.FieldName() + "'" + after);
+}
+
 void TMemTable::CheckActive() const {
   if (!Active())
     Fail("Cannot perform this operation on a closed dataset");
@@ -120,7 +127,7 @@ std::int32_t TMemTable::ParseInteger(const std::string &text, const TMemField &f
   const char *end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, result);
   if (text.empty() || ec != std::errc() || ptr != end)
-    Fail("'" + text + "' is not a valid integer value for field '" + field.FieldName() + "'");
+    FailOnValue(field, "'" + text + "' is not a valid integer value for ", "");
   return result;
 }
 
@@ -129,7 +136,7 @@ bool TMemTable::ParseBoolean(const std::string &text, const TMemField &field) co
     return true;
   if (SameName(text, "false"))
     return false;
-  Fail("'" + text + "' is not a valid Boolean value for field '" + field.FieldName() + "'");
+  FailOnValue(field, "'" + text + "' is not a valid Boolean value for ", "");
 }
 
 TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) const {
@@ -137,8 +144,8 @@ TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) c
     if (text.empty())
       return std::monostate{};
     if (text.size() > static_cast<std::size_t>(field.Size()))
-      Fail("Field '" + field.FieldName() + "' holds at most " + std::to_string(field.Size()) +
-           " characters; the text has " + std::to_string(text.size()));
+      FailOnValue(field, "", " holds at most " + std::to_string(field.Size()) +
+                                 " characters; the text has " + std::to_string(text.size()));
     return text;
   };
   if (IsNullValue(value))
@@ -363,7 +370,7 @@ void TMemTable::Edit() {
 void TMemTable::CommitEdit() {
   for (const auto &field : FieldList)
     if (field->Required() && IsNullValue(Buffer[static_cast<std::size_t>(field->Index())]))
-      Fail("Field '" + field->FieldName() + "' must have a value");
+      FailOnValue(*field, "", " must have a value");
   if (BeforePost)
     BeforePost(*this);
   TRow *row = EditRow;

@@ -62,6 +62,14 @@ public:
   bool Required() const { return IsRequired; }
   int Index() const { return FieldIndex; }
   TMemTable &DataSet() const { return *Table; }
+  // What the user knows the field by (a grid's column, an editor's label); empty unless
+  // set. The errors about a labelled field's value name the label alone, without the
+  // table's and the field's names; those of other fields name both.
+  const std::string &DisplayLabel() const { return Label; }
+  TMemField &SetDisplayLabel(std::string label) {
+    Label = std::move(label);
+    return *this;
+  }
 
   bool IsNull() const;
   TMemValue Value() const;
@@ -92,6 +100,7 @@ private:
   TMemFieldType Type;
   int MaxLength;
   bool IsRequired;
+  std::string Label;
 };
 
 class TMemTable {
@@ -273,6 +282,10 @@ private:
   struct TRow;
 
   [[noreturn]] void Fail(const std::string &message) const;
+  // An error about the value of field: before, the field's title, after. The title is
+  // the label of a labelled field, else "field 'NAME'" with the table's name in front.
+  [[noreturn]] void FailOnValue(const TMemField &field, const std::string &before,
+                                const std::string &after) const;
   void CheckActive() const;
   void CheckWritable() const;
   void CheckEditing() const;

@@ -48,9 +48,9 @@ void SetFirst(TMemTable &table, const std::string &matchField, const std::string
 void DefineConditionFields(TMemTable &table) {
   table.AddField(F::ModBefore, Text, 5);
   table.AddField(F::ModAfter, Text, 5);
-  table.AddField(F::ExpLeft, Text, 255, Required);
-  table.AddField(F::ConditionOperator, Text, 40, Required);
-  table.AddField(F::ExprRight, Text, 255, Required);
+  table.AddField(F::ExpLeft, Text, 255, Required).SetDisplayLabel("Expression 1");
+  table.AddField(F::ConditionOperator, Text, 40, Required).SetDisplayLabel("Operator");
+  table.AddField(F::ExprRight, Text, 255, Required).SetDisplayLabel("Expression 2");
   table.AddField(F::LinkOperator, Text, 60);
   table.AddField(F::Position, Integer);
 }
@@ -65,30 +65,35 @@ TQuerysDM::TQuerysDM() {
 TQuerysDM::~TQuerysDM() = default;
 
 void TQuerysDM::DefineFields() {
-  VirtualTables.AddField(F::TableName, Text, 255, Required);
-  VirtualTables.AddField(F::TableAlias, Text, 255);
+  // The labels name the fields as the builder shows them: the errors about a field's
+  // value, shown to the user, name the label.
+  VirtualTables.AddField(F::TableName, Text, 255, Required).SetDisplayLabel("Relation");
+  VirtualTables.AddField(F::TableAlias, Text, 255).SetDisplayLabel("Alias");
   VirtualTables.AddField(F::TableVertexN, Integer);
   VirtualTables.AddField(F::Processed, Boolean);
 
   VirtualUsedFields.AddField(F::BaseField, Text, 255);
-  VirtualUsedFields.AddField(F::FieldString, Text, 255, Required);
-  VirtualUsedFields.AddField(F::FieldAlias, Text, 255);
+  VirtualUsedFields.AddField(F::FieldString, Text, 255, Required)
+      .SetDisplayLabel("Field of the column");
+  VirtualUsedFields.AddField(F::FieldAlias, Text, 255).SetDisplayLabel("Alias of the column");
   VirtualUsedFields.AddField(F::DimAggre, Integer);
   VirtualUsedFields.AddField(F::Distinct, Boolean);
   VirtualUsedFields.AddField(F::SelectPosition, Integer);
 
-  VirtualJoins.AddField(F::JoinName, Text, 255, Required);
-  VirtualJoins.AddField(F::JoinType, Integer);
-  VirtualJoins.AddField(F::Tab1, Text, 31, Required);
-  VirtualJoins.AddField(F::Tab2, Text, 31, Required);
+  VirtualJoins.AddField(F::JoinName, Text, 255, Required).SetDisplayLabel("Join");
+  VirtualJoins.AddField(F::JoinType, Integer).SetDisplayLabel("Join type");
+  VirtualJoins.AddField(F::Tab1, Text, 31, Required).SetDisplayLabel("First relation of the join");
+  VirtualJoins.AddField(F::Tab2, Text, 31, Required).SetDisplayLabel("Second relation of the join");
   VirtualJoins.AddField(F::JoinPosition, Integer);
   VirtualJoins.AddField(F::AssocEdge, Integer);
 
-  VirtualJoinFields.AddField(F::JoinName, Text, 31, Required);
-  VirtualJoinFields.AddField(F::Tab1FieldName, Text, 31, Required);
-  VirtualJoinFields.AddField(F::JoinOperator, Integer, 0, Required);
-  VirtualJoinFields.AddField(F::Tab2FieldName, Text, 31, Required);
-  VirtualJoinFields.AddField(F::OperatorLink, Integer);
+  VirtualJoinFields.AddField(F::JoinName, Text, 31, Required).SetDisplayLabel("Join");
+  VirtualJoinFields.AddField(F::Tab1FieldName, Text, 31, Required)
+      .SetDisplayLabel("Field of the first relation");
+  VirtualJoinFields.AddField(F::JoinOperator, Integer, 0, Required).SetDisplayLabel("Operator");
+  VirtualJoinFields.AddField(F::Tab2FieldName, Text, 31, Required)
+      .SetDisplayLabel("Field of the second relation");
+  VirtualJoinFields.AddField(F::OperatorLink, Integer).SetDisplayLabel("Link");
 
   VirtualGroupedFields.AddField(F::FieldString, Text, 255);
   VirtualGroupedFields.AddField(F::FieldAlias, Text, 255);

@@ -15,7 +15,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const char *const MissingFieldString = "VirtualUsedFields: Field 'FieldString' must have a value";
+const char *const MissingFieldString = "Field of the column must have a value";
 
 TEST(AggregationTextTest, TextsAndProposedAliases) {
   struct Case {

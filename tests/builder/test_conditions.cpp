@@ -190,7 +190,7 @@ TEST_F(ConditionsTest, ApplyWithAMissingExpressionKeepsTheRowPendingAndTheEditin
   Choose(page.Expression1Box, "r0.CITY");
   Choose(page.OperatorBox, "   is not null");
   page.ApplyBtn->click();
-  EXPECT_EQ(Script.Messages, Texts{"VirtualWhere: Field 'ExprRight' must have a value"});
+  EXPECT_EQ(Script.Messages, Texts{"Expression 2 must have a value"});
   EXPECT_EQ(Enabled(page), Editing);
   EXPECT_EQ(EditorTexts(page), Texts(6)); // emptied before the store
   EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Insert);

@@ -326,7 +326,8 @@ TEST_F(LinkOptionsTest, ClosingStoresTheJoinAndAnIncompleteConditionKeepsItOpen)
   Dialog->Button1->click();
   Dialog->BitBtn1->click(); // the new condition has no fields
   ASSERT_EQ(Script.Messages.size(), 1u);
-  EXPECT_NE(Script.Messages[0].find("TAB_1FIELDNAME"), std::string::npos) << Script.Messages[0];
+  // Named as the user knows the field, not by the model's names.
+  EXPECT_EQ(Script.Messages[0], "Field of the first relation must have a value");
   EXPECT_TRUE(Dialog->isVisible());
   Dialog->close(); // the close box too
   EXPECT_TRUE(Dialog->isVisible());

@@ -347,7 +347,7 @@ TEST_F(WindowTest, HandlerErrorIsShownAndTheWindowStaysUsable) {
   Querys.VirtualUsedFields.FieldByName("FieldAlias").SetAsString("x");
   ShowPage("GroupBy");
   ASSERT_EQ(Script.Messages.size(), 1u);
-  EXPECT_EQ(Script.Messages[0], "VirtualUsedFields: Field 'FieldString' must have a value");
+  EXPECT_EQ(Script.Messages[0], "Field of the column must have a value");
   EXPECT_TRUE(Window->isVisible());
   EXPECT_EQ(Find<QTabWidget>("SqlPageControl")->currentWidget(), static_cast<QWidget *>(Find<TOrderPage>("GroupBy")));
 

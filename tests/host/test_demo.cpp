@@ -93,7 +93,8 @@ TEST_F(ZEPLDemoTest, TabOrderVisitsTheListsAndMemoBeforeTheGetButtons) {
 }
 
 // Right after load the library answers every start function with false, so each Get
-// button stops at once and adds nothing, however often it is pressed.
+// button stops at once and adds nothing, however often it is pressed. Each Get empties
+// its lists first: what an earlier run listed never stays.
 TEST_F(ZEPLDemoTest, GetButtonsBeforeAnyRunAddNothing) {
   const auto &missing = ImportZEPL::ZEPL().MissingFunctions();
   for (const char *name :
@@ -104,6 +105,8 @@ TEST_F(ZEPLDemoTest, GetButtonsBeforeAnyRunAddNothing) {
         << "ZEPLDLL does not export " << name;
 
   TForm1 form;
+  for (const char *name : {"ListBox1", "ListBox2", "ListBox3", "ListBox4"})
+    form.findChild<QListWidget *>(name)->addItem("from an earlier run");
   for (int press = 0; press < 2; ++press)
     for (const char *name : {"Button2", "Button3", "Button4"})
       QTest::mouseClick(form.findChild<QPushButton *>(name), Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,48 @@ TEST_F(MemTableTest, TooLongTextIsRefusedNamingFieldAndLimit) {
   }
   EXPECT_EQ(Table.FieldByName("Name").AsString(), "0123456789") << "the value was not cut";
   EXPECT_FALSE(Table.Locate("Name", std::string("0123456789X")));
+}
+
+// The errors about a labelled field's value name the label alone; the others name the
+// table and the field.
+TEST(MemTableLabels, ValueErrorsNameTheLabelWhenThereIsOne) {
+  for (const bool labelled : {false, true}) {
+    TMemTable table("Items");
+    TMemField &name = table.AddField("NAME_1", TMemFieldType::Text, 3, true);
+    TMemField &count = table.AddField("CNT", TMemFieldType::Integer);
+    TMemField &flag = table.AddField("FLG", TMemFieldType::Boolean);
+    if (labelled) {
+      name.SetDisplayLabel("Name of the item");
+      count.SetDisplayLabel("Count");
+      flag.SetDisplayLabel("Flag");
+    }
+    table.Open();
+    table.Insert();
+    const struct {
+      std::function<void()> Action;
+      const char *Plain, *Labelled;
+    } cases[] = {
+        {[&] { table.Post(); }, "Items: Field 'NAME_1' must have a value",
+         "Name of the item must have a value"},
+        {[&] { name.SetAsString("abcd"); },
+         "Items: Field 'NAME_1' holds at most 3 characters; the text has 4",
+         "Name of the item holds at most 3 characters; the text has 4"},
+        {[&] { count.SetAsString("x%1"); }, "Items: 'x%1' is not a valid integer value for field 'CNT'",
+         "'x%1' is not a valid integer value for Count"},
+        {[&] { flag.SetAsString("maybe"); },
+         "Items: 'maybe' is not a valid Boolean value for field 'FLG'",
+         "'maybe' is not a valid Boolean value for Flag"},
+    };
+    for (const auto &c : cases) {
+      const std::string expected = labelled ? c.Labelled : c.Plain;
+      try {
+        c.Action();
+        ADD_FAILURE() << "no error: " << expected;
+      } catch (const EMemTableError &error) {
+        EXPECT_EQ(std::string(error.what()), expected);
+      }
+    }
+  }
 }
 
 TEST_F(MemTableTest, FilterRestrictsTheViewAndFollowsRefresh) {

@@ -66,7 +66,7 @@ TEST_F(QuerysDMTest, NewRowsGetTheirDefaults) {
     Dm.VirtualTables.Post();
     FAIL() << "a relation without a name was stored";
   } catch (const EMemTableError &error) {
-    EXPECT_STREQ(error.what(), "VirtualTables: Field 'TableName' must have a value");
+    EXPECT_STREQ(error.what(), "Relation must have a value");
   }
   EXPECT_EQ(Dm.VirtualTables.State(), TMemState::Insert);
 }
