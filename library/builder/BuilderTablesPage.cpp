@@ -9,6 +9,7 @@
 #include "gRepresentations.h"
 
 #include <QDrag>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
 const char *const NoRelationSelected = "No relation is selected.";
+// Space between a box placed from the relations grid and its neighbour (diagram units).
+constexpr std::int32_t BoxGap = 40;
 
 } // namespace
 
@@ -32,6 +36,28 @@ void TRelationsGrid::mousePressEvent(QMouseEvent *event) {
   TMemGrid::mousePressEvent(event);
   if (OnMouseDown)
     OnMouseDown(event->button());
+}
+
+void TRelationsGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+  // Not a second press: that would start another drag.
+  const QModelIndex clicked = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && clicked.isValid() && OnActivate) {
+    event->accept();
+    setCurrentIndex(clicked);
+    OnActivate();
+    return;
+  }
+  TMemGrid::mouseDoubleClickEvent(event);
+}
+
+void TRelationsGrid::keyPressEvent(QKeyEvent *event) {
+  // Taken here, so that the window's default button does not get the key.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && OnActivate) {
+    event->accept();
+    OnActivate();
+    return;
+  }
+  TMemGrid::keyPressEvent(event);
 }
 
 TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
@@ -82,6 +108,9 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   RelationsGrid->OnMouseDown = [this](Qt::MouseButton button) {
     Guarded(FContext.Messenger(), [&] { RelationsGridMouseDown(button); });
   };
+  RelationsGrid->OnActivate = [this] {
+    Guarded(FContext.Messenger(), [&] { RelationsGridActivate(); });
+  };
 }
 
 // --- Catalog side ---
@@ -123,11 +152,39 @@ bool TTablesPage::DiagramBoxDragOver(QObject *source, TDCPoint) {
 }
 
 void TTablesPage::DiagramBoxDragDrop(QObject *source, TDCPoint point) {
-  if (!DiagramBoxDragOver(source, point))
+  if (DiagramBoxDragOver(source, point))
+    PlaceRelation(point, false);
+}
+
+void TTablesPage::RelationsGridActivate() {
+  if (!FContext.Relations().Relations.Active() || FContext.Relations().Relations.IsEmpty())
     return;
+  const TDCDiagramBox &diagram = FContext.Diagram();
+  // The box placed last has the highest Id: Ids are never reused.
+  const TDCCustomVertex *last = nullptr;
+  for (const TDCCustomVertex *vertex : diagram.Vertices())
+    if (last == nullptr || vertex->Id > last->Id)
+      last = vertex;
+  if (last == nullptr) {
+    PlaceRelation({BoxGap, BoxGap}, true);
+    return;
+  }
+  // Right of the last box while a box of its width still fits the diagram, else below.
+  const std::int32_t width = last->Right - last->Left;
+  const std::int32_t diagramWidth = diagram.width() * 100 / std::max(diagram.Scale(), 1);
+  if (last->Right + BoxGap + width <= diagramWidth)
+    PlaceRelation({last->Right + BoxGap, last->Top}, true);
+  else
+    PlaceRelation({BoxGap, last->Bottom + BoxGap}, true);
+}
+
+void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   TRelationsDM &catalog = FContext.Relations();
-  TDCObject *vertex = FContext.Diagram().AddObject(
-      CreateTableVertex(point, catalog, FContext.Styles()), TDCMode::Interactive);
+  std::unique_ptr<TTableVertex> made = CreateTableVertex(point, catalog, FContext.Styles());
+  if (pointIsTopLeft)
+    made->SetRect({point.X, point.Y, point.X + made->Right - made->Left,
+                   point.Y + made->Bottom - made->Top});
+  TDCObject *vertex = FContext.Diagram().AddObject(std::move(made), TDCMode::Interactive);
   if (vertex == nullptr)
     return;
   std::vector<std::string> fields;

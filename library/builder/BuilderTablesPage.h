@@ -18,15 +18,19 @@ class QPushButton;
 class TBuilderContext;
 
 // The grid of catalog relations: a press of a mouse button, after the grid has made the
-// pressed row current, is handed to OnMouseDown.
+// pressed row current, is handed to OnMouseDown; Enter (or Return) and a double click
+// with the left button on a row to OnActivate.
 class TRelationsGrid : public TMemGrid {
   Q_OBJECT
 public:
   using TMemGrid::TMemGrid;
   std::function<void(Qt::MouseButton button)> OnMouseDown;
+  std::function<void()> OnActivate;
 
 protected:
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 };
 
 class TTablesPage : public QWidget {
@@ -48,6 +52,10 @@ public:
   // there, then the relation added to the query (TQuerysDM::AddRelation). Anything else
   // dropped is ignored.
   void DiagramBoxDragDrop(QObject *source, TDCPoint point);
+  // Enter or a double click on the relations grid: the current relation is placed as a
+  // drop places it, beside the box placed last (to its right, else below it when the
+  // diagram ends there), or near the top left corner on an empty diagram.
+  void RelationsGridActivate();
   // Remove: takes the current used relation out of the query with everything that
   // depends on it (TQuerysDM::RemoveRelation). With no relation used, raises
   // "No relation is selected.".
@@ -60,5 +68,9 @@ public:
   QPushButton *Button2 = nullptr; // Remove
 
 private:
+  // Places the current relation's box at point (a drop point, or the box's top left
+  // corner) and adds the relation to the query.
+  void PlaceRelation(TDCPoint point, bool pointIsTopLeft);
+
   const TBuilderContext &FContext;
 };

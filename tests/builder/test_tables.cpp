@@ -127,6 +127,51 @@ TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
   EXPECT_TRUE(Script.Messages.empty());
 }
 
+// Enter and a double click on the relations grid place the current relation beside the
+// box placed last, never on top of a box; Enter does not reach the window's OK.
+TEST_F(TablesPageTest, EnterAndDoubleClickPlaceTheRelationBesideTheLastBox) {
+  Find<QTabWidget>("SqlPageControl")->setCurrentWidget(&Tables());
+  TRelationsGrid &grid = *Tables().RelationsGrid;
+  const auto cellOf = [&grid](const char *relation) {
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+      if (grid.model()->index(row, 0).data().toString() == relation) {
+        grid.scrollTo(grid.model()->index(row, 0));
+        return grid.visualRect(grid.model()->index(row, 0)).center();
+      }
+    ADD_FAILURE() << relation;
+    return QPoint();
+  };
+  const std::function<void(const char *)> gestures[] = {
+      [&](const char *relation) {
+        ASSERT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", std::string(relation)));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Return);
+      },
+      [&](const char *relation) {
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(relation));
+      },
+      [&](const char *relation) {
+        ASSERT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", std::string(relation)));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Enter, Qt::KeypadModifier);
+      },
+  };
+  const char *const placed[] = {"CUSTOMER", "ORDERS", "CUSTOMER"};
+  for (std::size_t i = 0; i < std::size(placed); ++i) {
+    gestures[i](placed[i]);
+    ASSERT_EQ(Box().Vertices().size(), i + 1) << placed[i];
+  }
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"),
+            (std::vector<std::string>{"CUSTOMER", "ORDERS", "CUSTOMER"}));
+  const auto &boxes = Box().Vertices();
+  for (std::size_t i = 1; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i]->Left, boxes[i - 1]->Right + 40) << i;
+    EXPECT_EQ(boxes[i]->Top, boxes[i - 1]->Top) << i;
+  }
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
+}
+
 TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
   TTablesPage &page = Tables();
   EXPECT_TRUE(page.DiagramBoxDragOver(page.RelationsGrid, LeftPlace));
