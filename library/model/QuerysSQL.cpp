@@ -20,12 +20,18 @@
 //
 // Relation and field names are written as SqlName writes them (quoted where Firebird
 // would not read them as themselves); aliases, the builder's own, are written as they are.
+//
+// A generation costs time in proportion to the model: the relations are indexed once
+// (by alias and by name, with their written names), each join and its conditions are
+// read once, the placement of FROM is made once and serves WHERE too, and every clause
+// is appended to the one statement text.
 #include "DMQuerys.h"
 #include "QuerysChecks.h"
 #include "QuerysNames.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +42,10 @@ namespace {
 constexpr char LF = '\n';
 constexpr std::string_view FromHead = " FROM ";
 
-std::string JoinLinkText(std::int32_t link) {
+// The text of a missing relation, name or qualifier.
+const std::string NoText;
+
+std::string_view JoinLinkText(std::int32_t link) {
   switch (link) {
   case QuerysCodes::LinkAnd:
     return " AND";
@@ -51,7 +60,7 @@ std::string JoinLinkText(std::int32_t link) {
   }
 }
 
-std::string JoinOperatorText(std::int32_t op) {
+std::string_view JoinOperatorText(std::int32_t op) {
   switch (op) {
   case QuerysCodes::OperatorEqual:
     return " = ";
@@ -85,7 +94,8 @@ std::int32_t MirroredJoinType(std::int32_t joinType) {
   }
 }
 
-struct TJoinCondition {
+// One field condition of a join as the VirtualJoinFields view holds it.
+struct TFieldCondition {
   std::string Field1;
   std::int32_t Operator = 0;
   std::string Field2;
@@ -98,16 +108,21 @@ struct TJoinRow {
   std::int32_t JoinType = 0;
   std::string Tab1;
   std::string Tab2;
-  std::vector<TJoinCondition> Conditions;
+  std::vector<TFieldCondition> Conditions;
 };
 
-// The conditions of the current join, first to last.
-std::vector<TJoinCondition> CurrentConditions(TMemTable &fields) {
+std::string TextOf(const TMemValue &value) {
+  const auto *text = std::get_if<std::string>(&value);
+  return text != nullptr ? *text : std::string();
+}
+
+// The conditions of the current join, first to last, walking the conditions' view.
+std::vector<TFieldCondition> CurrentConditions(TMemTable &fields) {
   const TMemField &field1 = fields.FieldByName("TAB_1FIELDNAME");
   const TMemField &op = fields.FieldByName("OPERATOR");
   const TMemField &field2 = fields.FieldByName("TAB_2FIELDNAME");
   const TMemField &link = fields.FieldByName("OPERATORLINK");
-  std::vector<TJoinCondition> conditions;
+  std::vector<TFieldCondition> conditions;
   for (fields.First(); !fields.Eof(); fields.Next())
     conditions.push_back({field1.AsString(), op.AsInteger(), field2.AsString(), link.AsInteger()});
   return conditions;
@@ -120,20 +135,16 @@ std::vector<TJoinRow> PeekJoins(const TMemTable &joins, bool skipInner) {
   const int typeField = joins.FieldByName("JOINTYPE").Index();
   const int tab1Field = joins.FieldByName("TAB_1").Index();
   const int tab2Field = joins.FieldByName("TAB_2").Index();
-  auto text = [&joins](int place, int field) {
-    const TMemValue value = joins.ValueAt(place, field);
-    const auto *found = std::get_if<std::string>(&value);
-    return found != nullptr ? *found : std::string();
-  };
   std::vector<TJoinRow> rows;
+  rows.reserve(static_cast<std::size_t>(joins.ViewCount()));
   for (int place = 0; place < joins.ViewCount(); ++place) {
     const TMemValue type = joins.ValueAt(place, typeField);
     const auto *code = std::get_if<std::int32_t>(&type);
-    TJoinRow row{
-        place, code != nullptr ? *code : 0, text(place, tab1Field), text(place, tab2Field), {}};
-    if (skipInner && row.JoinType == QuerysCodes::JoinInner)
+    const std::int32_t joinType = code != nullptr ? *code : 0;
+    if (skipInner && joinType == QuerysCodes::JoinInner)
       continue;
-    rows.push_back(std::move(row));
+    rows.push_back({place, joinType, TextOf(joins.ValueAt(place, tab1Field)),
+                    TextOf(joins.ValueAt(place, tab2Field)), {}});
   }
   return rows;
 }
@@ -150,29 +161,36 @@ std::vector<TJoinRow> ReadJoins(TQuerysDM &model) {
   return rows;
 }
 
-// The conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) " each,
-// the second and later preceded by their link text. q1 and q2 are written as given.
-std::string OnConditions(const TJoinRow &join, const std::string &q1, const std::string &q2,
-                         int dialect) {
-  std::string text;
+// Appends the conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) "
+// each, the second and later preceded by their link text. q1 and q2 are written as
+// given.
+void AppendOnConditions(std::string &out, const TJoinRow &join, const std::string &q1,
+                        const std::string &q2, int dialect) {
   for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
-    const TJoinCondition &c = join.Conditions[i];
+    const TFieldCondition &c = join.Conditions[i];
     if (i > 0)
-      text += JoinLinkText(c.Link);
-    text += " ( " + q1 + "." + SqlName(c.Field1, dialect) + JoinOperatorText(c.Operator) + q2 +
-            "." + SqlName(c.Field2, dialect) + " ) ";
+      out += JoinLinkText(c.Link);
+    out += " ( ";
+    out += q1;
+    out += '.';
+    out += SqlName(c.Field1, dialect);
+    out += JoinOperatorText(c.Operator);
+    out += q2;
+    out += '.';
+    out += SqlName(c.Field2, dialect);
+    out += " ) ";
   }
-  return text;
 }
 
-// A relation as a join names it.
+// A relation as a join names it. The texts belong to the relation index (or are
+// NoText) and live as long as it does.
 struct TRelation {
-  int Row = -1;      // place in the VirtualTables view; -1 when not found
-  std::string Name;  // TableName
-  std::string Alias; // TableAlias, or the name when found by name
+  int Row = -1;                    // place in the VirtualTables view; -1 when not found
+  const std::string *Name = &NoText;  // TableName
+  const std::string *Alias = &NoText; // TableAlias, or the name when found by name
   bool ByAlias = false;
-  std::string WrittenName;      // Name as the statement writes it
-  std::string WrittenQualifier; // what its fields are qualified with: Alias, or WrittenName
+  const std::string *WrittenName = &NoText;      // Name as the statement writes it
+  const std::string *WrittenQualifier = &NoText; // what its fields are qualified with
 };
 
 // The relations of the VirtualTables view, found by alias first and then by name as
@@ -185,89 +203,112 @@ public:
     const int count = tables.ViewCount();
     Names.reserve(static_cast<std::size_t>(count));
     Aliases.reserve(static_cast<std::size_t>(count));
+    WrittenNames.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
-      Names.push_back(Text(tables.ValueAt(row, nameField)));
-      Aliases.push_back(Text(tables.ValueAt(row, aliasField)));
-      if (!Aliases.back().empty())
-        RowByAlias.try_emplace(Aliases.back(), row);
-      RowByName.try_emplace(Names.back(), row);
+      Names.push_back(TextOf(tables.ValueAt(row, nameField)));
+      Aliases.push_back(TextOf(tables.ValueAt(row, aliasField)));
+      WrittenNames.push_back(SqlName(Names.back(), dialect));
+    }
+    // The keys view the texts above, which stay where they are from here on.
+    RowByAlias.reserve(static_cast<std::size_t>(count));
+    RowByName.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+      if (!Alias(row).empty())
+        RowByAlias.try_emplace(Alias(row), row);
+      RowByName.try_emplace(Name(row), row);
     }
   }
 
   int Count() const { return static_cast<int>(Names.size()); }
   const std::string &Name(int row) const { return Names[static_cast<std::size_t>(row)]; }
   const std::string &Alias(int row) const { return Aliases[static_cast<std::size_t>(row)]; }
-
   // The relation's name as the statement writes it.
-  std::string WrittenName(int row) const { return SqlName(Name(row), Dialect); }
+  const std::string &WrittenName(int row) const {
+    return WrittenNames[static_cast<std::size_t>(row)];
+  }
 
   TRelation Find(const std::string &tab) const {
     if (auto found = RowByAlias.find(tab); found != RowByAlias.end()) {
       const int row = found->second;
-      const std::string written = WrittenName(row);
-      return {row,  Name(row), Alias(row),
-              true, written,   Alias(row) == Name(row) ? written : Alias(row)};
+      const std::string &written = WrittenName(row);
+      return {row,  &Name(row), &Alias(row),
+              true, &written,   Alias(row) == Name(row) ? &written : &Alias(row)};
     }
     if (auto found = RowByName.find(tab); found != RowByName.end()) {
       const int row = found->second;
-      return {row, Name(row), Name(row), false, WrittenName(row), WrittenName(row)};
+      return {row, &Name(row), &Name(row), false, &WrittenName(row), &WrittenName(row)};
     }
     return {};
   }
 
+  // A relation that no join places, as the table list and FROM write it: with its own
+  // alias when it has one that differs from its name.
+  TRelation Unjoined(int row) const {
+    const bool own = !Alias(row).empty() && Alias(row) != Name(row);
+    const std::string *alias = own ? &Alias(row) : &Name(row);
+    return {row, &Name(row), alias, own, &WrittenName(row), own ? alias : &WrittenName(row)};
+  }
+
   // A join's TAB_1 or TAB_2 as a WHERE condition qualifies fields with it: an alias or
   // a name that names no relation as it is, a relation's name as the statement writes it.
-  std::string Qualifier(const std::string &tab) const {
+  const std::string &Qualifier(const std::string &tab) const {
     const TRelation found = Find(tab);
-    return found.Row >= 0 ? found.WrittenQualifier : tab;
+    return found.Row >= 0 ? *found.WrittenQualifier : tab;
   }
 
   const int Dialect;
 
 private:
-  static std::string Text(const TMemValue &value) {
-    const auto *text = std::get_if<std::string>(&value);
-    return text != nullptr ? *text : std::string();
-  }
-
   std::vector<std::string> Names;
   std::vector<std::string> Aliases;
-  std::unordered_map<std::string, int> RowByAlias;
-  std::unordered_map<std::string, int> RowByName;
+  std::vector<std::string> WrittenNames;
+  std::unordered_map<std::string_view, int> RowByAlias;
+  std::unordered_map<std::string_view, int> RowByName;
 };
 
-// The conditions of a join as WHERE writes them, with the join's tables as written.
-std::string WhereConditions(const TJoinRow &join, const TRelationIndex &relations) {
-  const std::string q1 = relations.Qualifier(join.Tab1);
-  const std::string q2 = relations.Qualifier(join.Tab2);
-  std::string text;
+// Appends the conditions of a join as WHERE writes them, with the join's tables as
+// written.
+void AppendWhereConditions(std::string &out, const TJoinRow &join,
+                           const TRelationIndex &relations) {
+  const std::string &q1 = relations.Qualifier(join.Tab1);
+  const std::string &q2 = relations.Qualifier(join.Tab2);
   for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
-    const TJoinCondition &c = join.Conditions[i];
+    const TFieldCondition &c = join.Conditions[i];
     if (i > 0)
-      text += JoinLinkText(c.Link);
-    text += " ( " + q1 + "." + SqlName(c.Field1, relations.Dialect) + JoinOperatorText(c.Operator) +
-            q2 + "." + SqlName(c.Field2, relations.Dialect) + " )";
+      out += JoinLinkText(c.Link);
+    out += " ( ";
+    out += q1;
+    out += '.';
+    out += SqlName(c.Field1, relations.Dialect);
+    out += JoinOperatorText(c.Operator);
+    out += q2;
+    out += '.';
+    out += SqlName(c.Field2, relations.Dialect);
+    out += " )";
   }
-  return text;
 }
 
 // One relation of a FROM item: the item's first relation, a joined one, or a first
-// relation of a later item attached by CROSS JOIN.
+// relation of a later item attached by CROSS JOIN. A Join part's ON part holds the
+// conditions of its join, then " AND (...)" with those of each of the More joins.
 struct TFromPart {
   enum class TKind { Head, Join, Cross };
   TKind Kind = TKind::Head;
   TRelation Table;
-  std::string Keyword; // JoinKeyword of a Join part
-  std::string On;      // " ON " and the conditions of a Join part
+  std::int32_t JoinType = 0; // the keyword of a Join part
+  std::size_t Join = 0;      // place in the walked joins of a Join part's join
+  std::vector<std::size_t> More;
 };
 
 // Where the joins of a walk place their relations: the FROM items, and the joins whose
-// conditions can only go into WHERE.
+// conditions can only go into WHERE. Reads the relations and the joins it is given for
+// as long as it lives.
 class TFromLayout {
 public:
   TFromLayout(const TRelationIndex &relations, const std::vector<TJoinRow> &joins)
-      : Relations(relations), ItemOf(static_cast<std::size_t>(relations.Count()), -1),
-        PartOf(static_cast<std::size_t>(relations.Count()), -1) {
+      : Relations(relations), Joins(joins),
+        ItemOf(static_cast<std::size_t>(relations.Count()), -1),
+        PartOf(static_cast<std::size_t>(relations.Count()), -1), Qualifiers(joins.size()) {
     for (std::size_t i = 0; i < joins.size(); ++i)
       Place(joins[i], i);
   }
@@ -275,54 +316,83 @@ public:
   // Makes every relation that no join placed an item of its own, written as the table
   // list writes it.
   void AddUnjoined() {
-    for (int row = 0; row < Relations.Count(); ++row) {
-      if (Placed(row))
-        continue;
-      const std::string &name = Relations.Name(row);
-      const std::string &alias = Relations.Alias(row);
-      const bool own = !alias.empty() && alias != name;
-      const std::string written = Relations.WrittenName(row);
-      NewItem({row, name, own ? alias : name, own, written, own ? alias : written});
-    }
+    for (int row = 0; row < Relations.Count(); ++row)
+      if (!Placed(row))
+        NewItem(Relations.Unjoined(row));
   }
 
   bool Placed(int row) const { return row >= 0 && ItemOf[static_cast<std::size_t>(row)] >= 0; }
 
-  // The FROM items in their order, each as its text.
-  std::vector<std::string> ItemTexts() const {
-    std::vector<std::string> texts;
+  // Appends the FROM items in their order, each preceded by "," unless the text ends at
+  // bare, where the FROM clause has nothing yet.
+  void AppendItems(std::string &out, std::size_t bare) const {
     for (const std::vector<TFromPart> &item : Items) {
       if (item.empty())
         continue;
-      std::string text;
+      if (out.size() != bare)
+        out += ',';
       for (const TFromPart &part : item)
-        text += PartText(part);
-      texts.push_back(std::move(text));
+        AppendPart(out, part);
     }
-    return texts;
   }
 
   // Joins whose conditions FROM cannot hold, as places in the walked joins.
   std::vector<std::size_t> WhereJoins;
 
 private:
-  static std::string PartText(const TFromPart &part) {
+  struct TQualifiers {
+    const std::string *First = &NoText;
+    const std::string *Second = &NoText;
+  };
+
+  static void AppendTable(std::string &out, const TRelation &t) {
+    out += *t.WrittenName;
+    if (*t.Name != *t.Alias) {
+      out += ' ';
+      out += *t.Alias;
+    } else {
+      out += ' ';
+    }
+  }
+
+  void AppendConditions(std::string &out, std::size_t join) const {
+    const TQualifiers &q = Qualifiers[join];
+    AppendOnConditions(out, Joins[join], *q.First, *q.Second, Relations.Dialect);
+  }
+
+  void AppendPart(std::string &out, const TFromPart &part) const {
     const TRelation &t = part.Table;
-    const std::string table =
-        t.WrittenName + (t.Name != t.Alias ? " " + t.Alias : std::string(" "));
     switch (part.Kind) {
     case TFromPart::TKind::Head:
-      return t.ByAlias ? t.WrittenName + " " + t.WrittenQualifier : t.WrittenName;
+      out += *t.WrittenName;
+      if (t.ByAlias) {
+        out += ' ';
+        out += *t.WrittenQualifier;
+      }
+      return;
     case TFromPart::TKind::Join:
-      return LF + part.Keyword + table + LF + part.On;
+      out += LF;
+      out += JoinKeyword(part.JoinType);
+      AppendTable(out, t);
+      out += LF;
+      out += " ON ";
+      AppendConditions(out, part.Join);
+      for (std::size_t more : part.More) {
+        out += " AND (";
+        AppendConditions(out, more);
+        out += ')';
+      }
+      return;
     case TFromPart::TKind::Cross:
-      return LF + std::string(" CROSS JOIN ") + table;
+      out += LF;
+      out += " CROSS JOIN ";
+      AppendTable(out, t);
+      return;
     }
-    return {};
   }
 
   int NewItem(const TRelation &head) {
-    Items.push_back({TFromPart{TFromPart::TKind::Head, head, {}, {}}});
+    Items.push_back({TFromPart{TFromPart::TKind::Head, head, 0, 0, {}}});
     const int item = static_cast<int>(Items.size()) - 1;
     Mark(head.Row, item, 0);
     return item;
@@ -348,41 +418,43 @@ private:
     return NewItem({});
   }
 
+  static TFromPart JoinPart(const TRelation &table, std::int32_t joinType, std::size_t join) {
+    return {TFromPart::TKind::Join, table, joinType, join, {}};
+  }
+
   void Place(const TJoinRow &join, std::size_t index) {
     const TRelation t1 = Relations.Find(join.Tab1);
-    TRelation t2 = Relations.Find(join.Tab2);
+    const TRelation t2 = Relations.Find(join.Tab2);
+    // A missing second relation is stood in for by the first one.
+    Qualifiers[index] = {t1.WrittenQualifier, t2.Row >= 0 ? t2.WrittenQualifier
+                                                          : t1.WrittenQualifier};
     if (t1.Row < 0 || t2.Row < 0) {
-      PlaceUnresolved(join, t1, t2);
+      PlaceUnresolved(join, index, t1, t2);
       return;
     }
-    const std::string conditions =
-        OnConditions(join, t1.WrittenQualifier, t2.WrittenQualifier, Relations.Dialect);
-    const std::string on = " ON " + conditions;
     const bool placed1 = Placed(t1.Row);
     const bool placed2 = Placed(t2.Row);
     if (!placed2 && t1.Row != t2.Row) {
       const int item = placed1 ? ItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
-      Append(item, {TFromPart::TKind::Join, t2, JoinKeyword(join.JoinType), on});
+      Append(item, JoinPart(t2, join.JoinType, index));
       return;
     }
     if (!placed1 && t1.Row != t2.Row) {
       const int item = ItemOf[static_cast<std::size_t>(t2.Row)];
-      Append(item, {TFromPart::TKind::Join, t1, JoinKeyword(MirroredJoinType(join.JoinType)), on});
+      Append(item, JoinPart(t1, MirroredJoinType(join.JoinType), index));
       return;
     }
     if (!placed1)
       NewItem(t1); // a join of a relation with itself
-    Close(join, index, t1.Row, t2.Row, conditions);
+    Close(join, index, t1.Row, t2.Row);
   }
 
   // A join whose relations are both placed already.
-  void Close(const TJoinRow &join, std::size_t index, int row1, int row2,
-             const std::string &conditions) {
+  void Close(const TJoinRow &join, std::size_t index, int row1, int row2) {
     if (join.JoinType == QuerysCodes::JoinInner) {
       WhereJoins.push_back(index);
       return;
     }
-    const std::string more = " AND (" + conditions + ")";
     const int item1 = ItemOf[static_cast<std::size_t>(row1)];
     const int item2 = ItemOf[static_cast<std::size_t>(row2)];
     if (item1 == item2) {
@@ -392,7 +464,7 @@ private:
       if (part.Kind == TFromPart::TKind::Head)
         WhereJoins.push_back(index);
       else
-        part.On += more;
+        part.More.push_back(index); // a part attached by CROSS JOIN writes no ON part
       return;
     }
     const bool firstIsLater = item1 > item2;
@@ -404,12 +476,12 @@ private:
     const int latePart = PartOf[static_cast<std::size_t>(lateRow)];
     if (latePart == 0) {
       moved[0].Kind = TFromPart::TKind::Join;
-      moved[0].Keyword =
-          JoinKeyword(firstIsLater ? MirroredJoinType(join.JoinType) : join.JoinType);
-      moved[0].On = " ON " + conditions;
+      moved[0].JoinType = firstIsLater ? MirroredJoinType(join.JoinType) : join.JoinType;
+      moved[0].Join = index;
+      moved[0].More.clear();
     } else {
       moved[0].Kind = TFromPart::TKind::Cross;
-      moved[static_cast<std::size_t>(latePart)].On += more;
+      moved[static_cast<std::size_t>(latePart)].More.push_back(index);
     }
     for (TFromPart &part : moved)
       Append(earlyItem, std::move(part));
@@ -419,7 +491,8 @@ private:
   // allows, behind the first relation or the last item; the first relation stands in
   // for a missing second one, and a second relation placed before is named without
   // its alias. Firebird refuses the result; no user action makes such a join.
-  void PlaceUnresolved(const TJoinRow &join, const TRelation &t1, TRelation t2) {
+  void PlaceUnresolved(const TJoinRow &join, std::size_t index, const TRelation &t1,
+                       TRelation t2) {
     int item = -1;
     if (t1.Row >= 0)
       item = Placed(t1.Row) ? ItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
@@ -429,21 +502,221 @@ private:
       t2.WrittenName = t1.WrittenName;
       t2.WrittenQualifier = t1.WrittenQualifier;
     }
-    const std::string on =
-        " ON " + OnConditions(join, t1.WrittenQualifier, t2.WrittenQualifier, Relations.Dialect);
     if (Placed(t2.Row)) {
       t2.Alias = t2.Name;
       t2.Row = -1;
     }
-    Append(item >= 0 ? item : LastItem(),
-           {TFromPart::TKind::Join, t2, JoinKeyword(join.JoinType), on});
+    Append(item >= 0 ? item : LastItem(), JoinPart(t2, join.JoinType, index));
   }
 
   const TRelationIndex &Relations;
+  const std::vector<TJoinRow> &Joins;
   std::vector<std::vector<TFromPart>> Items; // an item moved into another stays empty
   std::vector<int> ItemOf;                   // per relation row; -1 while not placed
   std::vector<int> PartOf;                   // per relation row: place within its item
+  std::vector<TQualifiers> Qualifiers;       // per join: what its ON part qualifies with
 };
+
+// What one generation reads once and its clauses share: the relations, the joins that
+// FROM walked and where FROM placed them.
+struct TGeneration {
+  TGeneration(const TMemTable &tables, int dialect) : Relations(tables, dialect) {}
+  TRelationIndex Relations;
+  std::vector<TJoinRow> FromJoins;
+  std::optional<TFromLayout> Layout;
+};
+
+// Appends the rows of a VirtualWhere or VirtualHaving view (see ConditionList).
+void AppendConditionList(std::string &out, TMemTable &conditions, bool firstLink) {
+  const TMemField &link = conditions.FieldByName("LinkOperator");
+  const TMemField &before = conditions.FieldByName("ModBefore");
+  const TMemField &left = conditions.FieldByName("ExpLeft");
+  const TMemField &op = conditions.FieldByName("Operator");
+  const TMemField &right = conditions.FieldByName("ExprRight");
+  const TMemField &after = conditions.FieldByName("ModAfter");
+  bool first = true;
+  for (conditions.First(); !conditions.Eof(); conditions.Next()) {
+    if (!first || firstLink)
+      out += link.AsString();
+    first = false;
+    out += before.AsString();
+    out += ' ';
+    out += left.AsString();
+    out += ' ';
+    out += op.AsString();
+    out += ' ';
+    out += right.AsString();
+    out += ' ';
+    out += after.AsString();
+    out += LF;
+  }
+}
+
+void AppendSelect(TQuerysDM &model, std::string &out) {
+  out += "SELECT ";
+  if (model.SelectAll) {
+    out += "* ";
+    return;
+  }
+  TMemTable &used = model.VirtualUsedFields;
+  const TMemField &fieldString = used.FieldByName("FieldString");
+  const TMemField &fieldAlias = used.FieldByName("FieldAlias");
+  for (used.First(); !used.Eof();) {
+    out += fieldString.AsString();
+    if (const std::string alias = fieldAlias.AsString(); !alias.empty()) {
+      out += " as ";
+      out += alias;
+    }
+    used.Next();
+    if (!used.Eof())
+      out += ',';
+  }
+}
+
+// Appends " FROM " and, in the WHERE style, the relations that take part in no outer
+// join (ShowOuterJoins restricts the joins' view to find them).
+void AppendTableList(TQuerysDM &model, const TRelationIndex &relations, std::string &out) {
+  out += FromHead;
+  if (!model.JoinsInWhere)
+    return;
+  model.ShowOuterJoins();
+  // The relations that the outer joins name; FROM places them.
+  std::unordered_set<std::string> inOuterJoin;
+  const TMemTable &joins = model.VirtualJoins;
+  const int typeField = joins.FieldByName("JOINTYPE").Index();
+  const int tab1Field = joins.FieldByName("TAB_1").Index();
+  const int tab2Field = joins.FieldByName("TAB_2").Index();
+  for (int row = 0; row < joins.ViewCount(); ++row) {
+    const TMemValue type = joins.ValueAt(row, typeField);
+    const auto *code = std::get_if<std::int32_t>(&type);
+    if (code == nullptr || *code <= 0)
+      continue;
+    for (int field : {tab1Field, tab2Field}) {
+      const TMemValue tab = joins.ValueAt(row, field);
+      if (const auto *name = std::get_if<std::string>(&tab))
+        inOuterJoin.insert(*name);
+    }
+  }
+  const std::size_t bare = out.size();
+  for (int row = 0; row < relations.Count(); ++row) {
+    const std::string &name = relations.Name(row);
+    const std::string &alias = relations.Alias(row).empty() ? name : relations.Alias(row);
+    if (inOuterJoin.count(alias) != 0)
+      continue;
+    if (out.size() != bare)
+      out += ',';
+    out += relations.WrittenName(row);
+    if (alias != name) {
+      out += ' ';
+      out += alias;
+    }
+  }
+}
+
+void AppendFrom(TQuerysDM &model, TGeneration &generation, std::string &out) {
+  out += LF;
+  const std::size_t bare = out.size() + FromHead.size();
+  if (model.JoinsInWhere) {
+    model.ShowAllJoins();
+    AppendTableList(model, generation.Relations, out);
+    model.VirtualJoins.SetFiltered(true);
+    model.VirtualJoins.Refresh();
+  } else {
+    out += FromHead;
+  }
+  generation.FromJoins = ReadJoins(model);
+  TFromLayout &layout = generation.Layout.emplace(generation.Relations, generation.FromJoins);
+  if (!model.JoinsInWhere)
+    layout.AddUnjoined();
+  layout.AppendItems(out, bare);
+  TMemTable &tables = model.VirtualTables;
+  TMemField &processed = tables.FieldByName("Processed");
+  for (int row = 0; row < generation.Relations.Count(); ++row) {
+    if (!layout.Placed(row))
+      continue;
+    tables.MoveTo(row);
+    tables.Edit();
+    processed.SetAsBoolean(true);
+    tables.Post();
+  }
+}
+
+// Appends the WHERE clause, with the inner joins first in the WHERE style. The joins
+// that FROM could not hold are those of the generation's layout; without one (the
+// clause alone) they are found again from the VirtualJoins view as FROM left it, without
+// their conditions, since placing needs none. Those joins' conditions are read then.
+void AppendWhere(TQuerysDM &model, TGeneration &generation, std::string &out) {
+  const TRelationIndex &relations = generation.Relations;
+  const bool placed = generation.Layout.has_value();
+  if (!placed)
+    generation.FromJoins = PeekJoins(model.VirtualJoins, model.JoinsInWhere);
+  const TFromLayout &layout =
+      placed ? *generation.Layout : generation.Layout.emplace(relations, generation.FromJoins);
+  // Read again either way, so that the views stand as this reading leaves them.
+  for (std::size_t index : layout.WhereJoins) {
+    model.VirtualJoins.MoveTo(generation.FromJoins[index].Place);
+    generation.FromJoins[index].Conditions = CurrentConditions(model.VirtualJoinFields);
+  }
+  if (!layout.WhereJoins.empty())
+    model.VirtualJoins.Last();
+
+  const std::size_t start = out.size();
+  out += LF;
+  out += "WHERE ";
+  const std::size_t bare = out.size();
+  int k = -1;
+  auto writeJoin = [&](const TJoinRow &join) {
+    ++k;
+    out += k == 0 ? " (" : " AND (";
+    AppendWhereConditions(out, join, relations);
+    out += ')';
+    out += LF;
+  };
+  if (model.JoinsInWhere) {
+    model.ShowInnerJoins();
+    for (const TJoinRow &join : ReadJoins(model))
+      writeJoin(join);
+  }
+  for (std::size_t index : layout.WhereJoins)
+    writeJoin(generation.FromJoins[index]);
+  AppendConditionList(out, model.VirtualWhere, k >= 0);
+  if (out.size() == bare)
+    out.resize(start);
+}
+
+// Appends the head and "," separated items: the alias of an item that has one, else its
+// text; descending items followed by " DESC" when ordering is given. Nothing when the
+// items write no text.
+void AppendItemList(std::string &out, std::string_view head, TMemTable &items,
+                    const char *orderingField) {
+  const TMemField &fieldString = items.FieldByName("FieldString");
+  const TMemField &fieldAlias = items.FieldByName("FieldAlias");
+  const TMemField *ordering =
+      orderingField != nullptr ? &items.FieldByName(orderingField) : nullptr;
+  const std::size_t start = out.size();
+  out += head;
+  const std::size_t bare = out.size();
+  for (items.First(); !items.Eof(); items.Next()) {
+    if (items.RecNo() > 0)
+      out += ',';
+    const std::string alias = fieldAlias.AsString();
+    out += alias.empty() ? fieldString.AsString() : alias;
+    if (ordering != nullptr && ordering->AsInteger() != QuerysCodes::Ascending)
+      out += " DESC";
+  }
+  if (out.size() == bare)
+    out.resize(start);
+}
+
+void AppendHaving(TQuerysDM &model, std::string &out) {
+  const std::size_t start = out.size();
+  out += LF;
+  out += "HAVING ";
+  const std::size_t bare = out.size();
+  AppendConditionList(out, model.VirtualHaving, false);
+  if (out.size() == bare)
+    out.resize(start);
+}
 
 } // namespace
 
@@ -463,21 +736,8 @@ std::string JoinKeyword(std::int32_t joinType) {
 }
 
 std::string ConditionList(TMemTable &conditions, bool firstLink) {
-  const TMemField &link = conditions.FieldByName("LinkOperator");
-  const TMemField &before = conditions.FieldByName("ModBefore");
-  const TMemField &left = conditions.FieldByName("ExpLeft");
-  const TMemField &op = conditions.FieldByName("Operator");
-  const TMemField &right = conditions.FieldByName("ExprRight");
-  const TMemField &after = conditions.FieldByName("ModAfter");
   std::string text;
-  bool first = true;
-  for (conditions.First(); !conditions.Eof(); conditions.Next()) {
-    if (!first || firstLink)
-      text += link.AsString();
-    first = false;
-    text += before.AsString() + " " + left.AsString() + " " + op.AsString() + " " +
-            right.AsString() + " " + after.AsString() + LF;
-  }
+  AppendConditionList(text, conditions, firstLink);
   return text;
 }
 
@@ -494,168 +754,57 @@ std::string TQuerysDM::BuildSQL() {
   if (!JoinsInWhere)
     JoinsInWhere = VirtualJoins.StoredCount() == 0;
   ResetProcessed();
-  std::string sql = SelectClause();
-  sql += FromClause();
-  sql += WhereClause();
-  sql += GroupByClause();
-  sql += HavingClause();
-  sql += OrderByClause();
+  TGeneration generation(VirtualTables, SqlDialect);
+  std::string sql;
+  AppendSelect(*this, sql);
+  AppendFrom(*this, generation, sql);
+  AppendWhere(*this, generation, sql);
+  AppendItemList(sql, "\nGROUP BY ", VirtualGroupedFields, nullptr);
+  AppendHaving(*this, sql);
+  AppendItemList(sql, "\nORDER BY ", VirtualOrderedFields, "Ordering");
   return sql;
 }
 
 std::string TQuerysDM::SelectClause() {
-  std::string text = "SELECT ";
-  if (SelectAll)
-    return text + "* ";
-  const TMemField &fieldString = VirtualUsedFields.FieldByName("FieldString");
-  const TMemField &fieldAlias = VirtualUsedFields.FieldByName("FieldAlias");
-  for (VirtualUsedFields.First(); !VirtualUsedFields.Eof();) {
-    text += fieldString.AsString();
-    if (const std::string alias = fieldAlias.AsString(); !alias.empty())
-      text += " as " + alias;
-    VirtualUsedFields.Next();
-    if (!VirtualUsedFields.Eof())
-      text += ",";
-  }
+  std::string text;
+  AppendSelect(*this, text);
   return text;
 }
 
 std::string TQuerysDM::TableListClause() {
-  std::string text(FromHead);
-  if (!JoinsInWhere)
-    return text;
-  ShowOuterJoins();
-  // The relations that the outer joins name; FromClause places them.
-  std::unordered_set<std::string> inOuterJoin;
-  const int typeField = VirtualJoins.FieldByName("JOINTYPE").Index();
-  const int tab1Field = VirtualJoins.FieldByName("TAB_1").Index();
-  const int tab2Field = VirtualJoins.FieldByName("TAB_2").Index();
-  for (int row = 0; row < VirtualJoins.ViewCount(); ++row) {
-    const TMemValue type = VirtualJoins.ValueAt(row, typeField);
-    const auto *code = std::get_if<std::int32_t>(&type);
-    if (code == nullptr || *code <= 0)
-      continue;
-    for (int field : {tab1Field, tab2Field}) {
-      const TMemValue tab = VirtualJoins.ValueAt(row, field);
-      if (const auto *name = std::get_if<std::string>(&tab))
-        inOuterJoin.insert(*name);
-    }
-  }
-  const TRelationIndex relations(VirtualTables, SqlDialect);
-  std::string list;
-  for (int row = 0; row < relations.Count(); ++row) {
-    const std::string &name = relations.Name(row);
-    const std::string &alias = relations.Alias(row).empty() ? name : relations.Alias(row);
-    if (inOuterJoin.count(alias) != 0)
-      continue;
-    if (!list.empty())
-      list += ",";
-    const std::string written = relations.WrittenName(row);
-    list += alias == name ? written : written + " " + alias;
-  }
-  return text + list;
+  std::string text;
+  AppendTableList(*this, TRelationIndex(VirtualTables, SqlDialect), text);
+  return text;
 }
 
 std::string TQuerysDM::FromClause() {
+  TGeneration generation(VirtualTables, SqlDialect);
   std::string text;
-  if (JoinsInWhere) {
-    ShowAllJoins();
-    text = TableListClause();
-    VirtualJoins.SetFiltered(true);
-    VirtualJoins.Refresh();
-  } else {
-    text = FromHead;
-  }
-  const TRelationIndex relations(VirtualTables, SqlDialect);
-  const std::vector<TJoinRow> joins = ReadJoins(*this);
-  TFromLayout layout(relations, joins);
-  if (!JoinsInWhere)
-    layout.AddUnjoined();
-  for (const std::string &item : layout.ItemTexts()) {
-    if (text != FromHead)
-      text += ",";
-    text += item;
-  }
-  TMemField &processed = VirtualTables.FieldByName("Processed");
-  for (int row = 0; row < relations.Count(); ++row) {
-    if (!layout.Placed(row))
-      continue;
-    VirtualTables.MoveTo(row);
-    VirtualTables.Edit();
-    processed.SetAsBoolean(true);
-    VirtualTables.Post();
-  }
-  return LF + text;
+  AppendFrom(*this, generation, text);
+  return text;
 }
 
-// The joins that FromClause could not write into FROM are found again from the
-// VirtualJoins view as FromClause left it; placing needs no conditions, so only those
-// joins' conditions are read.
 std::string TQuerysDM::WhereClause() {
-  const TRelationIndex relations(VirtualTables, SqlDialect);
-  std::vector<TJoinRow> fromJoins = PeekJoins(VirtualJoins, JoinsInWhere);
-  const TFromLayout layout(relations, fromJoins);
-  for (std::size_t index : layout.WhereJoins) {
-    VirtualJoins.MoveTo(fromJoins[index].Place);
-    fromJoins[index].Conditions = CurrentConditions(VirtualJoinFields);
-  }
-  if (!layout.WhereJoins.empty())
-    VirtualJoins.Last();
-
+  TGeneration generation(VirtualTables, SqlDialect);
   std::string text;
-  int k = -1;
-  auto writeJoin = [&](const TJoinRow &join) {
-    ++k;
-    text += k == 0 ? " (" : " AND (";
-    text += WhereConditions(join, relations);
-    text += ")";
-    text += LF;
-  };
-  if (JoinsInWhere) {
-    ShowInnerJoins();
-    for (const TJoinRow &join : ReadJoins(*this))
-      writeJoin(join);
-  }
-  for (std::size_t index : layout.WhereJoins)
-    writeJoin(fromJoins[index]);
-  text += ConditionList(VirtualWhere, k >= 0);
-  return text.empty() ? std::string() : LF + std::string("WHERE ") + text;
+  AppendWhere(*this, generation, text);
+  return text;
 }
-
-namespace {
-
-// "," separated items: the alias of an item that has one, else its text; descending
-// items followed by " DESC" when ordering is given.
-std::string ItemList(TMemTable &items, const char *orderingField) {
-  const TMemField &fieldString = items.FieldByName("FieldString");
-  const TMemField &fieldAlias = items.FieldByName("FieldAlias");
-  const TMemField *ordering =
-      orderingField != nullptr ? &items.FieldByName(orderingField) : nullptr;
-  std::string list;
-  for (items.First(); !items.Eof(); items.Next()) {
-    if (items.RecNo() > 0)
-      list += ",";
-    const std::string alias = fieldAlias.AsString();
-    list += alias.empty() ? fieldString.AsString() : alias;
-    if (ordering != nullptr && ordering->AsInteger() != QuerysCodes::Ascending)
-      list += " DESC";
-  }
-  return list;
-}
-
-} // namespace
 
 std::string TQuerysDM::OrderByClause() {
-  const std::string list = ItemList(VirtualOrderedFields, "Ordering");
-  return list.empty() ? std::string() : LF + std::string("ORDER BY ") + list;
+  std::string text;
+  AppendItemList(text, "\nORDER BY ", VirtualOrderedFields, "Ordering");
+  return text;
 }
 
 std::string TQuerysDM::GroupByClause() {
-  const std::string list = ItemList(VirtualGroupedFields, nullptr);
-  return list.empty() ? std::string() : LF + std::string("GROUP BY ") + list;
+  std::string text;
+  AppendItemList(text, "\nGROUP BY ", VirtualGroupedFields, nullptr);
+  return text;
 }
 
 std::string TQuerysDM::HavingClause() {
-  const std::string list = ConditionList(VirtualHaving, false);
-  return list.empty() ? std::string() : LF + std::string("HAVING ") + list;
+  std::string text;
+  AppendHaving(*this, text);
+  return text;
 }
