@@ -18,23 +18,43 @@ constexpr std::uint32_t FormatVersion = 1;
 constexpr std::uint8_t TagNull = 0;
 constexpr std::uint8_t TagValue = 1;
 
-std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// Table k gives the CRC register's contribution of a byte followed by k zero bytes, so
+// that eight bytes are taken in one step.
+using TCrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+TCrcTables MakeCrcTables() {
+  TCrcTables tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k)
       c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < tables.size(); ++k)
+    for (std::size_t i = 0; i < 256; ++i)
+      tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFFU];
+  return tables;
+}
+
+std::uint32_t LoadU32(const unsigned char *p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 // CRC-32 as used by zip and PNG (reflected, polynomial 0x04C11DB7).
 std::uint32_t Crc32(const std::string &bytes, std::size_t length) {
-  static const std::array<std::uint32_t, 256> table = MakeCrcTable();
+  static const TCrcTables t = MakeCrcTables();
+  const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
   std::uint32_t crc = 0xFFFFFFFFU;
-  for (std::size_t i = 0; i < length; ++i)
-    crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFFU] ^ (crc >> 8);
+  for (; length >= 8; length -= 8, p += 8) {
+    const std::uint32_t one = LoadU32(p) ^ crc;
+    const std::uint32_t two = LoadU32(p + 4);
+    crc = t[7][one & 0xFFU] ^ t[6][(one >> 8) & 0xFFU] ^ t[5][(one >> 16) & 0xFFU] ^
+          t[4][one >> 24] ^ t[3][two & 0xFFU] ^ t[2][(two >> 8) & 0xFFU] ^
+          t[1][(two >> 16) & 0xFFU] ^ t[0][two >> 24];
+  }
+  for (; length > 0; --length, ++p)
+    crc = t[0][(crc ^ *p) & 0xFFU] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFU;
 }
 
