@@ -10,6 +10,7 @@
 #include "TMessenger.h"
 
 class QWidget;
+class TDCCustomVertex;
 class TDCDiagramBox;
 class TDCStyleLibrary;
 class TQuerysDM;
@@ -23,6 +24,10 @@ public:
   virtual void ReturnToEditMode() = 0;
   // Shows the page "Sql", which generates the statement afresh.
   virtual void ShowSqlPage() = 0;
+  // A relation was placed on the diagram as vertex, its row already in the query: with
+  // "Join related relations when placed" on, the window joins it by their keys to the
+  // relations the diagram shows.
+  virtual void RelationPlaced(TDCCustomVertex &vertex) = 0;
 
 protected:
   TBuilderWindowServices() = default;
@@ -51,6 +56,7 @@ public:
 
   void ReturnToEditMode() const { FServices.ReturnToEditMode(); }
   void ShowSqlPage() const { FServices.ShowSqlPage(); }
+  void RelationPlaced(TDCCustomVertex &vertex) const { FServices.RelationPlaced(vertex); }
 
 private:
   TQuerysDM &FQuerys;

@@ -53,6 +53,25 @@ QIcon AddLink() {
   });
 }
 
+QIcon JoinOnPlace() {
+  return Draw([](QPainter &p) {
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(QColor(255, 255, 200));
+    p.drawRect(QRectF(1.5, 1.5, 7, 6));
+    p.drawRect(QRectF(11.5, 1.5, 7, 6));
+    p.setPen(QPen(QColor(0, 0, 160), 1.6));
+    p.drawLine(QPointF(8.5, 4.5), QPointF(11.5, 4.5));
+    // A key below: a ring, a shaft and two teeth.
+    const QColor rim(120, 80, 0);
+    p.setPen(QPen(rim, 1.2));
+    p.setBrush(QColor(212, 160, 23));
+    p.drawEllipse(QPointF(5.5, 14), 3, 3);
+    p.drawLine(QPointF(8.5, 14), QPointF(17.5, 14));
+    p.drawLine(QPointF(14.5, 14), QPointF(14.5, 17));
+    p.drawLine(QPointF(17, 14), QPointF(17, 17));
+  });
+}
+
 QIcon Zoom() {
   return Draw([](QPainter &p) {
     p.setPen(QPen(Ink, 1.5));

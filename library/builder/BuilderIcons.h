@@ -6,6 +6,7 @@ namespace BuilderIcons {
 
 QIcon EditMode();       // an arrow pointer: select, move and resize on the diagram
 QIcon AddLink();        // two boxes joined by a line: draw a join
+QIcon JoinOnPlace();    // two boxes joined by a line, with a key: join related relations when placed
 QIcon Zoom();           // a magnifying glass
 QIcon LoadDesign();     // an open folder
 QIcon SaveDesign();     // a disk

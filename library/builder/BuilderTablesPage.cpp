@@ -192,6 +192,8 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
     GetFieldNames(*table, fields);
   FContext.Querys().AddRelation(catalog.Relations.FieldByName(RelationNameField).AsString(),
                                 vertex->Id, fields);
+  if (auto *placed = dynamic_cast<TDCCustomVertex *>(vertex))
+    FContext.RelationPlaced(*placed);
 }
 
 // --- Remove ---

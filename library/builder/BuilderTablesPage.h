@@ -49,8 +49,8 @@ public:
   // A drop is accepted exactly from a grid named "RelationsGrid".
   bool DiagramBoxDragOver(QObject *source, TDCPoint point);
   // A relation dropped from "RelationsGrid" at point (diagram units): its table vertex
-  // there, then the relation added to the query (TQuerysDM::AddRelation). Anything else
-  // dropped is ignored.
+  // there, then the relation added to the query (TQuerysDM::AddRelation), then the window
+  // told (TBuilderContext::RelationPlaced). Anything else dropped is ignored.
   void DiagramBoxDragDrop(QObject *source, TDCPoint point);
   // Enter or a double click on the relations grid: the current relation is placed as a
   // drop places it, beside the box placed last (to its right, else below it when the

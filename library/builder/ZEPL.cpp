@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -119,6 +122,10 @@ std::string TableNameOf(const TDCObject *object) {
 
 } // namespace
 
+const char *const TZEPBuilderFrm::SettingsOrganization = "ZEPL";
+const char *const TZEPBuilderFrm::SettingsApplication = "Query Builder";
+const char *const TZEPBuilderFrm::JoinOnPlaceSetting = "Diagram/JoinRelatedWhenPlaced";
+
 TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,
                                TMessenger &messenger, QWidget *parent)
     : QDialog(parent), FQuerys(querys), FRelations(relations), FMessenger(messenger),
@@ -195,6 +202,15 @@ void TZEPBuilderFrm::BuildToolBar() {
                                  "Print diagram...");
   bar->addWidget(FExportDiagramBtn);
   bar->addWidget(FPrintDiagramBtn);
+  bar->addSpacing(24);
+  FJoinOnPlaceBtn = SpeedButton(FSpeedPanel, "JoinOnPlaceBtn", BuilderIcons::JoinOnPlace(),
+                                "Join related relations when placed");
+  FJoinOnPlaceBtn->setCheckable(true);
+  FJoinOnPlaceBtn->setChecked(
+      QSettings(QString::fromLatin1(SettingsOrganization), QString::fromLatin1(SettingsApplication))
+          .value(QString::fromLatin1(JoinOnPlaceSetting), false)
+          .toBool());
+  bar->addWidget(FJoinOnPlaceBtn);
   bar->addStretch();
 }
 
@@ -264,6 +280,8 @@ void TZEPBuilderFrm::ConnectHandlers() {
                  &TZEPBuilderFrm::EditDGBtnClick);
   ConnectGuarded(messenger, FAddLnkBtn, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::AddLnkBtnClick);
+  ConnectGuarded(messenger, FJoinOnPlaceBtn, &QToolButton::toggled, this,
+                 &TZEPBuilderFrm::JoinOnPlaceBtnClick);
   ConnectGuarded(messenger, FSpeedButton1, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::SpeedButton1Click);
   ConnectGuarded(messenger, FSpeedButton3, &QToolButton::clicked, this,
@@ -466,25 +484,33 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
   }
   const std::vector<std::string> firstFields = FieldNamesOf(source);
   const std::vector<std::string> secondFields = FieldNamesOf(target);
+  const std::vector<TKeyJoin> keys =
+      FRelations.Keys.KeyJoins(TableNameOf(source), TableNameOf(target));
+  std::unique_ptr<TDCCustomEdge> edge = MakeJoin(source, target, startP, endP, [&] {
+    return TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this, keys);
+  });
+  return edge;
+}
+
+std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::MakeJoin(TDCCustomVertex *source,
+                                                        TDCCustomVertex *target, TDCPoint startP,
+                                                        TDCPoint endP,
+                                                        const std::function<bool()> &enterConditions) {
   // A vertex without its row would make a join that can never be stored.
   const std::string firstName = FQuerys.RelationOfVertex(source->Id);
   const std::string secondName = FQuerys.RelationOfVertex(target->Id);
 
-  const std::vector<TKeyJoin> keys =
-      FRelations.Keys.KeyJoins(TableNameOf(source), TableNameOf(target));
-
   const std::string joinName = FQuerys.BeginJoin(firstName, secondName);
   bool accepted = false;
   try {
-    accepted = TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this,
-                                        keys);
+    accepted = enterConditions();
   } catch (...) {
     if (FQuerys.VirtualJoins.State() == TMemState::Insert)
       FQuerys.VirtualJoins.Cancel();
     throw;
   }
 
-  // The dialog has stored the join; it is found by name, wherever the view shows it.
+  // The join is stored; it is found by name, wherever the view shows it.
   std::unique_ptr<TDCCustomEdge> edge;
   if (accepted) {
     if (!FQuerys.JoinHasConditions(joinName)) {
@@ -500,6 +526,74 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
   }
   FDiagramBox->Redraw();
   return edge;
+}
+
+void TZEPBuilderFrm::JoinOnPlaceBtnClick(bool checked) {
+  QSettings settings(QString::fromLatin1(SettingsOrganization),
+                     QString::fromLatin1(SettingsApplication));
+  settings.setValue(QString::fromLatin1(JoinOnPlaceSetting), checked);
+}
+
+void TZEPBuilderFrm::RelationPlaced(TDCCustomVertex &vertex) {
+  if (!FJoinOnPlaceBtn->isChecked())
+    return;
+  const std::string placed = TableNameOf(&vertex);
+  if (placed.empty())
+    return;
+  // The boxes joined with each other, directly or through others, share a group; a new
+  // join between two boxes of one group would close a ring of conditions.
+  std::map<const TDCCustomVertex *, const TDCCustomVertex *> group;
+  const std::function<const TDCCustomVertex *(const TDCCustomVertex *)> root =
+      [&](const TDCCustomVertex *v) {
+        const auto found = group.find(v);
+        return found == group.end() || found->second == v ? v : root(found->second);
+      };
+  const auto unite = [&](const TDCCustomVertex *a, const TDCCustomVertex *b) {
+    group[root(a)] = root(b);
+  };
+  for (const TDCCustomEdge *edge : FDiagramBox->Edges())
+    if (dynamic_cast<const TJoinEdge *>(edge) != nullptr && edge->Source() && edge->Target())
+      unite(edge->Source(), edge->Target());
+
+  std::vector<std::string> joined;
+  const std::vector<TDCCustomVertex *> others = FDiagramBox->Vertices();
+  for (TDCCustomVertex *other : others) {
+    const std::string relation = TableNameOf(other);
+    if (other == &vertex || relation.empty() ||
+        std::find(joined.begin(), joined.end(), relation) != joined.end() ||
+        root(other) == root(&vertex))
+      continue;
+    std::vector<TKeyJoin> keys = FRelations.Keys.KeyJoins(placed, relation);
+    if (keys.empty())
+      continue;
+    joined.push_back(relation);
+    // The line goes from the box of the relation that holds the key to the other one.
+    TDCCustomVertex *source = &vertex;
+    TDCCustomVertex *target = other;
+    if (keys.front().Key->Relation != placed) {
+      std::swap(source, target);
+      keys = FRelations.Keys.KeyJoins(relation, placed);
+    }
+    const TDCRect from = source->Rect();
+    const TDCRect to = target->Rect();
+    const TDCPoint startP{(from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2};
+    const TDCPoint endP{(to.Left + to.Right) / 2, (to.Top + to.Bottom) / 2};
+    const TKeyJoin key = keys.front();
+    std::unique_ptr<TDCCustomEdge> edge = MakeJoin(source, target, startP, endP, [&] {
+      // As the link options dialog opened with the key's pairs and confirmed with OK.
+      FQuerys.SetJoinConditions(KeyConditions(key));
+      FQuerys.VirtualJoins.Post();
+      return true;
+    });
+    if (edge == nullptr)
+      continue;
+    // As the add-link actor adds a drawn edge.
+    FDiagramBox->AttachEdgeEnd(edge->StartHandle(), startP);
+    FDiagramBox->AttachEdgeEnd(edge->EndHandle(), endP);
+    FDiagramBox->AddObject(std::move(edge), TDCMode::Interactive);
+    unite(&vertex, other);
+  }
+  FDiagramBox->Redraw();
 }
 
 void TZEPBuilderFrm::DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode) {

@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -122,6 +123,13 @@ public:
   std::unique_ptr<TDCCustomEdge> AddEdgeActorCreateEdge(TDCCustomVertex *source,
                                                         TDCCustomVertex *target, TDCPoint startP,
                                                         TDCPoint endP);
+  // "Join related relations when placed" (JoinOnPlaceBtn) was switched: remembered in the
+  // user's settings (JoinOnPlaceSetting) for every window from now on. Off by default.
+  void JoinOnPlaceBtnClick(bool checked);
+  // Where the switch is remembered: QSettings(organization, application), key.
+  static const char *const SettingsOrganization;
+  static const char *const SettingsApplication;
+  static const char *const JoinOnPlaceSetting;
   // Every object added to the diagram: a join edge just drawn is recorded as its join's
   // ASSOCEDGE; then the diagram returns to edit mode.
   void DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode);
@@ -162,6 +170,18 @@ private:
   // --- Services to the pages ---
   void ReturnToEditMode() override;
   void ShowSqlPage() override;
+  // With JoinOnPlaceBtn down: joins the placed relation to each relation on the diagram
+  // that a foreign key joins it with (either way, or a second box of the same relation),
+  // as a line drawn from the key's holder to the referenced relation and confirmed with
+  // the key's pairs would (MakeJoin); the first box of each relation, the first key
+  // between them, and never a join whose two boxes are already joined through others.
+  void RelationPlaced(TDCCustomVertex &vertex) override;
+  // Begins a join of source and target, lets enterConditions enter its conditions and
+  // store it (answering false when the user cancelled), and answers its edge; the join
+  // is removed again when it was cancelled or has no condition.
+  std::unique_ptr<TDCCustomEdge> MakeJoin(TDCCustomVertex *source, TDCCustomVertex *target,
+                                          TDCPoint startP, TDCPoint endP,
+                                          const std::function<bool()> &enterConditions);
 
   void BuildToolBar();
   void BuildDesignerPage();
@@ -201,6 +221,7 @@ private:
   QToolButton *FSpeedButton3 = nullptr; // save a design; hidden
   QToolButton *FExportDiagramBtn = nullptr;
   QToolButton *FPrintDiagramBtn = nullptr;
+  QToolButton *FJoinOnPlaceBtn = nullptr; // "Join related relations when placed", a switch
   QButtonGroup *FModeButtons = nullptr;
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;

@@ -6,6 +6,7 @@
 #include "gRepresentations.h"
 #include "gStyles.h"
 
+#include <QSettings>
 #include <QTabWidget>
 
 namespace buildertest {
@@ -13,17 +14,28 @@ namespace buildertest {
 namespace {
 
 // Made after main() has chosen the offscreen platform, and destroyed before the
-// program's exit handlers destroy Qt's own static objects that must outlive it.
+// program's exit handlers destroy Qt's own static objects that must outlive it. The
+// user's settings (the window's remembered switches) go to a folder of the test program
+// that is removed at its end, never to the user's own.
 class TApplicationEnvironment : public testing::Environment {
 public:
-  void SetUp() override { Application = std::make_unique<QApplication>(Argc, Argv); }
-  void TearDown() override { Application.reset(); }
+  void SetUp() override {
+    Settings = std::make_unique<zepltest::TempDir>();
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+      QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(Settings->Path()));
+    Application = std::make_unique<QApplication>(Argc, Argv);
+  }
+  void TearDown() override {
+    Application.reset();
+    Settings.reset();
+  }
 
 private:
   int Argc = 1;
   char Name[13] = "test_builder";
   char *Argv[2] = {Name, nullptr};
   std::unique_ptr<QApplication> Application;
+  std::unique_ptr<zepltest::TempDir> Settings;
 };
 
 [[maybe_unused]] testing::Environment *const Registered =
