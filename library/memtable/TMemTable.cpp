@@ -419,6 +419,10 @@ void TMemTable::DropPendingChange() {
     const std::size_t index = StoredIndex(PendingRow);
     const int shown = ViewIndex(PendingRow);
     const TRow *back = RowBeforeInsert;
+    // The view lets go of the row before the stored rows free it: moving the view's gap
+    // over the row writes to it.
+    if (!ViewStale && shown >= 0)
+      EraseView(static_cast<std::size_t>(shown));
     EraseStored(index);
     EndEditing();
     if (ViewStale || shown < 0) {
@@ -427,7 +431,6 @@ void TMemTable::DropPendingChange() {
     }
     // The row before the insert is current again; else the row that followed the new
     // one in the view, or the last.
-    EraseView(static_cast<std::size_t>(shown));
     const int backIndex = ViewIndex(back);
     const int last = static_cast<int>(View.size()) - 1;
     SetPosition(backIndex >= 0 ? backIndex : std::min(shown, last), false, false);
@@ -461,14 +464,15 @@ void TMemTable::RemoveRow(TRow *row) {
   const TRow *keep = CurrentRow() == row ? nullptr : CurrentRow();
   if (KeyIndexBuilt)
     UnindexKey(row, row->Values[static_cast<std::size_t>(DetailFieldIndex)]);
+  // The view lets go of the row before the stored rows free it (see DropPendingChange).
+  if (!ViewStale && shown >= 0)
+    EraseView(static_cast<std::size_t>(shown));
   EraseStored(index);
   if (ViewStale) {
     RebuildView(keep, keep != nullptr ? StoredIndex(keep) : index);
   } else {
     // The current row stays current; in place of a removed current row the following
     // row of the view, else the last.
-    if (shown >= 0)
-      EraseView(static_cast<std::size_t>(shown));
     const int last = static_cast<int>(View.size()) - 1;
     SetPosition(keep != nullptr ? ViewIndex(keep) : std::min(shown, last), false, false);
   }
