@@ -198,6 +198,23 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
 
 // --- Remove ---
 
+void TTablesPage::DeleteSelectedObjects() {
+  // Ids first: every removal changes the selection.
+  std::vector<std::int32_t> edges;
+  std::vector<std::int32_t> vertices;
+  for (const TDCObject *object : FContext.Diagram().Selection()) {
+    if (dynamic_cast<const TDCCustomEdge *>(object) != nullptr)
+      edges.push_back(object->Id);
+    else if (dynamic_cast<const TDCCustomVertex *>(object) != nullptr)
+      vertices.push_back(object->Id);
+  }
+  TQuerysDM &querys = FContext.Querys();
+  for (const std::int32_t edge : edges)
+    querys.RemoveJoinOfEdge(edge);
+  for (const std::int32_t vertex : vertices)
+    querys.RemoveRelationOfVertex(vertex);
+}
+
 void TTablesPage::Button2Click() {
   TQuerysDM &querys = FContext.Querys();
   if (!querys.VirtualTables.Active() || querys.VirtualTables.IsEmpty())

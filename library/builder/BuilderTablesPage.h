@@ -56,6 +56,10 @@ public:
   // drop places it, beside the box placed last (to its right, else below it when the
   // diagram ends there), or near the top left corner on an empty diagram.
   void RelationsGridActivate();
+  // Delete on the diagram: removes the selected joins (RemoveJoinOfEdge), then the
+  // selected relations (RemoveRelationOfVertex), each with everything that depends on it,
+  // as Remove does. Objects of no join or relation are left alone.
+  void DeleteSelectedObjects();
   // Remove: takes the current used relation out of the query with everything that
   // depends on it (TQuerysDM::RemoveRelation). With no relation used, raises
   // "No relation is selected.".

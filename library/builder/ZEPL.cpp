@@ -318,6 +318,11 @@ void TZEPBuilderFrm::ConnectHandlers() {
     DiagramBoxAfterAddObject(object, mode);
     return true;
   };
+  // Delete on the diagram removes the selected joins and relations through the model.
+  FEditActor.OnKeyUp = [tables](TDCActor *, int &key, TDCShiftState) {
+    if (key == Qt::Key_Delete)
+      tables->DeleteSelectedObjects();
+  };
   FAddEdgeActor.OnCreateEdge = [this](TDCDiagramBox *, TDCCustomVertex *source,
                                       TDCCustomVertex *target, TDCPoint startP, TDCPoint endP) {
     return AddEdgeActorCreateEdge(source, target, startP, endP);

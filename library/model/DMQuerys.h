@@ -220,6 +220,9 @@ public:
   // Removes the current relation (VirtualTables.Delete). When the diagram shows its
   // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete).
   void RemoveRelation();
+  // Removes the relation that the diagram object vertexId shows, as RemoveRelation does;
+  // false and nothing removed when no relation has that vertex.
+  bool RemoveRelationOfVertex(std::int32_t vertexId);
   // The name a join uses for the relation that the diagram object vertexId shows: its
   // alias, or its table name when it has none. Raises VertexWithoutRelation when no
   // relation has that vertex.
@@ -240,6 +243,9 @@ public:
   bool JoinHasConditions(const std::string &joinName) const;
   // Removes the join named joinName wherever it is (with its conditions and its edge).
   void RemoveJoin(const std::string &joinName);
+  // Removes the join whose edge is the diagram object edgeId, as RemoveJoin does; false
+  // and nothing removed when no join has that edge.
+  bool RemoveJoinOfEdge(std::int32_t edgeId);
   // Records edgeId as the diagram edge of the join named joinName; nothing when there is
   // no such join.
   void SetJoinEdge(const std::string &joinName, std::int32_t edgeId);

@@ -126,6 +126,13 @@ void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
   DiagramRef->DeleteObjectById(vertexId);
 }
 
+bool TQuerysDM::RemoveRelationOfVertex(std::int32_t vertexId) {
+  if (!VirtualTables.Active() || !VirtualTables.Locate(F::TableVertexN, vertexId))
+    return false;
+  RemoveRelation();
+  return true;
+}
+
 std::string TQuerysDM::RelationOfVertex(std::int32_t vertexId) {
   if (!VirtualTables.Locate(F::TableVertexN, vertexId))
     throw std::runtime_error(VertexWithoutRelation);
@@ -199,6 +206,16 @@ bool TQuerysDM::JoinHasConditions(const std::string &joinName) const {
 
 void TQuerysDM::RemoveJoin(const std::string &joinName) {
   DeleteAllStored(VirtualJoins, F::JoinName, joinName);
+}
+
+bool TQuerysDM::RemoveJoinOfEdge(std::int32_t edgeId) {
+  if (!VirtualJoins.Active())
+    return false;
+  const std::optional<TMemTable::TRowId> join = VirtualJoins.FindStored(F::AssocEdge, edgeId);
+  if (!join)
+    return false;
+  VirtualJoins.DeleteStored(*join);
+  return true;
 }
 
 void TQuerysDM::SetJoinEdge(const std::string &joinName, std::int32_t edgeId) {

@@ -172,6 +172,49 @@ TEST_F(TablesPageTest, EnterAndDoubleClickPlaceTheRelationBesideTheLastBox) {
   EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
 }
 
+// Delete on a selected line removes its join, on a selected box its relation with what
+// depends on it, through the model as Remove does; the diagram follows the model.
+TEST_F(TablesPageTest, DeleteOnASelectedLineOrBoxRemovesItsJoinOrRelation) {
+  TDCCustomVertex *customer = Drop("CUSTOMER", LeftPlace);
+  Drop("ORDERS", RightPlace);
+  Drop("EMPLOYEE", LowPlace);
+  const auto join = [this](TDCPoint from, TDCPoint to, const char *field) {
+    ASSERT_TRUE(DrawJoin(from, to, [field](TLinkOptionsFrm &dialog) {
+      AddLinkCondition(dialog, field);
+      dialog.BitBtn1->click();
+    }));
+  };
+  join(LeftPlace, RightPlace, "CUSTNO");
+  join(RightPlace, LowPlace, "EMPNO");
+  ASSERT_EQ(Box().Edges().size(), 2u);
+  const auto pressDelete = [this] {
+    Box().setFocus();
+    QTest::keyClick(&Box(), Qt::Key_Delete);
+  };
+
+  Box().ClearSelection();
+  Box().Select(Box().Edges()[1], false); // ORDERS - EMPLOYEE
+  pressDelete();
+  EXPECT_EQ(ViewTexts(Querys.VirtualJoins, "TAB_2"), std::vector<std::string>{"r1"});
+  EXPECT_FALSE(Querys.VirtualJoinFields.FindStored("JOINNAME", std::string("1")));
+  EXPECT_TRUE(Querys.VirtualJoinFields.FindStored("JOINNAME", std::string("0")));
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  EXPECT_EQ(Box().Vertices().size(), 3u);
+
+  Box().ClearSelection();
+  Box().Select(customer, false);
+  pressDelete();
+  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r1"}));
+  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0); // the join went with its relation
+  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 0);
+  EXPECT_EQ(Box().Vertices().size(), 2u);
+  EXPECT_TRUE(Box().Edges().empty());
+  for (const std::string &column : Querys.AvailableColumns())
+    EXPECT_NE(column.rfind("r0.", 0), 0u) << column;
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
+}
+
 TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
   TTablesPage &page = Tables();
   EXPECT_TRUE(page.DiagramBoxDragOver(page.RelationsGrid, LeftPlace));
