@@ -497,10 +497,9 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
   return edge;
 }
 
-std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::MakeJoin(TDCCustomVertex *source,
-                                                        TDCCustomVertex *target, TDCPoint startP,
-                                                        TDCPoint endP,
-                                                        const std::function<bool()> &enterConditions) {
+std::unique_ptr<TDCCustomEdge>
+TZEPBuilderFrm::MakeJoin(TDCCustomVertex *source, TDCCustomVertex *target, TDCPoint startP,
+                         TDCPoint endP, const std::function<bool()> &enterConditions) {
   // A vertex without its row would make a join that can never be stored.
   const std::string firstName = FQuerys.RelationOfVertex(source->Id);
   const std::string secondName = FQuerys.RelationOfVertex(target->Id);

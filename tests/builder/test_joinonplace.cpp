@@ -19,7 +19,9 @@ protected:
   JoinOnPlaceTest() { QSettings(Organization(), Application()).clear(); }
   ~JoinOnPlaceTest() override { QSettings(Organization(), Application()).clear(); }
 
-  static QString Organization() { return QString::fromLatin1(TZEPBuilderFrm::SettingsOrganization); }
+  static QString Organization() {
+    return QString::fromLatin1(TZEPBuilderFrm::SettingsOrganization);
+  }
   static QString Application() { return QString::fromLatin1(TZEPBuilderFrm::SettingsApplication); }
 
   QToolButton &Switch() const { return *Find<QToolButton>("JoinOnPlaceBtn"); }
@@ -74,9 +76,8 @@ TEST_F(JoinOnPlaceTest, PlacingGivesTheRowsEdgeAndStatementOfALineAndOk) {
   const auto centre = [](const TDCRect &r) {
     return TDCPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   };
-  ASSERT_TRUE(DrawJoin(centre(orders), centre(customer), [](TLinkOptionsFrm &dialog) {
-    dialog.BitBtn1->click();
-  }));
+  ASSERT_TRUE(DrawJoin(centre(orders), centre(customer),
+                       [](TLinkOptionsFrm &dialog) { dialog.BitBtn1->click(); }));
   const TResult drawn = Result();
   ASSERT_EQ(drawn.Edges.size(), 1u);
 
@@ -89,8 +90,9 @@ TEST_F(JoinOnPlaceTest, PlacingGivesTheRowsEdgeAndStatementOfALineAndOk) {
   EXPECT_EQ(placed.Rows, drawn.Rows);
   EXPECT_EQ(placed.Edges, drawn.Edges);
   EXPECT_EQ(placed.Sql, drawn.Sql);
-  EXPECT_EQ(placed.Sql,
-            "SELECT * \n FROM ORDERS r1\n INNER JOIN  CUSTOMER r0\n ON  ( r1.CUSTNO = r0.CUSTNO ) ");
+  EXPECT_EQ(
+      placed.Sql,
+      "SELECT * \n FROM ORDERS r1\n INNER JOIN  CUSTOMER r0\n ON  ( r1.CUSTNO = r0.CUSTNO ) ");
   EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(placed.Sql)) << placed.Sql;
   EXPECT_TRUE(Script.Messages.empty());
   EXPECT_EQ(Box().Actor(), &Window->EditActor());
@@ -109,19 +111,23 @@ TEST_F(JoinOnPlaceTest, EachRelatedRelationOnceNoRingAndEveryStatementPrepares) 
       {"EMPLOYEE", {400, 100}, {"r1 r0: MANAGER=EMPNO"}},
       // Referenced by EMPLOYEE: joined to its first box only (the second is joined to it).
       {"BRANCH", {700, 100}, {"r1 r0: MANAGER=EMPNO", "r0 r2: BRANCH=BRANCH"}},
-      {"CUSTOMER", {700, 400},
+      {"CUSTOMER",
+       {700, 400},
        {"r1 r0: MANAGER=EMPNO", "r0 r2: BRANCH=BRANCH", "r3 r2: BRANCH=BRANCH"}},
       // Holds keys to EMPLOYEE, CUSTOMER and BRANCH, all joined already: the first box's
       // key only, for a join to either of the others would close a ring.
-      {"ORDERS", {400, 400},
+      {"ORDERS",
+       {400, 400},
        {"r1 r0: MANAGER=EMPNO", "r0 r2: BRANCH=BRANCH", "r3 r2: BRANCH=BRANCH",
         "r4 r0: EMPNO=EMPNO"}},
       // No key to any of them.
-      {"PRODUCT", {100, 700},
+      {"PRODUCT",
+       {100, 700},
        {"r1 r0: MANAGER=EMPNO", "r0 r2: BRANCH=BRANCH", "r3 r2: BRANCH=BRANCH",
         "r4 r0: EMPNO=EMPNO"}},
       // Two keys to two relations of separate groups: both joined at once.
-      {"ORDER_LINE", {400, 700},
+      {"ORDER_LINE",
+       {400, 700},
        {"r1 r0: MANAGER=EMPNO", "r0 r2: BRANCH=BRANCH", "r3 r2: BRANCH=BRANCH",
         "r4 r0: EMPNO=EMPNO", "r6 r4: ORDERNO=ORDERNO", "r6 r5: PRODNO=PRODNO"}},
   };
@@ -132,8 +138,8 @@ TEST_F(JoinOnPlaceTest, EachRelatedRelationOnceNoRingAndEveryStatementPrepares) 
     TMemTable &rows = Querys.VirtualJoins;
     Querys.ShowAllJoins();
     for (rows.First(); !rows.Eof(); rows.Next()) {
-      std::string text = rows.FieldByName("TAB_1").AsString() + " " +
-                         rows.FieldByName("TAB_2").AsString() + ":";
+      std::string text =
+          rows.FieldByName("TAB_1").AsString() + " " + rows.FieldByName("TAB_2").AsString() + ":";
       const std::vector<std::string> first = ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME");
       const std::vector<std::string> second = ViewTexts(Querys.VirtualJoinFields, "TAB_2FIELDNAME");
       for (std::size_t i = 0; i < first.size(); ++i)
