@@ -23,10 +23,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -34,6 +36,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <map>
@@ -45,6 +48,10 @@ namespace {
 constexpr int DesignedWidth = 669;
 constexpr int DesignedHeight = 597;
 constexpr int SqlPageHeight = 195;
+// Zoom by Ctrl + the mouse wheel: steps and bounds in percent.
+constexpr int ZoomStep = 10;
+constexpr int MinZoom = 10;
+constexpr int MaxZoom = 400;
 
 const char *const SameSourceAndTarget = "Source and Target have to be different";
 const char *const JoinWithoutFields = " You have entered a Join with no fields ? Could not join !";
@@ -188,6 +195,11 @@ void TZEPBuilderFrm::BuildToolBar() {
     FModeButtons->addButton(button);
     bar->addWidget(button);
   }
+  FZoomLabel = new QLabel(QStringLiteral("100%"), FSpeedPanel);
+  FZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+  FZoomLabel->setToolTip(QStringLiteral("Zoom: Ctrl + mouse wheel; Ctrl+0 for 100%"));
+  bar->addSpacing(6);
+  bar->addWidget(FZoomLabel);
   bar->addSpacing(24);
   FSpeedButton2 = SpeedButton(FSpeedPanel, "SpeedButton2", BuilderIcons::LoadDesign(), "Load");
   FSpeedButton3 = SpeedButton(FSpeedPanel, "SpeedButton3", BuilderIcons::SaveDesign(), "Save");
@@ -228,6 +240,7 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FDiagramBox->setObjectName(QStringLiteral("DiagramBox"));
   SetUpDiagramBox(*FDiagramBox, FMessenger);
   FDiagramScrl->setWidget(FDiagramBox);
+  FDiagramSize = FDiagramBox->size();
   FZoomActor.ZoomInkrement = 1;
   FZoomActor.MinZoom = -100;
   FZoomActor.MaxZoom = 100;
@@ -318,6 +331,21 @@ void TZEPBuilderFrm::ConnectHandlers() {
     DiagramBoxAfterAddObject(object, mode);
     return true;
   };
+  // Every zoom, also the zoom actor's, is shown, and the box grows with it so that the
+  // whole diagram stays reachable.
+  FDiagramBox->OnScaleChange = [this](TDCScaleChange, std::int32_t &newScale) {
+    const int scale = std::max<std::int32_t>(newScale, 1);
+    FZoomLabel->setText(QStringLiteral("%1%").arg(scale));
+    const int grown = std::max(scale, 100);
+    FDiagramBox->resize(FDiagramSize.width() * grown / 100, FDiagramSize.height() * grown / 100);
+  };
+  FDiagramBox->installEventFilter(this);
+  auto *actualSize = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+  actualSize->setObjectName(QStringLiteral("ActualSizeShortcut"));
+  connect(actualSize, &QShortcut::activated, this, [this] {
+    ZoomAt(100, FDiagramBox->mapFrom(FDiagramScrl->viewport(),
+                                     FDiagramScrl->viewport()->rect().center()));
+  });
   // Delete on the diagram removes the selected joins and relations through the model.
   FEditActor.OnKeyUp = [tables](TDCActor *, int &key, TDCShiftState) {
     if (key == Qt::Key_Delete)
@@ -467,6 +495,33 @@ void TZEPBuilderFrm::AddLnkBtnClick() {
 
 void TZEPBuilderFrm::SpeedButton1Click() {
   SetDiagramActor(FZoomActor);
+}
+
+bool TZEPBuilderFrm::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FDiagramBox && event->type() == QEvent::Wheel) {
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const int delta = wheel->angleDelta().y();
+    if ((wheel->modifiers() & Qt::ControlModifier) != 0 && delta != 0) {
+      ZoomAt(FDiagramBox->Scale() + (delta > 0 ? ZoomStep : -ZoomStep),
+             wheel->position().toPoint());
+      event->accept();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TZEPBuilderFrm::ZoomAt(int scale, QPoint pixel) {
+  scale = std::clamp(scale, MinZoom, MaxZoom);
+  const int old = FDiagramBox->Scale();
+  if (scale == old)
+    return;
+  const QPoint inView = FDiagramBox->mapTo(FDiagramScrl->viewport(), pixel);
+  const double unitX = pixel.x() * 100.0 / old;
+  const double unitY = pixel.y() * 100.0 / old;
+  FDiagramBox->SetScale(scale);
+  FDiagramScrl->horizontalScrollBar()->setValue(qRound(unitX * scale / 100.0) - inView.x());
+  FDiagramScrl->verticalScrollBar()->setValue(qRound(unitY * scale / 100.0) - inView.y());
 }
 
 void TZEPBuilderFrm::ReturnToEditMode() {

@@ -36,6 +36,7 @@
 #include <string>
 
 class QButtonGroup;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
@@ -162,6 +163,8 @@ protected:
   // Escape inside an editor of the window cancels that edit only: the editor gets back
   // the text it held when it took the focus, and the window stays open.
   void keyPressEvent(QKeyEvent *event) override;
+  // Ctrl + the mouse wheel over the diagram zooms it (ZoomAt).
+  bool eventFilter(QObject *watched, QEvent *event) override;
   // The first show places the window (PlaceWindow) over its parent, else over the
   // application's active window (the host's), else in the middle of the screen.
   void showEvent(QShowEvent *event) override;
@@ -190,6 +193,9 @@ private:
   void FormCreate();
   // Ends the modal run with modalResult when the close query allows it.
   void TryClose(int modalResult);
+  // Sets the diagram's zoom to scale percent (within 10 to 400), keeping the diagram
+  // point under pixel (of the diagram box) where it is in the view.
+  void ZoomAt(int scale, QPoint pixel);
   // Remembers the text of an editor of this window that just took the focus.
   void EditorFocused(QWidget *now);
 
@@ -223,6 +229,8 @@ private:
   QToolButton *FPrintDiagramBtn = nullptr;
   QToolButton *FJoinOnPlaceBtn = nullptr; // "Join related relations when placed", a switch
   QButtonGroup *FModeButtons = nullptr;
+  QLabel *FZoomLabel = nullptr; // the diagram's zoom in percent
+  QSize FDiagramSize;           // the diagram box's size at 100 %
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;
   TDataModulePage *FDataModuleDesigner = nullptr;

@@ -17,14 +17,17 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -211,6 +214,43 @@ TEST_F(WindowTest, ClosingAQueryWithRelationsAsksFirst) {
       }
     }
   EXPECT_TRUE(Script.Messages.empty());
+}
+
+// Ctrl + the mouse wheel zooms in steps of 10 % around the pointer: the diagram point
+// under it stays where it is in the view. Ctrl+0 returns to 100 %; the zoom is shown.
+TEST_F(WindowTest, CtrlWheelZoomsAroundThePointer) {
+  Open();
+  TDCDiagramBox &box = Box();
+  auto *view = Find<QScrollArea>("DiagramScrl")->viewport();
+  const QPoint inView(view->width() / 3, view->height() / 2);
+  const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at = box.mapFrom(view, inView);
+    QWheelEvent event(at, box.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&box, &event);
+  };
+  // The diagram unit under the pointer.
+  const auto unitUnder = [&] { return box.mapFrom(view, inView) * 100.0 / box.Scale(); };
+
+  // Away from the diagram's corner, where zooming out has room to keep the point.
+  Find<QScrollArea>("DiagramScrl")->horizontalScrollBar()->setValue(300);
+  Find<QScrollArea>("DiagramScrl")->verticalScrollBar()->setValue(300);
+  wheel(120, Qt::NoModifier);
+  EXPECT_EQ(box.Scale(), 100);
+  const QPointF before = unitUnder();
+  const struct {
+    int Delta, Scale;
+  } steps[] = {{120, 110}, {120, 120}, {-120, 110}, {-120, 100}, {-120, 90}};
+  for (const auto &step : steps) {
+    wheel(step.Delta, Qt::ControlModifier);
+    EXPECT_EQ(box.Scale(), step.Scale);
+    EXPECT_EQ(Find<QLabel>("ZoomLabel")->text(), QString("%1%").arg(step.Scale));
+    EXPECT_NEAR(unitUnder().x(), before.x(), 1.5) << step.Scale;
+    EXPECT_NEAR(unitUnder().y(), before.y(), 1.5) << step.Scale;
+  }
+  QTest::keyClick(Window.get(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(box.Scale(), 100);
+  EXPECT_EQ(Find<QLabel>("ZoomLabel")->text(), "100%");
 }
 
 TEST_F(WindowTest, OkWithoutTableKeepsTheWindowOpenUntilAbort) {
