@@ -8,6 +8,7 @@
 #include "TGuard.h"
 #include "gRepresentations.h"
 
+#include <QCheckBox>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,6 +28,7 @@
 namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
+const char *const SystemFlagField = "RDB$SYSTEM_FLAG";
 const char *const NoRelationSelected = "No relation is selected.";
 // Space between a box placed from the relations grid and its neighbour (diagram units).
 constexpr std::int32_t BoxGap = 40;
@@ -76,9 +79,21 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   RelationsGrid->SetSource(context.Relations().RelationsSrc,
                            {TMemGridColumn::Text(RelationNameField, "Relation", 31)});
 
+  ShowSystemRelations = new QCheckBox(QStringLiteral("Show system relations"), this);
+  ShowSystemRelations->setObjectName(QStringLiteral("ShowSystemRelations"));
+  TMemTable &relations = context.Relations().Relations;
+  // The catalog outlives the page (and a later window's page sets its own filter): once
+  // the box is gone the filter lets every relation through.
+  relations.OnFilterRecord = [box = QPointer<QCheckBox>(ShowSystemRelations)](TMemTable &table) {
+    const TMemField *flag = table.FindField(SystemFlagField);
+    return box.isNull() || box->isChecked() || flag == nullptr || flag->AsInteger() == 0;
+  };
+  relations.SetFiltered(true);
+
   auto *left = new QVBoxLayout;
   left->addLayout(locate);
   left->addWidget(RelationsGrid, 1);
+  left->addWidget(ShowSystemRelations);
 
   UsedRelationsGrid = new TMemGrid(context.Messenger(), this);
   UsedRelationsGrid->setObjectName(QStringLiteral("UsedRelationsGrid"));
@@ -105,6 +120,12 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   ConnectGuarded(messenger, LocateEdit, &QLineEdit::textChanged, this,
                  &TTablesPage::LocateEditChange);
   ConnectGuarded(messenger, Button2, &QPushButton::clicked, this, &TTablesPage::Button2Click);
+  connect(ShowSystemRelations, &QCheckBox::toggled, this, [this] {
+    Guarded(FContext.Messenger(), [&] {
+      if (FContext.Relations().Relations.Active())
+        FContext.Relations().Relations.Refresh();
+    });
+  });
   RelationsGrid->OnMouseDown = [this](Qt::MouseButton button) {
     Guarded(FContext.Messenger(), [&] { RelationsGridMouseDown(button); });
   };

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class TBuilderContext;
@@ -68,6 +69,9 @@ public:
   // --- Controls; each carries its member's name as object name ---
   QLineEdit *LocateEdit = nullptr;
   TRelationsGrid *RelationsGrid = nullptr;
+  // The relations grid lists the database's own relations; Firebird's system relations
+  // (system flag set, such as MON$ and SEC$ tables) only while this is ticked.
+  QCheckBox *ShowSystemRelations = nullptr;
   TMemGrid *UsedRelationsGrid = nullptr;
   QPushButton *Button2 = nullptr; // Remove
 

@@ -7,8 +7,10 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <map>
@@ -52,6 +54,31 @@ TEST_F(TablesPageTest, PageShowsTheCatalogAndTheUsedRelations) {
     names.push_back(page.RelationsGrid->model()->index(row, 0).data().toString().toStdString());
   for (const char *relation : {"BRANCH", "CUSTOMER", "CUSTOMER_SALES", "ORDERS", "ORDER_LINE"})
     EXPECT_NE(std::find(names.begin(), names.end(), relation), names.end()) << relation;
+}
+
+// Firebird's system relations (MON$..., SEC$...) are listed only while "Show system
+// relations" is ticked.
+TEST_F(TablesPageTest, SystemRelationsAreListedOnlyOnRequest) {
+  TTablesPage &page = Tables();
+  const auto listed = [&page] {
+    QStringList names;
+    for (int row = 0; row < page.RelationsGrid->model()->rowCount(); ++row)
+      names << page.RelationsGrid->model()->index(row, 0).data().toString().trimmed();
+    return names;
+  };
+  const auto system = [](const QStringList &names) {
+    return names.filter(QRegularExpression("^(MON|SEC)\\$")).size();
+  };
+  ASSERT_EQ(page.ShowSystemRelations->text(), "Show system relations");
+  EXPECT_FALSE(page.ShowSystemRelations->isChecked());
+  EXPECT_EQ(system(listed()), 0) << listed().join(' ').toStdString();
+  EXPECT_TRUE(listed().contains("CUSTOMER"));
+  page.ShowSystemRelations->click();
+  EXPECT_TRUE(listed().contains("MON$ATTACHMENTS"));
+  EXPECT_TRUE(listed().contains("CUSTOMER"));
+  page.ShowSystemRelations->click();
+  EXPECT_EQ(system(listed()), 0);
+  EXPECT_TRUE(Script.Messages.empty());
 }
 
 // The text stays as typed (a catalog may hold mixed-case names); matching ignores case.
