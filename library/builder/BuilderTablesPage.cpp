@@ -10,8 +10,8 @@
 
 #include <QCheckBox>
 #include <QDrag>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -203,8 +203,8 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   TRelationsDM &catalog = FContext.Relations();
   std::unique_ptr<TTableVertex> made = CreateTableVertex(point, catalog, FContext.Styles());
   if (pointIsTopLeft)
-    made->SetRect({point.X, point.Y, point.X + made->Right - made->Left,
-                   point.Y + made->Bottom - made->Top});
+    made->SetRect(
+        {point.X, point.Y, point.X + made->Right - made->Left, point.Y + made->Bottom - made->Top});
   TDCObject *vertex = FContext.Diagram().AddObject(std::move(made), TDCMode::Interactive);
   if (vertex == nullptr)
     return;

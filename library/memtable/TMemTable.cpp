@@ -144,8 +144,9 @@ TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) c
     if (text.empty())
       return std::monostate{};
     if (text.size() > static_cast<std::size_t>(field.Size()))
-      FailOnValue(field, "", " holds at most " + std::to_string(field.Size()) +
-                                 " characters; the text has " + std::to_string(text.size()));
+      FailOnValue(field, "",
+                  " holds at most " + std::to_string(field.Size()) + " characters; the text has " +
+                      std::to_string(text.size()));
     return text;
   };
   if (IsNullValue(value))

@@ -4,10 +4,10 @@
 #include "ModelRows.h"
 #include "test_tables_fixture.h"
 
+#include <QCheckBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QRegularExpression>

@@ -225,8 +225,8 @@ TEST_F(WindowTest, CtrlWheelZoomsAroundThePointer) {
   const QPoint inView(view->width() / 3, view->height() / 2);
   const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
     const QPointF at = box.mapFrom(view, inView);
-    QWheelEvent event(at, box.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, box.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(&box, &event);
   };
   // The diagram unit under the pointer.
