@@ -84,22 +84,12 @@ TDCDiagramBox::TDCDiagramBox(QWidget *Parent) : QWidget(Parent) {
       OnMoveObject(id, movement);
   };
   FXor.OnBeforeChange = [this] {
-    if (FSurface.isNull()) {
-      QImage surface(size(), QImage::Format_RGB32);
-      if (!surface.isNull())
-        PaintArea(surface, rect());
-      FSurface = surface;
-    }
+    if (FSurface.isNull())
+      TakeSurface();
   };
-  FXor.OnChange = [this](const QRect &area) {
-    if (FXor.IsEmpty()) {
-      // Nothing is drawn on top any more: show the diagram as it is now.
-      FSurface = QImage();
-      update();
-    } else {
-      update(area);
-    }
-  };
+  // A shape taken away and the next one drawn (an outline following the pointer) keep
+  // the surface: the box shows the diagram as it is now once it paints with no shape left.
+  FXor.OnChange = [this](const QRect &area) { update(area); };
   FHintTimer.callOnTimeout(this, [this] { Guarded([this] { HintTimerTick(); }); });
 
   setAttribute(Qt::WA_OpaquePaintEvent);

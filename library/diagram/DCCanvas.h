@@ -254,6 +254,10 @@ private:
   // The screen drawing of DrawObjects, limited to the objects whose area meets Area
   // (diagram units).
   void DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRect &Area);
+  // PaintArea, with or without the exclusive-or shapes on top.
+  void PaintPicture(QImage &Buffer, const QRect &Clip, bool WithShapes);
+  // The picture under exclusive-or shapes, taken of the part of the box in view.
+  void TakeSurface();
   void DrawGrid(QPainter &Canvas, TDCPoint Origin) const;
   void DrawPrinterPage(QPainter &Canvas, TDCPoint Origin) const;
   void DrawBackground(QPainter &Canvas, const QRect &Clip) const;
@@ -262,9 +266,11 @@ private:
 
   TDCDiagram FDiagram;
   TDCXorLayer FXor;
-  // While exclusive-or shapes are drawn: the picture the box showed when the first of them
-  // was drawn, which stays on the surface under them until the next full repaint.
+  // While exclusive-or shapes are drawn: the picture of FSurfaceArea (the part of the box
+  // in view) when the first of them was drawn, which stays on the surface under them
+  // until the box is painted with none of them left.
   QImage FSurface;
+  QRect FSurfaceArea;
   TDCActor *FActor = nullptr;
   // Every actor ever bound to this box: a deletion clears their current objects.
   std::vector<TDCActor *> FBoundActors;

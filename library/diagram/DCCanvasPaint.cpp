@@ -14,11 +14,43 @@
 
 #include <algorithm>
 
+void TDCDiagramBox::TakeSurface() {
+  // Only what is in view: a picture of a whole big diagram would cost what the diagram
+  // holds at the start of every drag.
+  QRect area = visibleRegion().boundingRect();
+  if (area.isEmpty())
+    area = rect();
+  QImage surface(area.size(), QImage::Format_RGB32);
+  if (!surface.isNull())
+    PaintPicture(surface, area, false);
+  FSurface = surface;
+  FSurfaceArea = area;
+}
+
 void TDCDiagramBox::paintEvent(QPaintEvent *Event) {
   const QRect clip = Event->rect();
+  if (!FSurface.isNull() && FXor.IsEmpty()) {
+    // Nothing is drawn on top any more: show the diagram as it is now, all of it.
+    FSurface = QImage();
+    if (clip != rect())
+      update();
+  }
   if (!FSurface.isNull()) {
-    // A drag is drawing in exclusive-or mode over the picture of its start.
-    QImage buffer = FSurface.copy(clip);
+    // A drag is drawing in exclusive-or mode over the picture of its start; what lies
+    // beyond that picture (the view moved) is shown as it is now.
+    QImage buffer;
+    if (FSurfaceArea.contains(clip)) {
+      buffer = FSurface.copy(clip.translated(-FSurfaceArea.topLeft()));
+    } else {
+      buffer = QImage(clip.size(), QImage::Format_RGB32);
+      if (buffer.isNull())
+        return;
+      PaintPicture(buffer, clip, false);
+      const QRect shared = clip & FSurfaceArea;
+      if (!shared.isEmpty())
+        QPainter(&buffer).drawImage(shared.topLeft() - clip.topLeft(), FSurface,
+                                    shared.translated(-FSurfaceArea.topLeft()));
+    }
     QPainter canvas(&buffer);
     FXor.Paint(canvas, clip.topLeft());
     canvas.end();
@@ -45,9 +77,9 @@ void TDCDiagramBox::paintEvent(QPaintEvent *Event) {
         overlay->update();
 }
 
-void TDCDiagramBox::resizeEvent(QResizeEvent *) {
+void TDCDiagramBox::resizeEvent(QResizeEvent *Event) {
   // The picture under exclusive-or shapes no longer fits the box.
-  if (!FSurface.isNull() && FSurface.size() != size()) {
+  if (!FSurface.isNull() && Event->size() != Event->oldSize()) {
     FSurface = QImage();
     update();
   }
@@ -61,6 +93,10 @@ void TDCDiagramBox::resizeEvent(QResizeEvent *) {
 }
 
 void TDCDiagramBox::PaintArea(QImage &Buffer, const QRect &Clip) {
+  PaintPicture(Buffer, Clip, true);
+}
+
+void TDCDiagramBox::PaintPicture(QImage &Buffer, const QRect &Clip, bool WithShapes) {
   Buffer.fill(DCToQColor(FColor));
   QPainter canvas(&Buffer);
   DrawBackground(canvas, Clip);
@@ -77,7 +113,8 @@ void TDCDiagramBox::PaintArea(QImage &Buffer, const QRect &Clip) {
                      DCAdd(DCRound(Clip.right() * k), reach),
                      DCAdd(DCRound(Clip.bottom() * k), reach)};
   DrawObjectsIn(canvas, origin, area);
-  FXor.Paint(canvas, Clip.topLeft());
+  if (WithShapes)
+    FXor.Paint(canvas, Clip.topLeft());
   if (FHintShowing)
     DrawHint(canvas, Clip);
 }

@@ -1,9 +1,13 @@
 // The canvas paints what the painted area holds, found through the document's spatial
 // index: a view of a big diagram draws the objects that meet it and no others, and the
-// index follows the objects as they move.
+// index follows the objects as they move. A drag in such a view paints the view once when
+// it starts and then only its outline over that picture.
 #include "CanvasTestSupport.h"
+#include "DCActors.h"
 
+#include <QApplication>
 #include <QRect>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,42 @@ TEST(CanvasIndex, AMovedBoxIsPaintedAtItsNewPlaceAndNotAtItsOldOne) {
   for (TDCCustomEdge *edge : diagram.Edges)
     if (edge->Source() == moved || edge->Target() == moved)
       EXPECT_EQ(std::count(diagram.Painted.begin(), diagram.Painted.end(), edge), 1);
+}
+
+TEST(CanvasIndex, DraggingABoxPaintsTheViewOnceThenOnlyItsOutlineOverThatPicture) {
+  TBigDiagram diagram;
+  TDCEditActor actor;
+  diagram.Box->SetActor(&actor);
+  QScrollArea area;
+  area.resize(1280, 800);
+  area.setWidget(diagram.Box.get());
+  area.show();
+  QApplication::processEvents();
+  TDCCustomVertex *moved = diagram.Vertices[PerRow + 1]; // at (170, 120)
+
+  Press(*diagram.Box, {220, 145});
+  diagram.Painted.clear();
+  Move(*diagram.Box, {230, 145});
+  QApplication::processEvents();
+  // The picture under the outline: what is in view, not the whole diagram.
+  EXPECT_GT(diagram.Painted.size(), 0u);
+  EXPECT_LT(diagram.Painted.size(), 400u);
+  EXPECT_EQ(std::count(diagram.Painted.begin(), diagram.Painted.end(), moved), 1);
+
+  diagram.Painted.clear();
+  Move(*diagram.Box, {240, 145});
+  Move(*diagram.Box, {250, 150});
+  QApplication::processEvents();
+  EXPECT_TRUE(diagram.Painted.empty()) << diagram.Painted.size() << " objects painted again";
+  EXPECT_EQ(diagram.Box->XorShapeCount(), 2u); // the start marked, the outline now
+  EXPECT_EQ(moved->Left, 200);
+
+  Release(*diagram.Box, {250, 150});
+  QApplication::processEvents();
+  EXPECT_EQ(diagram.Box->XorShapeCount(), 0u);
+  EXPECT_EQ(std::count(diagram.Painted.begin(), diagram.Painted.end(), moved), 1)
+      << "the release shows the box at its new place";
+  area.takeWidget();
 }
 
 } // namespace
