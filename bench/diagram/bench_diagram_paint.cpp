@@ -1,9 +1,12 @@
 // Painting speed of the canvas: a diagram of 300 table vertices and 300 join edges at
 // scale 100 painted into an image, beside a bare QPainter loop that draws the same
 // rectangles, texts and lines; and a 1280 x 800 view of diagrams of 300 and 3,000
-// vertices laid out at the same density, whose cost should follow what the view holds.
-// Prints the ratios at the end.
+// vertices laid out at the same density, whose cost should follow what the view holds;
+// and dragging a box through such a view as the user does it: pointer moves with the left
+// button held that the canvas answers with the moving outline in exclusive-or mode and
+// the paint of what changed. Prints the ratios at the end.
 #include "BenchRatio.h"
+#include "DCActors.h"
 #include "DCCanvas.h"
 #include "DCPaint.h"
 #include "DCStyles.h"
@@ -11,7 +14,9 @@
 #include "gStyles.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 
@@ -140,9 +145,67 @@ void BarePainter(benchmark::State &State) {
   }
 }
 
+// The diagram in a 1280 x 800 scroll area, shown, with the edit actor that drags boxes.
+struct TDragView {
+  TDiagram Diagram;
+  TDCEditActor Actor;
+  QScrollArea Area;
+
+  explicit TDragView(bool Big) : Diagram(Big ? 60 : Columns, Big ? 50 : Rows) {
+    Area.resize(ViewWidth, ViewHeight);
+    Area.setWidget(&Diagram.Box);
+    Diagram.Box.SetActor(&Actor);
+    Area.show();
+    QApplication::processEvents();
+  }
+  ~TDragView() { Area.takeWidget(); }
+
+  // A mouse event at P (box pixels), then the paint it asked for.
+  void Send(QEvent::Type Type, QPoint P, Qt::MouseButtons Buttons) {
+    const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(Type, P, Diagram.Box.mapToGlobal(P), button, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(&Diagram.Box, &event);
+    QApplication::processEvents();
+  }
+};
+
+// One step of a drag in progress: the box under the pointer moves by four pixels, right
+// and back left in turn. The first step, which takes the picture under the outlines, is
+// made before the timing (DragStart times it).
+void DragStep(benchmark::State &State) {
+  TDragView view(State.range(0) == 3000);
+  const QPoint grip(Centre(0).X, Centre(0).Y);
+  view.Send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  view.Send(QEvent::MouseMove, grip + QPoint(4, 0), Qt::LeftButton);
+  bool right = false;
+  for (auto _ : State) {
+    view.Send(QEvent::MouseMove, grip + QPoint(right ? 4 : 0, 0), Qt::LeftButton);
+    right = !right;
+  }
+  view.Send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+}
+
+// A whole short drag: press on a box, the first step (the canvas takes the picture under
+// the outlines), the release and the repaint of the view that ends it.
+void DragStart(benchmark::State &State) {
+  TDragView view(State.range(0) == 3000);
+  const QPoint grip(Centre(0).X, Centre(0).Y);
+  bool right = false;
+  for (auto _ : State) {
+    const QPoint from = grip + QPoint(right ? 4 : 0, 0);
+    const QPoint to = grip + QPoint(right ? 0 : 4, 0);
+    view.Send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    view.Send(QEvent::MouseMove, to, Qt::LeftButton);
+    view.Send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    right = !right;
+  }
+}
+
 BENCHMARK(CanvasPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BarePainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(CanvasView)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragStep)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragStart)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -158,5 +221,11 @@ int main(int argc, char **argv) {
   const double view = recorder.Time("CanvasView/3000");
   TBenchRecorder::PrintValue("canvas_full_view_repaint_ms", view < 0 ? view : view / 1e6, 16);
   recorder.PrintRatio("canvas_to_bare_qpainter", "CanvasPaint", "BarePainter", 1.3);
+  const double step = recorder.Time("DragStep/3000");
+  TBenchRecorder::PrintValue("canvas_drag_step_3000_boxes_ms", step < 0 ? step : step / 1e6, 16);
+  recorder.PrintRatio("canvas_drag_step_3000_to_300_boxes", "DragStep/3000", "DragStep/300", 1.5);
+  const double start = recorder.Time("DragStart/3000");
+  TBenchRecorder::PrintValue("canvas_drag_start_3000_boxes_ms", start < 0 ? start : start / 1e6,
+                             16);
   return 0;
 }

@@ -1,0 +1,198 @@
+// Saving and loading a query design of 200 relations (each on the diagram with six
+// fields, joined in a chain with two conditions per join, two columns, a WHERE condition,
+// a GROUP BY and an ORDER BY item and six available columns each): SaveQuery and then
+// LoadQuery into a new model and diagram, beside writing the eleven files' bytes and
+// reading them back with plain stdio calls. Prints the ratio of the two at the end.
+#include "BenchRatio.h"
+#include "DCDocument.h"
+#include "DCStyleLib.h"
+#include "DMQuerys.h"
+#include "gRepresentations.h"
+#include "gStyles.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Relations = 200;
+const char *const Fields[] = {"ID", "PARENT", "NAME", "CITY", "AMOUNT", "REMARK"};
+
+const TDCStyleLibrary &BuilderStyles() {
+  static const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
+  return *styles;
+}
+
+// The builder window's diagram without the window: a diagram document saved and loaded
+// with the builder's style library.
+class TDocumentDiagram : public TQuerysDiagram {
+public:
+  TDCDiagram Document;
+
+  bool DeleteObjectById(std::int32_t id) override {
+    TDCObject *object = Document.FindObject(id);
+    return object != nullptr && Document.DeleteObject(object);
+  }
+  bool HasObject(std::int32_t id) const override { return Document.FindObject(id) != nullptr; }
+  void Redraw() override {}
+  void SaveDiagram(const std::string &fileName) override {
+    Document.SaveToFile(fileName, BuilderStyles());
+  }
+  void LoadDiagram(const std::string &fileName) override {
+    Document.LoadFromFile(fileName, const_cast<TDCStyleLibrary &>(BuilderStyles()));
+  }
+  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override {
+    TDCDiagram scratch;
+    scratch.LoadFromFile(fileName, const_cast<TDCStyleLibrary &>(BuilderStyles()));
+    TQuerysDiagramContent content;
+    for (const TDCCustomVertex *vertex : scratch.Vertices())
+      content.VertexIds.insert(vertex->Id);
+    for (const TDCCustomEdge *edge : scratch.Edges())
+      content.EdgeIds.insert(edge->Id);
+    return content;
+  }
+};
+
+void Append(TMemTable &table, std::initializer_list<std::pair<const char *, TMemValue>> values) {
+  table.Append();
+  for (const auto &[field, value] : values)
+    table.FieldByName(field).SetValue(value);
+  table.Post();
+}
+
+// The design as the builder window leaves it after the user placed and joined the
+// relations and chose the columns.
+void BuildDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
+  using namespace QuerysCodes;
+  model.OpenTables();
+  std::vector<TDCCustomVertex *> vertices;
+  std::string previous;
+  for (int i = 0; i < Relations; ++i) {
+    const TDCPoint centre{100 + 200 * (i % 20), 70 + 130 * (i / 20)};
+    auto vertex = std::make_unique<TTableVertex>(centre, &BuilderStyles());
+    const std::string relation = "RELATION_" + std::to_string(i);
+    TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
+    item->Title = relation;
+    for (const char *field : Fields)
+      item->Lines.Add(std::string(field) + "=-1");
+    auto *added = AsVertex(diagram.Document.AddObject(std::move(vertex)));
+    vertices.push_back(added);
+    std::vector<std::string> fields(std::begin(Fields), std::end(Fields));
+    const std::string alias = model.AddRelation(relation, added->Id, fields);
+    for (const char *field : {".NAME", ".CITY"}) {
+      Append(model.VirtualUsedFields, {{"FieldString", alias + field},
+                                       {"BaseField", alias + field},
+                                       {"DimAggre", Dimension},
+                                       {"SelectPosition", model.VirtualUsedFields.RecordCount() + 1}});
+    }
+    Append(model.VirtualGroupedFields, {{"FieldString", alias + ".NAME"}});
+    Append(model.VirtualOrderedFields, {{"FieldString", alias + ".CITY"}, {"Ordering", i % 2}});
+    Append(model.VirtualWhere, {{"LinkOperator", " AND "},
+                                {"ExpLeft", alias + ".CITY"},
+                                {"Operator", "="},
+                                {"ExprRight", "'Bonn'"}});
+    if (!previous.empty()) {
+      TDCCustomVertex *from = vertices[vertices.size() - 2];
+      const TDCPoint start{from->Right, (from->Top + from->Bottom) / 2};
+      const TDCPoint end{added->Left, (added->Top + added->Bottom) / 2};
+      auto edge = std::make_unique<TJoinEdge>(from, added, start, end, &BuilderStyles());
+      const std::int32_t edgeId = diagram.Document.AddObject(std::move(edge))->Id;
+      const std::string join = model.AddJoin(
+          previous, alias, i % 4 == 0 ? JoinLeftOuter : JoinInner,
+          {{"ID", "PARENT", OperatorEqual, LinkAnd}, {"CITY", "CITY", OperatorEqual, LinkOr}});
+      model.SetJoinEdge(join, edgeId);
+    }
+    previous = alias;
+  }
+}
+
+struct TSavedDesign {
+  QTemporaryDir Folder;
+  std::string Base;
+  TQuerysDM Model;
+  TDocumentDiagram Diagram;
+
+  TSavedDesign() : Base(Folder.filePath("design").toStdString()) {
+    Model.SetDiagram(&Diagram);
+    BuildDesign(Model, Diagram);
+    Model.SaveQuery(Base);
+  }
+};
+
+// SaveQuery of the design, then LoadQuery of it into a new model and diagram.
+void SaveAndLoad(benchmark::State &state) {
+  TSavedDesign design;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    design.Model.SaveQuery(design.Base);
+    TQuerysDM model;
+    TDocumentDiagram diagram;
+    model.SetDiagram(&diagram);
+    model.LoadQuery(design.Base);
+    rows = static_cast<std::size_t>(model.VirtualTables.RecordCount()) +
+           diagram.Document.Vertices().size();
+  }
+  if (rows != 2 * Relations)
+    state.SkipWithError("the design did not load whole");
+}
+
+// The same files' bytes written and read back with stdio, one call each way per file.
+void RawWriteAndRead(benchmark::State &state) {
+  TSavedDesign design;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto &entry : std::filesystem::directory_iterator(design.Folder.path().toStdString())) {
+    std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
+    std::FILE *file = std::fopen(entry.path().c_str(), "rb");
+    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+      state.SkipWithError("a design file could not be read");
+    if (file != nullptr)
+      std::fclose(file);
+    files.emplace_back(entry.path().string(), std::move(bytes));
+  }
+  std::size_t total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (const auto &[name, bytes] : files) {
+      std::FILE *out = std::fopen(name.c_str(), "wb");
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+    for (const auto &[name, bytes] : files) {
+      std::string back(bytes.size(), '\0');
+      std::FILE *in = std::fopen(name.c_str(), "rb");
+      total += std::fread(back.data(), 1, back.size(), in);
+      std::fclose(in);
+      benchmark::DoNotOptimize(back.data());
+    }
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["bytes"] = static_cast<double>(total);
+}
+
+BENCHMARK(SaveAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawWriteAndRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  RegisterRepresentationClasses();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TBenchRecorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  recorder.PrintRatio("design_save_load_200_to_raw_io", "SaveAndLoad", "RawWriteAndRead", 3);
+  return 0;
+}
