@@ -110,15 +110,10 @@ TQuerysDiagramContent ReadDesignDiagram(const std::string &fileName) {
   return content;
 }
 
-void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileName) {
-  {
-    // A damaged file fails here, before the window's diagram and the program's styles
-    // have taken anything from it.
-    TDCDiagram scratch;
-    const std::unique_ptr<TDCStyleLibrary> scratchStyles = MakeBuilderStyleLibrary();
-    scratch.LoadFromFile(fileName, *scratchStyles);
-  }
+namespace {
 
+// Loads objects into the context's diagram (load), beside those it shows.
+template <class TLoad> void LoadIntoDiagram(const TBuilderContext &context, TLoad &&load) {
   TDCDiagramBox &box = context.Diagram();
   const TDiagramBefore before = DiagramBefore(box);
   // The handler links a new join edge to the join being drawn; a loaded edge belongs to
@@ -131,10 +126,32 @@ void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileNa
     box.Redraw();
   };
   try {
-    box.LoadFromFile(fileName, context.Styles());
+    load(box);
   } catch (...) {
     finish();
     throw;
   }
   finish();
+}
+
+} // namespace
+
+void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileName) {
+  {
+    // A damaged file fails here, before the window's diagram and the program's styles
+    // have taken anything from it.
+    TDCDiagram scratch;
+    const std::unique_ptr<TDCStyleLibrary> scratchStyles = MakeBuilderStyleLibrary();
+    scratch.LoadFromFile(fileName, *scratchStyles);
+  }
+  LoadIntoDiagram(context,
+                  [&](TDCDiagramBox &box) { box.LoadFromFile(fileName, context.Styles()); });
+}
+
+void RestoreDesignDiagram(const TBuilderContext &context, const std::string &bytes) {
+  // The bytes were written by this program from a sound diagram: no scratch reading.
+  context.Diagram().Diagram().Clear();
+  LoadIntoDiagram(context, [&](TDCDiagramBox &box) {
+    box.Diagram().LoadFromBytes(bytes, context.Styles());
+  });
 }

@@ -42,6 +42,11 @@ std::string DesignBaseName(const std::string &fileName);
 //   would be taken for a loaded one.
 void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileName);
 
+// The context's diagram replaced by the bytes of a diagram held in memory
+// (TQuerysDiagram::RestoreDiagram): every object goes, then the bytes are loaded as
+// LoadDesignDiagram loads a file, into an empty diagram, so that every object keeps its Id.
+void RestoreDesignDiagram(const TBuilderContext &context, const std::string &bytes);
+
 // A design's diagram file read whole into a scratch diagram with a style library of its own
 // (TQuerysDiagram::ReadDiagramFile): the Ids of its vertices and edges. Errors are raised.
 TQuerysDiagramContent ReadDesignDiagram(const std::string &fileName);

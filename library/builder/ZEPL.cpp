@@ -724,3 +724,11 @@ void TZEPBuilderFrm::LoadDiagram(const std::string &fileName) {
 TQuerysDiagramContent TZEPBuilderFrm::ReadDiagramFile(const std::string &fileName) {
   return ReadDesignDiagram(fileName);
 }
+
+std::string TZEPBuilderFrm::DiagramBytes() {
+  return FDiagramBox->Diagram().SaveToBytes(FContext.Styles());
+}
+
+void TZEPBuilderFrm::RestoreDiagram(const std::string &bytes) {
+  RestoreDesignDiagram(FContext, bytes);
+}

@@ -154,6 +154,8 @@ public:
   void SaveDiagram(const std::string &fileName) override;
   void LoadDiagram(const std::string &fileName) override;
   TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
+  std::string DiagramBytes() override;
+  void RestoreDiagram(const std::string &bytes) override;
 
 protected:
   // The close box and Escape outside an editor: closes with mrCancel when the close query

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,15 @@ bool TDCDiagram::DeleteObject(TDCObject *Obj, TDCMode Mode) {
   delete Obj;
   Modified = true;
   return true;
+}
+
+void TDCDiagram::Clear() {
+  auto onDelete = std::exchange(OnDeleteObject, nullptr);
+  while (!FEdges.empty())
+    DeleteObject(FEdges.back(), TDCMode::Internal);
+  while (!FVertices.empty())
+    DeleteObject(FVertices.back(), TDCMode::Internal);
+  OnDeleteObject = std::move(onDelete);
 }
 
 bool TDCDiagram::DeleteVertex(TDCCustomVertex *Vertex) {

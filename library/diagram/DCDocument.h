@@ -158,6 +158,13 @@ public:
   void SaveToFile(const std::string &FileName, const TDCStyleLibrary &Library);
   void LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library);
   void LoadFromFile(const std::string &FileName, TDCStyleLibrary &Library);
+  // The bytes SaveToFile writes, held in memory; Modified stays as it was.
+  std::string SaveToBytes(const TDCStyleLibrary &Library);
+  // LoadFromFile over bytes held in memory.
+  void LoadFromBytes(const std::string &Bytes, TDCStyleLibrary &Library);
+  // Deletes every edge, then every vertex, as internal deletions that OnDeleteObject is not
+  // asked about; the view drops its references as for any deletion. LastId stays.
+  void Clear();
   // The "DCGRAPH" body alone.
   void WriteGraph(TDCWriter &Writer, const TDCStyleLibrary &Library);
   void ReadGraph(TDCReader &Reader, TDCStyleLibrary &Library, std::int32_t Version);
@@ -189,6 +196,8 @@ private:
   bool Owns(TDCObject *Obj) const;
   void Deselect(TDCObject *Obj);
   bool DeleteVertex(TDCCustomVertex *Vertex);
+  // One whole diagram from Reader; trailing bytes are damage.
+  void LoadWhole(TDCReader &Reader, TDCStyleLibrary &Library);
   // Adds a loaded object and counts its Id.
   void AddLoaded(std::unique_ptr<TDCObject> Obj);
 

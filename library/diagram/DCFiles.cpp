@@ -227,12 +227,29 @@ void TDCDiagram::LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library) {
   Reader.ReadListEnd();
 }
 
+std::string TDCDiagram::SaveToBytes(const TDCStyleLibrary &Library) {
+  const bool wasModified = Modified;
+  TDCWriter writer;
+  SaveToStream(writer, Library);
+  Modified = wasModified;
+  return writer.Bytes();
+}
+
 void TDCDiagram::LoadFromFile(const std::string &FileName, TDCStyleLibrary &Library) {
   TDCReader reader = TDCReader::FromFile(FileName);
+  LoadWhole(reader, Library);
+}
+
+void TDCDiagram::LoadFromBytes(const std::string &Bytes, TDCStyleLibrary &Library) {
+  TDCReader reader(Bytes);
+  LoadWhole(reader, Library);
+}
+
+void TDCDiagram::LoadWhole(TDCReader &Reader, TDCStyleLibrary &Library) {
   try {
-    LoadFromStream(reader, Library);
+    LoadFromStream(Reader, Library);
     // A file is one diagram: anything after its end is damage, not something to ignore.
-    if (!reader.AtEnd())
+    if (!Reader.AtEnd())
       throw EDCError(kDCTrailingData);
   } catch (...) {
     // Objects read before the failure stay and must be shown.

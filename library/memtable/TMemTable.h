@@ -152,6 +152,10 @@ public:
   // Replaces all rows of the open table with those of the file. A damaged or foreign
   // file is refused with an error naming the file, and the table keeps its rows.
   void LoadFromFile(const std::string &fileName);
+  // The bytes SaveToFile writes, and LoadFromFile over such bytes held in memory; errors
+  // name sourceName as they would name the file.
+  std::string SaveToBytes() const;
+  void LoadFromBytes(const std::string &bytes, const std::string &sourceName);
   // Removes all rows without row events.
   void EmptyTable();
 
@@ -328,6 +332,9 @@ private:
   TRow *StoredRow(TRowId id) const;
   static bool FileExists(const std::string &fileName);
   std::vector<std::unique_ptr<TRow>> ReadRows(const std::string &fileName) const;
+  std::vector<std::unique_ptr<TRow>> ParseRows(const std::string &bytes,
+                                               const std::string &fileName) const;
+  void ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows);
   void Notify(TMemChange change);
   std::optional<TMemValue> MasterKey() const;
   void SyncDetails();

@@ -136,7 +136,7 @@ bool TMemTable::FileExists(const std::string &fileName) {
   return std::filesystem::is_regular_file(fileName, error);
 }
 
-void TMemTable::SaveToFile(const std::string &fileName) const {
+std::string TMemTable::SaveToBytes() const {
   std::string out(Magic, sizeof Magic);
   PutU32(out, FormatVersion);
   PutU32(out, static_cast<std::uint32_t>(FieldList.size()));
@@ -169,7 +169,11 @@ void TMemTable::SaveToFile(const std::string &fileName) const {
     }
   }
   PutU32(out, Crc32(out, out.size()));
+  return out;
+}
 
+void TMemTable::SaveToFile(const std::string &fileName) const {
+  const std::string out = SaveToBytes();
   // Written beside the target and renamed over it, so the old file is replaced whole
   // or, when writing fails, left as it was.
   const std::string partName = fileName + ".part";
@@ -208,7 +212,11 @@ TMemTable::ReadRows(const std::string &fileName) const {
   file.read(bytes.data(), size);
   if (file.gcount() != size || file.bad())
     Fail("Cannot read file " + Quoted(fileName));
+  return ParseRows(bytes, fileName);
+}
 
+std::vector<std::unique_ptr<TMemTable::TRow>>
+TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) const {
   if (bytes.size() < sizeof Magic || bytes.compare(0, sizeof Magic, Magic, sizeof Magic) != 0)
     Fail("File " + Quoted(fileName) + " is not a table file");
   const auto damaged = [&](const std::string &what) {
@@ -307,7 +315,15 @@ TMemTable::ReadRows(const std::string &fileName) const {
 
 void TMemTable::LoadFromFile(const std::string &fileName) {
   CheckActive();
-  std::vector<std::unique_ptr<TRow>> rows = ReadRows(fileName);
+  ReplaceWithRows(ReadRows(fileName));
+}
+
+void TMemTable::LoadFromBytes(const std::string &bytes, const std::string &sourceName) {
+  CheckActive();
+  ReplaceWithRows(ParseRows(bytes, sourceName));
+}
+
+void TMemTable::ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows) {
   DropPendingChange();
   for (auto &row : rows)
     row->Id = NextRowId++;

@@ -102,6 +102,8 @@ std::string JoinKeyword(std::int32_t joinType);
 // link text of the first row is written only when firstLink is on.
 std::string ConditionList(TMemTable &conditions, bool firstLink);
 
+struct TQuerysState;
+
 // An Id change of a diagram object, which the model's rows that name it follow.
 struct TQuerysIdMove {
   std::int32_t From;
@@ -321,6 +323,17 @@ public:
   // 1 + the largest N of the aliases rN in VirtualTables, 0 when there is none: where the
   // alias counter continues after a load.
   std::int32_t NextAliasNumber() const;
+
+  // --- The query in memory (QuerysFiles.cpp; QuerysHistory.h) ---
+  // The stored rows of the nine query tables as their design files hold them (a pending
+  // edit is not stored), the join and alias counters and diagram.DiagramBytes(). A part
+  // byte-equal to the same part of shareWith is shared with it instead of copied.
+  TQuerysState SaveState(TQuerysDiagram &diagram, const TQuerysState *shareWith = nullptr);
+  // Puts the rows and counters of state in place as LoadQuery puts a design's (pending
+  // edits are dropped; the tables are closed and opened again, so views and the join
+  // link are rebuilt) and the diagram's objects with diagram.RestoreDiagram. Errors are
+  // raised.
+  void LoadState(TQuerysDiagram &diagram, const TQuerysState &state);
 
   // --- The window behind the model ---
   void SetMessenger(TQuerysMessenger *messenger) { MessengerRef = messenger; }

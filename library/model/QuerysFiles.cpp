@@ -5,6 +5,7 @@
 #include "QuerysFiles.h"
 #include "DMQuerys.h"
 #include "QuerysFilesCheck.h"
+#include "QuerysHistory.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -326,4 +328,58 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
 
 std::int32_t TQuerysDM::NextAliasNumber() const {
   return NextNumber(VirtualTables, QuerysFields::TableAlias, "r");
+}
+
+namespace {
+
+// The part of a state holding bytes: the part of shareWith when that holds the same.
+TQuerysState::TPart SharedPart(std::string bytes, const TQuerysState::TPart *shareWith) {
+  if (shareWith != nullptr && *shareWith && **shareWith == bytes)
+    return *shareWith;
+  return std::make_shared<const std::string>(std::move(bytes));
+}
+
+} // namespace
+
+TQuerysState TQuerysDM::SaveState(TQuerysDiagram &diagram, const TQuerysState *shareWith) {
+  static_assert(TQuerysState::TableCount == DesignTables.size());
+  // Processed marks are the statement generation's scratch (it clears them before it
+  // sets them): a generation between two actions is no change of the query, so a state
+  // holds none.
+  if (VirtualTables.Active() && VirtualTables.State() == TMemState::Browse)
+    for (const bool mark : {true, false})
+      while (const std::optional<TMemTable::TRowId> marked =
+                 VirtualTables.FindStored(QuerysFields::Processed, mark))
+        VirtualTables.UpdateStored(*marked, QuerysFields::Processed, TMemValue{});
+  TQuerysState state;
+  for (std::size_t i = 0; i < DesignTables.size(); ++i)
+    state.Tables[i] = SharedPart((this->*DesignTables[i].Table).SaveToBytes(),
+                                 shareWith != nullptr ? &shareWith->Tables[i] : nullptr);
+  state.Diagram =
+      SharedPart(diagram.DiagramBytes(), shareWith != nullptr ? &shareWith->Diagram : nullptr);
+  state.JoinCounter = JoinCounter;
+  state.AliasCounter = AliasCounter;
+  return state;
+}
+
+void TQuerysDM::LoadState(TQuerysDiagram &diagram, const TQuerysState &state) {
+  SetFileMode(*this, false);
+  CloseTables();
+  OpenTables();
+  try {
+    for (std::size_t i = 0; i < DesignTables.size(); ++i) {
+      TMemTable &table = this->*DesignTables[i].Table;
+      if (state.Tables[i])
+        table.LoadFromBytes(*state.Tables[i], table.Name());
+    }
+  } catch (...) {
+    // Rather an empty model than a mixture of two states.
+    CloseTables();
+    OpenTables();
+    throw;
+  }
+  JoinCounter = state.JoinCounter;
+  AliasCounter = state.AliasCounter;
+  if (state.Diagram)
+    diagram.RestoreDiagram(*state.Diagram);
 }

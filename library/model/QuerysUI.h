@@ -40,4 +40,10 @@ public:
   // program's styles; errors are raised. A design load checks the design's rows against
   // the Ids before anything changes.
   virtual TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) = 0;
+  // The diagram in memory: the bytes SaveDiagram writes to a file.
+  virtual std::string DiagramBytes() = 0;
+  // Replaces every object of the diagram with those of bytes from DiagramBytes, read the
+  // way LoadDiagram reads a file (the styles stored with them included). Errors are
+  // raised.
+  virtual void RestoreDiagram(const std::string &bytes) = 0;
 };

@@ -43,6 +43,15 @@ void TDesignDocument::LoadDiagram(const std::string &fileName) {
   FDiagram.LoadFromFile(fileName, *FStyles);
 }
 
+std::string TDesignDocument::DiagramBytes() {
+  return FDiagram.SaveToBytes(*FStyles);
+}
+
+void TDesignDocument::RestoreDiagram(const std::string &bytes) {
+  FDiagram.Clear();
+  FDiagram.LoadFromBytes(bytes, *FStyles);
+}
+
 TQuerysDiagramContent TDesignDocument::ReadDiagramFile(const std::string &fileName) {
   return ReadDesignDiagramContent(fileName);
 }

@@ -44,6 +44,8 @@ public:
   void SaveDiagram(const std::string &fileName) override;
   void LoadDiagram(const std::string &fileName) override;
   TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
+  std::string DiagramBytes() override;
+  void RestoreDiagram(const std::string &bytes) override;
 
 private:
   std::unique_ptr<TDCStyleLibrary> FStyles;

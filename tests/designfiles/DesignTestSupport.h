@@ -44,6 +44,11 @@ public:
       content.EdgeIds.insert(edge->Id);
     return content;
   }
+  std::string DiagramBytes() override { return Document.SaveToBytes(Library); }
+  void RestoreDiagram(const std::string &bytes) override {
+    Document.Clear();
+    Document.LoadFromBytes(bytes, Library);
+  }
 
   // A relation's vertex centred on P; answers its Id.
   std::int32_t AddTableVertex(TDCPoint p) {

@@ -47,4 +47,18 @@ public:
   void LoadDiagram(const std::string &fileName) override { Requests.push_back("load " + fileName); }
   // The objects on the diagram stand for those of every file.
   TQuerysDiagramContent ReadDiagramFile(const std::string &) override { return {Objects, Objects}; }
+  // The object ids, one per line.
+  std::string DiagramBytes() override {
+    std::string bytes;
+    for (const std::int32_t id : Objects)
+      bytes += std::to_string(id) + "\n";
+    return bytes;
+  }
+  void RestoreDiagram(const std::string &bytes) override {
+    Objects.clear();
+    std::size_t from = 0;
+    for (std::size_t end = bytes.find('\n'); end != std::string::npos;
+         from = end + 1, end = bytes.find('\n', from))
+      Objects.insert(std::stoi(bytes.substr(from, end - from)));
+  }
 };
