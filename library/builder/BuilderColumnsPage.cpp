@@ -198,6 +198,7 @@ void TColumnsPage::InsertColumn(const std::string &baseField, const std::string 
   columns.FieldByName(QuerysFields::FieldAlias).SetAsString(fieldAlias);
   columns.FieldByName(QuerysFields::DimAggre).SetAsInteger(dimAggre);
   columns.Post();
+  FContext.StepTaken("add column " + fieldString);
 }
 
 void TColumnsPage::AddColumnBtnClick() {
@@ -228,18 +229,26 @@ void TColumnsPage::Button5Click() {
   TMemTable &columns = Columns();
   if (columns.State() == TMemState::Edit || columns.State() == TMemState::Insert)
     columns.Post();
+  FContext.StepTaken("edit column " + columns.FieldByName(QuerysFields::FieldString).AsString());
 }
 
 void TColumnsPage::RemoveColumnClick() {
+  const std::string step =
+      "remove column " + Columns().FieldByName(QuerysFields::FieldString).AsString();
   Columns().Delete();
+  FContext.StepTaken(step);
 }
 
 void TColumnsPage::SortFieldUpClick() {
   FContext.Querys().MoveRowUp(Columns());
+  FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
+                     " up");
 }
 
 void TColumnsPage::SortFieldDownClick() {
   FContext.Querys().MoveRowDown(Columns());
+  FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
+                     " down");
 }
 
 void TColumnsPage::ShowCurrentColumn() {

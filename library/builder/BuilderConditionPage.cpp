@@ -319,8 +319,10 @@ void TConditionPage::ApplyClick() {
   const std::string link = Text(LinkBox);
   conditions.FieldByName(QuerysFields::LinkOperator).SetAsString(link.empty() ? DefaultLink : link);
   LinkBox->setEditText(QString());
+  const bool adding = conditions.State() == TMemState::Insert;
   conditions.Post();
   SetEditing(false);
+  FContext.StepTaken((adding ? "add " : "edit ") + StepTitle() + " row");
 }
 
 void TConditionPage::CancelClick() {
@@ -335,6 +337,7 @@ void TConditionPage::CancelClick() {
 void TConditionPage::RemoveClick() {
   ClearEditors();
   Conditions().Delete();
+  FContext.StepTaken("remove " + StepTitle() + " row");
 }
 
 void TConditionPage::BracketsClick() {
@@ -344,8 +347,14 @@ void TConditionPage::BracketsClick() {
 
 void TConditionPage::SortUpClick() {
   FContext.Querys().MoveRowUp(Conditions());
+  FContext.StepTaken("move " + StepTitle() + " row up");
 }
 
 void TConditionPage::SortDownClick() {
   FContext.Querys().MoveRowDown(Conditions());
+  FContext.StepTaken("move " + StepTitle() + " row down");
+}
+
+std::string TConditionPage::StepTitle() const {
+  return FKind == TConditionKind::Where ? "WHERE" : "HAVING";
 }

@@ -98,6 +98,8 @@ private:
   void ClearEditors();
   void SetEditing(bool editing);
   void ShowUsedFieldsList();
+  // "WHERE" or "HAVING", as undo steps name the page's rows.
+  std::string StepTitle() const;
 
   const TBuilderContext &FContext;
   TConditionKind FKind;

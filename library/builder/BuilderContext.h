@@ -9,6 +9,8 @@
 // VirtualColumns); the Columns page shows it through a grid.
 #include "TMessenger.h"
 
+#include <string>
+
 class QWidget;
 class TDCCustomVertex;
 class TDCDiagramBox;
@@ -28,6 +30,9 @@ public:
   // "Join related relations when placed" on, the window joins it by their keys to the
   // relations the diagram shows.
   virtual void RelationPlaced(TDCCustomVertex &vertex) = 0;
+  // An action of the user has ended: when it changed the query, it is one step of the
+  // undo history, named name ("remove CUSTOMER r0").
+  virtual void StepTaken(const std::string &name) = 0;
 
 protected:
   TBuilderWindowServices() = default;
@@ -57,6 +62,7 @@ public:
   void ReturnToEditMode() const { FServices.ReturnToEditMode(); }
   void ShowSqlPage() const { FServices.ShowSqlPage(); }
   void RelationPlaced(TDCCustomVertex &vertex) const { FServices.RelationPlaced(vertex); }
+  void StepTaken(const std::string &name) const { FServices.StepTaken(name); }
 
 private:
   TQuerysDM &FQuerys;

@@ -109,14 +109,31 @@ void TJoinsPage::InnerJoinsInWhereClick() {
   FContext.Querys().JoinsInWhere = InnerJoinsInWhere->isChecked();
 }
 
+namespace {
+
+// "join r0 and r1" for the current join.
+std::string CurrentJoinText(const TMemTable &joins) {
+  return "join " + joins.FieldByName(QuerysFields::Tab1).AsString() + " and " +
+         joins.FieldByName(QuerysFields::Tab2).AsString();
+}
+
+} // namespace
+
 void TJoinsPage::SortJoinUpClick() {
-  FContext.Querys().MoveRowUp(FContext.Querys().VirtualJoins);
+  TMemTable &joins = FContext.Querys().VirtualJoins;
+  FContext.Querys().MoveRowUp(joins);
+  FContext.StepTaken("move " + CurrentJoinText(joins) + " up");
 }
 
 void TJoinsPage::SotJoinDownClick() {
-  FContext.Querys().MoveRowDown(FContext.Querys().VirtualJoins);
+  TMemTable &joins = FContext.Querys().VirtualJoins;
+  FContext.Querys().MoveRowDown(joins);
+  FContext.StepTaken("move " + CurrentJoinText(joins) + " down");
 }
 
 void TJoinsPage::RemoveJoinClick() {
-  FContext.Querys().VirtualJoins.Delete();
+  TMemTable &joins = FContext.Querys().VirtualJoins;
+  const std::string step = "remove " + CurrentJoinText(joins);
+  joins.Delete();
+  FContext.StepTaken(step);
 }

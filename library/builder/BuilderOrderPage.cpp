@@ -104,16 +104,26 @@ void TOrderPage::AddClick() {
        {QuerysFields::FieldString, QuerysFields::FieldAlias, QuerysFields::BaseField})
     chosen.FieldByName(field).SetAsString(columns.FieldByName(field).AsString());
   chosen.Post();
+  FContext.StepTaken("add " + StepText());
 }
 
 void TOrderPage::RemoveClick() {
+  const std::string step = "remove " + StepText();
   Chosen().Delete();
+  FContext.StepTaken(step);
 }
 
 void TOrderPage::SortUpClick() {
   FContext.Querys().MoveRowUp(Chosen());
+  FContext.StepTaken("move " + StepText() + " up");
 }
 
 void TOrderPage::SortDownClick() {
   FContext.Querys().MoveRowDown(Chosen());
+  FContext.StepTaken("move " + StepText() + " down");
+}
+
+std::string TOrderPage::StepText() const {
+  return std::string(FKind == TOrderKind::GroupBy ? "GROUP BY " : "ORDER BY ") +
+         Chosen().FieldByName(QuerysFields::FieldString).AsString();
 }

@@ -6,6 +6,8 @@
 // The handlers let errors pass; the controls call them inside the guard (TGuard.h).
 #include <QWidget>
 
+#include <string>
+
 class QToolButton;
 class TBuilderContext;
 class TMemGrid;
@@ -42,6 +44,9 @@ public:
   QToolButton *SortDownBtn = nullptr;
 
 private:
+  // "GROUP BY r0.CITY" for the current item, as undo steps name it.
+  std::string StepText() const;
+
   const TBuilderContext &FContext;
   TOrderKind FKind;
 };

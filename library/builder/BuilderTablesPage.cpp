@@ -211,10 +211,11 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   std::vector<std::string> fields;
   if (const auto *table = dynamic_cast<const TDCVertex *>(vertex))
     GetFieldNames(*table, fields);
-  FContext.Querys().AddRelation(catalog.Relations.FieldByName(RelationNameField).AsString(),
-                                vertex->Id, fields);
+  const std::string relation = catalog.Relations.FieldByName(RelationNameField).AsString();
+  const std::string alias = FContext.Querys().AddRelation(relation, vertex->Id, fields);
   if (auto *placed = dynamic_cast<TDCCustomVertex *>(vertex))
     FContext.RelationPlaced(*placed);
+  FContext.StepTaken("place " + relation + " " + alias);
 }
 
 // --- Remove ---
@@ -240,5 +241,9 @@ void TTablesPage::Button2Click() {
   TQuerysDM &querys = FContext.Querys();
   if (!querys.VirtualTables.Active() || querys.VirtualTables.IsEmpty())
     throw std::runtime_error(NoRelationSelected);
+  const std::string step = "remove " +
+                           querys.VirtualTables.FieldByName(QuerysFields::TableName).AsString() +
+                           " " + querys.VirtualTables.FieldByName(QuerysFields::TableAlias).AsString();
   querys.RemoveRelation();
+  FContext.StepTaken(step);
 }

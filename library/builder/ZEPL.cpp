@@ -27,13 +27,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -112,6 +115,27 @@ QPushButton *BitBtn(QWidget *parent, const char *name, const char *caption, cons
   return button;
 }
 
+// "CUSTOMER r0" for the relation that the diagram object vertexId shows; empty for none.
+std::string RelationText(const TQuerysDM &querys, std::int32_t vertexId) {
+  const TMemTable &tables = querys.VirtualTables;
+  if (!tables.Active())
+    return {};
+  const int vertex = tables.FieldByName(QuerysFields::TableVertexN).Index();
+  const int name = tables.FieldByName(QuerysFields::TableName).Index();
+  const int alias = tables.FieldByName(QuerysFields::TableAlias).Index();
+  const auto text = [&](int row, int field) {
+    const TMemValue value = tables.ValueAt(row, field);
+    const auto *found = std::get_if<std::string>(&value);
+    return found != nullptr ? *found : std::string();
+  };
+  for (int row = 0; row < tables.ViewCount(); ++row) {
+    const TMemValue value = tables.ValueAt(row, vertex);
+    if (const auto *id = std::get_if<std::int32_t>(&value); id != nullptr && *id == vertexId)
+      return text(row, name) + " " + text(row, alias);
+  }
+  return {};
+}
+
 std::vector<std::string> FieldNamesOf(const TDCObject *object) {
   std::vector<std::string> names;
   if (const auto *vertex = dynamic_cast<const TDCVertex *>(object))
@@ -132,12 +156,14 @@ std::string TableNameOf(const TDCObject *object) {
 const char *const TZEPBuilderFrm::SettingsOrganization = "ZEPL";
 const char *const TZEPBuilderFrm::SettingsApplication = "Query Builder";
 const char *const TZEPBuilderFrm::JoinOnPlaceSetting = "Diagram/JoinRelatedWhenPlaced";
+const char *const TZEPBuilderFrm::UndoStepsSetting = "Diagram/UndoSteps";
 
 TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,
                                TMessenger &messenger, QWidget *parent)
     : QDialog(parent), FQuerys(querys), FRelations(relations), FMessenger(messenger),
       FDiagramBox(new TDCDiagramBox(this)),
-      FContext(querys, relations, styles, messenger, *FDiagramBox, *this, *this) {
+      FContext(querys, relations, styles, messenger, *FDiagramBox, *this, *this),
+      FHistory(querys, *this) {
   setObjectName(QStringLiteral("ZEPBuilderFrm"));
   setWindowTitle(QStringLiteral("Visual Query Builder"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -161,6 +187,14 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   ConnectHandlers();
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget *, QWidget *now) { EditorFocused(now); });
+  FHistory.OnChange = [this] { ShowHistory(); };
+  const int steps = QSettings(QString::fromLatin1(SettingsOrganization),
+                              QString::fromLatin1(SettingsApplication))
+                        .value(QString::fromLatin1(UndoStepsSetting),
+                               static_cast<int>(TQuerysHistory::DefaultLimit))
+                        .toInt();
+  FHistory.SetLimit(static_cast<std::size_t>(std::max(1, steps)));
+  FHistory.Start();
 }
 
 TZEPBuilderFrm::~TZEPBuilderFrm() {
@@ -169,6 +203,9 @@ TZEPBuilderFrm::~TZEPBuilderFrm() {
   FDiagramBox->OnDragOver = nullptr;
   FDiagramBox->OnDragDrop = nullptr;
   FDiagramBox->AfterAddObject = nullptr;
+  FHistory.OnChange = nullptr;
+  for (const auto &[table, subscription] : FHistorySubscriptions)
+    table->Unsubscribe(subscription);
   FDiagramBox->OnGetLineIcon = nullptr;
   qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
   if (FQuerys.Messenger() == this)
@@ -223,6 +260,13 @@ void TZEPBuilderFrm::BuildToolBar() {
           .value(QString::fromLatin1(JoinOnPlaceSetting), false)
           .toBool());
   bar->addWidget(FJoinOnPlaceBtn);
+  bar->addSpacing(24);
+  FUndoBtn = SpeedButton(FSpeedPanel, "UndoBtn", style()->standardIcon(QStyle::SP_ArrowBack),
+                         "Undo");
+  FRedoBtn = SpeedButton(FSpeedPanel, "RedoBtn", style()->standardIcon(QStyle::SP_ArrowForward),
+                         "Redo");
+  bar->addWidget(FUndoBtn);
+  bar->addWidget(FRedoBtn);
   bar->addStretch();
 }
 
@@ -315,6 +359,29 @@ void TZEPBuilderFrm::ConnectHandlers() {
   loadKey->setObjectName(QStringLiteral("LoadDesignShortcut"));
   ConnectGuarded(messenger, loadKey, &QShortcut::activated, this,
                  &TZEPBuilderFrm::SpeedButton2Click);
+  ConnectGuarded(messenger, FUndoBtn, &QToolButton::clicked, this, &TZEPBuilderFrm::UndoBtnClick);
+  ConnectGuarded(messenger, FRedoBtn, &QToolButton::clicked, this, &TZEPBuilderFrm::RedoBtnClick);
+  const std::pair<QKeySequence, void (TZEPBuilderFrm::*)()> historyKeys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), &TZEPBuilderFrm::UndoBtnClick},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TZEPBuilderFrm::RedoBtnClick},
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), &TZEPBuilderFrm::RedoBtnClick}};
+  for (const auto &[keys, handler] : historyKeys) {
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setObjectName(handler == &TZEPBuilderFrm::UndoBtnClick
+                                ? QStringLiteral("UndoShortcut")
+                                : QStringLiteral("RedoShortcut"));
+    ConnectGuarded(messenger, shortcut, &QShortcut::activated, this, handler);
+  }
+  FEditActor.OnAfterMovement = [this](TDCActor *) { TakeStep(MovementStepName()); };
+  for (TMemTable *table :
+       {&FQuerys.VirtualTables, &FQuerys.VirtualUsedFields, &FQuerys.VirtualJoins,
+        &FQuerys.VirtualJoinFields, &FQuerys.VirtualGroupedFields, &FQuerys.VirtualWhere,
+        &FQuerys.VirtualHaving, &FQuerys.VirtualOrderedFields, &FQuerys.VirtualColumns})
+    FHistorySubscriptions.emplace_back(
+        table, table->Subscribe([this](TMemTable &, TMemChange change) {
+          if (change == TMemChange::Data || change == TMemChange::State)
+            QueueUnnamedStep();
+        }));
 
   // The diagram: relations are dropped from the Tables page's grid; lines drawn in
   // add-link mode become joins. The canvas runs these inside its own guard (OnError).
@@ -577,6 +644,7 @@ TZEPBuilderFrm::MakeJoin(TDCCustomVertex *source, TDCCustomVertex *target, TDCPo
       FQuerys.RemoveJoin(joinName);
     } else {
       FPendingJoinNumber = std::stoi(joinName);
+      FPendingJoinStep = "join " + firstName + " and " + secondName;
       edge = CreateJoinEdge(source, target, startP, endP, FContext.Styles());
     }
   } else {
@@ -596,6 +664,8 @@ void TZEPBuilderFrm::JoinOnPlaceBtnClick(bool checked) {
 void TZEPBuilderFrm::RelationPlaced(TDCCustomVertex &vertex) {
   if (!FJoinOnPlaceBtn->isChecked())
     return;
+  FStepsHeld = true;
+  const auto release = qScopeGuard([this] { FStepsHeld = false; });
   const std::string placed = TableNameOf(&vertex);
   if (placed.empty())
     return;
@@ -658,8 +728,10 @@ void TZEPBuilderFrm::RelationPlaced(TDCCustomVertex &vertex) {
 void TZEPBuilderFrm::DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode) {
   // Only a join edge drawn just now belongs to the pending join; objects read from a
   // diagram file come with their own Ids, already recorded in the loaded joins.
-  if (dynamic_cast<TJoinEdge *>(object) != nullptr && mode == TDCMode::Interactive)
+  if (dynamic_cast<TJoinEdge *>(object) != nullptr && mode == TDCMode::Interactive) {
     FQuerys.SetJoinEdge(std::to_string(FPendingJoinNumber), object->Id);
+    TakeStep(FPendingJoinStep);
+  }
   ReturnToEditMode();
 }
 
@@ -674,6 +746,7 @@ void TZEPBuilderFrm::SpeedButton2Click() {
   const std::optional<std::string> chosen = ChooseDesignFile(FOpenDialog, false, this);
   if (!chosen)
     return;
+  const std::string step = "load design " + DesignBaseName(*chosen);
   try {
     FQuerys.LoadQuery(DesignBaseName(*chosen));
   } catch (const EDesignDiagramError &) {
@@ -682,8 +755,10 @@ void TZEPBuilderFrm::SpeedButton2Click() {
     // Id. The window is left as after loading an empty design.
     FQuerys.CloseTables();
     FQuerys.OpenTables();
+    TakeStep(step);
     throw;
   }
+  TakeStep(step);
 }
 
 void TZEPBuilderFrm::ExportDiagramBtnClick() { ExportDiagramPicture(FContext, FExportDialog); }
@@ -731,4 +806,83 @@ std::string TZEPBuilderFrm::DiagramBytes() {
 
 void TZEPBuilderFrm::RestoreDiagram(const std::string &bytes) {
   RestoreDesignDiagram(FContext, bytes);
+}
+
+// --- Undo and redo ---
+
+void TZEPBuilderFrm::StepTaken(const std::string &name) {
+  TakeStep(name);
+}
+
+void TZEPBuilderFrm::TakeStep(const std::string &name) {
+  if (FStepsHeld)
+    return;
+  FHistory.Record(name);
+}
+
+std::string TZEPBuilderFrm::MovementStepName() const {
+  const TDCObject *moved = FEditActor.CurrentObject;
+  const auto *handle = dynamic_cast<const TDCHandle *>(moved);
+  if (handle != nullptr && handle->HandleKind >= hkTopLeft && handle->HandleKind <= hkBottomRight)
+    if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(handle->Owner()))
+      return "resize " + RelationText(FQuerys, vertex->Id);
+  int boxes = 0;
+  for (const TDCCustomVertex *vertex : FDiagramBox->Vertices())
+    boxes += vertex->Selected ? 1 : 0;
+  if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(moved); vertex != nullptr && boxes <= 1)
+    return "move " + RelationText(FQuerys, vertex->Id);
+  if (boxes > 1)
+    return "move " + std::to_string(boxes) + " boxes";
+  return "move join line";
+}
+
+void TZEPBuilderFrm::QueueUnnamedStep() {
+  if (FRestoring || FUnnamedStepQueued)
+    return;
+  FUnnamedStepQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    FUnnamedStepQueued = false;
+    // Inside a dialog or message box of an action the action is not over yet: the
+    // action names its own step when it ends.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this)
+      return;
+    Guarded(FMessenger, [this] { FHistory.Record(std::string()); });
+  });
+}
+
+void TZEPBuilderFrm::RestoreStep(bool undo) {
+  // What the Where and Having editors hold is not yet a row: it goes with them.
+  for (TConditionPage *page : {FWherePage, FHavingPage})
+    page->CancelClick();
+  FRestoring = true;
+  try {
+    if (undo)
+      FHistory.Undo();
+    else
+      FHistory.Redo();
+  } catch (...) {
+    FRestoring = false;
+    throw;
+  }
+  FRestoring = false;
+  SqlPageControlChange();
+}
+
+void TZEPBuilderFrm::UndoBtnClick() {
+  RestoreStep(true);
+}
+
+void TZEPBuilderFrm::RedoBtnClick() {
+  RestoreStep(false);
+}
+
+void TZEPBuilderFrm::ShowHistory() {
+  const auto show = [](QToolButton *button, bool enabled, const char *verb,
+                       const std::string &step) {
+    button->setEnabled(enabled);
+    button->setToolTip(QString::fromStdString(step.empty() ? verb : verb + (" " + step)));
+  };
+  show(FUndoBtn, FHistory.CanUndo(), "Undo", FHistory.UndoName());
+  show(FRedoBtn, FHistory.CanRedo(), "Redo", FHistory.RedoName());
 }

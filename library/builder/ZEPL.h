@@ -18,10 +18,16 @@
 // error is shown and ends only that action. The handler methods themselves let errors
 // pass, so that the run and the tests see them. Tests find the controls by their object
 // names, which are the names of the system's own controls.
+//
+// The window keeps the undo history of its run (QuerysHistory.h): every action of the
+// user that changes the query is a step, named by the page or gesture that took it; a
+// table change that no named action claims (a grid cell stored) becomes a step of its own
+// once the window is back in its own event loop. A new window starts an empty history.
 #include "BuilderContext.h"
 #include "BuilderDesignCommands.h"
 #include "BuilderWidgets.h"
 #include "DCActors.h"
+#include "QuerysHistory.h"
 #include "QuerysUI.h"
 
 #include "BuilderDiagramPicture.h"
@@ -34,6 +40,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QLabel;
@@ -48,6 +56,7 @@ class TDCCustomEdge;
 class TDCCustomVertex;
 class TDCObject;
 class TJoinsPage;
+class TMemTable;
 class TOrderPage;
 class TQuerysDM;
 class TRelationsDM;
@@ -131,12 +140,22 @@ public:
   static const char *const SettingsOrganization;
   static const char *const SettingsApplication;
   static const char *const JoinOnPlaceSetting;
+  // The number of undo steps a window keeps (TQuerysHistory::DefaultLimit when unset; at
+  // least 1), read when the window is made.
+  static const char *const UndoStepsSetting;
   // Every object added to the diagram: a join edge just drawn is recorded as its join's
   // ASSOCEDGE; then the diagram returns to edit mode.
   void DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode);
   // Makes actor the diagram's actor and shows its mode button down (none for an actor
   // without a button).
   void SetDiagramActor(TDCActor &actor);
+  // Undo (UndoBtn, Ctrl+Z) and redo (RedoBtn, Ctrl+Shift+Z, Ctrl+Y): an edit left open in
+  // the Where or Having editors is dropped with them, pending table edits are stored or
+  // dropped (TQuerysHistory), then the state is restored and the shown page refreshed.
+  void UndoBtnClick();
+  void RedoBtnClick();
+  // The run's undo history; its Limit is the number of steps kept.
+  TQuerysHistory &History() { return FHistory; }
 
   // --- The diagram's actors ---
   TDCEditActor &EditActor() { return FEditActor; }
@@ -156,6 +175,9 @@ public:
   TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
   std::string DiagramBytes() override;
   void RestoreDiagram(const std::string &bytes) override;
+
+  // Steps of the undo history taken by the window's own gestures (StepTaken).
+  void TakeStep(const std::string &name);
 
 protected:
   // The close box and Escape outside an editor: closes with mrCancel when the close query
@@ -187,6 +209,14 @@ private:
   std::unique_ptr<TDCCustomEdge> MakeJoin(TDCCustomVertex *source, TDCCustomVertex *target,
                                           TDCPoint startP, TDCPoint endP,
                                           const std::function<bool()> &enterConditions);
+  void StepTaken(const std::string &name) override;
+
+  // The name of the step of a drag on the diagram that has ended.
+  std::string MovementStepName() const;
+  // A table change outside any named action: a step once the window's own loop runs again.
+  void QueueUnnamedStep();
+  void RestoreStep(bool undo);
+  void ShowHistory();
 
   void BuildToolBar();
   void BuildDesignerPage();
@@ -216,6 +246,13 @@ private:
   int FPendingJoinNumber = 0;
   bool FClosePermission = true;
   std::string FResultText;
+  // The name of the step of the join being drawn ("join r0 and r1").
+  std::string FPendingJoinStep;
+  bool FRestoring = false;
+  // While the joins of a placed relation are made: they belong to the placing's step.
+  bool FStepsHeld = false;
+  bool FUnnamedStepQueued = false;
+  std::vector<std::pair<TMemTable *, int>> FHistorySubscriptions;
   // The editor that has the focus and its text when it took it (for Escape).
   QPointer<QWidget> FFocusedEditor;
   QString FFocusedEditorText;
@@ -227,6 +264,8 @@ private:
   QToolButton *FSpeedButton1 = nullptr;
   QToolButton *FSpeedButton2 = nullptr; // load a design; hidden
   QToolButton *FSpeedButton3 = nullptr; // save a design; hidden
+  QToolButton *FUndoBtn = nullptr;
+  QToolButton *FRedoBtn = nullptr;
   QToolButton *FExportDiagramBtn = nullptr;
   QToolButton *FPrintDiagramBtn = nullptr;
   QToolButton *FJoinOnPlaceBtn = nullptr; // "Join related relations when placed", a switch
@@ -253,4 +292,5 @@ private:
 
   // Made with the diagram box, before the pages.
   TBuilderContext FContext;
+  TQuerysHistory FHistory;
 };

@@ -16,7 +16,7 @@ bool SameBytes(const TQuerysState::TPart &a, const TQuerysState::TPart &b) {
 }
 
 // What the user calls the rows of a query table, for the name of a step that stores a
-// pending edit.
+// pending edit; in the order of TQuerysState::Tables.
 struct TTableTitle {
   TMemTable TQuerysDM::*Table;
   const char *Title;
@@ -24,13 +24,13 @@ struct TTableTitle {
 
 const TTableTitle TableTitles[] = {
     {&TQuerysDM::VirtualTables, "relations"},
-    {&TQuerysDM::VirtualUsedFields, "columns"},
     {&TQuerysDM::VirtualJoins, "joins"},
     {&TQuerysDM::VirtualJoinFields, "join conditions"},
+    {&TQuerysDM::VirtualUsedFields, "columns"},
     {&TQuerysDM::VirtualGroupedFields, "GROUP BY"},
+    {&TQuerysDM::VirtualOrderedFields, "ORDER BY"},
     {&TQuerysDM::VirtualWhere, "WHERE"},
     {&TQuerysDM::VirtualHaving, "HAVING"},
-    {&TQuerysDM::VirtualOrderedFields, "ORDER BY"},
     {&TQuerysDM::VirtualColumns, "available columns"},
 };
 
@@ -62,9 +62,18 @@ void TQuerysHistory::Start() {
 
 bool TQuerysHistory::Record(const std::string &name) {
   TQuerysState now = FQuerys.SaveState(FDiagram, &FCurrent);
-  if (now == FCurrent)
+  std::string changed;
+  for (std::size_t i = 0; i < now.Tables.size(); ++i)
+    if (!SameBytes(now.Tables[i], FCurrent.Tables[i]))
+      changed += (changed.empty() ? "" : ", ") + std::string(TableTitles[i].Title);
+  if (changed.empty() && SameBytes(now.Diagram, FCurrent.Diagram)) {
+    FCurrent.JoinCounter = now.JoinCounter;
+    FCurrent.AliasCounter = now.AliasCounter;
     return false;
-  FUndo.push_back({name, std::move(FCurrent)});
+  }
+  const std::string stepName =
+      !name.empty() ? name : changed.empty() ? "change diagram" : "edit " + changed;
+  FUndo.push_back({stepName, std::move(FCurrent)});
   FCurrent = std::move(now);
   FRedo.clear();
   while (FUndo.size() > FLimit)

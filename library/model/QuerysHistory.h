@@ -45,11 +45,13 @@ public:
   // Forgets every step: the present state is where undoing stops.
   void Start();
 
-  // After an action: takes a step named name when the stored rows, the counters or the
-  // diagram differ from the state of the last step (or the start), and forgets what could
-  // be redone; nothing otherwise. A pending edit is not part of the step: its row stays
-  // as the user left it and counts once it is stored. Beyond Limit steps the oldest are
-  // forgotten. Answers whether a step was taken.
+  // After an action: takes a step named name when the stored rows or the diagram differ
+  // from the state of the last step (or the start), and forgets what could be redone;
+  // nothing otherwise (a change of the counters alone, as a join begun and cancelled
+  // leaves, is kept in the present state without a step). An empty name stands for
+  // "edit" and the tables that changed, or "change diagram". A pending edit is not part
+  // of the step: its row stays as the user left it and counts once it is stored. Beyond
+  // Limit steps the oldest are forgotten. Answers whether a step was taken.
   bool Record(const std::string &name);
 
   // Pending edits are stored first where they can be, becoming a step of their own
