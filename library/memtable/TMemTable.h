@@ -153,8 +153,9 @@ public:
   // file is refused with an error naming the file, and the table keeps its rows.
   void LoadFromFile(const std::string &fileName);
   // The bytes SaveToFile writes, and LoadFromFile over such bytes held in memory; errors
-  // name sourceName as they would name the file.
-  std::string SaveToBytes() const;
+  // name sourceName as they would name the file. SaveToBytes writes the field of index
+  // nullField as null in every row (a scratch field that a comparison leaves out).
+  std::string SaveToBytes(int nullField = -1) const;
   void LoadFromBytes(const std::string &bytes, const std::string &sourceName);
   // Removes all rows without row events.
   void EmptyTable();

@@ -136,7 +136,7 @@ bool TMemTable::FileExists(const std::string &fileName) {
   return std::filesystem::is_regular_file(fileName, error);
 }
 
-std::string TMemTable::SaveToBytes() const {
+std::string TMemTable::SaveToBytes(int nullField) const {
   std::string out(Magic, sizeof Magic);
   PutU32(out, FormatVersion);
   PutU32(out, static_cast<std::uint32_t>(FieldList.size()));
@@ -152,8 +152,11 @@ std::string TMemTable::SaveToBytes() const {
     if (row == PendingRow)
       continue;
     FetchAll(*row);
-    for (const TMemValue &value : row->Values) {
-      if (const auto *text = std::get_if<std::string>(&value)) {
+    for (std::size_t f = 0; f < row->Values.size(); ++f) {
+      const TMemValue &value = row->Values[f];
+      if (static_cast<int>(f) == nullField) {
+        PutU8(out, TagNull);
+      } else if (const auto *text = std::get_if<std::string>(&value)) {
         PutU8(out, TagValue);
         PutU32(out, static_cast<std::uint32_t>(text->size()));
         out += *text;

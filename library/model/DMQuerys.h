@@ -326,7 +326,8 @@ public:
 
   // --- The query in memory (QuerysFiles.cpp; QuerysHistory.h) ---
   // The stored rows of the nine query tables as their design files hold them (a pending
-  // edit is not stored), the join and alias counters and diagram.DiagramBytes(). A part
+  // edit is not stored; the generation's Processed marks are left out, as null), the join
+  // and alias counters and diagram.DiagramBytes(). A part
   // byte-equal to the same part of shareWith is shared with it instead of copied.
   TQuerysState SaveState(TQuerysDiagram &diagram, const TQuerysState *shareWith = nullptr);
   // Puts the rows and counters of state in place as LoadQuery puts a design's (pending

@@ -343,18 +343,16 @@ TQuerysState::TPart SharedPart(std::string bytes, const TQuerysState::TPart *sha
 
 TQuerysState TQuerysDM::SaveState(TQuerysDiagram &diagram, const TQuerysState *shareWith) {
   static_assert(TQuerysState::TableCount == DesignTables.size());
-  // Processed marks are the statement generation's scratch (it clears them before it
-  // sets them): a generation between two actions is no change of the query, so a state
-  // holds none.
-  if (VirtualTables.Active() && VirtualTables.State() == TMemState::Browse)
-    for (const bool mark : {true, false})
-      while (const std::optional<TMemTable::TRowId> marked =
-                 VirtualTables.FindStored(QuerysFields::Processed, mark))
-        VirtualTables.UpdateStored(*marked, QuerysFields::Processed, TMemValue{});
   TQuerysState state;
-  for (std::size_t i = 0; i < DesignTables.size(); ++i)
-    state.Tables[i] = SharedPart((this->*DesignTables[i].Table).SaveToBytes(),
+  for (std::size_t i = 0; i < DesignTables.size(); ++i) {
+    const TMemTable &table = this->*DesignTables[i].Table;
+    // Processed marks are the statement generation's scratch (it clears them before it
+    // sets them): a state holds none, so a generation between two actions is no change.
+    const int scratch =
+        &table == &VirtualTables ? table.FieldByName(QuerysFields::Processed).Index() : -1;
+    state.Tables[i] = SharedPart(table.SaveToBytes(scratch),
                                  shareWith != nullptr ? &shareWith->Tables[i] : nullptr);
+  }
   state.Diagram =
       SharedPart(diagram.DiagramBytes(), shareWith != nullptr ? &shareWith->Diagram : nullptr);
   state.JoinCounter = JoinCounter;

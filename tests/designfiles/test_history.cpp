@@ -116,6 +116,11 @@ TSeen Seen(TWorkspace &space) {
   TSeen seen;
   seen.State = space.Model.SaveState(space.Diagram);
   seen.Rows = modeltest::Snapshot(space.Model, QueryTables(space.Model));
+  // The generation's Processed marks are scratch, which a state leaves out.
+  const std::size_t processed =
+      static_cast<std::size_t>(space.Model.VirtualTables.FieldByName(QuerysFields::Processed).Index());
+  for (std::vector<std::string> &row : seen.Rows[1])
+    row[processed] = "-";
   seen.Objects = DiagramLines(space.Diagram.Document);
   seen.Statement = space.Model.BuildSQL();
   return seen;
@@ -222,6 +227,18 @@ TEST(History, AStepUndoneAndReplacedCannotBeRedone) {
   EXPECT_EQ(space.History.RedoName(), "");
   EXPECT_EQ(modeltest::ViewTexts(space.Model.VirtualTables, QuerysFields::TableName),
             (std::vector<std::string>{"PARTS", "CUSTOMER"}));
+
+  // A step without a name is named by what changed; the counters alone are no step.
+  space.AddWhere("r0.CITY", "'Bonn'");
+  space.AddGrouping("r0.CITY");
+  ASSERT_TRUE(space.History.Record(""));
+  EXPECT_EQ(space.History.UndoName(), "edit GROUP BY, WHERE");
+  space.MoveBox("r0", {10, 10});
+  ASSERT_TRUE(space.History.Record(""));
+  EXPECT_EQ(space.History.UndoName(), "change diagram");
+  ++space.Model.JoinCounter;
+  EXPECT_FALSE(space.History.Record("join begun and cancelled"));
+  EXPECT_EQ(space.History.Current().JoinCounter, space.Model.JoinCounter);
 }
 
 TEST(History, KeepsTheLastStepsUpToItsLimitAndSharesUnchangedParts) {
