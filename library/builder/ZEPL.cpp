@@ -414,9 +414,11 @@ void TZEPBuilderFrm::ConnectHandlers() {
                                      FDiagramScrl->viewport()->rect().center()));
   });
   // Delete on the diagram removes the selected joins and relations through the model.
-  FEditActor.OnKeyUp = [tables](TDCActor *, int &key, TDCShiftState) {
-    if (key == Qt::Key_Delete)
+  FEditActor.OnKeyUp = [this, tables](TDCActor *, int &key, TDCShiftState) {
+    if (key == Qt::Key_Delete) {
       tables->DeleteSelectedObjects();
+      TakeStep("delete selection");
+    }
   };
   FAddEdgeActor.OnCreateEdge = [this](TDCDiagramBox *, TDCCustomVertex *source,
                                       TDCCustomVertex *target, TDCPoint startP, TDCPoint endP) {
