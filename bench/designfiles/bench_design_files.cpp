@@ -7,6 +7,7 @@
 #include "DCDocument.h"
 #include "DCStyleLib.h"
 #include "DMQuerys.h"
+#include "gDesignDocument.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
 
@@ -32,36 +33,6 @@ const TDCStyleLibrary &BuilderStyles() {
   return *styles;
 }
 
-// The builder window's diagram without the window: a diagram document saved and loaded
-// with the builder's style library.
-class TDocumentDiagram : public TQuerysDiagram {
-public:
-  TDCDiagram Document;
-
-  bool DeleteObjectById(std::int32_t id) override {
-    TDCObject *object = Document.FindObject(id);
-    return object != nullptr && Document.DeleteObject(object);
-  }
-  bool HasObject(std::int32_t id) const override { return Document.FindObject(id) != nullptr; }
-  void Redraw() override {}
-  void SaveDiagram(const std::string &fileName) override {
-    Document.SaveToFile(fileName, BuilderStyles());
-  }
-  void LoadDiagram(const std::string &fileName) override {
-    Document.LoadFromFile(fileName, const_cast<TDCStyleLibrary &>(BuilderStyles()));
-  }
-  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override {
-    TDCDiagram scratch;
-    scratch.LoadFromFile(fileName, const_cast<TDCStyleLibrary &>(BuilderStyles()));
-    TQuerysDiagramContent content;
-    for (const TDCCustomVertex *vertex : scratch.Vertices())
-      content.VertexIds.insert(vertex->Id);
-    for (const TDCCustomEdge *edge : scratch.Edges())
-      content.EdgeIds.insert(edge->Id);
-    return content;
-  }
-};
-
 void Append(TMemTable &table, std::initializer_list<std::pair<const char *, TMemValue>> values) {
   table.Append();
   for (const auto &[field, value] : values)
@@ -71,7 +42,7 @@ void Append(TMemTable &table, std::initializer_list<std::pair<const char *, TMem
 
 // The design as the builder window leaves it after the user placed and joined the
 // relations and chose the columns.
-void BuildDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
+void BuildDesign(TQuerysDM &model, TDCDiagram &diagram) {
   using namespace QuerysCodes;
   model.OpenTables();
   std::vector<TDCCustomVertex *> vertices;
@@ -84,7 +55,7 @@ void BuildDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
     item->Title = relation;
     for (const char *field : Fields)
       item->Lines.Add(std::string(field) + "=-1");
-    auto *added = AsVertex(diagram.Document.AddObject(std::move(vertex)));
+    auto *added = AsVertex(diagram.AddObject(std::move(vertex)));
     vertices.push_back(added);
     std::vector<std::string> fields(std::begin(Fields), std::end(Fields));
     const std::string alias = model.AddRelation(relation, added->Id, fields);
@@ -105,7 +76,7 @@ void BuildDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
       const TDCPoint start{from->Right, (from->Top + from->Bottom) / 2};
       const TDCPoint end{added->Left, (added->Top + added->Bottom) / 2};
       auto edge = std::make_unique<TJoinEdge>(from, added, start, end, &BuilderStyles());
-      const std::int32_t edgeId = diagram.Document.AddObject(std::move(edge))->Id;
+      const std::int32_t edgeId = diagram.AddObject(std::move(edge))->Id;
       const std::string join = model.AddJoin(
           previous, alias, i % 4 == 0 ? JoinLeftOuter : JoinInner,
           {{"ID", "PARENT", OperatorEqual, LinkAnd}, {"CITY", "CITY", OperatorEqual, LinkOr}});
@@ -118,12 +89,11 @@ void BuildDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
 struct TSavedDesign {
   QTemporaryDir Folder;
   std::string Base;
-  TQuerysDM Model;
-  TDocumentDiagram Diagram;
+  TDesignDocument Document;
+  TQuerysDM &Model = Document.Querys();
 
   TSavedDesign() : Base(Folder.filePath("design").toStdString()) {
-    Model.SetDiagram(&Diagram);
-    BuildDesign(Model, Diagram);
+    BuildDesign(Model, Document.Diagram());
     Model.SaveQuery(Base);
   }
 };
@@ -134,12 +104,10 @@ void SaveAndLoad(benchmark::State &state) {
   std::size_t rows = 0;
   for (auto _ : state) {
     design.Model.SaveQuery(design.Base);
-    TQuerysDM model;
-    TDocumentDiagram diagram;
-    model.SetDiagram(&diagram);
-    model.LoadQuery(design.Base);
-    rows = static_cast<std::size_t>(model.VirtualTables.RecordCount()) +
-           diagram.Document.Vertices().size();
+    TDesignDocument loaded;
+    loaded.Querys().LoadQuery(design.Base);
+    rows = static_cast<std::size_t>(loaded.Querys().VirtualTables.RecordCount()) +
+           loaded.Diagram().Vertices().size();
   }
   if (rows != 2 * Relations)
     state.SkipWithError("the design did not load whole");
