@@ -98,18 +98,6 @@ std::string DesignBaseName(const std::string &fileName) {
   return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
-TQuerysDiagramContent ReadDesignDiagram(const std::string &fileName) {
-  TDCDiagram scratch;
-  const std::unique_ptr<TDCStyleLibrary> scratchStyles = MakeBuilderStyleLibrary();
-  scratch.LoadFromFile(fileName, *scratchStyles);
-  TQuerysDiagramContent content;
-  for (const TDCCustomVertex *vertex : scratch.Vertices())
-    content.VertexIds.insert(vertex->Id);
-  for (const TDCCustomEdge *edge : scratch.Edges())
-    content.EdgeIds.insert(edge->Id);
-  return content;
-}
-
 namespace {
 
 // Loads objects into the context's diagram (load), beside those it shows.

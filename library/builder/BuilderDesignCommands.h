@@ -46,7 +46,3 @@ void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileNa
 // (TQuerysDiagram::RestoreDiagram): every object goes, then the bytes are loaded as
 // LoadDesignDiagram loads a file, into an empty diagram, so that every object keeps its Id.
 void RestoreDesignDiagram(const TBuilderContext &context, const std::string &bytes);
-
-// A design's diagram file read whole into a scratch diagram with a style library of its own
-// (TQuerysDiagram::ReadDiagramFile): the Ids of its vertices and edges. Errors are raised.
-TQuerysDiagramContent ReadDesignDiagram(const std::string &fileName);

@@ -14,6 +14,7 @@
 #include "FrmLinkOptions.h"
 #include "QuerysFiles.h"
 #include "TGuard.h"
+#include "gDesignDocument.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
 
@@ -799,7 +800,7 @@ void TZEPBuilderFrm::LoadDiagram(const std::string &fileName) {
 }
 
 TQuerysDiagramContent TZEPBuilderFrm::ReadDiagramFile(const std::string &fileName) {
-  return ReadDesignDiagram(fileName);
+  return ReadDesignDiagramContent(fileName);
 }
 
 std::string TZEPBuilderFrm::DiagramBytes() {
