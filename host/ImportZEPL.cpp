@@ -15,7 +15,7 @@ void Bind(void *library, const char *name, TFunction &entry, std::vector<std::st
 
 } // namespace
 
-TZEPLImport::TZEPLImport(const std::string &libraryName) : Library(libraryName) {
+TZEPLImport::TZEPLImport(const std::string &libraryName) : FLibrary(libraryName) {
   // The handle is never closed: the library stays loaded until the program ends and
   // unloads it, which is when the library ends its own state.
   void *library = dlopen(libraryName.c_str(), RTLD_NOW);
@@ -24,30 +24,30 @@ TZEPLImport::TZEPLImport(const std::string &libraryName) : Library(libraryName) 
     throw EZEPLImport("The library " + libraryName + " cannot be loaded" +
                       (reason ? std::string(": ") + reason : std::string()) + ".");
   }
-  Bind(library, "ZEPL_SetDatabaseName", SetDatabaseName, Missing);
-  Bind(library, "ZEPL_SetUserName", SetUserName, Missing);
-  Bind(library, "ZEPL_SetPassword", SetPassword, Missing);
-  Bind(library, "ZEPL_ExecuteQBuilder", ExecuteQBuilder, Missing);
-  Bind(library, "ZEPL_InitGroupBy", InitGroupBy, Missing);
-  Bind(library, "ZEPL_NextGroupByField", NextGroupByField, Missing);
-  Bind(library, "ZEPL_GroupByFieldsEnd", GroupByFieldsEnd, Missing);
-  Bind(library, "ZEPL_InitOrderBy", InitOrderBy, Missing);
-  Bind(library, "ZEPL_NextOrderByField", NextOrderByField, Missing);
-  Bind(library, "ZEPL_OrderByFieldsEnd", OrderByFieldsEnd, Missing);
-  Bind(library, "ZEPL_InitJoinedRelations", InitJoinedRelations, Missing);
-  Bind(library, "ZEPL_NextJoinedRelation", NextJoinedRelation, Missing);
-  Bind(library, "ZEPL_JoinedRelationsEnd", JoinedRelationsEnd, Missing);
-  Bind(library, "ZEPL_NextJoin", NextJoin, Missing);
-  Bind(library, "ZEPL_JoinsEnd", JoinsEnd, Missing);
+  Bind(library, "ZEPL_SetDatabaseName", SetDatabaseName, FMissing);
+  Bind(library, "ZEPL_SetUserName", SetUserName, FMissing);
+  Bind(library, "ZEPL_SetPassword", SetPassword, FMissing);
+  Bind(library, "ZEPL_ExecuteQBuilder", ExecuteQBuilder, FMissing);
+  Bind(library, "ZEPL_InitGroupBy", InitGroupBy, FMissing);
+  Bind(library, "ZEPL_NextGroupByField", NextGroupByField, FMissing);
+  Bind(library, "ZEPL_GroupByFieldsEnd", GroupByFieldsEnd, FMissing);
+  Bind(library, "ZEPL_InitOrderBy", InitOrderBy, FMissing);
+  Bind(library, "ZEPL_NextOrderByField", NextOrderByField, FMissing);
+  Bind(library, "ZEPL_OrderByFieldsEnd", OrderByFieldsEnd, FMissing);
+  Bind(library, "ZEPL_InitJoinedRelations", InitJoinedRelations, FMissing);
+  Bind(library, "ZEPL_NextJoinedRelation", NextJoinedRelation, FMissing);
+  Bind(library, "ZEPL_JoinedRelationsEnd", JoinedRelationsEnd, FMissing);
+  Bind(library, "ZEPL_NextJoin", NextJoin, FMissing);
+  Bind(library, "ZEPL_JoinsEnd", JoinsEnd, FMissing);
 }
 
 void TZEPLImport::RequireAll() const {
-  if (Missing.empty())
+  if (FMissing.empty())
     return;
   std::string names;
-  for (const std::string &name : Missing)
+  for (const std::string &name : FMissing)
     names += (names.empty() ? "" : ", ") + name;
-  throw EZEPLImport("The library " + Library + " does not export " + names + ".");
+  throw EZEPLImport("The library " + FLibrary + " does not export " + names + ".");
 }
 
 const char *ZEPLLibraryName() {

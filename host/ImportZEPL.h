@@ -29,8 +29,8 @@ public:
   TZEPLImport(const TZEPLImport &) = delete;
   TZEPLImport &operator=(const TZEPLImport &) = delete;
 
-  const std::string &LibraryName() const { return Library; }
-  const std::vector<std::string> &MissingFunctions() const { return Missing; }
+  const std::string &LibraryName() const { return FLibrary; }
+  const std::vector<std::string> &MissingFunctions() const { return FMissing; }
   // Throws EZEPLImport naming every function the library does not export.
   void RequireAll() const;
 
@@ -51,8 +51,8 @@ public:
   decltype(&::ZEPL_JoinsEnd) JoinsEnd = nullptr;
 
 private:
-  std::string Library;
-  std::vector<std::string> Missing;
+  std::string FLibrary;
+  std::vector<std::string> FMissing;
 };
 
 // File name of the ZEPLDLL the program is linked against.

@@ -87,15 +87,15 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
 }
 
 void TForm1::SetLoginDefaults(const std::string &database, const std::string &user) {
-  LoginDatabase = database;
-  LoginUser = user;
+  FLoginDatabase = database;
+  FLoginUser = user;
 }
 
 void TForm1::Button1Click() {
   // The dialog lives only for this click, so its text boxes start with the defaults
   // (or empty) every time.
   TFrmLogin login(this);
-  login.Prefill(LoginDatabase, LoginUser);
+  login.Prefill(FLoginDatabase, FLoginUser);
   PlaceWindow(login, this);
   if (login.exec() != QDialog::Accepted)
     return;

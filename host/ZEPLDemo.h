@@ -46,6 +46,6 @@ public slots:
   void Button4Click();
 
 private:
-  std::string LoginDatabase;
-  std::string LoginUser;
+  std::string FLoginDatabase;
+  std::string FLoginUser;
 };

@@ -37,9 +37,9 @@ class TRunApplication {
 public:
   TRunApplication() {
     if (QCoreApplication::instance() == nullptr && PlatformNamed())
-      Made = std::make_unique<QApplication>(Argc, Argv);
+      FMade = std::make_unique<QApplication>(FArgc, FArgv);
   }
-  ~TRunApplication() { Made.reset(); }
+  ~TRunApplication() { FMade.reset(); }
   TRunApplication(const TRunApplication &) = delete;
   TRunApplication &operator=(const TRunApplication &) = delete;
 
@@ -58,10 +58,10 @@ private:
   }
 
   // QApplication keeps references to both for its whole life.
-  int Argc = 1;
-  char Name[8] = "ZEPLDLL";
-  char *Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> Made;
+  int FArgc = 1;
+  char FName[8] = "ZEPLDLL";
+  char *FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FMade;
 };
 
 // Watches SIGINT and SIGTERM while it exists: the handler only writes the signal's number
@@ -69,39 +69,39 @@ private:
 // host ignores stays ignored. The host's handlers are back when the watch goes.
 class TSignalWatch {
 public:
-  explicit TSignalWatch(std::function<void()> onSignal) : OnSignal(std::move(onSignal)) {
-    if (pipe2(Pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+  explicit TSignalWatch(std::function<void()> onSignal) : FOnSignal(std::move(onSignal)) {
+    if (pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0)
       return;
-    WriteEnd = Pipe[1];
-    Notifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read);
-    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
+    WriteEnd = FPipe[1];
+    FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
     struct sigaction action {};
     action.sa_handler = Handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < 2; ++i) {
-      Watched[i] = sigaction(Signals[i], nullptr, &Host[i]) == 0 && Host[i].sa_handler != SIG_IGN &&
-                   sigaction(Signals[i], &action, nullptr) == 0;
+      FWatched[i] = sigaction(Signals[i], nullptr, &FHost[i]) == 0 &&
+                    FHost[i].sa_handler != SIG_IGN && sigaction(Signals[i], &action, nullptr) == 0;
     }
   }
   ~TSignalWatch() {
     for (int i = 0; i < 2; ++i)
-      if (Watched[i])
-        sigaction(Signals[i], &Host[i], nullptr);
-    Notifier.reset();
+      if (FWatched[i])
+        sigaction(Signals[i], &FHost[i], nullptr);
+    FNotifier.reset();
     if (WriteEnd >= 0) {
       // A signal that came after the last look at the pipe still counts.
       Drain();
       WriteEnd = -1;
-      close(Pipe[0]);
-      close(Pipe[1]);
+      close(FPipe[0]);
+      close(FPipe[1]);
     }
   }
   TSignalWatch(const TSignalWatch &) = delete;
   TSignalWatch &operator=(const TSignalWatch &) = delete;
 
   // The first signal caught, 0 for none.
-  int Caught() const { return CaughtSignal; }
+  int Caught() const { return FCaughtSignal; }
 
 private:
   static void Handler(int signal) {
@@ -115,23 +115,23 @@ private:
   void Drain() {
     unsigned char number = 0;
     bool any = false;
-    while (read(Pipe[0], &number, 1) == 1) {
-      if (CaughtSignal == 0)
-        CaughtSignal = number;
+    while (read(FPipe[0], &number, 1) == 1) {
+      if (FCaughtSignal == 0)
+        FCaughtSignal = number;
       any = true;
     }
-    if (any && Notifier)
-      OnSignal();
+    if (any && FNotifier)
+      FOnSignal();
   }
 
   static constexpr int Signals[2] = {SIGINT, SIGTERM};
   static inline volatile sig_atomic_t WriteEnd = -1;
-  std::function<void()> OnSignal;
-  int Pipe[2] = {-1, -1};
-  std::unique_ptr<QSocketNotifier> Notifier;
-  struct sigaction Host[2] {};
-  bool Watched[2] = {false, false};
-  int CaughtSignal = 0;
+  std::function<void()> FOnSignal;
+  int FPipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  struct sigaction FHost[2]{};
+  bool FWatched[2] = {false, false};
+  int FCaughtSignal = 0;
 };
 
 // Closes the window as its Abort button does, with any dialog open above it.

@@ -51,7 +51,7 @@ void BuildDesign(TQuerysDM &model, TDCDiagram &diagram) {
     const TDCPoint centre{100 + 200 * (i % 20), 70 + 130 * (i / 20)};
     auto vertex = std::make_unique<TTableVertex>(centre, &BuilderStyles());
     const std::string relation = "RELATION_" + std::to_string(i);
-    TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
+    TDCListDataItem *item = vertex->Style().FindListItem(FieldsItemName);
     item->Title = relation;
     for (const char *field : Fields)
       item->Lines.Add(std::string(field) + "=-1");

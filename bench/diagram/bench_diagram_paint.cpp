@@ -58,7 +58,7 @@ struct TDiagram {
     std::vector<TDCCustomVertex *> vertices;
     for (int i = 0; i < PerRow * RowCount; ++i) {
       auto vertex = std::make_unique<TTableVertex>(Centre(i, PerRow), &BuilderStyles());
-      TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
+      TDCListDataItem *item = vertex->Style().FindListItem(FieldsItemName);
       item->Title = "RELATION_" + std::to_string(i);
       for (const char *line : Fields)
         item->Lines.Add(line);

@@ -16,7 +16,7 @@ namespace {
 TDCPictureOptions CanvasPicture(const TBuilderContext &context) {
   TDCPictureOptions options;
   options.Scale = context.Diagram().Scale();
-  options.Color = kBuilderCanvasColor;
+  options.Color = BuilderCanvasColor;
   options.LineIcon = context.Diagram().OnGetLineIcon;
   return options;
 }

@@ -45,7 +45,7 @@ QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow)
 
 void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger) {
   box.resize(DiagramSide, DiagramSide);
-  box.SetColor(kBuilderCanvasColor);
+  box.SetColor(BuilderCanvasColor);
   box.SetScale(100);
   box.SetShowGrid(false);
   box.SetGridStep(50);

@@ -45,20 +45,20 @@ bool Editing(const TMemTable &table) {
 // --- In-cell drop-downs ---
 
 TNamedComboDelegate::TNamedComboDelegate(QString editorName, QObject *parent)
-    : QStyledItemDelegate(parent), EditorName(std::move(editorName)) {}
+    : QStyledItemDelegate(parent), FEditorName(std::move(editorName)) {}
 
 QComboBox *TNamedComboDelegate::NewCombo(QWidget *parent) const {
   auto *combo = new QComboBox(parent);
-  combo->setObjectName(EditorName);
-  OpenEditor = combo;
+  combo->setObjectName(FEditorName);
+  FOpenEditor = combo;
   return combo;
 }
 
 void TNamedComboDelegate::CommitOpenEditor() {
-  QComboBox *editor = OpenEditor;
+  QComboBox *editor = FOpenEditor;
   if (editor == nullptr)
     return;
-  OpenEditor = nullptr;
+  FOpenEditor = nullptr;
   emit commitData(editor);
   emit closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
@@ -107,7 +107,7 @@ QWidget *TFieldComboDelegate::createEditor(QWidget *parent, const QStyleOptionVi
   QComboBox *combo = NewCombo(parent);
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->addItems(Items);
+  combo->addItems(FItems);
   combo->setCurrentIndex(-1);
   QCompleter *completer = combo->completer();
   completer->setCaseSensitivity(Qt::CaseInsensitive);

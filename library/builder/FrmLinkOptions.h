@@ -37,7 +37,7 @@ class TNamedComboDelegate : public QStyledItemDelegate {
 public:
   TNamedComboDelegate(QString editorName, QObject *parent);
   // The editor open now; null when none is.
-  QComboBox *Editor() const { return OpenEditor; }
+  QComboBox *Editor() const { return FOpenEditor; }
   // Hands the open editor's value to the grid and closes the editor; nothing when none is
   // open.
   void CommitOpenEditor();
@@ -51,8 +51,8 @@ protected:
   static bool Touched(const QWidget *editor);
 
 private:
-  QString EditorName;
-  mutable QPointer<QComboBox> OpenEditor;
+  QString FEditorName;
+  mutable QPointer<QComboBox> FOpenEditor;
 };
 
 // A pick-list column (TMemGridColumn::Picks) edited through a drop-down of its texts; the
@@ -78,8 +78,8 @@ public:
   using TNamedComboDelegate::TNamedComboDelegate;
 
   // The names offered by every editor opened from now on.
-  void SetItems(const QStringList &items) { Items = items; }
-  const QStringList &ItemList() const { return Items; }
+  void SetItems(const QStringList &items) { FItems = items; }
+  const QStringList &ItemList() const { return FItems; }
   // The editor's text changed, typed or chosen by the user or put there by the grid.
   std::function<void(const std::string &text)> OnTextChange;
 
@@ -90,7 +90,7 @@ public:
                     const QModelIndex &index) const override;
 
 private:
-  QStringList Items;
+  QStringList FItems;
 };
 
 // A key's field pairs as join conditions: operator "=", link AND, in segment order.

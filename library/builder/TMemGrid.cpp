@@ -60,7 +60,7 @@ private:
 } // namespace
 
 TMemGrid::TMemGrid(TMessenger &messenger, QWidget *parent)
-    : QTableView(parent), MessengerRef(messenger) {
+    : QTableView(parent), FMessengerRef(messenger) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setItemDelegate(new TPickListDelegate(this));
@@ -71,20 +71,20 @@ TMemGrid::TMemGrid(TMessenger &messenger, QWidget *parent)
 }
 
 void TMemGrid::SetSource(TMemTable &table, std::vector<TMemGridColumn> columns) {
-  TMemGridModel *old = Model;
-  Model = new TMemGridModel(table, std::move(columns), MessengerRef, this);
-  Model->SetReadOnly(ReadOnlyOn);
-  setModel(Model);
+  TMemGridModel *old = FModel;
+  FModel = new TMemGridModel(table, std::move(columns), FMessengerRef, this);
+  FModel->SetReadOnly(FReadOnlyOn);
+  setModel(FModel);
   delete old;
-  connect(Model, &TMemGridModel::CurrentRowChanged, this, &TMemGrid::FollowTable);
+  connect(FModel, &TMemGridModel::CurrentRowChanged, this, &TMemGrid::FollowTable);
   ApplyWidths();
   FollowTable(table.Active() ? table.RecNo() : -1);
 }
 
 void TMemGrid::SetReadOnly(bool on) {
-  ReadOnlyOn = on;
-  if (Model != nullptr)
-    Model->SetReadOnly(on);
+  FReadOnlyOn = on;
+  if (FModel != nullptr)
+    FModel->SetReadOnly(on);
   setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                      : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
@@ -95,7 +95,7 @@ int TMemGrid::CharactersWidth(int characters) const {
 }
 
 void TMemGrid::ApplyWidths() {
-  const auto &columns = Model->Columns();
+  const auto &columns = FModel->Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int section = static_cast<int>(i);
     if (columns[i].DisplayWidth > 0)
@@ -106,32 +106,32 @@ void TMemGrid::ApplyWidths() {
 }
 
 void TMemGrid::FollowTable(int row) {
-  if (Model == nullptr)
+  if (FModel == nullptr)
     return;
-  Following = true;
-  if (row < 0 || row >= Model->rowCount()) {
+  FOllowing = true;
+  if (row < 0 || row >= FModel->rowCount()) {
     selectionModel()->clearCurrentIndex();
     selectionModel()->clearSelection();
   } else {
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndex target = Model->index(row, column);
+    const QModelIndex target = FModel->index(row, column);
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
                                                   QItemSelectionModel::Rows);
     scrollTo(target);
   }
-  Following = false;
+  FOllowing = false;
 }
 
 void TMemGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
   QTableView::currentChanged(current, previous);
-  if (Following || Model == nullptr || !current.isValid())
+  if (FOllowing || FModel == nullptr || !current.isValid())
     return;
-  TMemTable &table = Model->Table();
+  TMemTable &table = FModel->Table();
   const int wanted = current.row();
   if (!table.Active() || wanted == table.RecNo())
     return;
   int reached = -1;
-  Guarded(MessengerRef, [&] { reached = MoveToViewRow(table, wanted); });
+  Guarded(FMessengerRef, [&] { reached = MoveToViewRow(table, wanted); });
   // The store was refused, or the rows shifted: show where the table really stands.
   if (reached != wanted || currentIndex().row() != table.RecNo())
     FollowTable(table.RecNo());
@@ -141,7 +141,7 @@ void TMemGrid::keyPressEvent(QKeyEvent *event) {
   TMemTable *table = Table();
   if (event->key() == Qt::Key_Escape && table != nullptr &&
       (table->State() == TMemState::Edit || table->State() == TMemState::Insert)) {
-    Guarded(MessengerRef, [&] { table->Cancel(); });
+    Guarded(FMessengerRef, [&] { table->Cancel(); });
     event->accept();
     return;
   }

@@ -41,12 +41,12 @@ public:
   void SetSource(const TMemDataSource &source, std::vector<TMemGridColumn> columns) {
     SetSource(source.DataSet(), std::move(columns));
   }
-  TMemGridModel *GridModel() const { return Model; }
-  TMemTable *Table() const { return Model != nullptr ? &Model->Table() : nullptr; }
+  TMemGridModel *GridModel() const { return FModel; }
+  TMemTable *Table() const { return FModel != nullptr ? &FModel->Table() : nullptr; }
 
   // A read-only grid edits nothing, whatever its columns say.
   void SetReadOnly(bool on);
-  bool ReadOnly() const { return ReadOnlyOn; }
+  bool ReadOnly() const { return FReadOnlyOn; }
 
   // Pixel width of a column of so many characters in this grid's font.
   int CharactersWidth(int characters) const;
@@ -59,9 +59,9 @@ private:
   void FollowTable(int row);
   void ApplyWidths();
 
-  TMessenger &MessengerRef;
-  TMemGridModel *Model = nullptr;
-  bool ReadOnlyOn = false;
+  TMessenger &FMessengerRef;
+  TMemGridModel *FModel = nullptr;
+  bool FReadOnlyOn = false;
   // Set while the grid moves its own current index to the table's row.
-  bool Following = false;
+  bool FOllowing = false;
 };

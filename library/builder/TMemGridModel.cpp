@@ -65,15 +65,15 @@ TMemGridColumn TMemGridColumn::AsReadOnly() && {
 
 TMemGridModel::TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns,
                              TMessenger &messenger, QObject *parent)
-    : QAbstractTableModel(parent), DataSet(table), GridColumns(std::move(columns)),
-      MessengerRef(messenger) {
-  ShownRows = DataSet.Active() ? DataSet.ViewCount() : 0;
-  Subscription =
-      DataSet.Subscribe([this](TMemTable &, TMemChange change) { TableChanged(change); });
+    : QAbstractTableModel(parent), FDataSet(table), FGridColumns(std::move(columns)),
+      FMessengerRef(messenger) {
+  FShownRows = FDataSet.Active() ? FDataSet.ViewCount() : 0;
+  FSubscription =
+      FDataSet.Subscribe([this](TMemTable &, TMemChange change) { TableChanged(change); });
 }
 
 TMemGridModel::~TMemGridModel() {
-  DataSet.Unsubscribe(Subscription);
+  FDataSet.Unsubscribe(FSubscription);
 }
 
 std::string TMemGridModel::PickText(const TMemGridColumn &column, int code) {
@@ -85,50 +85,50 @@ std::string TMemGridModel::PickText(const TMemGridColumn &column, int code) {
 
 void TMemGridModel::ResetShown() {
   beginResetModel();
-  ShownRows = DataSet.Active() ? DataSet.ViewCount() : 0;
+  FShownRows = FDataSet.Active() ? FDataSet.ViewCount() : 0;
   endResetModel();
 }
 
 void TMemGridModel::TableChanged(TMemChange change) {
-  const int rows = DataSet.Active() ? DataSet.ViewCount() : 0;
-  const int current = DataSet.RecNo();
-  if (change == TMemChange::Active || change == TMemChange::Data || rows != ShownRows) {
+  const int rows = FDataSet.Active() ? FDataSet.ViewCount() : 0;
+  const int current = FDataSet.RecNo();
+  if (change == TMemChange::Active || change == TMemChange::Data || rows != FShownRows) {
     ResetShown();
     emit CurrentRowChanged(current);
     return;
   }
   if ((change == TMemChange::Record || change == TMemChange::State) && current >= 0 &&
-      current < ShownRows && columnCount() > 0)
+      current < FShownRows && columnCount() > 0)
     emit dataChanged(index(current, 0), index(current, columnCount() - 1));
   if (change == TMemChange::Scroll)
     emit CurrentRowChanged(current);
 }
 
 const TMemField *TMemGridModel::Field(int column) const {
-  if (column < 0 || column >= static_cast<int>(GridColumns.size()))
+  if (column < 0 || column >= static_cast<int>(FGridColumns.size()))
     return nullptr;
-  return DataSet.FindField(GridColumns[static_cast<std::size_t>(column)].FieldName);
+  return FDataSet.FindField(FGridColumns[static_cast<std::size_t>(column)].FieldName);
 }
 
 TMemValue TMemGridModel::CellValue(const QModelIndex &index) const {
   const TMemField *field = Field(index.column());
-  if (field == nullptr || !DataSet.Active() || index.row() >= DataSet.ViewCount())
+  if (field == nullptr || !FDataSet.Active() || index.row() >= FDataSet.ViewCount())
     return TMemValue{};
-  return Normalised(DataSet.ValueAt(index.row(), field->Index()), field->DataType());
+  return Normalised(FDataSet.ValueAt(index.row(), field->Index()), field->DataType());
 }
 
 int TMemGridModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : ShownRows;
+  return parent.isValid() ? 0 : FShownRows;
 }
 
 int TMemGridModel::columnCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(GridColumns.size());
+  return parent.isValid() ? 0 : static_cast<int>(FGridColumns.size());
 }
 
 QVariant TMemGridModel::data(const QModelIndex &index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid))
     return {};
-  const TMemGridColumn &column = GridColumns[static_cast<std::size_t>(index.column())];
+  const TMemGridColumn &column = FGridColumns[static_cast<std::size_t>(index.column())];
   const TMemField *field = Field(index.column());
   if (field == nullptr)
     return {};
@@ -158,8 +158,8 @@ QVariant TMemGridModel::data(const QModelIndex &index, int role) const {
 }
 
 bool TMemGridModel::Editable(const QModelIndex &index) const {
-  return !ReadOnlyOn && !DataSet.ReadOnly() && Field(index.column()) != nullptr &&
-         !GridColumns[static_cast<std::size_t>(index.column())].ReadOnly;
+  return !FReadOnlyOn && !FDataSet.ReadOnly() && Field(index.column()) != nullptr &&
+         !FGridColumns[static_cast<std::size_t>(index.column())].ReadOnly;
 }
 
 Qt::ItemFlags TMemGridModel::flags(const QModelIndex &index) const {
@@ -168,22 +168,22 @@ Qt::ItemFlags TMemGridModel::flags(const QModelIndex &index) const {
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!Editable(index))
     return result;
-  if (GridColumns[static_cast<std::size_t>(index.column())].Kind == TGridCellKind::CheckBox)
+  if (FGridColumns[static_cast<std::size_t>(index.column())].Kind == TGridCellKind::CheckBox)
     return result | Qt::ItemIsUserCheckable;
   return result | Qt::ItemIsEditable;
 }
 
 QVariant TMemGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-      section < static_cast<int>(GridColumns.size()))
-    return QString::fromStdString(GridColumns[static_cast<std::size_t>(section)].Title);
+      section < static_cast<int>(FGridColumns.size()))
+    return QString::fromStdString(FGridColumns[static_cast<std::size_t>(section)].Title);
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 bool TMemGridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !Editable(index))
     return false;
-  const TMemGridColumn &column = GridColumns[static_cast<std::size_t>(index.column())];
+  const TMemGridColumn &column = FGridColumns[static_cast<std::size_t>(index.column())];
   switch (column.Kind) {
   case TGridCellKind::Text:
     if (role != Qt::EditRole)
@@ -212,24 +212,24 @@ bool TMemGridModel::setData(const QModelIndex &index, const QVariant &value, int
 bool TMemGridModel::Write(const QModelIndex &index, const TMemValue &value) {
   const int row = index.row();
   const int column = index.column();
-  return Guarded(MessengerRef, [&] {
+  return Guarded(FMessengerRef, [&] {
     const TMemField *field = Field(column);
-    if (field == nullptr || !DataSet.Active())
+    if (field == nullptr || !FDataSet.Active())
       return;
-    const int target = MoveToViewRow(DataSet, row);
+    const int target = MoveToViewRow(FDataSet, row);
     if (target < 0)
       return;
-    const TMemValue now = Normalised(DataSet.ValueAt(target, field->Index()), field->DataType());
-    TMemField &writable = DataSet.Fields(field->Index());
+    const TMemValue now = Normalised(FDataSet.ValueAt(target, field->Index()), field->DataType());
+    TMemField &writable = FDataSet.Fields(field->Index());
     if (field->DataType() == TMemFieldType::Text || !std::holds_alternative<std::string>(value)) {
       if (Normalised(value, field->DataType()) == now)
         return;
-      DataSet.Edit();
+      FDataSet.Edit();
       writable.SetValue(value);
     } else {
       if (ValueText(now) == std::get<std::string>(value))
         return;
-      DataSet.Edit();
+      FDataSet.Edit();
       writable.SetAsString(std::get<std::string>(value));
     }
   });

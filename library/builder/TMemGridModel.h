@@ -70,11 +70,11 @@ public:
                 QObject *parent = nullptr);
   ~TMemGridModel() override;
 
-  TMemTable &Table() const { return DataSet; }
-  const std::vector<TMemGridColumn> &Columns() const { return GridColumns; }
+  TMemTable &Table() const { return FDataSet; }
+  const std::vector<TMemGridColumn> &Columns() const { return FGridColumns; }
   // A read-only model refuses every write, whatever its columns say.
-  void SetReadOnly(bool on) { ReadOnlyOn = on; }
-  bool ReadOnly() const { return ReadOnlyOn; }
+  void SetReadOnly(bool on) { FReadOnlyOn = on; }
+  bool ReadOnly() const { return FReadOnlyOn; }
 
   // The text a pick-list column shows for code: the item's text, or the code in
   // decimal when the list has no such item.
@@ -107,12 +107,12 @@ private:
   TMemValue CellValue(const QModelIndex &index) const;
   bool Write(const QModelIndex &index, const TMemValue &value);
 
-  TMemTable &DataSet;
-  std::vector<TMemGridColumn> GridColumns;
-  TMessenger &MessengerRef;
-  int Subscription = 0;
+  TMemTable &FDataSet;
+  std::vector<TMemGridColumn> FGridColumns;
+  TMessenger &FMessengerRef;
+  int FSubscription = 0;
   // The number of rows the views were last told of, so that a change of the view's
   // size is always announced as a reset before anyone reads a row.
-  int ShownRows = 0;
-  bool ReadOnlyOn = false;
+  int FShownRows = 0;
+  bool FReadOnlyOn = false;
 };

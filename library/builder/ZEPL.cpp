@@ -147,7 +147,7 @@ std::vector<std::string> FieldNamesOf(const TDCObject *object) {
 // The relation a table box shows (its fields item's title); "" for other objects.
 std::string TableNameOf(const TDCObject *object) {
   if (const auto *vertex = dynamic_cast<const TDCVertex *>(object))
-    if (const TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem))
+    if (const TDCListDataItem *item = vertex->Style().FindListItem(FieldsItemName))
       return item->Title;
   return {};
 }

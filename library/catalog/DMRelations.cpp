@@ -25,19 +25,19 @@ const char *const RelationNameField = "RDB$RELATION_NAME";
 // hear nothing while rows go in, and one Data notification follows.
 class TFilling {
 public:
-  explicit TFilling(TMemTable &table) : Table(table) {
-    Table.DisableControls();
-    Table.SetReadOnly(false);
+  explicit TFilling(TMemTable &table) : FTable(table) {
+    FTable.DisableControls();
+    FTable.SetReadOnly(false);
   }
   ~TFilling() {
-    Table.SetReadOnly(true);
-    Table.EnableControls();
+    FTable.SetReadOnly(true);
+    FTable.EnableControls();
   }
   TFilling(const TFilling &) = delete;
   TFilling &operator=(const TFilling &) = delete;
 
 private:
-  TMemTable &Table;
+  TMemTable &FTable;
 };
 
 // Adds a field for every column the table does not have yet (fields are found by name,
@@ -115,12 +115,12 @@ TRelationsDM::TRelationsDM() : Relations("Relations"), RelationFields("RelationF
   Relations.SetReadOnly(true);
   RelationFields.SetReadOnly(true);
   MasterConnection.BeforeDisconnect = [this] { CloseQueries(); };
-  RelationsSubscription =
+  FRelationsSubscription =
       Relations.Subscribe([this](TMemTable &, TMemChange) { FollowRelations(); });
 }
 
 TRelationsDM::~TRelationsDM() {
-  Relations.Unsubscribe(RelationsSubscription);
+  Relations.Unsubscribe(FRelationsSubscription);
   CloseCatalog();
   MasterConnection.BeforeDisconnect = nullptr;
 }
@@ -130,16 +130,16 @@ void TRelationsDM::OpenQueries() {
     throw std::runtime_error("The catalog is not connected to a database.");
   CloseQueries();
   try {
-    RelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
-    RelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
-    DefineFields(Relations, *RelationsQuery);
+    FRelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
+    FRelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
+    DefineFields(Relations, *FRelationsQuery);
     DeferBlobs();
-    DefineFields(RelationFields, *RelationFieldsQuery);
+    DefineFields(RelationFields, *FRelationFieldsQuery);
     // RelationFields opens second and is filled when it is open; until then the
     // notifications of Relations find nothing to follow.
     Relations.Open();
-    RelationsQuery->Execute();
-    LoadRows(Relations, *RelationsQuery, {}, &RelationsBlobGeneration);
+    FRelationsQuery->Execute();
+    LoadRows(Relations, *FRelationsQuery, {}, &FRelationsBlobGeneration);
     Keys.Read(MasterConnection);
     RelationFields.Open();
     FollowRelations();
@@ -150,61 +150,61 @@ void TRelationsDM::OpenQueries() {
 }
 
 void TRelationsDM::DeferBlobs() {
-  for (std::size_t i = 0; i < RelationsQuery->ColumnCount(); ++i)
-    if (RelationsQuery->Column(i).Type == TFbColumnType::Blob)
-      Relations.SetDeferred(RelationsQuery->Column(i).Name,
+  for (std::size_t i = 0; i < FRelationsQuery->ColumnCount(); ++i)
+    if (FRelationsQuery->Column(i).Type == TFbColumnType::Blob)
+      Relations.SetDeferred(FRelationsQuery->Column(i).Name,
                             [this](const TMemValue &token) { return ReadRelationsBlob(token); });
 }
 
 TMemValue TRelationsDM::ReadRelationsBlob(const TMemValue &token) const {
   const auto *bytes = std::get_if<std::string>(&token);
-  if (!RelationsQuery)
+  if (!FRelationsQuery)
     throw std::runtime_error(
         "The catalog has been closed: the relation list's blob values can no longer be read.");
-  TFbBlobId id{0, RelationsBlobGeneration};
+  TFbBlobId id{0, FRelationsBlobGeneration};
   if (bytes == nullptr || bytes->size() != sizeof id.Quad)
     throw std::logic_error("A relation list blob lost its id.");
   std::memcpy(&id.Quad, bytes->data(), sizeof id.Quad);
-  return RelationsQuery->ReadBlob(id);
+  return FRelationsQuery->ReadBlob(id);
 }
 
 void TRelationsDM::CloseQueries() noexcept {
   RelationFields.Close();
   Relations.Close();
-  RelationFieldsQuery.reset();
-  RelationsQuery.reset();
-  FieldsRelation.reset();
+  FRelationFieldsQuery.reset();
+  FRelationsQuery.reset();
+  FIeldsRelation.reset();
   Keys.Clear();
 }
 
 void TRelationsDM::FollowRelations() {
-  if (!RelationFields.Active() || !Relations.Active() || !RelationFieldsQuery)
+  if (!RelationFields.Active() || !Relations.Active() || !FRelationFieldsQuery)
     return;
   std::optional<std::string> current;
   if (!Relations.IsEmpty())
     current = Relations.FieldByName(RelationNameField).AsString();
-  if (current != FieldsRelation)
+  if (current != FIeldsRelation)
     RunRelationFields(current);
 }
 
 void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationName) {
-  FieldsRelation.reset();
+  FIeldsRelation.reset();
   try {
     if (relationName) {
-      RelationFieldsQuery->SetParam(RelationNameField, relationName);
-      RelationFieldsQuery->Execute();
-      LoadRows(RelationFields, *RelationFieldsQuery, DomainNullFlags());
+      FRelationFieldsQuery->SetParam(RelationNameField, relationName);
+      FRelationFieldsQuery->Execute();
+      LoadRows(RelationFields, *FRelationFieldsQuery, DomainNullFlags());
     } else {
       TFilling filling(RelationFields);
       RelationFields.EmptyTable();
     }
   } catch (...) {
-    RelationFieldsQuery->Close();
+    FRelationFieldsQuery->Close();
     TFilling filling(RelationFields);
     RelationFields.EmptyTable();
     throw;
   }
-  FieldsRelation = relationName;
+  FIeldsRelation = relationName;
 }
 
 std::function<void(std::vector<TMemValue> &)> TRelationsDM::DomainNullFlags() const {

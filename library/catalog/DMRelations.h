@@ -81,11 +81,11 @@ private:
   TMemValue ReadRelationsBlob(const TMemValue &token) const;
 
   // Declared after MasterConnection: statements go before their connection.
-  std::unique_ptr<TFbStatement> RelationsQuery;
-  std::unique_ptr<TFbStatement> RelationFieldsQuery;
+  std::unique_ptr<TFbStatement> FRelationsQuery;
+  std::unique_ptr<TFbStatement> FRelationFieldsQuery;
   // The relation whose fields RelationFields holds; nullopt when it holds none.
-  std::optional<std::string> FieldsRelation;
+  std::optional<std::string> FIeldsRelation;
   // The attachment the relation list's blob ids belong to.
-  std::uint64_t RelationsBlobGeneration = 0;
-  int RelationsSubscription = 0;
+  std::uint64_t FRelationsBlobGeneration = 0;
+  int FRelationsSubscription = 0;
 };

@@ -95,11 +95,11 @@ constexpr int KeptSignals[2] = {SIGINT, SIGTERM};
 
 TFbKeepSignalHandlers::TFbKeepSignalHandlers() {
   for (int i = 0; i < 2; ++i)
-    Have[i] = sigaction(KeptSignals[i], nullptr, &Saved[i]) == 0;
+    FHave[i] = sigaction(KeptSignals[i], nullptr, &FSaved[i]) == 0;
 }
 
 TFbKeepSignalHandlers::~TFbKeepSignalHandlers() {
   for (int i = 0; i < 2; ++i)
-    if (Have[i])
-      sigaction(KeptSignals[i], &Saved[i], nullptr);
+    if (FHave[i])
+      sigaction(KeptSignals[i], &FSaved[i], nullptr);
 }

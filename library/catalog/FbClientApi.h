@@ -53,8 +53,8 @@ public:
   TFbKeepSignalHandlers &operator=(const TFbKeepSignalHandlers &) = delete;
 
 private:
-  struct sigaction Saved[2];
-  bool Have[2];
+  struct sigaction FSaved[2];
+  bool FHave[2];
 };
 
 // Throws TFbError with Firebird's message when status holds an error.

@@ -13,5 +13,5 @@ public:
   TFbCallScope &operator=(const TFbCallScope &) = delete;
 
 private:
-  TFbConnection &Connection;
+  TFbConnection &FConnection;
 };

@@ -54,47 +54,47 @@ int ReadDialect(const TFbClientApi &api, isc_db_handle &database) {
 TFbConnection::~TFbConnection() {
   BeforeDisconnect = nullptr;
   Disconnect();
-  Wipe(Password_);
+  Wipe(FPassword);
 }
 
 void TFbConnection::SetDatabaseName(const std::string &value) {
   Disconnect();
-  DatabaseName_ = value;
+  FDatabaseName = value;
 }
 
 void TFbConnection::SetUserName(const std::string &value) {
   Disconnect();
-  UserName_ = value;
+  FUserName = value;
 }
 
 void TFbConnection::SetPassword(const std::string &value) {
   Disconnect();
-  Wipe(Password_);
-  Password_ = value;
+  Wipe(FPassword);
+  FPassword = value;
 }
 
 void TFbConnection::SetClientLibrary(const std::string &value) {
   Disconnect();
-  ClientLibrary_ = value;
-  Api_ = nullptr;
+  FClientLibrary = value;
+  FApi = nullptr;
 }
 
 void TFbConnection::Connect() {
   if (Connected())
     return;
-  if (!Api_)
-    Api_ = &FbClientApi(ClientLibrary_.c_str());
-  const TFbClientApi &api = *Api_;
+  if (!FApi)
+    FApi = &FbClientApi(FClientLibrary.c_str());
+  const TFbClientApi &api = *FApi;
 
   // No lc_ctype: texts travel as bytes, unchanged.
   std::string dpb(1, static_cast<char>(isc_dpb_version1));
   dpb += static_cast<char>(isc_dpb_sql_dialect);
   dpb += static_cast<char>(1);
   dpb += static_cast<char>(SQL_DIALECT_V6);
-  if (!UserName_.empty())
-    AppendDpbString(dpb, isc_dpb_user_name, UserName_, "user name");
-  if (!Password_.empty())
-    AppendDpbString(dpb, isc_dpb_password, Password_, "password");
+  if (!FUserName.empty())
+    AppendDpbString(dpb, isc_dpb_user_name, FUserName, "user name");
+  if (!FPassword.empty())
+    AppendDpbString(dpb, isc_dpb_password, FPassword, "password");
   if (dpb.size() > 32767) {
     Wipe(dpb);
     throw TFbError("The connection parameters are too long.", 0);
@@ -106,7 +106,7 @@ void TFbConnection::Connect() {
     // The client library installs SIGINT and SIGTERM handlers of its own on its first
     // attach; they would shut its connections down and keep the host from ending.
     const TFbKeepSignalHandlers keep;
-    api.AttachDatabase(status, static_cast<short>(DatabaseName_.size()), DatabaseName_.c_str(),
+    api.AttachDatabase(status, static_cast<short>(FDatabaseName.size()), FDatabaseName.c_str(),
                        &database, static_cast<short>(dpb.size()), dpb.data());
   }
   Wipe(dpb);
@@ -131,10 +131,10 @@ void TFbConnection::Connect() {
     api.DetachDatabase(ignored, &database);
     throw;
   }
-  Database_ = database;
-  Transaction_ = transaction;
-  Dialect_ = dialect;
-  ++Generation_;
+  FDatabase = database;
+  FTransaction = transaction;
+  FDialect = dialect;
+  ++FGeneration;
 }
 
 void TFbConnection::Disconnect() noexcept {
@@ -142,18 +142,18 @@ void TFbConnection::Disconnect() noexcept {
     return;
   if (BeforeDisconnect)
     BeforeDisconnect();
-  const TFbClientApi &api = *Api_;
+  const TFbClientApi &api = *FApi;
   ISC_STATUS_ARRAY status{};
-  isc_tr_handle transaction = Transaction_;
-  isc_db_handle database = Database_;
+  isc_tr_handle transaction = FTransaction;
+  isc_db_handle database = FDatabase;
   // A read-only transaction has nothing to keep; a failed commit (server gone) is
   // rolled back so that the client releases the handle either way.
   if (transaction && api.CommitTransaction(status, &transaction) != 0)
     api.RollbackTransaction(status, &transaction);
   api.DetachDatabase(status, &database);
-  Transaction_ = 0;
-  Database_ = 0;
-  ++Generation_;
+  FTransaction = 0;
+  FDatabase = 0;
+  ++FGeneration;
 }
 
 void TFbConnection::PrepareOnly(const std::string &sql) {
@@ -170,32 +170,32 @@ TFbConnection::TDescription TFbConnection::Describe(const std::string &sql) {
 }
 
 bool TFbConnection::Cancel() noexcept {
-  std::lock_guard lock(CallMutex_);
-  if (RunningCalls_ == 0 || !Connected())
+  std::lock_guard lock(FCallMutex);
+  if (FRunningCalls == 0 || !Connected())
     return false;
   ISC_STATUS_ARRAY status{};
-  isc_db_handle database = Database_;
-  Api_->CancelOperation(status, &database, fb_cancel_raise);
-  CancelSent_ = true;
+  isc_db_handle database = FDatabase;
+  FApi->CancelOperation(status, &database, fb_cancel_raise);
+  FCancelSent = true;
   return status[0] != 1 || status[1] == 0;
 }
 
-TFbCallScope::TFbCallScope(TFbConnection &connection) : Connection(connection) {
-  std::lock_guard lock(Connection.CallMutex_);
-  ++Connection.RunningCalls_;
+TFbCallScope::TFbCallScope(TFbConnection &connection) : FConnection(connection) {
+  std::lock_guard lock(FConnection.FCallMutex);
+  ++FConnection.FRunningCalls;
 }
 
 TFbCallScope::~TFbCallScope() {
-  std::lock_guard lock(Connection.CallMutex_);
-  if (--Connection.RunningCalls_ > 0 || !Connection.CancelSent_)
+  std::lock_guard lock(FConnection.FCallMutex);
+  if (--FConnection.FRunningCalls > 0 || !FConnection.FCancelSent)
     return;
-  Connection.CancelSent_ = false;
-  if (!Connection.Connected())
+  FConnection.FCancelSent = false;
+  if (!FConnection.Connected())
     return;
   // Disabling cancellation drops a pending request; enabling it again restores the
   // normal state.
   ISC_STATUS_ARRAY status{};
-  isc_db_handle database = Connection.Database_;
-  Connection.Api_->CancelOperation(status, &database, fb_cancel_disable);
-  Connection.Api_->CancelOperation(status, &database, fb_cancel_enable);
+  isc_db_handle database = FConnection.FDatabase;
+  FConnection.FApi->CancelOperation(status, &database, fb_cancel_disable);
+  FConnection.FApi->CancelOperation(status, &database, fb_cancel_enable);
 }

@@ -36,16 +36,16 @@ public:
   TFbConnection &operator=(const TFbConnection &) = delete;
 
   // Connection values. Assigning one disconnects a connected connection first.
-  const std::string &DatabaseName() const { return DatabaseName_; }
+  const std::string &DatabaseName() const { return FDatabaseName; }
   void SetDatabaseName(const std::string &value);
-  const std::string &UserName() const { return UserName_; }
+  const std::string &UserName() const { return FUserName; }
   void SetUserName(const std::string &value);
   // The password can be set and compared but never read back.
   void SetPassword(const std::string &value);
-  bool PasswordEquals(const std::string &value) const { return Password_ == value; }
+  bool PasswordEquals(const std::string &value) const { return FPassword == value; }
 
   // The client library to load; libfbclient.so.2 unless changed (while disconnected).
-  const std::string &ClientLibrary() const { return ClientLibrary_; }
+  const std::string &ClientLibrary() const { return FClientLibrary; }
   void SetClientLibrary(const std::string &value);
 
   // Attaches with the current values and starts the connection's transaction. Does
@@ -55,10 +55,10 @@ public:
   // Ends the transaction and detaches. Never throws; the connection is disconnected
   // afterwards even when the server is gone. Runs BeforeDisconnect first when connected.
   void Disconnect() noexcept;
-  bool Connected() const { return Database_ != 0; }
+  bool Connected() const { return FDatabase != 0; }
   // The SQL dialect of the attached database (1 or 3), read when it is attached; 0 while
   // disconnected. A dialect-1 database has no quoted names.
-  int Dialect() const { return Connected() ? Dialect_ : 0; }
+  int Dialect() const { return Connected() ? FDialect : 0; }
 
   // Prepares sql in the connection's transaction and drops it again, without running it.
   // Throws TFbError with Firebird's message when Firebird refuses the statement. Named
@@ -90,18 +90,18 @@ private:
   friend class TFbStatement;
   friend class TFbCallScope;
 
-  std::string DatabaseName_;
-  std::string UserName_;
-  std::string Password_;
-  std::string ClientLibrary_ = "libfbclient.so.2";
-  const TFbClientApi *Api_ = nullptr;
-  std::uint32_t Database_ = 0;
-  std::uint32_t Transaction_ = 0;
-  int Dialect_ = 0;
+  std::string FDatabaseName;
+  std::string FUserName;
+  std::string FPassword;
+  std::string FClientLibrary = "libfbclient.so.2";
+  const TFbClientApi *FApi = nullptr;
+  std::uint32_t FDatabase = 0;
+  std::uint32_t FTransaction = 0;
+  int FDialect = 0;
   // Counts attachments, so that a statement can tell that its attachment is gone.
-  std::uint64_t Generation_ = 0;
+  std::uint64_t FGeneration = 0;
   // Statement calls running now, and whether a cancel was sent during them.
-  std::mutex CallMutex_;
-  int RunningCalls_ = 0;
-  bool CancelSent_ = false;
+  std::mutex FCallMutex;
+  int FRunningCalls = 0;
+  bool FCancelSent = false;
 };

@@ -24,7 +24,7 @@ int ReadNumber(const std::string &text, std::size_t &pos) {
 } // namespace
 
 TFbError::TFbError(const std::string &message, long errorCode)
-    : std::runtime_error(message), ErrorCode_(errorCode) {
+    : std::runtime_error(message), FErrorCode(errorCode) {
   // Firebird ends a parser or resolver message with "At line N, column M"; the last
   // such place in the text counts.
   std::string lower = message;
@@ -47,7 +47,7 @@ TFbError::TFbError(const std::string &message, long errorCode)
     int column = ReadNumber(message, pos);
     if (column == 0)
       continue;
-    Line_ = line;
-    Column_ = column;
+    FLine = line;
+    FColumn = column;
   }
 }

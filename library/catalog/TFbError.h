@@ -13,17 +13,17 @@ public:
   static constexpr long CancelledCode = 335544794L;
 
   TFbError(const std::string &message, long errorCode);
-  long ErrorCode() const { return ErrorCode_; }
-  bool Cancelled() const { return ErrorCode_ == CancelledCode; }
+  long ErrorCode() const { return FErrorCode; }
+  bool Cancelled() const { return FErrorCode == CancelledCode; }
   // Where in the statement's text Firebird found the fault, when its message names the
   // place ("At line 3, column 14"): both counted from 1; 0 when the message names none.
-  int Line() const { return Line_; }
-  int Column() const { return Column_; }
+  int Line() const { return FLine; }
+  int Column() const { return FColumn; }
 
 private:
-  long ErrorCode_;
-  int Line_ = 0;
-  int Column_ = 0;
+  long FErrorCode;
+  int FLine = 0;
+  int FColumn = 0;
 };
 
 // The Firebird client library could not be loaded or lacks an entry point. what() names

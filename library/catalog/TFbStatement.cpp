@@ -79,40 +79,40 @@ struct TFbStatement::TBuffers {
 };
 
 TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
-    : Connection_(connection), Generation_(connection.Generation_),
-      Buffers_(std::make_unique<TBuffers>()) {
+    : FConnection(connection), FGeneration(connection.FGeneration),
+      FBuffers(std::make_unique<TBuffers>()) {
   if (!connection.Connected())
     throw std::runtime_error("The database is not connected.");
-  const TFbClientApi &api = *connection.Api_;
+  const TFbClientApi &api = *connection.FApi;
   TFbSqlParams parsed = ParseSqlParams(sql);
   if (parsed.Sql.size() > 65535)
     throw TFbError("The statement is longer than 65535 bytes.", 0);
-  ParamNames_ = std::move(parsed.Names);
-  ParamValues_.assign(ParamNames_.size(), std::nullopt);
+  FParamNames = std::move(parsed.Names);
+  FParamValues.assign(FParamNames.size(), std::nullopt);
 
   ISC_STATUS_ARRAY status{};
-  isc_db_handle database = connection.Database_;
-  isc_tr_handle transaction = connection.Transaction_;
+  isc_db_handle database = connection.FDatabase;
+  isc_tr_handle transaction = connection.FTransaction;
   isc_stmt_handle handle = 0;
   api.AllocateStatement(status, &database, &handle);
   ThrowIfFailed(api, status);
-  Handle_ = handle;
+  FHandle = handle;
   try {
-    XSQLDA *out = AllocSqlda(Buffers_->OutStorage, 32);
+    XSQLDA *out = AllocSqlda(FBuffers->OutStorage, 32);
     api.Prepare(status, &transaction, &handle, static_cast<unsigned short>(parsed.Sql.size()),
                 parsed.Sql.data(), Dialect, out);
     ThrowIfFailed(api, status);
     if (out->sqld > out->sqln) {
-      out = AllocSqlda(Buffers_->OutStorage, static_cast<std::size_t>(out->sqld));
+      out = AllocSqlda(FBuffers->OutStorage, static_cast<std::size_t>(out->sqld));
       api.Describe(status, &handle, Dialect, out);
       ThrowIfFailed(api, status);
     }
-    XSQLDA *in = AllocSqlda(Buffers_->InStorage, ParamNames_.size());
+    XSQLDA *in = AllocSqlda(FBuffers->InStorage, FParamNames.size());
     api.DescribeBind(status, &handle, Dialect, in);
     ThrowIfFailed(api, status);
-    if (static_cast<std::size_t>(in->sqld) != ParamNames_.size())
+    if (static_cast<std::size_t>(in->sqld) != FParamNames.size())
       throw std::runtime_error("The statement's parameters could not be matched to its markers.");
-    Buffers_->InNulls.assign(ParamNames_.size(), 0);
+    FBuffers->InNulls.assign(FParamNames.size(), 0);
 
     // Lay out one aligned slot per output column.
     const std::size_t columns = static_cast<std::size_t>(out->sqld);
@@ -154,38 +154,38 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
         throw std::runtime_error("The column " + std::string(var.aliasname, var.aliasname_length) +
                                  " has a type that this connection cannot read.");
       }
-      Columns_.push_back({RightTrim(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
+      FColumns.push_back({RightTrim(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
                           type, var.sqllen});
       offsets[i] = size;
       size += (length + 7) / 8 * 8;
     }
-    Buffers_->Data.assign(size == 0 ? 1 : size, 0);
-    Buffers_->OutNulls.assign(columns, 0);
+    FBuffers->Data.assign(size == 0 ? 1 : size, 0);
+    FBuffers->OutNulls.assign(columns, 0);
     for (std::size_t i = 0; i < columns; ++i) {
-      out->sqlvar[i].sqldata = Buffers_->Data.data() + offsets[i];
-      out->sqlvar[i].sqlind = &Buffers_->OutNulls[i];
+      out->sqlvar[i].sqldata = FBuffers->Data.data() + offsets[i];
+      out->sqlvar[i].sqlind = &FBuffers->OutNulls[i];
     }
   } catch (...) {
     api.FreeStatement(status, &handle, DSQL_drop);
-    Handle_ = 0;
+    FHandle = 0;
     throw;
   }
 }
 
 TFbStatement::~TFbStatement() {
-  if (Handle_ && AttachmentAlive()) {
+  if (FHandle && AttachmentAlive()) {
     ISC_STATUS_ARRAY status{};
-    isc_stmt_handle handle = Handle_;
-    Connection_.Api_->FreeStatement(status, &handle, DSQL_drop);
+    isc_stmt_handle handle = FHandle;
+    FConnection.FApi->FreeStatement(status, &handle, DSQL_drop);
   }
 }
 
 bool TFbStatement::AttachmentAlive() const {
-  return Connection_.Connected() && Connection_.Generation_ == Generation_;
+  return FConnection.Connected() && FConnection.FGeneration == FGeneration;
 }
 
 bool TFbStatement::IsOpen() const {
-  return Open_ && AttachmentAlive();
+  return FOpen && AttachmentAlive();
 }
 
 void TFbStatement::CheckAttachment() const {
@@ -194,18 +194,18 @@ void TFbStatement::CheckAttachment() const {
 }
 
 std::size_t TFbStatement::ParamCount() const {
-  return ParamNames_.size();
+  return FParamNames.size();
 }
 
 const std::string &TFbStatement::ParamName(std::size_t index) const {
-  return ParamNames_.at(index);
+  return FParamNames.at(index);
 }
 
 void TFbStatement::SetParam(const std::string &name, const std::optional<std::string> &value) {
   bool found = false;
-  for (std::size_t i = 0; i < ParamNames_.size(); ++i)
-    if (!ParamNames_[i].empty() && SameName(ParamNames_[i], name)) {
-      ParamValues_[i] = value;
+  for (std::size_t i = 0; i < FParamNames.size(); ++i)
+    if (!FParamNames[i].empty() && SameName(FParamNames[i], name)) {
+      FParamValues[i] = value;
       found = true;
     }
   if (!found)
@@ -213,27 +213,27 @@ void TFbStatement::SetParam(const std::string &name, const std::optional<std::st
 }
 
 void TFbStatement::SetParam(std::size_t index, const std::optional<std::string> &value) {
-  if (index >= ParamValues_.size())
+  if (index >= FParamValues.size())
     throw std::runtime_error("The statement has no parameter " + std::to_string(index + 1) + ".");
-  ParamValues_[index] = value;
+  FParamValues[index] = value;
 }
 
 std::size_t TFbStatement::ColumnCount() const {
-  return Columns_.size();
+  return FColumns.size();
 }
 
 const TFbColumn &TFbStatement::Column(std::size_t index) const {
-  return Columns_.at(index);
+  return FColumns.at(index);
 }
 
 void TFbStatement::Execute() {
   CheckAttachment();
   Close();
-  const TFbClientApi &api = *Connection_.Api_;
-  XSQLDA *in = Buffers_->In();
-  for (std::size_t i = 0; i < ParamValues_.size(); ++i) {
+  const TFbClientApi &api = *FConnection.FApi;
+  XSQLDA *in = FBuffers->In();
+  for (std::size_t i = 0; i < FParamValues.size(); ++i) {
     XSQLVAR &var = in->sqlvar[i];
-    const std::optional<std::string> &value = ParamValues_[i];
+    const std::optional<std::string> &value = FParamValues[i];
     if (value && value->size() > 32767)
       throw TFbError(
           "The value of parameter " + std::to_string(i + 1) + " is longer than 32767 bytes.", 0);
@@ -244,31 +244,31 @@ void TFbStatement::Execute() {
     var.sqlscale = 0;
     var.sqllen = static_cast<ISC_SHORT>(value ? value->size() : 0);
     var.sqldata = value ? const_cast<char *>(value->data()) : nullptr;
-    Buffers_->InNulls[i] = value ? 0 : -1;
-    var.sqlind = &Buffers_->InNulls[i];
+    FBuffers->InNulls[i] = value ? 0 : -1;
+    var.sqlind = &FBuffers->InNulls[i];
   }
   ISC_STATUS_ARRAY status{};
-  isc_tr_handle transaction = Connection_.Transaction_;
-  isc_stmt_handle handle = Handle_;
+  isc_tr_handle transaction = FConnection.FTransaction;
+  isc_stmt_handle handle = FHandle;
   {
-    TFbCallScope running(Connection_);
-    api.Execute(status, &transaction, &handle, Dialect, ParamValues_.empty() ? nullptr : in);
+    TFbCallScope running(FConnection);
+    api.Execute(status, &transaction, &handle, Dialect, FParamValues.empty() ? nullptr : in);
   }
   ThrowIfFailed(api, status);
-  Open_ = !Columns_.empty();
+  FOpen = !FColumns.empty();
 }
 
 bool TFbStatement::Fetch() {
-  if (!Open_)
+  if (!FOpen)
     return false;
   CheckAttachment();
-  const TFbClientApi &api = *Connection_.Api_;
+  const TFbClientApi &api = *FConnection.FApi;
   ISC_STATUS_ARRAY status{};
-  isc_stmt_handle handle = Handle_;
+  isc_stmt_handle handle = FHandle;
   ISC_STATUS result;
   {
-    TFbCallScope running(Connection_);
-    result = api.Fetch(status, &handle, Dialect, Buffers_->Out());
+    TFbCallScope running(FConnection);
+    result = api.Fetch(status, &handle, Dialect, FBuffers->Out());
   }
   if (result == 100) {
     Close();
@@ -283,23 +283,23 @@ bool TFbStatement::Fetch() {
 }
 
 void TFbStatement::Close() noexcept {
-  if (!Open_)
+  if (!FOpen)
     return;
-  Open_ = false;
+  FOpen = false;
   if (AttachmentAlive()) {
     ISC_STATUS_ARRAY status{};
-    isc_stmt_handle handle = Handle_;
-    Connection_.Api_->FreeStatement(status, &handle, DSQL_close);
+    isc_stmt_handle handle = FHandle;
+    FConnection.FApi->FreeStatement(status, &handle, DSQL_close);
   }
 }
 
 TFbValue TFbStatement::Value(std::size_t index) const {
-  if (index >= Columns_.size())
+  if (index >= FColumns.size())
     throw std::out_of_range("The statement has no column " + std::to_string(index + 1) + ".");
-  const XSQLVAR &var = Buffers_->Out()->sqlvar[index];
+  const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::monostate{};
-  const TFbClientApi &api = *Connection_.Api_;
+  const TFbClientApi &api = *FConnection.FApi;
   const char *data = var.sqldata;
   const double scale = std::pow(10.0, var.sqlscale);
   switch (var.sqltype & ~1) {
@@ -354,18 +354,18 @@ TFbValue TFbStatement::Value(std::size_t index) const {
 }
 
 std::optional<TFbBlobId> TFbStatement::BlobId(std::size_t index) const {
-  if (index >= Columns_.size() || Columns_[index].Type != TFbColumnType::Blob)
+  if (index >= FColumns.size() || FColumns[index].Type != TFbColumnType::Blob)
     throw std::invalid_argument("The statement has no blob column " + std::to_string(index + 1) +
                                 ".");
-  const XSQLVAR &var = Buffers_->Out()->sqlvar[index];
+  const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::nullopt;
   static_assert(sizeof(ISC_QUAD) == sizeof(std::uint64_t));
-  return TFbBlobId{Load<std::uint64_t>(var.sqldata), Generation_};
+  return TFbBlobId{Load<std::uint64_t>(var.sqldata), FGeneration};
 }
 
 std::string TFbStatement::ReadBlob(const TFbBlobId &id) const {
-  if (id.Generation != Generation_ || !AttachmentAlive())
+  if (id.Generation != FGeneration || !AttachmentAlive())
     throw std::runtime_error("The blob can no longer be read: the database connection that "
                              "fetched it has been closed.");
   return ReadBlob(&id.Quad);
@@ -373,10 +373,10 @@ std::string TFbStatement::ReadBlob(const TFbBlobId &id) const {
 
 std::string TFbStatement::ReadBlob(const void *blobId) const {
   CheckAttachment();
-  const TFbClientApi &api = *Connection_.Api_;
+  const TFbClientApi &api = *FConnection.FApi;
   ISC_STATUS_ARRAY status{};
-  isc_db_handle database = Connection_.Database_;
-  isc_tr_handle transaction = Connection_.Transaction_;
+  isc_db_handle database = FConnection.FDatabase;
+  isc_tr_handle transaction = FConnection.FTransaction;
   isc_blob_handle blob = 0;
   ISC_QUAD id = Load<ISC_QUAD>(static_cast<const char *>(blobId));
   api.OpenBlob(status, &database, &transaction, &blob, &id, 0, nullptr);
@@ -449,9 +449,9 @@ std::size_t Utf8Prefix(const std::string &text, std::size_t limit) {
 } // namespace
 
 TFbCell TFbStatement::Cell(std::size_t index) const {
-  if (index >= Columns_.size())
+  if (index >= FColumns.size())
     throw std::out_of_range("The statement has no column " + std::to_string(index + 1) + ".");
-  const XSQLVAR &var = Buffers_->Out()->sqlvar[index];
+  const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
   TFbCell cell;
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return cell;
@@ -517,10 +517,10 @@ TFbCell TFbStatement::Cell(std::size_t index) const {
 
 void TFbStatement::ReadBlobStart(const void *blobId, TFbCell &cell) const {
   CheckAttachment();
-  const TFbClientApi &api = *Connection_.Api_;
+  const TFbClientApi &api = *FConnection.FApi;
   ISC_STATUS_ARRAY status{};
-  isc_db_handle database = Connection_.Database_;
-  isc_tr_handle transaction = Connection_.Transaction_;
+  isc_db_handle database = FConnection.FDatabase;
+  isc_tr_handle transaction = FConnection.FTransaction;
   isc_blob_handle blob = 0;
   ISC_QUAD id = Load<ISC_QUAD>(static_cast<const char *>(blobId));
   api.OpenBlob(status, &database, &transaction, &blob, &id, 0, nullptr);
@@ -579,8 +579,8 @@ TFbFetchResult TFbStatement::FetchCells(
       if (!Fetch())
         return result;
       std::vector<TFbCell> row;
-      row.reserve(Columns_.size());
-      for (std::size_t i = 0; i < Columns_.size(); ++i)
+      row.reserve(FColumns.size());
+      for (std::size_t i = 0; i < FColumns.size(); ++i)
         row.push_back(Cell(i));
       onRow(std::move(row));
       ++result.Rows;
@@ -596,12 +596,12 @@ TFbFetchResult TFbStatement::FetchCells(
 
 std::string TFbStatement::Plan() const {
   CheckAttachment();
-  const TFbClientApi &api = *Connection_.Api_;
+  const TFbClientApi &api = *FConnection.FApi;
   static const char items[] = {isc_info_sql_get_plan};
   for (std::size_t size : {std::size_t{2048}, std::size_t{32767}}) {
     std::vector<char> buffer(size, 0);
     ISC_STATUS_ARRAY status{};
-    isc_stmt_handle handle = Handle_;
+    isc_stmt_handle handle = FHandle;
     api.SqlInfo(status, &handle, sizeof items, items, static_cast<short>(size), buffer.data());
     ThrowIfFailed(api, status);
     if (buffer[0] == isc_info_truncated)

@@ -129,12 +129,12 @@ private:
   std::string ReadBlob(const void *blobId) const;
   void ReadBlobStart(const void *blobId, TFbCell &cell) const;
 
-  TFbConnection &Connection_;
-  std::uint64_t Generation_;
-  std::uint32_t Handle_ = 0;
-  bool Open_ = false;
-  std::vector<std::string> ParamNames_;
-  std::vector<std::optional<std::string>> ParamValues_;
-  std::vector<TFbColumn> Columns_;
-  std::unique_ptr<TBuffers> Buffers_;
+  TFbConnection &FConnection;
+  std::uint64_t FGeneration;
+  std::uint32_t FHandle = 0;
+  bool FOpen = false;
+  std::vector<std::string> FParamNames;
+  std::vector<std::optional<std::string>> FParamValues;
+  std::vector<TFbColumn> FColumns;
+  std::unique_ptr<TBuffers> FBuffers;
 };

@@ -40,21 +40,21 @@ void TRelationKeys::Read(TFbConnection &connection) {
     keys.Execute();
     while (keys.Fetch()) {
       std::string name = Text(keys.Value(0));
-      if (Keys_.empty() || Keys_.back().Name != name) {
-        TRelationKey &key = Keys_.emplace_back();
+      if (FKeys.empty() || FKeys.back().Name != name) {
+        TRelationKey &key = FKeys.emplace_back();
         key.Name = std::move(name);
         key.Relation = Text(keys.Value(1));
         key.Primary = Text(keys.Value(2)) == "PRIMARY KEY";
         key.RefRelation = Text(keys.Value(4));
       }
-      Keys_.back().Fields.push_back(Text(keys.Value(3)));
-      if (!Keys_.back().Primary)
-        Keys_.back().RefFields.push_back(Text(keys.Value(5)));
+      FKeys.back().Fields.push_back(Text(keys.Value(3)));
+      if (!FKeys.back().Primary)
+        FKeys.back().RefFields.push_back(Text(keys.Value(5)));
     }
     TFbStatement domains(connection, NotNullDomainsSql);
     domains.Execute();
     while (domains.Fetch())
-      NotNullDomains_.insert(Text(domains.Value(0)));
+      FNotNullDomains.insert(Text(domains.Value(0)));
   } catch (...) {
     Clear();
     throw;
@@ -62,12 +62,12 @@ void TRelationKeys::Read(TFbConnection &connection) {
 }
 
 void TRelationKeys::Clear() noexcept {
-  Keys_.clear();
-  NotNullDomains_.clear();
+  FKeys.clear();
+  FNotNullDomains.clear();
 }
 
 const TRelationKey *TRelationKeys::PrimaryKey(const std::string &relation) const {
-  for (const TRelationKey &key : Keys_)
+  for (const TRelationKey &key : FKeys)
     if (key.Primary && key.Relation == relation)
       return &key;
   return nullptr;
@@ -87,11 +87,11 @@ bool TRelationKeys::IsPrimaryKeyField(const std::string &relation,
 std::vector<const TRelationKey *>
 TRelationKeys::ForeignKeysBetween(const std::string &source, const std::string &target) const {
   std::vector<const TRelationKey *> found;
-  for (const TRelationKey &key : Keys_)
+  for (const TRelationKey &key : FKeys)
     if (!key.Primary && key.Relation == source && key.RefRelation == target)
       found.push_back(&key);
   if (source != target)
-    for (const TRelationKey &key : Keys_)
+    for (const TRelationKey &key : FKeys)
       if (!key.Primary && key.Relation == target && key.RefRelation == source)
         found.push_back(&key);
   return found;
@@ -123,7 +123,7 @@ std::vector<TKeyJoin> TRelationKeys::KeyJoins(const std::string &source,
 
 std::vector<const TRelationKey *> TRelationKeys::ForeignKeysOf(const std::string &relation) const {
   std::vector<const TRelationKey *> found;
-  for (const TRelationKey &key : Keys_)
+  for (const TRelationKey &key : FKeys)
     if (!key.Primary && (key.Relation == relation || key.RefRelation == relation))
       found.push_back(&key);
   return found;

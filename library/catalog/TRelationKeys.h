@@ -48,7 +48,7 @@ public:
   void Clear() noexcept;
 
   // Primary keys first by relation, then foreign keys by relation and name.
-  const std::vector<TRelationKey> &Keys() const { return Keys_; }
+  const std::vector<TRelationKey> &Keys() const { return FKeys; }
   // The relation's primary key; null when it has none (views never have one).
   const TRelationKey *PrimaryKey(const std::string &relation) const;
   bool IsPrimaryKeyField(const std::string &relation, const std::string &field) const;
@@ -63,9 +63,9 @@ public:
   // The foreign keys of the relation and the foreign keys that reference it.
   std::vector<const TRelationKey *> ForeignKeysOf(const std::string &relation) const;
   // True when the domain (RDB$FIELD_SOURCE of a field) is declared NOT NULL.
-  bool NotNullDomain(const std::string &domain) const { return NotNullDomains_.count(domain) > 0; }
+  bool NotNullDomain(const std::string &domain) const { return FNotNullDomains.count(domain) > 0; }
 
 private:
-  std::vector<TRelationKey> Keys_;
-  std::set<std::string> NotNullDomains_;
+  std::vector<TRelationKey> FKeys;
+  std::set<std::string> FNotNullDomains;
 };

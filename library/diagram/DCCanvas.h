@@ -50,7 +50,7 @@ struct TDCPrinterMetrics {
   std::int32_t PageHeight = 0; // dots
 };
 
-inline constexpr const char *kDCPaintBufferError = "could not resize bmp";
+inline constexpr const char *DCPaintBufferError = "could not resize bmp";
 
 class TDCDiagramBox : public QWidget, private TDCDiagramView {
   Q_OBJECT

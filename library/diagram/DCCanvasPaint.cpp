@@ -62,7 +62,7 @@ void TDCDiagramBox::paintEvent(QPaintEvent *Event) {
   QImage buffer(clip.size(), QImage::Format_RGB32);
   try {
     if (buffer.isNull())
-      throw EDCError(kDCPaintBufferError);
+      throw EDCError(DCPaintBufferError);
     PaintArea(buffer, clip);
   } catch (const std::exception &error) {
     // The paint is abandoned; errors may not cross Qt's event loop.

@@ -325,8 +325,8 @@ TDCRect TDCDiagram::AreaOf(TDCObject *Obj) {
         addAdjacent(box);
   }
   const TDCRect r = area.value_or(TDCRect{});
-  return {DCSub(r.Left, kDCIndexMargin), DCSub(r.Top, kDCIndexMargin),
-          DCAdd(r.Right, kDCIndexMargin), DCAdd(r.Bottom, kDCIndexMargin)};
+  return {DCSub(r.Left, DCIndexMargin), DCSub(r.Top, DCIndexMargin), DCAdd(r.Right, DCIndexMargin),
+          DCAdd(r.Bottom, DCIndexMargin)};
 }
 
 template <class F> void TDCDiagram::ForCells(const TDCRect &Area, F &&Step) const {

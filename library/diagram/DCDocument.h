@@ -177,7 +177,7 @@ public:
   // ---- Spatial index: painting a part of the diagram looks only at what lies there ----
   // The edges and the vertices whose painted area may meet R (diagram units), each in
   // list order. An object's area is its rectangle or its path with its labels, widened
-  // by kDCIndexMargin for frames, arrows and handles.
+  // by DCIndexMargin for frames, arrows and handles.
   void ObjectsIn(const TDCRect &R, std::vector<TDCCustomEdge *> &Edges,
                  std::vector<TDCCustomVertex *> &Vertices) const;
   // The geometry of Obj, or of the vertex or edge it belongs to, changed outside the
@@ -185,7 +185,7 @@ public:
   // the index takes its new place, a vertex's edges with it. Nothing for an object of
   // another document.
   void BoundsChanged(TDCObject *Obj);
-  static constexpr std::int32_t kDCIndexMargin = 24;
+  static constexpr std::int32_t DCIndexMargin = 24;
 
   // The last vertex with that Id (edges being read look their ends up this way).
   TDCCustomVertex *LastVertexWithId(std::int32_t Id) const;

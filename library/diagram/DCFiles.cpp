@@ -99,21 +99,21 @@ void TDCTextWriter::SaveToFile(const std::string &FileName) const {
 // Binary form
 
 void TDCDiagram::SaveToStream(TDCWriter &Writer, const TDCStyleLibrary &Library) {
-  Writer.WriteString(kDCDiagramSignature);
-  Writer.WriteInteger(kDCDiagramVersion);
+  Writer.WriteString(DCDiagramSignature);
+  Writer.WriteInteger(DCDiagramVersion);
   Writer.WriteListBegin();
   if (SaveOptions & soStyles) {
-    Writer.WriteString(kDCSectionStyles);
+    Writer.WriteString(DCSectionStyles);
     Library.SaveToWriter(Writer);
   }
   if (SaveOptions & soDiagram) {
-    Writer.WriteString(kDCSectionGraph);
+    Writer.WriteString(DCSectionGraph);
     WriteGraph(Writer, Library);
   }
   if (SaveOptions & soBoxOptions) {
     TDCBoxOptions options = View ? View->BoxOptions() : TDCBoxOptions{};
     options.GridStep = GridStep;
-    Writer.WriteString(kDCSectionOptions);
+    Writer.WriteString(DCSectionOptions);
     Writer.WriteBoolean(options.AutoSize);
     Writer.WriteBoolean(options.CenterBitmap);
     Writer.WriteInteger(static_cast<std::int32_t>(options.Color));
@@ -136,7 +136,7 @@ void TDCDiagram::SaveToStream(TDCWriter &Writer, const TDCStyleLibrary &Library)
   }
   if (SaveOptions & soBitmap) {
     const TDCPicture picture = View ? View->Background() : TDCPicture{};
-    Writer.WriteString(kDCSectionBitmap);
+    Writer.WriteString(DCSectionBitmap);
     Writer.WriteInteger(picture.Width);
     Writer.WriteInteger(picture.Height);
     Writer.WritePixels(picture, picture.Width, picture.Height);
@@ -170,7 +170,7 @@ void ReadOptions(TDCReader &Reader, std::int32_t Version, TDCDiagram &Diagram) {
   options.ImmediateRedraw = Reader.ReadBoolean();
   options.MinWidth = Reader.ReadInteger();
   options.MinHeight = Reader.ReadInteger();
-  const bool hasSize = Version >= kDCVersionControlSize;
+  const bool hasSize = Version >= DCVersionControlSize;
   if (hasSize) {
     options.Width = Reader.ReadInteger();
     options.Height = Reader.ReadInteger();
@@ -197,31 +197,31 @@ void TDCDiagram::LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library) {
   try {
     signature = Reader.ReadString();
   } catch (const EDCReadError &) {
-    throw EDCError(kDCNotADiagramFile);
+    throw EDCError(DCNotADiagramFile);
   }
-  if (signature != kDCDiagramSignature)
-    throw EDCError(kDCNotADiagramFile);
+  if (signature != DCDiagramSignature)
+    throw EDCError(DCNotADiagramFile);
   const std::int32_t version = Reader.ReadInteger();
-  if (version < kDCDiagramMinVersion || version > kDCDiagramVersion)
-    throw EDCError(kDCInvalidFileFormat);
+  if (version < DCDiagramMinVersion || version > DCDiagramVersion)
+    throw EDCError(DCInvalidFileFormat);
 
   Reader.ReadListBegin();
   while (!Reader.EndOfList()) {
     const std::string section = Reader.ReadString();
-    if (section == kDCSectionStyles) {
+    if (section == DCSectionStyles) {
       Library.LoadFromReader(Reader);
-    } else if (section == kDCSectionGraph) {
+    } else if (section == DCSectionGraph) {
       ReadGraph(Reader, Library, version);
-    } else if (section == kDCSectionOptions) {
+    } else if (section == DCSectionOptions) {
       ReadOptions(Reader, version, *this);
-    } else if (section == kDCSectionBitmap) {
+    } else if (section == DCSectionBitmap) {
       const std::int32_t width = Reader.ReadInteger();
       const std::int32_t height = Reader.ReadInteger();
       const TDCPicture picture = Reader.ReadPixels(width, height);
       if (View)
         View->SetBackground(picture);
     } else {
-      throw EDCError(kDCUnknownSection + section);
+      throw EDCError(DCUnknownSection + section);
     }
   }
   Reader.ReadListEnd();
@@ -250,7 +250,7 @@ void TDCDiagram::LoadWhole(TDCReader &Reader, TDCStyleLibrary &Library) {
     LoadFromStream(Reader, Library);
     // A file is one diagram: anything after its end is damage, not something to ignore.
     if (!Reader.AtEnd())
-      throw EDCError(kDCTrailingData);
+      throw EDCError(DCTrailingData);
   } catch (...) {
     // Objects read before the failure stay and must be shown.
     if (View)
@@ -282,7 +282,7 @@ namespace {
 std::unique_ptr<TDCObject> CreateRegistered(const std::string &Name) {
   const TDCObjectClass *cls = FindDiagramClass(Name);
   if (!cls || !cls->Create)
-    throw EDCError(kDCClassNotRegistered + Name);
+    throw EDCError(DCClassNotRegistered + Name);
   return cls->Create();
 }
 
@@ -312,7 +312,7 @@ void TDCDiagram::ReadGraph(TDCReader &Reader, TDCStyleLibrary &Library, std::int
 // Text form
 
 void TDCDiagram::SaveToText(TDCTextWriter &Text, const TDCStyleLibrary &Library) const {
-  Text.WriteLine(kDCTextVersion);
+  Text.WriteLine(DCTextVersion);
   Text.WriteLine(Library.LibName);
   Text.WriteIntegers(
       {static_cast<std::int32_t>(FVertices.size()), static_cast<std::int32_t>(FEdges.size())});
@@ -334,9 +334,9 @@ void TDCDiagram::SaveToTextFile(const std::string &FileName, const TDCStyleLibra
 
 void TDCDiagram::LoadFromText(TDCTextReader &Text, TDCStyleLibrary &Library) {
   const std::string version = Text.AtEnd() ? std::string() : Text.ReadLine();
-  if (std::find(std::begin(kDCTextVersions), std::end(kDCTextVersions), version) ==
-      std::end(kDCTextVersions))
-    throw EDCError(kDCInvalidTextFileFormat + Text.FileName());
+  if (std::find(std::begin(DCTextVersions), std::end(DCTextVersions), version) ==
+      std::end(DCTextVersions))
+    throw EDCError(DCInvalidTextFileFormat + Text.FileName());
   const std::string libName = Text.ReadLine();
   if (libName != Library.LibName)
     throw EDCError(DCLibraryMismatchMessage(libName, Library.LibName));

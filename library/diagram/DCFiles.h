@@ -14,36 +14,36 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char *kDCDiagramSignature = "T2DDF";
-inline constexpr std::int32_t kDCDiagramVersion = 115;
-inline constexpr std::int32_t kDCDiagramMinVersion = 110;
+inline constexpr const char *DCDiagramSignature = "T2DDF";
+inline constexpr std::int32_t DCDiagramVersion = 115;
+inline constexpr std::int32_t DCDiagramMinVersion = 110;
 // From this version on "DCOPT" holds the control's size.
-inline constexpr std::int32_t kDCVersionControlSize = 112;
+inline constexpr std::int32_t DCVersionControlSize = 112;
 // Above this version styled edge records hold their text boxes.
-inline constexpr std::int32_t kDCVersionTextBoxes = 113;
+inline constexpr std::int32_t DCVersionTextBoxes = 113;
 
 // Section names, in the order a save writes them.
-inline constexpr const char *kDCSectionStyles = "DCSTYLE";
-inline constexpr const char *kDCSectionGraph = "DCGRAPH";
-inline constexpr const char *kDCSectionOptions = "DCOPT";
-inline constexpr const char *kDCSectionBitmap = "DCBMP";
+inline constexpr const char *DCSectionStyles = "DCSTYLE";
+inline constexpr const char *DCSectionGraph = "DCGRAPH";
+inline constexpr const char *DCSectionOptions = "DCOPT";
+inline constexpr const char *DCSectionBitmap = "DCBMP";
 
 // Version word of the text form as written; the others are accepted too.
-inline constexpr const char *kDCTextVersion = "DCI101";
-inline constexpr const char *kDCTextVersions[] = {"DCI095", "DCI100", "DCI101"};
+inline constexpr const char *DCTextVersion = "DCI101";
+inline constexpr const char *DCTextVersions[] = {"DCI095", "DCI100", "DCI101"};
 
 // Messages.
-inline constexpr const char *kDCNotADiagramFile = "File does not appear to be a valid diagram file";
-inline constexpr const char *kDCInvalidFileFormat = "Invalid file format";
+inline constexpr const char *DCNotADiagramFile = "File does not appear to be a valid diagram file";
+inline constexpr const char *DCInvalidFileFormat = "Invalid file format";
 // A binary file with bytes after the end of its diagram.
-inline constexpr const char *kDCTrailingData = "Unexpected data after the end of the diagram";
+inline constexpr const char *DCTrailingData = "Unexpected data after the end of the diagram";
 // Followed by the file name.
-inline constexpr const char *kDCInvalidTextFileFormat = "Invalid file format: ";
+inline constexpr const char *DCInvalidTextFileFormat = "Invalid file format: ";
 // Followed by the class name.
-inline constexpr const char *kDCClassNotRegistered = "Class not registered: ";
-inline constexpr const char *kDCVertexIdNotFound = "Vertex Id not found";
+inline constexpr const char *DCClassNotRegistered = "Class not registered: ";
+inline constexpr const char *DCVertexIdNotFound = "Vertex Id not found";
 // Followed by the section name: a binary file holding a section no writer produces.
-inline constexpr const char *kDCUnknownSection = "Unknown section in diagram file: ";
+inline constexpr const char *DCUnknownSection = "Unknown section in diagram file: ";
 
 // "Library name in file (" + InFile + ") does not match library name (" + Library + ")".
 std::string DCLibraryMismatchMessage(const std::string &InFile, const std::string &Library);

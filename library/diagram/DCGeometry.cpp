@@ -101,17 +101,17 @@ std::int32_t DCSegmentDistance(TDCPoint P, TDCPoint A, TDCPoint B) {
   const double dy = static_cast<double>(B.Y) - A.Y;
   const double c = dx * dx + dy * dy;
   if (c == 0)
-    return kDCNoHit;
+    return DCNoHit;
   const double t =
       ((static_cast<double>(P.X) - A.X) * dx + (static_cast<double>(P.Y) - A.Y) * dy) / c;
   if (t <= 0 || t >= 1)
-    return kDCNoHit;
+    return DCNoHit;
   return DCRound((dx * (static_cast<double>(A.Y) - P.Y) - dy * (static_cast<double>(A.X) - P.X)) /
                  std::sqrt(c));
 }
 
 bool DCOnSegment(TDCPoint P, TDCPoint A, TDCPoint B) {
-  return Abs64(DCSegmentDistance(P, A, B)) <= kDCHitDistance;
+  return Abs64(DCSegmentDistance(P, A, B)) <= DCHitDistance;
 }
 
 TDCPoint DCPerpendicularFoot(TDCPoint P, TDCPoint A, TDCPoint B) {
@@ -335,7 +335,7 @@ std::optional<TDCPoint> TDCCustomVertex::BorderPoint(TDCPoint From, TDCPoint To)
 bool TDCCustomVertex::ResizeRect(TDCPoint Movement, std::uint8_t HandleKind) {
   const std::int64_t l = Left, t = Top, r = Right, b = Bottom;
   const std::int64_t mx = Movement.X, my = Movement.Y;
-  const std::int64_t m = kDCMinVertexExtent;
+  const std::int64_t m = DCMinVertexExtent;
   bool accepted = false;
   switch (HandleKind) {
   case hkTopLeft:

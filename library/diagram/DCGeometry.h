@@ -11,13 +11,13 @@
 #include <optional>
 
 // Distance above which a point is off a segment.
-inline constexpr std::int32_t kDCHitDistance = 3;
+inline constexpr std::int32_t DCHitDistance = 3;
 // The distance that stands for "not on the segment".
-inline constexpr std::int32_t kDCNoHit = 999;
+inline constexpr std::int32_t DCNoHit = 999;
 // Margin of the fixed path of an edge from a vertex to itself.
-inline constexpr std::int32_t kDCLoopMargin = 20;
+inline constexpr std::int32_t DCLoopMargin = 20;
 // A resized vertex must stay more than this in both directions.
-inline constexpr std::int32_t kDCMinVertexExtent = 10;
+inline constexpr std::int32_t DCMinVertexExtent = 10;
 
 // Signed distance of P from the segment A -> B, rounded; 999 when the segment has zero
 // length or the projection of P does not fall strictly inside it.

@@ -28,14 +28,14 @@ struct TEnds {
 TEnds FindEnds(const TDCDiagram &Diagram, std::int32_t SourceId, std::int32_t TargetId) {
   TEnds ends{Diagram.LastVertexWithId(SourceId), Diagram.LastVertexWithId(TargetId)};
   if (!ends.Source || !ends.Target)
-    throw EDCError(kDCVertexIdNotFound);
+    throw EDCError(DCVertexIdNotFound);
   return ends;
 }
 
 std::unique_ptr<TDCDataObject> CreateDataObject(const std::string &Name) {
   const TDCDataObjectClass *cls = FindDataObjectClass(Name);
   if (!cls || !cls->Create)
-    throw EDCError(kDCClassNotRegistered + Name);
+    throw EDCError(DCClassNotRegistered + Name);
   return cls->Create();
 }
 
@@ -346,7 +346,7 @@ void TDCEdge::LoadFromStream(TDCReader &Reader, TDCDiagram &Diagram, TDCStyleLib
   ReadPathTail(Reader);
   if (Reader.ReadBoolean())
     FStyle->LoadFromReader(Reader, Version);
-  if (Version > kDCVersionTextBoxes) {
+  if (Version > DCVersionTextBoxes) {
     Reader.ReadListBegin();
     std::size_t i = 0;
     while (!Reader.EndOfList()) {

@@ -159,8 +159,8 @@ TDCCustomEdge *TDCHandle::PathEdge() const {
 void TDCHandle::SetPosition(TDCPoint P) {
   X = P.X;
   Y = P.Y;
-  Bounds = {DCSub(X, kDCHandleSize), DCSub(Y, kDCHandleSize), DCAdd(X, kDCHandleSize),
-            DCAdd(Y, kDCHandleSize)};
+  Bounds = {DCSub(X, DCHandleSize), DCSub(Y, DCHandleSize), DCAdd(X, DCHandleSize),
+            DCAdd(Y, DCHandleSize)};
 }
 
 void TDCHandle::ShiftBy(TDCPoint Movement) {
@@ -274,8 +274,8 @@ void TDCCustomEdge::Connect(TDCCustomVertex *Source, TDCCustomVertex *Target, TD
   if (Source)
     Source->Links.push_back(FPoints.front());
   if (Source && Source == Target) {
-    const std::int32_t right = DCAdd(Source->Right, kDCLoopMargin);
-    const std::int32_t bottom = DCAdd(Source->Bottom, kDCLoopMargin);
+    const std::int32_t right = DCAdd(Source->Right, DCLoopMargin);
+    const std::int32_t bottom = DCAdd(Source->Bottom, DCLoopMargin);
     InsertBend(1, {right, StartPoint.Y});
     InsertBend(2, {right, bottom});
     InsertBend(3, {EndPoint.X, bottom});

@@ -57,7 +57,7 @@ enum : std::uint8_t {
 };
 
 // Half the side of a handle's square.
-inline constexpr std::int32_t kDCHandleSize = 4;
+inline constexpr std::int32_t DCHandleSize = 4;
 
 // ---------------------------------------------------------------------------------------
 // Class registries.

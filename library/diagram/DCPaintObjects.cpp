@@ -64,8 +64,8 @@ void DrawHandle(const TDCDrawContext &Context, const TDCHandle &Handle) {
   c.setPen(pen);
   c.setBrush(Qt::black);
   const QPoint p = Context.P(Handle.Pos());
-  DCRectangle(c, p.x() - kDCHandleSize, p.y() - kDCHandleSize, p.x() + kDCHandleSize,
-              p.y() + kDCHandleSize);
+  DCRectangle(c, p.x() - DCHandleSize, p.y() - DCHandleSize, p.x() + DCHandleSize,
+              p.y() + DCHandleSize);
 }
 
 void DrawCornerHandles(const TDCDrawContext &Context, const TDCCustomVertex &Vertex) {

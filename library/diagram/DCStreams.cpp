@@ -20,7 +20,7 @@ std::uint32_t GetLittleEndian(const std::uint8_t *P, int Count) {
 }
 
 // Pictures are stored column by column, one integer (at least two bytes) per pixel.
-constexpr std::size_t kMinIntegerBytes = 2;
+constexpr std::size_t MinIntegerBytes = 2;
 
 } // namespace
 
@@ -124,8 +124,8 @@ std::string DCReadWholeFile(const std::string &FileName) {
   const std::streamoff size = file.tellg();
   if (size < 0)
     throw EDCError("Cannot open file " + FileName);
-  if (static_cast<std::uintmax_t>(size) > kDCMaxFileSize)
-    throw EDCError("File " + FileName + " is larger than " + std::to_string(kDCMaxFileSize >> 20) +
+  if (static_cast<std::uintmax_t>(size) > DCMaxFileSize)
+    throw EDCError("File " + FileName + " is larger than " + std::to_string(DCMaxFileSize >> 20) +
                    " MiB");
   std::string bytes(static_cast<std::size_t>(size), '\0');
   file.seekg(0);
@@ -140,11 +140,11 @@ TDCReader TDCReader::FromFile(const std::string &FileName) {
 }
 
 void TDCReader::RaiseStreamReadError() {
-  throw EDCReadError(kDCStreamReadError);
+  throw EDCReadError(DCStreamReadError);
 }
 
 void TDCReader::RaiseInvalidPropertyValue() {
-  throw EDCReadError(kDCInvalidPropertyValue);
+  throw EDCReadError(DCInvalidPropertyValue);
 }
 
 const std::uint8_t *TDCReader::Take(std::size_t Count) {
@@ -251,7 +251,7 @@ TDCPicture TDCReader::ReadPixels(std::int32_t W, std::int32_t H) {
   if (W < 0 || H < 0)
     RaiseInvalidPropertyValue();
   const auto count = static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H);
-  if (count > Remaining() / kMinIntegerBytes)
+  if (count > Remaining() / MinIntegerBytes)
     RaiseStreamReadError();
   TDCPicture picture;
   picture.SetSize(W, H);

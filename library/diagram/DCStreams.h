@@ -19,8 +19,8 @@
 #include <string_view>
 
 // The two read errors; what() is one of the texts below.
-inline constexpr const char *kDCInvalidPropertyValue = "Invalid property value";
-inline constexpr const char *kDCStreamReadError = "Stream read error";
+inline constexpr const char *DCInvalidPropertyValue = "Invalid property value";
+inline constexpr const char *DCStreamReadError = "Stream read error";
 
 class EDCReadError : public EDCError {
 public:
@@ -71,10 +71,10 @@ private:
 
 // The largest file the kit reads (a diagram file in either form, a style library file).
 // A larger one is refused before it is read.
-inline constexpr std::uintmax_t kDCMaxFileSize = std::uintmax_t{256} << 20;
+inline constexpr std::uintmax_t DCMaxFileSize = std::uintmax_t{256} << 20;
 
 // The whole file; error "Cannot open file %s" when it cannot be opened or read, and
-// "File %s is larger than 256 MiB" when it exceeds kDCMaxFileSize.
+// "File %s is larger than 256 MiB" when it exceeds DCMaxFileSize.
 std::string DCReadWholeFile(const std::string &FileName);
 
 class TDCReader {

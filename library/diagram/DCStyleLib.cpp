@@ -26,10 +26,10 @@ void TDCStyleLibrary::LoadFromFile(const std::string &FileName) {
 
 void TDCStyleLibrary::LoadFromReader(TDCReader &Reader) {
   Clear();
-  if (Reader.ReadString() != kDCStyleLibSignature)
+  if (Reader.ReadString() != DCStyleLibSignature)
     throw EDCError("File does not appear to be a style library");
   FileVersion = Reader.ReadInteger();
-  if (FileVersion < kDCStyleMinVersion || FileVersion > kDCStyleVersion)
+  if (FileVersion < DCStyleMinVersion || FileVersion > DCStyleVersion)
     throw EDCError("Invalid File Format");
   Reader.ReadString();
   LibName = Reader.ReadString();
@@ -52,8 +52,8 @@ void TDCStyleLibrary::LoadFromReader(TDCReader &Reader) {
 }
 
 void TDCStyleLibrary::SaveToWriter(TDCWriter &Writer) const {
-  Writer.WriteString(kDCStyleLibSignature);
-  Writer.WriteInteger(kDCStyleVersion);
+  Writer.WriteString(DCStyleLibSignature);
+  Writer.WriteInteger(DCStyleVersion);
   Writer.WriteString("     ");
   Writer.WriteString(LibName);
   Writer.WriteListBegin();

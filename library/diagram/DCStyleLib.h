@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char *kDCStyleLibSignature = "T2DSL";
+inline constexpr const char *DCStyleLibSignature = "T2DSL";
 
 class TDCStyleLibrary {
 public:

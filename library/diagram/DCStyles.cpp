@@ -132,7 +132,7 @@ std::array<TDCPoint, 4> TDCDrawItem::DiamondPoints(const TDCRect &Rect) const {
 std::vector<TDCPoint> TDCDrawItem::PolygonPoints(const TDCRect &Rect) const {
   const TDCRect r = CalcRect(Rect, 0, 0);
   std::vector<TDCPoint> points;
-  const std::size_t count = std::min(Points.size(), kDCMaxPolygonPoints);
+  const std::size_t count = std::min(Points.size(), DCMaxPolygonPoints);
   for (std::size_t i = 0; i < count; ++i) {
     const TDCPointObj &p = Points[i];
     const std::int32_t px = p.X.ItemOffset(Rect.Width());
@@ -603,11 +603,11 @@ void TDCVertexStyle::Layout(const TDCRect &Rect) {
 
   auto linkOffset = [this](const TDCItemLink &Link) -> std::int32_t {
     const TDCStyleItem *target = nullptr;
-    if (Link.KindCode == kDCLinkDrawItem)
+    if (Link.KindCode == DCLinkDrawItem)
       target = FindDrawItem(Link.Name);
-    else if (Link.KindCode == kDCLinkBitmapItem)
+    else if (Link.KindCode == DCLinkBitmapItem)
       target = FindBitmapItem(Link.Name);
-    else if (Link.KindCode == kDCLinkDataItem)
+    else if (Link.KindCode == DCLinkDataItem)
       target = FindDataItem(Link.Name);
     return target ? target->LayoutBottom : 0;
   };

@@ -21,8 +21,8 @@
 #include <vector>
 
 // Versions of style records and style library streams.
-inline constexpr std::int32_t kDCStyleVersion = 115;
-inline constexpr std::int32_t kDCStyleMinVersion = 110;
+inline constexpr std::int32_t DCStyleVersion = 115;
+inline constexpr std::int32_t DCStyleMinVersion = 110;
 
 enum class TDCItemKind : std::uint8_t { Draw, Bitmap, Data, List, TextBox };
 
@@ -76,7 +76,7 @@ enum : std::uint8_t {
   shPolygon = 6,
 };
 // A polygon is drawn through at most this many points; more are kept and stored.
-inline constexpr std::size_t kDCMaxPolygonPoints = 26;
+inline constexpr std::size_t DCMaxPolygonPoints = 26;
 
 class TDCDrawItem : public TDCStyleItem {
 public:
@@ -93,7 +93,7 @@ public:
   // The corners of a diamond in the item rectangle, in diagram units: left, top, right,
   // bottom middle points.
   std::array<TDCPoint, 4> DiamondPoints(const TDCRect &Rect) const;
-  // The polygon's corners in diagram units, at most kDCMaxPolygonPoints. Each point is
+  // The polygon's corners in diagram units, at most DCMaxPolygonPoints. Each point is
   // placed by the item rule against the whole vertex rectangle, from the item's top-left
   // corner; a y origin other than 0, 1, 2 gives 0, an x origin other than 0, 1 counts as 2.
   std::vector<TDCPoint> PolygonPoints(const TDCRect &Rect) const;
@@ -180,9 +180,9 @@ public:
 };
 
 // Kind codes of a list item's link.
-inline constexpr const char *kDCLinkDrawItem = "DI";
-inline constexpr const char *kDCLinkBitmapItem = "BI";
-inline constexpr const char *kDCLinkDataItem = "Dt";
+inline constexpr const char *DCLinkDrawItem = "DI";
+inline constexpr const char *DCLinkBitmapItem = "BI";
+inline constexpr const char *DCLinkDataItem = "Dt";
 
 // A reference from a list item to another item of the same vertex style. Its text form is
 // the two-character kind code, a blank and the name; no link is "   <none>".

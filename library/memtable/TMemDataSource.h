@@ -6,10 +6,10 @@
 
 class TMemDataSource {
 public:
-  explicit TMemDataSource(TMemTable &table) : Table(&table) {}
+  explicit TMemDataSource(TMemTable &table) : FTable(&table) {}
 
-  TMemTable &DataSet() const { return *Table; }
+  TMemTable &DataSet() const { return *FTable; }
 
 private:
-  TMemTable *Table;
+  TMemTable *FTable;
 };

@@ -5,19 +5,19 @@
 
 TMemField::TMemField(TMemTable &table, int index, std::string name, TMemFieldType type, int size,
                      bool required)
-    : Table(&table), FieldIndex(index), Name(std::move(name)), Type(type), MaxLength(size),
-      IsRequired(required) {}
+    : FTable(&table), FIeldIndex(index), FName(std::move(name)), FType(type), FMaxLength(size),
+      FIsRequired(required) {}
 
 TMemValue TMemField::Value() const {
-  return Table->ActiveValue(FieldIndex);
+  return FTable->ActiveValue(FIeldIndex);
 }
 
 bool TMemField::IsNull() const {
-  return std::holds_alternative<std::monostate>(Table->ActiveValue(FieldIndex));
+  return std::holds_alternative<std::monostate>(FTable->ActiveValue(FIeldIndex));
 }
 
 std::string TMemField::AsString() const {
-  const TMemValue &value = Table->ActiveValue(FieldIndex);
+  const TMemValue &value = FTable->ActiveValue(FIeldIndex);
   if (const auto *text = std::get_if<std::string>(&value))
     return *text;
   if (const auto *number = std::get_if<std::int32_t>(&value))
@@ -28,49 +28,49 @@ std::string TMemField::AsString() const {
 }
 
 std::int32_t TMemField::AsInteger() const {
-  const TMemValue &value = Table->ActiveValue(FieldIndex);
+  const TMemValue &value = FTable->ActiveValue(FIeldIndex);
   if (const auto *number = std::get_if<std::int32_t>(&value))
     return *number;
   if (const auto *flag = std::get_if<bool>(&value))
     return *flag ? 1 : 0;
   if (const auto *text = std::get_if<std::string>(&value))
-    return Table->ParseInteger(*text, *this);
+    return FTable->ParseInteger(*text, *this);
   return 0;
 }
 
 bool TMemField::AsBoolean() const {
-  const TMemValue &value = Table->ActiveValue(FieldIndex);
+  const TMemValue &value = FTable->ActiveValue(FIeldIndex);
   if (const auto *flag = std::get_if<bool>(&value))
     return *flag;
   if (const auto *number = std::get_if<std::int32_t>(&value))
     return *number != 0;
   if (const auto *text = std::get_if<std::string>(&value))
-    return Table->ParseBoolean(*text, *this);
+    return FTable->ParseBoolean(*text, *this);
   return false;
 }
 
 TMemValue TMemField::OldValue() const {
-  if (Table->State_ == TMemState::Edit && Table->EditRow != nullptr)
-    return Table->StoredValue(*Table->EditRow, static_cast<std::size_t>(FieldIndex));
+  if (FTable->FState == TMemState::Edit && FTable->FEditRow != nullptr)
+    return FTable->StoredValue(*FTable->FEditRow, static_cast<std::size_t>(FIeldIndex));
   return {};
 }
 
 void TMemField::SetAsString(const std::string &value) {
-  Table->AssignValue(FieldIndex, value);
+  FTable->AssignValue(FIeldIndex, value);
 }
 
 void TMemField::SetAsInteger(std::int32_t value) {
-  Table->AssignValue(FieldIndex, value);
+  FTable->AssignValue(FIeldIndex, value);
 }
 
 void TMemField::SetAsBoolean(bool value) {
-  Table->AssignValue(FieldIndex, value);
+  FTable->AssignValue(FIeldIndex, value);
 }
 
 void TMemField::SetValue(const TMemValue &value) {
-  Table->AssignValue(FieldIndex, value);
+  FTable->AssignValue(FIeldIndex, value);
 }
 
 void TMemField::Clear() {
-  Table->AssignValue(FieldIndex, std::monostate{});
+  FTable->AssignValue(FIeldIndex, std::monostate{});
 }

@@ -18,14 +18,14 @@ public:
 
   // The rows of key; null when the key was never indexed.
   TRows *Find(const TKey &key) {
-    if (Slots.empty())
+    if (FSlots.empty())
       return nullptr;
     const std::size_t hash = std::hash<TKey>{}(key);
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
-      const std::uint32_t slot = Slots[i];
+      const std::uint32_t slot = FSlots[i];
       if (slot == 0)
         return nullptr;
-      TEntry &entry = Entries[slot - 1];
+      TEntry &entry = FEntries[slot - 1];
       if (entry.Hash == hash && entry.Key == key)
         return &entry.Rows;
     }
@@ -35,17 +35,17 @@ public:
   TRows &operator[](const TKey &key) {
     if (TRows *rows = Find(key))
       return *rows;
-    if (2 * (Entries.size() + 1) > Slots.size())
-      Rehash(std::max<std::size_t>(64, 2 * Slots.size()));
+    if (2 * (FEntries.size() + 1) > FSlots.size())
+      Rehash(std::max<std::size_t>(64, 2 * FSlots.size()));
     const std::size_t hash = std::hash<TKey>{}(key);
-    Entries.push_back({key, hash, {}});
-    Place(Entries.size() - 1);
-    return Entries.back().Rows;
+    FEntries.push_back({key, hash, {}});
+    Place(FEntries.size() - 1);
+    return FEntries.back().Rows;
   }
 
   void Clear() {
-    Entries.clear();
-    Slots.clear();
+    FEntries.clear();
+    FSlots.clear();
   }
 
 private:
@@ -55,21 +55,21 @@ private:
     TRows Rows;
   };
 
-  std::size_t Mask() const { return Slots.size() - 1; }
+  std::size_t Mask() const { return FSlots.size() - 1; }
 
   void Place(std::size_t entry) {
-    std::size_t i = Entries[entry].Hash & Mask();
-    while (Slots[i] != 0)
+    std::size_t i = FEntries[entry].Hash & Mask();
+    while (FSlots[i] != 0)
       i = (i + 1) & Mask();
-    Slots[i] = static_cast<std::uint32_t>(entry + 1);
+    FSlots[i] = static_cast<std::uint32_t>(entry + 1);
   }
 
   void Rehash(std::size_t size) {
-    Slots.assign(size, 0);
-    for (std::size_t entry = 0; entry < Entries.size(); ++entry)
+    FSlots.assign(size, 0);
+    for (std::size_t entry = 0; entry < FEntries.size(); ++entry)
       Place(entry);
   }
 
-  std::vector<TEntry> Entries;
-  std::vector<std::uint32_t> Slots; // entry number + 1, 0 for a free slot; a power of two
+  std::vector<TEntry> FEntries;
+  std::vector<std::uint32_t> FSlots; // entry number + 1, 0 for a free slot; a power of two
 };

@@ -18,78 +18,78 @@ template <typename TItem, typename TSlot> class TMemRowList {
 public:
   static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
-  std::size_t size() const { return Slots.size() - (GapEnd - GapBegin); }
+  std::size_t size() const { return FSlots.size() - (FGapEnd - FGapBegin); }
   bool empty() const { return size() == 0; }
 
-  const TItem &operator[](std::size_t index) const { return Slots[Physical(index)]; }
-  auto Row(std::size_t index) const { return Raw(Slots[Physical(index)]); }
+  const TItem &operator[](std::size_t index) const { return FSlots[Physical(index)]; }
+  auto Row(std::size_t index) const { return Raw(FSlots[Physical(index)]); }
 
   // The place of row in the list; NotFound when it is not in it.
   template <typename TRowPtr> std::size_t Place(TRowPtr row) const {
     const std::size_t slot = TSlot::Of(*row);
-    if (slot >= Slots.size() || (slot >= GapBegin && slot < GapEnd) || Raw(Slots[slot]) != row)
+    if (slot >= FSlots.size() || (slot >= FGapBegin && slot < FGapEnd) || Raw(FSlots[slot]) != row)
       return NotFound;
-    return slot < GapBegin ? slot : slot - (GapEnd - GapBegin);
+    return slot < FGapBegin ? slot : slot - (FGapEnd - FGapBegin);
   }
 
   void Insert(std::size_t index, TItem item) {
-    if (GapBegin == GapEnd)
+    if (FGapBegin == FGapEnd)
       Grow(size() + 1);
     MoveGap(index);
-    TSlot::Of(*Raw(item)) = GapBegin;
-    Slots[GapBegin++] = std::move(item);
+    TSlot::Of(*Raw(item)) = FGapBegin;
+    FSlots[FGapBegin++] = std::move(item);
   }
   void PushBack(TItem item) { Insert(size(), std::move(item)); }
 
   // Removes and returns the item at index.
   TItem Erase(std::size_t index) {
     MoveGap(index);
-    TItem item = std::move(Slots[GapEnd]);
-    Slots[GapEnd++] = TItem{};
+    TItem item = std::move(FSlots[FGapEnd]);
+    FSlots[FGapEnd++] = TItem{};
     return item;
   }
 
   // Room for count items without growing again.
   void Reserve(std::size_t count) {
-    if (count > Slots.size())
+    if (count > FSlots.size())
       Grow(count);
   }
 
   // Replaces the whole list; the gap goes to the end.
   void Assign(std::vector<TItem> items) {
-    Slots = std::move(items);
-    GapBegin = GapEnd = Slots.size();
-    for (std::size_t i = 0; i < Slots.size(); ++i)
-      TSlot::Of(*Raw(Slots[i])) = i;
+    FSlots = std::move(items);
+    FGapBegin = FGapEnd = FSlots.size();
+    for (std::size_t i = 0; i < FSlots.size(); ++i)
+      TSlot::Of(*Raw(FSlots[i])) = i;
   }
   // Gives the items up in list order, leaving the list empty.
   std::vector<TItem> Release() {
     std::vector<TItem> items;
     items.reserve(size());
-    for (std::size_t i = 0; i < Slots.size(); ++i)
-      if (i < GapBegin || i >= GapEnd)
-        items.push_back(std::move(Slots[i]));
+    for (std::size_t i = 0; i < FSlots.size(); ++i)
+      if (i < FGapBegin || i >= FGapEnd)
+        items.push_back(std::move(FSlots[i]));
     clear();
     return items;
   }
   // Empties the list and hands its storage out for the next Assign.
   std::vector<TItem> TakeStorage() {
-    std::vector<TItem> storage = std::move(Slots);
+    std::vector<TItem> storage = std::move(FSlots);
     storage.clear();
     clear();
     return storage;
   }
   void clear() {
-    Slots.clear();
-    GapBegin = GapEnd = 0;
+    FSlots.clear();
+    FGapBegin = FGapEnd = 0;
   }
 
   // Calls f with every item in list order.
   template <typename F> void ForEach(F &&f) const {
-    for (std::size_t i = 0; i < GapBegin; ++i)
-      f(Slots[i]);
-    for (std::size_t i = GapEnd; i < Slots.size(); ++i)
-      f(Slots[i]);
+    for (std::size_t i = 0; i < FGapBegin; ++i)
+      f(FSlots[i]);
+    for (std::size_t i = FGapEnd; i < FSlots.size(); ++i)
+      f(FSlots[i]);
   }
 
 private:
@@ -97,43 +97,43 @@ private:
   template <typename T> static T *Raw(const std::unique_ptr<T> &item) { return item.get(); }
 
   std::size_t Physical(std::size_t index) const {
-    return index < GapBegin ? index : index + (GapEnd - GapBegin);
+    return index < FGapBegin ? index : index + (FGapEnd - FGapBegin);
   }
 
   void MoveGap(std::size_t index) {
-    while (GapBegin > index) {
-      --GapBegin;
-      --GapEnd;
-      Slots[GapEnd] = std::move(Slots[GapBegin]);
-      TSlot::Of(*Raw(Slots[GapEnd])) = GapEnd;
+    while (FGapBegin > index) {
+      --FGapBegin;
+      --FGapEnd;
+      FSlots[FGapEnd] = std::move(FSlots[FGapBegin]);
+      TSlot::Of(*Raw(FSlots[FGapEnd])) = FGapEnd;
     }
-    while (GapBegin < index) {
-      Slots[GapBegin] = std::move(Slots[GapEnd]);
-      TSlot::Of(*Raw(Slots[GapBegin])) = GapBegin;
-      ++GapBegin;
-      ++GapEnd;
+    while (FGapBegin < index) {
+      FSlots[FGapBegin] = std::move(FSlots[FGapEnd]);
+      TSlot::Of(*Raw(FSlots[FGapBegin])) = FGapBegin;
+      ++FGapBegin;
+      ++FGapEnd;
     }
   }
 
   // At least count items fit afterwards; the capacity at least doubles.
   void Grow(std::size_t count) {
-    std::size_t capacity = std::max<std::size_t>(16, 2 * Slots.size());
+    std::size_t capacity = std::max<std::size_t>(16, 2 * FSlots.size());
     while (capacity < count)
       capacity *= 2;
     std::vector<TItem> grown(capacity);
-    const std::size_t tail = Slots.size() - GapEnd;
-    for (std::size_t i = 0; i < GapBegin; ++i)
-      grown[i] = std::move(Slots[i]);
+    const std::size_t tail = FSlots.size() - FGapEnd;
+    for (std::size_t i = 0; i < FGapBegin; ++i)
+      grown[i] = std::move(FSlots[i]);
     for (std::size_t i = 0; i < tail; ++i) {
       const std::size_t to = capacity - tail + i;
-      grown[to] = std::move(Slots[GapEnd + i]);
+      grown[to] = std::move(FSlots[FGapEnd + i]);
       TSlot::Of(*Raw(grown[to])) = to;
     }
-    Slots = std::move(grown);
-    GapEnd = capacity - tail;
+    FSlots = std::move(grown);
+    FGapEnd = capacity - tail;
   }
 
-  std::vector<TItem> Slots; // the items with the gap [GapBegin, GapEnd) among them
-  std::size_t GapBegin = 0;
-  std::size_t GapEnd = 0;
+  std::vector<TItem> FSlots; // the items with the gap [GapBegin, GapEnd) among them
+  std::size_t FGapBegin = 0;
+  std::size_t FGapEnd = 0;
 };

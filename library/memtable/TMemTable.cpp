@@ -21,26 +21,26 @@ bool SameName(const std::string &a, const std::string &b) {
 
 } // namespace
 
-TMemTable::TMemTable(std::string name) : TableName(std::move(name)) {}
+TMemTable::TMemTable(std::string name) : FTableName(std::move(name)) {}
 
 TMemTable::~TMemTable() {
   // Only the links are cut: no handler or observer may run while the owner of the
   // tables is going away.
-  if (MasterTable != nullptr) {
-    auto &siblings = MasterTable->Details;
+  if (FMasterTable != nullptr) {
+    auto &siblings = FMasterTable->FDetails;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  for (TMemTable *detail : Details) {
-    detail->MasterTable = nullptr;
+  for (TMemTable *detail : FDetails) {
+    detail->FMasterTable = nullptr;
     detail->DropKeyIndex();
-    detail->ViewStale = true;
+    detail->FViewStale = true;
   }
 }
 
 // --- Errors and checks ---
 
 void TMemTable::Fail(const std::string &message) const {
-  throw EMemTableError(TableName.empty() ? message : TableName + ": " + message);
+  throw EMemTableError(FTableName.empty() ? message : FTableName + ": " + message);
 }
 
 void TMemTable::FailOnValue(const TMemField &field, const std::string &before,
@@ -57,12 +57,12 @@ void TMemTable::CheckActive() const {
 
 void TMemTable::CheckWritable() const {
   CheckActive();
-  if (ReadOnlyOn)
+  if (FReadOnlyOn)
     Fail("Cannot modify a read-only dataset");
 }
 
 void TMemTable::CheckEditing() const {
-  if (State_ != TMemState::Edit && State_ != TMemState::Insert)
+  if (FState != TMemState::Edit && FState != TMemState::Insert)
     Fail("Dataset not in edit or insert mode");
 }
 
@@ -80,23 +80,23 @@ TMemField &TMemTable::AddField(const std::string &name, TMemFieldType type, int 
     Fail("Field '" + name + "' needs a length");
   if (type != TMemFieldType::Text)
     size = 0;
-  FieldList.push_back(std::unique_ptr<TMemField>(
-      new TMemField(*this, static_cast<int>(FieldList.size()), name, type, size, required)));
-  return *FieldList.back();
+  FIeldList.push_back(std::unique_ptr<TMemField>(
+      new TMemField(*this, static_cast<int>(FIeldList.size()), name, type, size, required)));
+  return *FIeldList.back();
 }
 
 int TMemTable::FieldCount() const {
-  return static_cast<int>(FieldList.size());
+  return static_cast<int>(FIeldList.size());
 }
 
 TMemField &TMemTable::Fields(int index) const {
   if (index < 0 || index >= FieldCount())
     Fail("Field index " + std::to_string(index) + " out of range");
-  return *FieldList[static_cast<std::size_t>(index)];
+  return *FIeldList[static_cast<std::size_t>(index)];
 }
 
 TMemField *TMemTable::FindField(const std::string &name) const {
-  for (const auto &field : FieldList)
+  for (const auto &field : FIeldList)
     if (SameName(field->FieldName(), name))
       return field.get();
   return nullptr;
@@ -114,10 +114,10 @@ TMemField &TMemTable::FieldByName(const std::string &name) const {
 const TMemValue &TMemTable::ActiveValue(int fieldIndex) const {
   static const TMemValue nullValue;
   const auto index = static_cast<std::size_t>(fieldIndex);
-  if (ReadOverride != nullptr)
-    return StoredValue(*ReadOverride, index);
-  if (EditRow != nullptr)
-    return Buffer[index];
+  if (FReadOverride != nullptr)
+    return StoredValue(*FReadOverride, index);
+  if (FEditRow != nullptr)
+    return FBuffer[index];
   TRow *row = CurrentRow();
   return row == nullptr ? nullValue : StoredValue(*row, index);
 }
@@ -192,8 +192,8 @@ bool TMemTable::IsStoredForm(const TMemField &field, const TMemValue &value) {
 void TMemTable::AssignValue(int fieldIndex, TMemValue value) {
   CheckActive();
   CheckEditing();
-  Buffer[static_cast<std::size_t>(fieldIndex)] = Converted(Fields(fieldIndex), value);
-  IsModified = true;
+  FBuffer[static_cast<std::size_t>(fieldIndex)] = Converted(Fields(fieldIndex), value);
+  FIsModified = true;
   Notify(TMemChange::Record);
   SyncDetails();
 }
@@ -204,12 +204,12 @@ void TMemTable::Open() {
   if (Active())
     return;
   std::vector<std::unique_ptr<TRow>> rows;
-  if (PersistOn && !PersistFileName.empty() && FileExists(PersistFileName))
-    rows = ReadRows(PersistFileName);
+  if (FPersistOn && !FPersistFileName.empty() && FileExists(FPersistFileName))
+    rows = ReadRows(FPersistFileName);
   for (auto &row : rows)
-    row->Id = NextRowId++;
+    row->Id = FNextRowId++;
   ReplaceRows(std::move(rows));
-  State_ = TMemState::Browse;
+  FState = TMemState::Browse;
   RebuildView(nullptr, 0);
   SetPosition(0, true, false);
   Notify(TMemChange::Active);
@@ -220,12 +220,12 @@ void TMemTable::Close() {
   if (!Active())
     return;
   DropPendingChange();
-  if (PersistOn && !PersistFileName.empty())
-    SaveToFile(PersistFileName);
+  if (FPersistOn && !FPersistFileName.empty())
+    SaveToFile(FPersistFileName);
   ReplaceRows({});
-  View.clear();
+  FView.clear();
   SetPosition(-1, true, true);
-  State_ = TMemState::Inactive;
+  FState = TMemState::Inactive;
   Notify(TMemChange::Active);
   SyncDetails();
 }
@@ -248,14 +248,14 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
   added.reserve(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<TMemValue> &values = rows[r];
-    if (values.size() != FieldList.size())
+    if (values.size() != FIeldList.size())
       Fail("Row " + std::to_string(r) + " has " + std::to_string(values.size()) + " values for " +
-           std::to_string(FieldList.size()) + " fields");
+           std::to_string(FIeldList.size()) + " fields");
     std::uint64_t deferred = 0;
-    for (const auto &field : FieldList) {
+    for (const auto &field : FIeldList) {
       const auto index = static_cast<std::size_t>(field->Index());
       TMemValue &value = values[index];
-      if ((DeferredFields & FieldBit(index)) != 0 && !IsNullValue(value))
+      if ((FDeferredFields & FieldBit(index)) != 0 && !IsNullValue(value))
         deferred |= FieldBit(index);
       else if (!IsStoredForm(*field, value))
         value = Converted(*field, value);
@@ -267,10 +267,10 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
     row->Deferred = deferred;
     added.push_back(std::move(row));
   }
-  Rows.Reserve(Rows.size() + added.size());
+  FRows.Reserve(FRows.size() + added.size());
   for (auto &row : added) {
-    row->Id = NextRowId++;
-    InsertStored(Rows.size(), std::move(row));
+    row->Id = FNextRowId++;
+    InsertStored(FRows.size(), std::move(row));
   }
   DropKeyIndex();
   RebuildView(nullptr, 0);
@@ -288,12 +288,12 @@ void TMemTable::SetDeferred(const std::string &fieldName, TFetch fetch) {
   const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
   if (FieldBit(index) == 0)
     Fail("Field '" + fieldName + "' cannot be deferred");
-  Fetches.resize(FieldList.size());
-  Fetches[index] = std::move(fetch);
-  if (Fetches[index])
-    DeferredFields |= FieldBit(index);
+  FEtches.resize(FIeldList.size());
+  FEtches[index] = std::move(fetch);
+  if (FEtches[index])
+    FDeferredFields |= FieldBit(index);
   else
-    DeferredFields &= ~FieldBit(index);
+    FDeferredFields &= ~FieldBit(index);
 }
 
 // --- Editing ---
@@ -301,31 +301,31 @@ void TMemTable::SetDeferred(const std::string &fieldName, TFetch fetch) {
 void TMemTable::BeginNewRow(bool beforeCurrent) {
   TRow *current = CurrentRow();
   beforeCurrent = beforeCurrent && current != nullptr;
-  const std::size_t storedIndex = beforeCurrent ? StoredIndex(current) : Rows.size();
-  RowBeforeInsert = current;
+  const std::size_t storedIndex = beforeCurrent ? StoredIndex(current) : FRows.size();
+  FRowBeforeInsert = current;
   auto row = std::make_unique<TRow>();
-  row->Id = NextRowId++;
-  row->Values.resize(FieldList.size());
+  row->Id = FNextRowId++;
+  row->Values.resize(FIeldList.size());
   TRow *added = InsertStored(storedIndex, std::move(row));
-  PendingRow = added;
-  EditRow = added;
-  Buffer.assign(FieldList.size(), TMemValue{});
-  State_ = TMemState::Insert;
-  if (MasterTable != nullptr)
+  FPendingRow = added;
+  FEditRow = added;
+  FBuffer.assign(FIeldList.size(), TMemValue{});
+  FState = TMemState::Insert;
+  if (FMasterTable != nullptr)
     if (std::optional<TMemValue> key = MasterKey())
-      Buffer[static_cast<std::size_t>(DetailFieldIndex)] = std::move(key.value());
-  if (ViewStale) {
+      FBuffer[static_cast<std::size_t>(FDetailFieldIndex)] = std::move(key.value());
+  if (FViewStale) {
     RebuildView(added, storedIndex);
   } else {
     // The view holds every other row it selects already; the new row is always shown,
     // right before the current row or after the whole view.
-    const std::size_t place = beforeCurrent ? static_cast<std::size_t>(Current) : View.size();
+    const std::size_t place = beforeCurrent ? static_cast<std::size_t>(FCurrent) : FView.size();
     InsertView(place, added);
     SetPosition(static_cast<int>(place), false, false);
   }
   if (OnNewRecord) {
     // Observers hear of the new row once, with the values the event gave it.
-    TRestore<bool> quiet(Quiet, true);
+    TRestore<bool> quiet(FQuiet, true);
     try {
       OnNewRecord(*this);
     } catch (...) {
@@ -333,7 +333,7 @@ void TMemTable::BeginNewRow(bool beforeCurrent) {
       throw;
     }
   }
-  IsModified = false;
+  FIsModified = false;
   Notify(TMemChange::State);
   Notify(TMemChange::Data);
   Notify(TMemChange::Scroll);
@@ -354,34 +354,34 @@ void TMemTable::Append() {
 
 void TMemTable::Edit() {
   CheckWritable();
-  if (State_ == TMemState::Edit || State_ == TMemState::Insert)
+  if (FState == TMemState::Edit || FState == TMemState::Insert)
     return;
-  if (View.empty()) {
+  if (FView.empty()) {
     Insert();
     return;
   }
-  EditRow = CurrentRow();
-  FetchAll(*EditRow);
-  Buffer = EditRow->Values;
-  State_ = TMemState::Edit;
-  IsModified = false;
+  FEditRow = CurrentRow();
+  FetchAll(*FEditRow);
+  FBuffer = FEditRow->Values;
+  FState = TMemState::Edit;
+  FIsModified = false;
   Notify(TMemChange::State);
 }
 
 void TMemTable::CommitEdit() {
-  for (const auto &field : FieldList)
-    if (field->Required() && IsNullValue(Buffer[static_cast<std::size_t>(field->Index())]))
+  for (const auto &field : FIeldList)
+    if (field->Required() && IsNullValue(FBuffer[static_cast<std::size_t>(field->Index())]))
       FailOnValue(*field, "", " must have a value");
   if (BeforePost)
     BeforePost(*this);
-  TRow *row = EditRow;
-  const bool added = row == PendingRow;
-  const bool indexed = KeyIndexBuilt;
-  const auto keyField = static_cast<std::size_t>(DetailFieldIndex);
+  TRow *row = FEditRow;
+  const bool added = row == FPendingRow;
+  const bool indexed = FKeyIndexBuilt;
+  const auto keyField = static_cast<std::size_t>(FDetailFieldIndex);
   const TMemValue oldKey = indexed && !added ? row->Values[keyField] : TMemValue{};
-  row->Values = std::move(Buffer);
+  row->Values = std::move(FBuffer);
   row->Deferred = 0; // editing fetched every deferred value
-  Buffer.clear();
+  FBuffer.clear();
   EndEditing();
   if (added) {
     IndexKey(row);
@@ -392,22 +392,22 @@ void TMemTable::CommitEdit() {
 }
 
 void TMemTable::EndEditing() {
-  EditRow = nullptr;
-  PendingRow = nullptr;
-  RowBeforeInsert = nullptr;
-  State_ = TMemState::Browse;
-  IsModified = false;
+  FEditRow = nullptr;
+  FPendingRow = nullptr;
+  FRowBeforeInsert = nullptr;
+  FState = TMemState::Browse;
+  FIsModified = false;
 }
 
 void TMemTable::Post() {
   CheckActive();
   CheckEditing();
-  TRow *row = EditRow;
+  TRow *row = FEditRow;
   CommitEdit();
   // A row that the view still selects keeps its place; the rest of the view is as it
   // was, so it is selected again only when the row leaves it.
-  if (!ViewStale && row == CurrentRow() && Accepts(*row))
-    SetPosition(Current, false, false);
+  if (!FViewStale && row == CurrentRow() && Accepts(*row))
+    SetPosition(FCurrent, false, false);
   else
     RebuildView(row, StoredIndex(row));
   Notify(TMemChange::State);
@@ -416,33 +416,33 @@ void TMemTable::Post() {
 }
 
 void TMemTable::DropPendingChange() {
-  if (State_ == TMemState::Insert) {
-    const std::size_t index = StoredIndex(PendingRow);
-    const int shown = ViewIndex(PendingRow);
-    const TRow *back = RowBeforeInsert;
+  if (FState == TMemState::Insert) {
+    const std::size_t index = StoredIndex(FPendingRow);
+    const int shown = ViewIndex(FPendingRow);
+    const TRow *back = FRowBeforeInsert;
     // The view lets go of the row before the stored rows free it: moving the view's gap
     // over the row writes to it.
-    if (!ViewStale && shown >= 0)
+    if (!FViewStale && shown >= 0)
       EraseView(static_cast<std::size_t>(shown));
     EraseStored(index);
     EndEditing();
-    if (ViewStale || shown < 0) {
+    if (FViewStale || shown < 0) {
       RebuildView(back, index);
       return;
     }
     // The row before the insert is current again; else the row that followed the new
     // one in the view, or the last.
     const int backIndex = ViewIndex(back);
-    const int last = static_cast<int>(View.size()) - 1;
+    const int last = static_cast<int>(FView.size()) - 1;
     SetPosition(backIndex >= 0 ? backIndex : std::min(shown, last), false, false);
-  } else if (State_ == TMemState::Edit) {
+  } else if (FState == TMemState::Edit) {
     EndEditing();
   }
 }
 
 void TMemTable::Cancel() {
   CheckActive();
-  if (State_ != TMemState::Edit && State_ != TMemState::Insert)
+  if (FState != TMemState::Edit && FState != TMemState::Insert)
     return;
   DropPendingChange();
   Notify(TMemChange::State);
@@ -451,9 +451,9 @@ void TMemTable::Cancel() {
 }
 
 void TMemTable::CheckBrowseMode() {
-  if (State_ != TMemState::Edit && State_ != TMemState::Insert)
+  if (FState != TMemState::Edit && FState != TMemState::Insert)
     return;
-  if (IsModified)
+  if (FIsModified)
     Post();
   else
     Cancel();
@@ -463,18 +463,18 @@ void TMemTable::RemoveRow(TRow *row) {
   const std::size_t index = StoredIndex(row);
   const int shown = ViewIndex(row);
   const TRow *keep = CurrentRow() == row ? nullptr : CurrentRow();
-  if (KeyIndexBuilt)
-    UnindexKey(row, row->Values[static_cast<std::size_t>(DetailFieldIndex)]);
+  if (FKeyIndexBuilt)
+    UnindexKey(row, row->Values[static_cast<std::size_t>(FDetailFieldIndex)]);
   // The view lets go of the row before the stored rows free it (see DropPendingChange).
-  if (!ViewStale && shown >= 0)
+  if (!FViewStale && shown >= 0)
     EraseView(static_cast<std::size_t>(shown));
   EraseStored(index);
-  if (ViewStale) {
+  if (FViewStale) {
     RebuildView(keep, keep != nullptr ? StoredIndex(keep) : index);
   } else {
     // The current row stays current; in place of a removed current row the following
     // row of the view, else the last.
-    const int last = static_cast<int>(View.size()) - 1;
+    const int last = static_cast<int>(FView.size()) - 1;
     SetPosition(keep != nullptr ? ViewIndex(keep) : std::min(shown, last), false, false);
   }
   Notify(TMemChange::Data);
@@ -484,13 +484,13 @@ void TMemTable::RemoveRow(TRow *row) {
 
 void TMemTable::Delete() {
   CheckWritable();
-  if (State_ == TMemState::Insert) {
+  if (FState == TMemState::Insert) {
     Cancel();
     return;
   }
-  if (View.empty())
+  if (FView.empty())
     Fail("Cannot perform this operation on an empty dataset");
-  if (State_ == TMemState::Edit) {
+  if (FState == TMemState::Edit) {
     EndEditing();
     Notify(TMemChange::State);
     SyncDetails(); // the details follow the value the master has again
@@ -509,8 +509,8 @@ void TMemTable::Delete() {
 // --- Stored rows ---
 
 int TMemTable::StoredCount() const {
-  const int count = static_cast<int>(Rows.size());
-  return PendingRow != nullptr ? count - 1 : count;
+  const int count = static_cast<int>(FRows.size());
+  return FPendingRow != nullptr ? count - 1 : count;
 }
 
 std::optional<TMemTable::TRowId> TMemTable::FindStored(const std::string &fieldName,
@@ -522,18 +522,18 @@ std::optional<TMemTable::TRowId> TMemTable::FindStored(const std::string &fieldN
       return std::nullopt;
   const TMemValue wanted = Converted(field, value);
   const auto index = static_cast<std::size_t>(field.Index());
-  for (std::size_t i = 0; i < Rows.size(); ++i) {
-    TRow *row = Rows.Row(i);
-    if (row != PendingRow && StoredValue(*row, index) == wanted)
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    TRow *row = FRows.Row(i);
+    if (row != FPendingRow && StoredValue(*row, index) == wanted)
       return row->Id;
   }
   return std::nullopt;
 }
 
 TMemTable::TRow *TMemTable::RowById(TRowId id) const {
-  for (std::size_t i = 0; i < Rows.size(); ++i) {
-    TRow *row = Rows.Row(i);
-    if (row->Id == id && row != PendingRow)
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    TRow *row = FRows.Row(i);
+    if (row->Id == id && row != FPendingRow)
       return row;
   }
   return nullptr;
@@ -555,7 +555,7 @@ void TMemTable::DeleteStored(TRowId id) {
     return;
   }
   if (BeforeDelete) {
-    TRestore<TRow *> reading(ReadOverride, row);
+    TRestore<TRow *> reading(FReadOverride, row);
     BeforeDelete(*this);
   }
   row = RowById(id);
@@ -574,11 +574,11 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
   TMemValue converted = Converted(field, value);
   const bool shown = ViewIndex(row) >= 0;
   FetchAll(*row);
-  EditRow = row;
-  Buffer = row->Values;
-  Buffer[static_cast<std::size_t>(field.Index())] = std::move(converted);
-  State_ = TMemState::Edit;
-  IsModified = true;
+  FEditRow = row;
+  FBuffer = row->Values;
+  FBuffer[static_cast<std::size_t>(field.Index())] = std::move(converted);
+  FState = TMemState::Edit;
+  FIsModified = true;
   try {
     CommitEdit();
   } catch (...) {
@@ -586,8 +586,8 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
     throw;
   }
   // The view changes only when the row enters or leaves it.
-  if (!ViewStale && Accepts(*row) == shown) {
-    SetPosition(Current, false, false);
+  if (!FViewStale && Accepts(*row) == shown) {
+    SetPosition(FCurrent, false, false);
   } else {
     const TRow *keep = CurrentRow();
     RebuildView(keep, keep != nullptr ? StoredIndex(keep) : 0);
@@ -599,33 +599,33 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
 // --- Notification ---
 
 int TMemTable::Subscribe(TMemObserver observer) {
-  const int id = NextSubscription++;
-  Observers.emplace_back(id, std::move(observer));
+  const int id = FNextSubscription++;
+  FObservers.emplace_back(id, std::move(observer));
   return id;
 }
 
 void TMemTable::Unsubscribe(int subscription) {
-  Observers.erase(
-      std::remove_if(Observers.begin(), Observers.end(),
+  FObservers.erase(
+      std::remove_if(FObservers.begin(), FObservers.end(),
                      [subscription](const auto &entry) { return entry.first == subscription; }),
-      Observers.end());
+      FObservers.end());
 }
 
 void TMemTable::DisableControls() {
-  ++DisableCount;
+  ++FDisableCount;
 }
 
 void TMemTable::EnableControls() {
-  if (DisableCount == 0)
+  if (FDisableCount == 0)
     return;
-  if (--DisableCount == 0)
+  if (--FDisableCount == 0)
     Notify(TMemChange::Data);
 }
 
 void TMemTable::Notify(TMemChange change) {
-  if (DisableCount > 0 || Quiet || Observers.empty())
+  if (FDisableCount > 0 || FQuiet || FObservers.empty())
     return;
-  const auto observers = Observers;
+  const auto observers = FObservers;
   for (const auto &entry : observers)
     entry.second(*this, change);
 }

@@ -55,19 +55,19 @@ public:
   TMemField(const TMemField &) = delete;
   TMemField &operator=(const TMemField &) = delete;
 
-  const std::string &FieldName() const { return Name; }
-  TMemFieldType DataType() const { return Type; }
+  const std::string &FieldName() const { return FName; }
+  TMemFieldType DataType() const { return FType; }
   // Maximum length in characters (bytes) of a text field; 0 for other types.
-  int Size() const { return MaxLength; }
-  bool Required() const { return IsRequired; }
-  int Index() const { return FieldIndex; }
-  TMemTable &DataSet() const { return *Table; }
+  int Size() const { return FMaxLength; }
+  bool Required() const { return FIsRequired; }
+  int Index() const { return FIeldIndex; }
+  TMemTable &DataSet() const { return *FTable; }
   // What the user knows the field by (a grid's column, an editor's label); empty unless
   // set. The errors about a labelled field's value name the label alone, without the
   // table's and the field's names; those of other fields name both.
-  const std::string &DisplayLabel() const { return Label; }
+  const std::string &DisplayLabel() const { return FLabel; }
   TMemField &SetDisplayLabel(std::string label) {
-    Label = std::move(label);
+    FLabel = std::move(label);
     return *this;
   }
 
@@ -94,13 +94,13 @@ private:
   TMemField(TMemTable &table, int index, std::string name, TMemFieldType type, int size,
             bool required);
 
-  TMemTable *Table;
-  int FieldIndex;
-  std::string Name;
-  TMemFieldType Type;
-  int MaxLength;
-  bool IsRequired;
-  std::string Label;
+  TMemTable *FTable;
+  int FIeldIndex;
+  std::string FName;
+  TMemFieldType FType;
+  int FMaxLength;
+  bool FIsRequired;
+  std::string FLabel;
 };
 
 class TMemTable {
@@ -117,7 +117,7 @@ public:
   TMemTable(const TMemTable &) = delete;
   TMemTable &operator=(const TMemTable &) = delete;
 
-  const std::string &Name() const { return TableName; }
+  const std::string &Name() const { return FTableName; }
 
   // --- Fields (defined while the table is closed) ---
   TMemField &AddField(const std::string &name, TMemFieldType type, int size = 0,
@@ -136,15 +136,15 @@ public:
   // open with its rows.
   void Open();
   void Close();
-  bool Active() const { return State_ != TMemState::Inactive; }
+  bool Active() const { return FState != TMemState::Inactive; }
 
   // --- File persistence ---
   // File mode: the switch (Persistent) and the file name. A table with an empty file
   // name neither reads nor writes a file.
-  void SetFileName(const std::string &fileName) { PersistFileName = fileName; }
-  const std::string &FileName() const { return PersistFileName; }
-  void SetPersistent(bool on) { PersistOn = on; }
-  bool Persistent() const { return PersistOn; }
+  void SetFileName(const std::string &fileName) { FPersistFileName = fileName; }
+  const std::string &FileName() const { return FPersistFileName; }
+  void SetPersistent(bool on) { FPersistOn = on; }
+  bool Persistent() const { return FPersistOn; }
   // The largest table file a table reads; a larger file is refused before it is read.
   static constexpr std::uintmax_t MaxFileSize = std::uintmax_t{64} << 20;
   // Writes every stored row (also those outside the view) in stored order.
@@ -213,7 +213,7 @@ public:
   // re-selects the view at once; after a change of what the filter reads, Refresh.
   TFilter OnFilterRecord;
   void SetFiltered(bool on);
-  bool Filtered() const { return FilterOn; }
+  bool Filtered() const { return FIlterOn; }
 
   // Master/detail link: the view shows only the rows whose detailField equals the
   // masterField of the master's current row (none while the master has no current
@@ -225,16 +225,16 @@ public:
   void SetMasterLink(TMemTable &master, const std::string &masterField,
                      const std::string &detailField);
   void ClearMasterLink();
-  TMemTable *Master() const { return MasterTable; }
+  TMemTable *Master() const { return FMasterTable; }
 
   // Re-orders the stored rows by a field, ascending and stable (null first); the
   // current row stays current.
   void SortOn(const std::string &fieldName);
 
   // --- Editing ---
-  TMemState State() const { return State_; }
+  TMemState State() const { return FState; }
   // A field was assigned since Edit or since the new-record event of an insert.
-  bool Modified() const { return IsModified; }
+  bool Modified() const { return FIsModified; }
   // Insert: a new row immediately before the current row (as the only row of an empty
   // view, at the end of the stored rows). Append: a new row after all stored rows.
   // Both run OnNewRecord and make the new row current.
@@ -254,8 +254,8 @@ public:
   void CheckBrowseMode();
 
   // Refuses Insert, Append, Edit and Delete (filling by code: switch it off first).
-  void SetReadOnly(bool on) { ReadOnlyOn = on; }
-  bool ReadOnly() const { return ReadOnlyOn; }
+  void SetReadOnly(bool on) { FReadOnlyOn = on; }
+  bool ReadOnly() const { return FReadOnlyOn; }
 
   // --- Stored rows, regardless of the view ---
   int StoredCount() const;
@@ -341,8 +341,8 @@ private:
   void SyncDetails();
   void FollowMaster(bool always = false);
 
-  std::string TableName;
-  std::vector<std::unique_ptr<TMemField>> FieldList;
+  std::string FTableName;
+  std::vector<std::unique_ptr<TMemField>> FIeldList;
   // The slot a row has in Rows and in View (see TMemRowList.h).
   struct TStoredSlot {
     static std::size_t &Of(TRow &row);
@@ -352,42 +352,42 @@ private:
     static std::size_t &Of(TRow &row);
     static std::size_t Of(const TRow &row);
   };
-  TMemRowList<std::unique_ptr<TRow>, TStoredSlot> Rows; // stored order; holds the row
-                                                        // being inserted
-  TMemRowList<TRow *, TViewSlot> View;
-  TMemKeyIndex<TMemValue, TRow *> KeyIndex;
-  bool KeyIndexBuilt = false;
+  TMemRowList<std::unique_ptr<TRow>, TStoredSlot> FRows; // stored order; holds the row
+                                                         // being inserted
+  TMemRowList<TRow *, TViewSlot> FView;
+  TMemKeyIndex<TMemValue, TRow *> FKeyIndex;
+  bool FKeyIndexBuilt = false;
   // The view may hold rows it would no longer select (the master went away, or following
   // the master failed): the next change selects it again in full.
-  bool ViewStale = false;
-  int Current = -1;
-  bool BofFlag = true;
-  bool EofFlag = true;
-  TMemState State_ = TMemState::Inactive;
-  bool IsModified = false;
-  TRow *EditRow = nullptr;    // row being edited or inserted
-  TRow *PendingRow = nullptr; // row being inserted, not yet stored
-  TRow *RowBeforeInsert = nullptr;
-  std::vector<TMemValue> Buffer;
-  TRow *ReadOverride = nullptr; // the row the fields read while a handler runs
-  std::vector<TFetch> Fetches;  // per field; empty unless some field is deferred
-  std::uint64_t DeferredFields = 0;
-  TRowId NextRowId = 1;
-  bool FilterOn = false;
-  bool ReadOnlyOn = false;
-  std::string PersistFileName;
-  bool PersistOn = false;
+  bool FViewStale = false;
+  int FCurrent = -1;
+  bool FBofFlag = true;
+  bool FEofFlag = true;
+  TMemState FState = TMemState::Inactive;
+  bool FIsModified = false;
+  TRow *FEditRow = nullptr;    // row being edited or inserted
+  TRow *FPendingRow = nullptr; // row being inserted, not yet stored
+  TRow *FRowBeforeInsert = nullptr;
+  std::vector<TMemValue> FBuffer;
+  TRow *FReadOverride = nullptr; // the row the fields read while a handler runs
+  std::vector<TFetch> FEtches;   // per field; empty unless some field is deferred
+  std::uint64_t FDeferredFields = 0;
+  TRowId FNextRowId = 1;
+  bool FIlterOn = false;
+  bool FReadOnlyOn = false;
+  std::string FPersistFileName;
+  bool FPersistOn = false;
 
-  TMemTable *MasterTable = nullptr;
-  int MasterFieldIndex = -1;
-  int DetailFieldIndex = -1;
-  bool MasterSeen = false;
-  TRowId MasterSeenRow = 0;
-  TMemValue MasterSeenValue;
-  std::vector<TMemTable *> Details;
+  TMemTable *FMasterTable = nullptr;
+  int FMasterFieldIndex = -1;
+  int FDetailFieldIndex = -1;
+  bool FMasterSeen = false;
+  TRowId FMasterSeenRow = 0;
+  TMemValue FMasterSeenValue;
+  std::vector<TMemTable *> FDetails;
 
-  std::vector<std::pair<int, TMemObserver>> Observers;
-  int NextSubscription = 1;
-  int DisableCount = 0;
-  bool Quiet = false; // while the new-record event runs
+  std::vector<std::pair<int, TMemObserver>> FObservers;
+  int FNextSubscription = 1;
+  int FDisableCount = 0;
+  bool FQuiet = false; // while the new-record event runs
 };

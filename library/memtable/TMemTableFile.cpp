@@ -76,20 +76,20 @@ void PutU32(std::string &out, std::uint32_t value) {
 // (of the part before the checksum) is reported as damage.
 class TByteReader {
 public:
-  TByteReader(const std::string &bytes, std::size_t end) : Bytes(bytes), End(end) {}
+  TByteReader(const std::string &bytes, std::size_t end) : FBytes(bytes), FEnd(end) {}
 
   bool Take(std::size_t count, std::size_t &start) {
-    if (End - Pos < count)
+    if (FEnd - FPos < count)
       return false;
-    start = Pos;
-    Pos += count;
+    start = FPos;
+    FPos += count;
     return true;
   }
   bool U8(std::uint8_t &value) {
     std::size_t at = 0;
     if (!Take(1, at))
       return false;
-    value = static_cast<std::uint8_t>(Bytes[at]);
+    value = static_cast<std::uint8_t>(FBytes[at]);
     return true;
   }
   bool U16(std::uint16_t &value) {
@@ -110,19 +110,19 @@ public:
     std::size_t at = 0;
     if (!Take(length, at))
       return false;
-    value.assign(Bytes, at, length);
+    value.assign(FBytes, at, length);
     return true;
   }
-  bool AtEnd() const { return Pos == End; }
+  bool AtEnd() const { return FPos == FEnd; }
 
 private:
   std::uint32_t Byte(std::size_t at) const {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(Bytes[at]));
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(FBytes[at]));
   }
 
-  const std::string &Bytes;
-  std::size_t End;
-  std::size_t Pos = 0;
+  const std::string &FBytes;
+  std::size_t FEnd;
+  std::size_t FPos = 0;
 };
 
 std::string Quoted(const std::string &fileName) {
@@ -139,17 +139,17 @@ bool TMemTable::FileExists(const std::string &fileName) {
 std::string TMemTable::SaveToBytes(int nullField) const {
   std::string out(Magic, sizeof Magic);
   PutU32(out, FormatVersion);
-  PutU32(out, static_cast<std::uint32_t>(FieldList.size()));
-  for (const auto &field : FieldList) {
+  PutU32(out, static_cast<std::uint32_t>(FIeldList.size()));
+  for (const auto &field : FIeldList) {
     PutU16(out, static_cast<std::uint16_t>(field->FieldName().size()));
     out += field->FieldName();
     PutU8(out, static_cast<std::uint8_t>(field->DataType()));
     PutU32(out, static_cast<std::uint32_t>(field->Size()));
   }
   PutU32(out, static_cast<std::uint32_t>(StoredCount()));
-  for (std::size_t i = 0; i < Rows.size(); ++i) {
-    TRow *row = Rows.Row(i);
-    if (row == PendingRow)
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    TRow *row = FRows.Row(i);
+    if (row == FPendingRow)
       continue;
     FetchAll(*row);
     for (std::size_t f = 0; f < row->Values.size(); ++f) {
@@ -249,7 +249,7 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
   std::uint32_t fieldCount = 0;
   if (!in.U32(fieldCount))
     damaged("field list cut short");
-  bool sameFields = fieldCount == FieldList.size();
+  bool sameFields = fieldCount == FIeldList.size();
   for (std::uint32_t i = 0; i < fieldCount; ++i) {
     std::uint16_t nameLength = 0;
     std::string name;
@@ -258,7 +258,7 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
     if (!in.U16(nameLength) || !in.Text(nameLength, name) || !in.U8(type) || !in.U32(size))
       damaged("field list cut short");
     if (sameFields) {
-      const TMemField &field = *FieldList[i];
+      const TMemField &field = *FIeldList[i];
       sameFields = field.FieldName() == name &&
                    static_cast<std::uint8_t>(field.DataType()) == type &&
                    static_cast<std::uint32_t>(field.Size()) == size;
@@ -273,9 +273,9 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
   std::vector<std::unique_ptr<TRow>> rows;
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     auto row = std::make_unique<TRow>();
-    row->Values.resize(FieldList.size());
-    for (std::size_t f = 0; f < FieldList.size(); ++f) {
-      const TMemField &field = *FieldList[f];
+    row->Values.resize(FIeldList.size());
+    for (std::size_t f = 0; f < FIeldList.size(); ++f) {
+      const TMemField &field = *FIeldList[f];
       std::uint8_t tag = 0;
       if (!in.U8(tag))
         damaged("rows cut short");
@@ -329,7 +329,7 @@ void TMemTable::LoadFromBytes(const std::string &bytes, const std::string &sourc
 void TMemTable::ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows) {
   DropPendingChange();
   for (auto &row : rows)
-    row->Id = NextRowId++;
+    row->Id = FNextRowId++;
   ReplaceRows(std::move(rows));
   RebuildView(nullptr, 0);
   SetPosition(0, true, false);

@@ -10,62 +10,62 @@
 
 std::size_t TMemTable::StoredIndex(const TRow *row) const {
   if (row == nullptr)
-    return Rows.size();
-  const std::size_t place = Rows.Place(row);
-  return place == Rows.NotFound ? Rows.size() : place;
+    return FRows.size();
+  const std::size_t place = FRows.Place(row);
+  return place == FRows.NotFound ? FRows.size() : place;
 }
 
 int TMemTable::ViewIndex(const TRow *row) const {
   if (row == nullptr)
     return -1;
-  const std::size_t place = View.Place(row);
-  return place == View.NotFound ? -1 : static_cast<int>(place);
+  const std::size_t place = FView.Place(row);
+  return place == FView.NotFound ? -1 : static_cast<int>(place);
 }
 
 TMemTable::TRow *TMemTable::InsertStored(std::size_t index, std::unique_ptr<TRow> row) {
   TRow *added = row.get();
-  Rows.Insert(index, std::move(row));
+  FRows.Insert(index, std::move(row));
   return added;
 }
 
 void TMemTable::EraseStored(std::size_t index) {
-  Rows.Erase(index);
+  FRows.Erase(index);
 }
 
 void TMemTable::ReplaceRows(std::vector<std::unique_ptr<TRow>> rows) {
-  Rows.Assign(std::move(rows));
+  FRows.Assign(std::move(rows));
   DropKeyIndex();
 }
 
 void TMemTable::InsertView(std::size_t index, TRow *row) {
-  View.Insert(index, row);
+  FView.Insert(index, row);
 }
 
 void TMemTable::EraseView(std::size_t index) {
-  View.Erase(index);
+  FView.Erase(index);
 }
 
 // --- Key index ---
 // The row being inserted is left out: its values are the empty ones until it is stored.
 
 const std::vector<TMemTable::TRow *> *TMemTable::LinkedRows(const TMemValue &key) {
-  if (!KeyIndexBuilt) {
-    KeyIndex.Clear();
-    const auto field = static_cast<std::size_t>(DetailFieldIndex);
-    Rows.ForEach([&](const std::unique_ptr<TRow> &row) {
-      if (row.get() != PendingRow)
-        KeyIndex[StoredValue(*row, field)].push_back(row.get());
+  if (!FKeyIndexBuilt) {
+    FKeyIndex.Clear();
+    const auto field = static_cast<std::size_t>(FDetailFieldIndex);
+    FRows.ForEach([&](const std::unique_ptr<TRow> &row) {
+      if (row.get() != FPendingRow)
+        FKeyIndex[StoredValue(*row, field)].push_back(row.get());
     });
-    KeyIndexBuilt = true;
+    FKeyIndexBuilt = true;
   }
-  return KeyIndex.Find(key);
+  return FKeyIndex.Find(key);
 }
 
 void TMemTable::IndexKey(TRow *row) {
-  if (!KeyIndexBuilt)
+  if (!FKeyIndexBuilt)
     return;
   std::vector<TRow *> &rows =
-      KeyIndex[StoredValue(*row, static_cast<std::size_t>(DetailFieldIndex))];
+      FKeyIndex[StoredValue(*row, static_cast<std::size_t>(FDetailFieldIndex))];
   const auto place = std::upper_bound(
       rows.begin(), rows.end(), StoredIndex(row),
       [this](std::size_t pos, const TRow *other) { return pos < StoredIndex(other); });
@@ -73,13 +73,13 @@ void TMemTable::IndexKey(TRow *row) {
 }
 
 void TMemTable::UnindexKey(TRow *row, const TMemValue &key) {
-  if (!KeyIndexBuilt)
+  if (!FKeyIndexBuilt)
     return;
-  if (std::vector<TRow *> *rows = KeyIndex.Find(key))
+  if (std::vector<TRow *> *rows = FKeyIndex.Find(key))
     rows->erase(std::remove(rows->begin(), rows->end(), row), rows->end());
 }
 
 void TMemTable::DropKeyIndex() {
-  KeyIndex.Clear();
-  KeyIndexBuilt = false;
+  FKeyIndex.Clear();
+  FKeyIndexBuilt = false;
 }

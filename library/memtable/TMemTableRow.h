@@ -31,8 +31,8 @@ inline std::uint64_t FieldBit(std::size_t fieldIndex) {
 
 inline const TMemValue &TMemTable::StoredValue(TRow &row, std::size_t fieldIndex) const {
   if ((row.Deferred & FieldBit(fieldIndex)) != 0) {
-    const TMemField &field = *FieldList[fieldIndex];
-    TMemValue value = Converted(field, Fetches[fieldIndex](row.Values[fieldIndex]));
+    const TMemField &field = *FIeldList[fieldIndex];
+    TMemValue value = Converted(field, FEtches[fieldIndex](row.Values[fieldIndex]));
     row.Values[fieldIndex] = std::move(value);
     row.Deferred &= ~FieldBit(fieldIndex);
   }
@@ -51,12 +51,12 @@ inline bool IsNullValue(const TMemValue &value) {
 // Restores a member when a scope ends, also by an exception.
 template <typename T> class TRestore {
 public:
-  TRestore(T &target, T value) : Target(target), Saved(target) { Target = value; }
-  ~TRestore() { Target = Saved; }
+  TRestore(T &target, T value) : FTarget(target), FSaved(target) { FTarget = value; }
+  ~TRestore() { FTarget = FSaved; }
   TRestore(const TRestore &) = delete;
   TRestore &operator=(const TRestore &) = delete;
 
 private:
-  T &Target;
-  T Saved;
+  T &FTarget;
+  T FSaved;
 };

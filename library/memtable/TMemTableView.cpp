@@ -28,35 +28,35 @@ bool ValueLess(const TMemValue &a, const TMemValue &b) {
 // --- View ---
 
 bool TMemTable::Accepts(TRow &row) {
-  if (&row == PendingRow)
+  if (&row == FPendingRow)
     return true;
-  if (MasterTable != nullptr) {
-    if (!MasterSeen)
+  if (FMasterTable != nullptr) {
+    if (!FMasterSeen)
       return false;
-    if (StoredValue(row, static_cast<std::size_t>(DetailFieldIndex)) != MasterSeenValue)
+    if (StoredValue(row, static_cast<std::size_t>(FDetailFieldIndex)) != FMasterSeenValue)
       return false;
   }
   return PassesFilter(row);
 }
 
 bool TMemTable::PassesFilter(TRow &row) {
-  if (FilterOn && OnFilterRecord) {
-    TRestore<TRow *> reading(ReadOverride, &row);
+  if (FIlterOn && OnFilterRecord) {
+    TRestore<TRow *> reading(FReadOverride, &row);
     return OnFilterRecord(*this);
   }
   return true;
 }
 
 void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
-  if (MasterTable != nullptr) {
-    const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
+  if (FMasterTable != nullptr) {
+    const TRow *masterRow = FMasterTable->Active() ? FMasterTable->CurrentRow() : nullptr;
     const std::optional<TMemValue> key = MasterKey();
-    MasterSeen = key.has_value();
-    MasterSeenRow = masterRow != nullptr ? masterRow->Id : 0;
-    MasterSeenValue = key.value_or(TMemValue{});
+    FMasterSeen = key.has_value();
+    FMasterSeenRow = masterRow != nullptr ? masterRow->Id : 0;
+    FMasterSeenValue = key.value_or(TMemValue{});
   }
-  ViewStale = false;
-  std::vector<TRow *> view = View.TakeStorage();
+  FViewStale = false;
+  std::vector<TRow *> view = FView.TakeStorage();
   int keepIndex = -1;
   int hintIndex = -1;
   // storedIndex gives the row's stored place; it is asked only while the hint is open.
@@ -69,11 +69,11 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
       hintIndex = static_cast<int>(view.size());
     view.push_back(row);
   };
-  if (MasterTable != nullptr) {
+  if (FMasterTable != nullptr) {
     // Only the rows of the master's key can be selected (the index holds no others, so
     // only the filter is asked), and the row being inserted at its place among them.
-    const std::vector<TRow *> *linked = MasterSeen ? LinkedRows(MasterSeenValue) : nullptr;
-    TRow *pending = PendingRow;
+    const std::vector<TRow *> *linked = FMasterSeen ? LinkedRows(FMasterSeenValue) : nullptr;
+    TRow *pending = FPendingRow;
     const std::size_t pendingIndex = StoredIndex(pending);
     auto pendingAt = [pendingIndex] { return pendingIndex; };
     if (linked != nullptr)
@@ -89,57 +89,57 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
       consider(pending, true, pendingAt);
   } else {
     std::size_t index = 0;
-    Rows.ForEach([&](const std::unique_ptr<TRow> &row) {
+    FRows.ForEach([&](const std::unique_ptr<TRow> &row) {
       consider(row.get(), Accepts(*row), [index] { return index; });
       ++index;
     });
   }
-  View.Assign(std::move(view));
-  if (View.empty()) {
+  FView.Assign(std::move(view));
+  if (FView.empty()) {
     SetPosition(-1, true, true);
     return;
   }
   int current = keepIndex >= 0 ? keepIndex : hintIndex;
   if (current < 0)
-    current = static_cast<int>(View.size()) - 1;
+    current = static_cast<int>(FView.size()) - 1;
   SetPosition(current, false, false);
 }
 
 TMemTable::TRow *TMemTable::CurrentRow() const {
-  return Current >= 0 && Current < static_cast<int>(View.size())
-             ? View.Row(static_cast<std::size_t>(Current))
+  return FCurrent >= 0 && FCurrent < static_cast<int>(FView.size())
+             ? FView.Row(static_cast<std::size_t>(FCurrent))
              : nullptr;
 }
 
 void TMemTable::SetPosition(int viewIndex, bool bof, bool eof) {
-  Current = View.empty() ? -1 : viewIndex;
-  BofFlag = View.empty() || bof;
-  EofFlag = View.empty() || eof;
+  FCurrent = FView.empty() ? -1 : viewIndex;
+  FBofFlag = FView.empty() || bof;
+  FEofFlag = FView.empty() || eof;
 }
 
 bool TMemTable::Bof() const {
-  return !Active() || BofFlag;
+  return !Active() || FBofFlag;
 }
 
 bool TMemTable::Eof() const {
-  return !Active() || EofFlag;
+  return !Active() || FEofFlag;
 }
 
 bool TMemTable::IsEmpty() const {
-  return View.empty();
+  return FView.empty();
 }
 
 int TMemTable::RecordCount() const {
-  int count = static_cast<int>(View.size());
-  return PendingRow != nullptr ? count - 1 : count;
+  int count = static_cast<int>(FView.size());
+  return FPendingRow != nullptr ? count - 1 : count;
 }
 
 int TMemTable::RecNo() const {
-  return Current;
+  return FCurrent;
 }
 
 int TMemTable::ViewCount() const {
-  return static_cast<int>(View.size());
+  return static_cast<int>(FView.size());
 }
 
 void TMemTable::First() {
@@ -153,7 +153,7 @@ void TMemTable::First() {
 void TMemTable::Last() {
   CheckActive();
   CheckBrowseMode();
-  SetPosition(static_cast<int>(View.size()) - 1, false, true);
+  SetPosition(static_cast<int>(FView.size()) - 1, false, true);
   Notify(TMemChange::Scroll);
   SyncDetails();
 }
@@ -161,12 +161,12 @@ void TMemTable::Last() {
 void TMemTable::Next() {
   CheckActive();
   CheckBrowseMode();
-  if (View.empty() || EofFlag)
+  if (FView.empty() || FEofFlag)
     return;
-  if (Current + 1 < static_cast<int>(View.size()))
-    SetPosition(Current + 1, false, false);
+  if (FCurrent + 1 < static_cast<int>(FView.size()))
+    SetPosition(FCurrent + 1, false, false);
   else
-    SetPosition(Current, false, true);
+    SetPosition(FCurrent, false, true);
   Notify(TMemChange::Scroll);
   SyncDetails();
 }
@@ -174,12 +174,12 @@ void TMemTable::Next() {
 void TMemTable::Prior() {
   CheckActive();
   CheckBrowseMode();
-  if (View.empty() || BofFlag)
+  if (FView.empty() || FBofFlag)
     return;
-  if (Current > 0)
-    SetPosition(Current - 1, false, false);
+  if (FCurrent > 0)
+    SetPosition(FCurrent - 1, false, false);
   else
-    SetPosition(Current, true, false);
+    SetPosition(FCurrent, true, false);
   Notify(TMemChange::Scroll);
   SyncDetails();
 }
@@ -187,7 +187,7 @@ void TMemTable::Prior() {
 void TMemTable::MoveTo(int viewIndex) {
   CheckActive();
   CheckBrowseMode();
-  if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
+  if (viewIndex < 0 || viewIndex >= static_cast<int>(FView.size()))
     Fail("Row " + std::to_string(viewIndex) + " is outside the view");
   SetPosition(viewIndex, false, false);
   Notify(TMemChange::Scroll);
@@ -195,11 +195,11 @@ void TMemTable::MoveTo(int viewIndex) {
 }
 
 TMemValue TMemTable::ValueAt(int viewIndex, int fieldIndex) const {
-  if (viewIndex < 0 || viewIndex >= static_cast<int>(View.size()))
+  if (viewIndex < 0 || viewIndex >= static_cast<int>(FView.size()))
     Fail("Row " + std::to_string(viewIndex) + " is outside the view");
-  TRow *row = View.Row(static_cast<std::size_t>(viewIndex));
+  TRow *row = FView.Row(static_cast<std::size_t>(viewIndex));
   const auto field = static_cast<std::size_t>(Fields(fieldIndex).Index());
-  return row == EditRow ? Buffer[field] : StoredValue(*row, field);
+  return row == FEditRow ? FBuffer[field] : StoredValue(*row, field);
 }
 
 bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
@@ -212,8 +212,8 @@ bool TMemTable::Locate(const std::string &fieldName, const TMemValue &value) {
       return false;
   const TMemValue wanted = Converted(field, value);
   const auto index = static_cast<std::size_t>(field.Index());
-  for (std::size_t i = 0; i < View.size(); ++i) {
-    if (StoredValue(*View.Row(i), index) == wanted) {
+  for (std::size_t i = 0; i < FView.size(); ++i) {
+    if (StoredValue(*FView.Row(i), index) == wanted) {
       SetPosition(static_cast<int>(i), false, false);
       Notify(TMemChange::Scroll);
       SyncDetails();
@@ -233,11 +233,11 @@ void TMemTable::Refresh() {
 }
 
 void TMemTable::SetFiltered(bool on) {
-  if (on == FilterOn)
+  if (on == FIlterOn)
     return;
   if (Active())
     CheckBrowseMode();
-  FilterOn = on;
+  FIlterOn = on;
   if (Active())
     Refresh();
 }
@@ -250,53 +250,53 @@ void TMemTable::SetMasterLink(TMemTable &master, const std::string &masterField,
   const int detailIndex = FieldByName(detailField).Index();
   ClearMasterLink();
   DropKeyIndex();
-  MasterTable = &master;
-  MasterFieldIndex = masterIndex;
-  DetailFieldIndex = detailIndex;
-  master.Details.push_back(this);
+  FMasterTable = &master;
+  FMasterFieldIndex = masterIndex;
+  FDetailFieldIndex = detailIndex;
+  master.FDetails.push_back(this);
   FollowMaster(true);
 }
 
 void TMemTable::ClearMasterLink() {
-  if (MasterTable == nullptr)
+  if (FMasterTable == nullptr)
     return;
-  auto &siblings = MasterTable->Details;
+  auto &siblings = FMasterTable->FDetails;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  MasterTable = nullptr;
+  FMasterTable = nullptr;
   DropKeyIndex();
-  ViewStale = true;
+  FViewStale = true;
   if (Active())
     Refresh();
 }
 
 std::optional<TMemValue> TMemTable::MasterKey() const {
-  if (MasterTable == nullptr || !MasterTable->Active() || MasterTable->CurrentRow() == nullptr)
+  if (FMasterTable == nullptr || !FMasterTable->Active() || FMasterTable->CurrentRow() == nullptr)
     return std::nullopt;
   // The master's current record, also while its handlers read or store another row.
-  const TMemTable &master = *MasterTable;
+  const TMemTable &master = *FMasterTable;
   TRow *current = master.CurrentRow();
-  const auto field = static_cast<std::size_t>(MasterFieldIndex);
+  const auto field = static_cast<std::size_t>(FMasterFieldIndex);
   const TMemValue &value =
-      master.EditRow == current ? master.Buffer[field] : master.StoredValue(*current, field);
+      master.FEditRow == current ? master.FBuffer[field] : master.StoredValue(*current, field);
   try {
-    return Converted(Fields(DetailFieldIndex), value);
+    return Converted(Fields(FDetailFieldIndex), value);
   } catch (const EMemTableError &) {
     return std::nullopt; // a master value this field cannot hold matches no row
   }
 }
 
 void TMemTable::FollowMaster(bool always) {
-  if (MasterTable == nullptr || !Active())
+  if (FMasterTable == nullptr || !Active())
     return;
-  const TRow *masterRow = MasterTable->Active() ? MasterTable->CurrentRow() : nullptr;
+  const TRow *masterRow = FMasterTable->Active() ? FMasterTable->CurrentRow() : nullptr;
   const std::optional<TMemValue> key = MasterKey();
   const TRowId rowId = masterRow != nullptr ? masterRow->Id : 0;
-  if (!always && key.has_value() == MasterSeen && rowId == MasterSeenRow &&
-      key.value_or(TMemValue{}) == MasterSeenValue)
+  if (!always && key.has_value() == FMasterSeen && rowId == FMasterSeenRow &&
+      key.value_or(TMemValue{}) == FMasterSeenValue)
     return;
   // Until the view is selected for the new key (storing a pending change can fail
   // first), every change of this table selects it in full.
-  ViewStale = true;
+  FViewStale = true;
   CheckBrowseMode();
   RebuildView(nullptr, 0);
   SetPosition(0, true, false);
@@ -306,7 +306,7 @@ void TMemTable::FollowMaster(bool always) {
 }
 
 void TMemTable::SyncDetails() {
-  const std::vector<TMemTable *> details = Details;
+  const std::vector<TMemTable *> details = FDetails;
   for (TMemTable *detail : details)
     detail->FollowMaster();
 }
@@ -316,9 +316,9 @@ void TMemTable::SortOn(const std::string &fieldName) {
   CheckBrowseMode();
   const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
   const TRow *keep = CurrentRow();
-  for (std::size_t i = 0; i < Rows.size(); ++i)
-    StoredValue(*Rows.Row(i), index);
-  std::vector<std::unique_ptr<TRow>> rows = Rows.Release();
+  for (std::size_t i = 0; i < FRows.size(); ++i)
+    StoredValue(*FRows.Row(i), index);
+  std::vector<std::unique_ptr<TRow>> rows = FRows.Release();
   std::stable_sort(rows.begin(), rows.end(),
                    [index](const std::unique_ptr<TRow> &a, const std::unique_ptr<TRow> &b) {
                      return ValueLess(a->Values[index], b->Values[index]);

@@ -209,12 +209,12 @@ void TQuerysDM::ShowAllUsedFields() {
 }
 
 void TQuerysDM::ShowMessage(const std::string &text) const {
-  if (MessengerRef != nullptr)
-    MessengerRef->ShowMessage(text);
+  if (FMessengerRef != nullptr)
+    FMessengerRef->ShowMessage(text);
 }
 
 bool TQuerysDM::AskYesNo(const std::string &text) const {
-  return MessengerRef != nullptr && MessengerRef->AskYesNo(text);
+  return FMessengerRef != nullptr && FMessengerRef->AskYesNo(text);
 }
 
 // --- Handlers ---
@@ -247,12 +247,12 @@ bool TQuerysDM::VirtualUsedFieldsFilterRecord(TMemTable &dataSet) {
 
 void TQuerysDM::VirtualJoinsBeforeDelete(TMemTable &dataSet) {
   RemoveAll(VirtualJoinFields, F::JoinName, dataSet.FieldByName(F::JoinName).AsString());
-  if (DiagramRef == nullptr)
+  if (FDiagramRef == nullptr)
     return;
   // The join goes even when its edge cannot be removed or the diagram not redrawn.
   try {
-    DiagramRef->DeleteObjectById(dataSet.FieldByName(F::AssocEdge).AsInteger());
-    DiagramRef->Redraw();
+    FDiagramRef->DeleteObjectById(dataSet.FieldByName(F::AssocEdge).AsInteger());
+    FDiagramRef->Redraw();
   } catch (...) {
   }
 }
@@ -300,6 +300,6 @@ void TQuerysDM::VirtualUsedFieldsBeforePost(TMemTable &dataSet) {
 }
 
 void TQuerysDM::VirtualTablesAfterDelete(TMemTable &dataSet) {
-  if (DiagramRef != nullptr)
-    DiagramRef->Redraw();
+  if (FDiagramRef != nullptr)
+    FDiagramRef->Redraw();
 }

@@ -337,10 +337,10 @@ public:
   void LoadState(TQuerysDiagram &diagram, const TQuerysState &state);
 
   // --- The window behind the model ---
-  void SetMessenger(TQuerysMessenger *messenger) { MessengerRef = messenger; }
-  TQuerysMessenger *Messenger() const { return MessengerRef; }
-  void SetDiagram(TQuerysDiagram *diagram) { DiagramRef = diagram; }
-  TQuerysDiagram *Diagram() const { return DiagramRef; }
+  void SetMessenger(TQuerysMessenger *messenger) { FMessengerRef = messenger; }
+  TQuerysMessenger *Messenger() const { return FMessengerRef; }
+  void SetDiagram(TQuerysDiagram *diagram) { FDiagramRef = diagram; }
+  TQuerysDiagram *Diagram() const { return FDiagramRef; }
   // Shown through the messenger; nothing happens without one.
   void ShowMessage(const std::string &text) const;
   // Asked through the messenger; No without one.
@@ -369,6 +369,6 @@ private:
   void VirtualTablesBeforeDelete(TMemTable &dataSet);
   void VirtualTablesAfterDelete(TMemTable &dataSet);
 
-  TQuerysMessenger *MessengerRef = nullptr;
-  TQuerysDiagram *DiagramRef = nullptr;
+  TQuerysMessenger *FMessengerRef = nullptr;
+  TQuerysDiagram *FDiagramRef = nullptr;
 };

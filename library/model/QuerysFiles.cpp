@@ -236,7 +236,7 @@ void RecoverFailedSave(TQuerysDM &model) {
 } // namespace
 
 void TQuerysDM::SaveQuery(const std::string &baseName) {
-  TQuerysDiagram &diagram = DesignDiagram(DiagramRef);
+  TQuerysDiagram &diagram = DesignDiagram(FDiagramRef);
   CheckBaseName(baseName);
   // An edit not yet stored belongs to the design; a row that cannot be stored refuses
   // the save before any file is written.
@@ -281,7 +281,7 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
 }
 
 void TQuerysDM::LoadQuery(const std::string &baseName) {
-  TQuerysDiagram &diagram = DesignDiagram(DiagramRef);
+  TQuerysDiagram &diagram = DesignDiagram(FDiagramRef);
   CheckBaseName(baseName);
   TDesignPlan plan;
   try {

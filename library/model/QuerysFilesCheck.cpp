@@ -34,12 +34,12 @@ bool IsDelimited(const std::string &name) {
 // Reads the rows of one table file and words the errors about them.
 class TRowReader {
 public:
-  TRowReader(const TReadTable &table) : Table(table) {}
+  TRowReader(const TReadTable &table) : FTable(table) {}
 
-  int Count() const { return Table.Rows == nullptr ? 0 : Table.Rows->ViewCount(); }
+  int Count() const { return FTable.Rows == nullptr ? 0 : FTable.Rows->ViewCount(); }
 
   TMemValue Value(int row, const char *field) const {
-    return Table.Rows->ValueAt(row, Table.Rows->FieldByName(field).Index());
+    return FTable.Rows->ValueAt(row, FTable.Rows->FieldByName(field).Index());
   }
   std::optional<std::string> Text(int row, const char *field) const {
     const TMemValue value = Value(row, field);
@@ -55,7 +55,7 @@ public:
   }
 
   [[noreturn]] void Refuse(int row, const std::string &what) const {
-    throw EQueryDesignError("Table file \"" + Table.FileName + "\", row " +
+    throw EQueryDesignError("Table file \"" + FTable.FileName + "\", row " +
                             std::to_string(row + 1) + ": " + what);
   }
 
@@ -85,7 +85,7 @@ public:
   }
 
 private:
-  const TReadTable &Table;
+  const TReadTable &FTable;
 };
 
 } // namespace

@@ -95,7 +95,7 @@ void TQuerysDM::RemoveRelation() {
 
 void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
   const std::int32_t vertexId = dataSet.FieldByName(F::TableVertexN).AsInteger();
-  if (DiagramRef == nullptr || !DiagramRef->HasObject(vertexId))
+  if (FDiagramRef == nullptr || !FDiagramRef->HasObject(vertexId))
     return;
   const std::string alias = dataSet.FieldByName(F::TableAlias).AsString();
   const std::string relation = dataSet.FieldByName(F::TableName).AsString();
@@ -123,7 +123,7 @@ void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
     DeleteAllStored(VirtualUsedFields, F::BaseField, ColumnText(alias, field));
     RemoveAvailableColumn(entry);
   }
-  DiagramRef->DeleteObjectById(vertexId);
+  FDiagramRef->DeleteObjectById(vertexId);
 }
 
 bool TQuerysDM::RemoveRelationOfVertex(std::int32_t vertexId) {

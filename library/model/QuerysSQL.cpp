@@ -201,40 +201,40 @@ public:
     const int nameField = tables.FieldByName("TableName").Index();
     const int aliasField = tables.FieldByName("TableAlias").Index();
     const int count = tables.ViewCount();
-    Names.reserve(static_cast<std::size_t>(count));
-    Aliases.reserve(static_cast<std::size_t>(count));
-    WrittenNames.reserve(static_cast<std::size_t>(count));
+    FNames.reserve(static_cast<std::size_t>(count));
+    FAliases.reserve(static_cast<std::size_t>(count));
+    FWrittenNames.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
-      Names.push_back(TextOf(tables.ValueAt(row, nameField)));
-      Aliases.push_back(TextOf(tables.ValueAt(row, aliasField)));
-      WrittenNames.push_back(SqlName(Names.back(), dialect));
+      FNames.push_back(TextOf(tables.ValueAt(row, nameField)));
+      FAliases.push_back(TextOf(tables.ValueAt(row, aliasField)));
+      FWrittenNames.push_back(SqlName(FNames.back(), dialect));
     }
     // The keys view the texts above, which stay where they are from here on.
-    RowByAlias.reserve(static_cast<std::size_t>(count));
-    RowByName.reserve(static_cast<std::size_t>(count));
+    FRowByAlias.reserve(static_cast<std::size_t>(count));
+    FRowByName.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
       if (!Alias(row).empty())
-        RowByAlias.try_emplace(Alias(row), row);
-      RowByName.try_emplace(Name(row), row);
+        FRowByAlias.try_emplace(Alias(row), row);
+      FRowByName.try_emplace(Name(row), row);
     }
   }
 
-  int Count() const { return static_cast<int>(Names.size()); }
-  const std::string &Name(int row) const { return Names[static_cast<std::size_t>(row)]; }
-  const std::string &Alias(int row) const { return Aliases[static_cast<std::size_t>(row)]; }
+  int Count() const { return static_cast<int>(FNames.size()); }
+  const std::string &Name(int row) const { return FNames[static_cast<std::size_t>(row)]; }
+  const std::string &Alias(int row) const { return FAliases[static_cast<std::size_t>(row)]; }
   // The relation's name as the statement writes it.
   const std::string &WrittenName(int row) const {
-    return WrittenNames[static_cast<std::size_t>(row)];
+    return FWrittenNames[static_cast<std::size_t>(row)];
   }
 
   TRelation Find(const std::string &tab) const {
-    if (auto found = RowByAlias.find(tab); found != RowByAlias.end()) {
+    if (auto found = FRowByAlias.find(tab); found != FRowByAlias.end()) {
       const int row = found->second;
       const std::string &written = WrittenName(row);
       return {row,  &Name(row), &Alias(row),
               true, &written,   Alias(row) == Name(row) ? &written : &Alias(row)};
     }
-    if (auto found = RowByName.find(tab); found != RowByName.end()) {
+    if (auto found = FRowByName.find(tab); found != FRowByName.end()) {
       const int row = found->second;
       return {row, &Name(row), &Name(row), false, &WrittenName(row), &WrittenName(row)};
     }
@@ -259,11 +259,11 @@ public:
   const int Dialect;
 
 private:
-  std::vector<std::string> Names;
-  std::vector<std::string> Aliases;
-  std::vector<std::string> WrittenNames;
-  std::unordered_map<std::string_view, int> RowByAlias;
-  std::unordered_map<std::string_view, int> RowByName;
+  std::vector<std::string> FNames;
+  std::vector<std::string> FAliases;
+  std::vector<std::string> FWrittenNames;
+  std::unordered_map<std::string_view, int> FRowByAlias;
+  std::unordered_map<std::string_view, int> FRowByName;
 };
 
 // Appends the conditions of a join as WHERE writes them, with the join's tables as
@@ -306,9 +306,9 @@ struct TFromPart {
 class TFromLayout {
 public:
   TFromLayout(const TRelationIndex &relations, const std::vector<TJoinRow> &joins)
-      : Relations(relations), Joins(joins),
-        ItemOf(static_cast<std::size_t>(relations.Count()), -1),
-        PartOf(static_cast<std::size_t>(relations.Count()), -1), Qualifiers(joins.size()) {
+      : FRelations(relations), FJoins(joins),
+        FItemOf(static_cast<std::size_t>(relations.Count()), -1),
+        FPartOf(static_cast<std::size_t>(relations.Count()), -1), FQualifiers(joins.size()) {
     for (std::size_t i = 0; i < joins.size(); ++i)
       Place(joins[i], i);
   }
@@ -316,17 +316,17 @@ public:
   // Makes every relation that no join placed an item of its own, written as the table
   // list writes it.
   void AddUnjoined() {
-    for (int row = 0; row < Relations.Count(); ++row)
+    for (int row = 0; row < FRelations.Count(); ++row)
       if (!Placed(row))
-        NewItem(Relations.Unjoined(row));
+        NewItem(FRelations.Unjoined(row));
   }
 
-  bool Placed(int row) const { return row >= 0 && ItemOf[static_cast<std::size_t>(row)] >= 0; }
+  bool Placed(int row) const { return row >= 0 && FItemOf[static_cast<std::size_t>(row)] >= 0; }
 
   // Appends the FROM items in their order, each preceded by "," unless the text ends at
   // bare, where the FROM clause has nothing yet.
   void AppendItems(std::string &out, std::size_t bare) const {
-    for (const std::vector<TFromPart> &item : Items) {
+    for (const std::vector<TFromPart> &item : FItems) {
       if (item.empty())
         continue;
       if (out.size() != bare)
@@ -356,8 +356,8 @@ private:
   }
 
   void AppendConditions(std::string &out, std::size_t join) const {
-    const TQualifiers &q = Qualifiers[join];
-    AppendOnConditions(out, Joins[join], *q.First, *q.Second, Relations.Dialect);
+    const TQualifiers &q = FQualifiers[join];
+    AppendOnConditions(out, FJoins[join], *q.First, *q.Second, FRelations.Dialect);
   }
 
   void AppendPart(std::string &out, const TFromPart &part) const {
@@ -392,14 +392,14 @@ private:
   }
 
   int NewItem(const TRelation &head) {
-    Items.push_back({TFromPart{TFromPart::TKind::Head, head, 0, 0, {}}});
-    const int item = static_cast<int>(Items.size()) - 1;
+    FItems.push_back({TFromPart{TFromPart::TKind::Head, head, 0, 0, {}}});
+    const int item = static_cast<int>(FItems.size()) - 1;
     Mark(head.Row, item, 0);
     return item;
   }
 
   void Append(int item, TFromPart part) {
-    std::vector<TFromPart> &parts = Items[static_cast<std::size_t>(item)];
+    std::vector<TFromPart> &parts = FItems[static_cast<std::size_t>(item)];
     Mark(part.Table.Row, item, static_cast<int>(parts.size()));
     parts.push_back(std::move(part));
   }
@@ -407,13 +407,13 @@ private:
   void Mark(int row, int item, int part) {
     if (row < 0)
       return;
-    ItemOf[static_cast<std::size_t>(row)] = item;
-    PartOf[static_cast<std::size_t>(row)] = part;
+    FItemOf[static_cast<std::size_t>(row)] = item;
+    FPartOf[static_cast<std::size_t>(row)] = part;
   }
 
   int LastItem() {
-    for (auto i = static_cast<int>(Items.size()) - 1; i >= 0; --i)
-      if (!Items[static_cast<std::size_t>(i)].empty())
+    for (auto i = static_cast<int>(FItems.size()) - 1; i >= 0; --i)
+      if (!FItems[static_cast<std::size_t>(i)].empty())
         return i;
     return NewItem({});
   }
@@ -423,11 +423,11 @@ private:
   }
 
   void Place(const TJoinRow &join, std::size_t index) {
-    const TRelation t1 = Relations.Find(join.Tab1);
-    const TRelation t2 = Relations.Find(join.Tab2);
+    const TRelation t1 = FRelations.Find(join.Tab1);
+    const TRelation t2 = FRelations.Find(join.Tab2);
     // A missing second relation is stood in for by the first one.
-    Qualifiers[index] = {t1.WrittenQualifier, t2.Row >= 0 ? t2.WrittenQualifier
-                                                          : t1.WrittenQualifier};
+    FQualifiers[index] = {t1.WrittenQualifier,
+                          t2.Row >= 0 ? t2.WrittenQualifier : t1.WrittenQualifier};
     if (t1.Row < 0 || t2.Row < 0) {
       PlaceUnresolved(join, index, t1, t2);
       return;
@@ -435,12 +435,12 @@ private:
     const bool placed1 = Placed(t1.Row);
     const bool placed2 = Placed(t2.Row);
     if (!placed2 && t1.Row != t2.Row) {
-      const int item = placed1 ? ItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
+      const int item = placed1 ? FItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
       Append(item, JoinPart(t2, join.JoinType, index));
       return;
     }
     if (!placed1 && t1.Row != t2.Row) {
-      const int item = ItemOf[static_cast<std::size_t>(t2.Row)];
+      const int item = FItemOf[static_cast<std::size_t>(t2.Row)];
       Append(item, JoinPart(t1, MirroredJoinType(join.JoinType), index));
       return;
     }
@@ -455,12 +455,12 @@ private:
       WhereJoins.push_back(index);
       return;
     }
-    const int item1 = ItemOf[static_cast<std::size_t>(row1)];
-    const int item2 = ItemOf[static_cast<std::size_t>(row2)];
+    const int item1 = FItemOf[static_cast<std::size_t>(row1)];
+    const int item2 = FItemOf[static_cast<std::size_t>(row2)];
     if (item1 == item2) {
-      const int later =
-          std::max(PartOf[static_cast<std::size_t>(row1)], PartOf[static_cast<std::size_t>(row2)]);
-      TFromPart &part = Items[static_cast<std::size_t>(item1)][static_cast<std::size_t>(later)];
+      const int later = std::max(FPartOf[static_cast<std::size_t>(row1)],
+                                 FPartOf[static_cast<std::size_t>(row2)]);
+      TFromPart &part = FItems[static_cast<std::size_t>(item1)][static_cast<std::size_t>(later)];
       if (part.Kind == TFromPart::TKind::Head)
         WhereJoins.push_back(index);
       else
@@ -471,9 +471,9 @@ private:
     const int earlyItem = firstIsLater ? item2 : item1;
     const int lateItem = firstIsLater ? item1 : item2;
     const int lateRow = firstIsLater ? row1 : row2;
-    std::vector<TFromPart> moved = std::move(Items[static_cast<std::size_t>(lateItem)]);
-    Items[static_cast<std::size_t>(lateItem)].clear();
-    const int latePart = PartOf[static_cast<std::size_t>(lateRow)];
+    std::vector<TFromPart> moved = std::move(FItems[static_cast<std::size_t>(lateItem)]);
+    FItems[static_cast<std::size_t>(lateItem)].clear();
+    const int latePart = FPartOf[static_cast<std::size_t>(lateRow)];
     if (latePart == 0) {
       moved[0].Kind = TFromPart::TKind::Join;
       moved[0].JoinType = firstIsLater ? MirroredJoinType(join.JoinType) : join.JoinType;
@@ -495,7 +495,7 @@ private:
                        TRelation t2) {
     int item = -1;
     if (t1.Row >= 0)
-      item = Placed(t1.Row) ? ItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
+      item = Placed(t1.Row) ? FItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
     if (t2.Row < 0) {
       t2.Name = t1.Name;
       t2.Alias = t1.Alias;
@@ -509,12 +509,12 @@ private:
     Append(item >= 0 ? item : LastItem(), JoinPart(t2, join.JoinType, index));
   }
 
-  const TRelationIndex &Relations;
-  const std::vector<TJoinRow> &Joins;
-  std::vector<std::vector<TFromPart>> Items; // an item moved into another stays empty
-  std::vector<int> ItemOf;                   // per relation row; -1 while not placed
-  std::vector<int> PartOf;                   // per relation row: place within its item
-  std::vector<TQualifiers> Qualifiers;       // per join: what its ON part qualifies with
+  const TRelationIndex &FRelations;
+  const std::vector<TJoinRow> &FJoins;
+  std::vector<std::vector<TFromPart>> FItems; // an item moved into another stays empty
+  std::vector<int> FItemOf;                   // per relation row; -1 while not placed
+  std::vector<int> FPartOf;                   // per relation row: place within its item
+  std::vector<TQualifiers> FQualifiers;       // per join: what its ON part qualifies with
 };
 
 // What one generation reads once and its clauses share: the relations, the joins that

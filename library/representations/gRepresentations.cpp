@@ -10,7 +10,7 @@
 namespace {
 
 TDCListDataItem *FieldsItem(const TDCVertex &Vertex) {
-  return Vertex.Style().FindListItem(kFieldsItem);
+  return Vertex.Style().FindListItem(FieldsItemName);
 }
 
 } // namespace
@@ -19,7 +19,7 @@ TDCListDataItem *FieldsItem(const TDCVertex &Vertex) {
 // Classes
 
 TTableVertex::TTableVertex(TDCPoint P, const TDCStyleLibrary *Library)
-    : TDCVertex(P, kTableStyle, Library) {}
+    : TDCVertex(P, TableStyle, Library) {}
 
 const TDCObjectClass &TTableVertex::StaticClass() {
   static const TDCObjectClass cls = DCMakeClass<TTableVertex, TDCVertex>("TTableVertex");
@@ -27,7 +27,7 @@ const TDCObjectClass &TTableVertex::StaticClass() {
 }
 
 TDMTableVertex::TDMTableVertex(TDCPoint P, const TDCStyleLibrary *Library)
-    : TDCVertex(P, kDMTableStyle, Library) {}
+    : TDCVertex(P, DMTableStyle, Library) {}
 
 const TDCObjectClass &TDMTableVertex::StaticClass() {
   static const TDCObjectClass cls = DCMakeClass<TDMTableVertex, TDCVertex>("TDMTableVertex");
@@ -36,7 +36,7 @@ const TDCObjectClass &TDMTableVertex::StaticClass() {
 
 TJoinEdge::TJoinEdge(TDCCustomVertex *Source, TDCCustomVertex *Target, TDCPoint StartP,
                      TDCPoint EndP, const TDCStyleLibrary *Library)
-    : TDCEdge(Source, Target, StartP, EndP, kJoinStyle, Library) {}
+    : TDCEdge(Source, Target, StartP, EndP, JoinStyle, Library) {}
 
 const TDCObjectClass &TJoinEdge::StaticClass() {
   static const TDCObjectClass cls = DCMakeClass<TJoinEdge, TDCEdge>("TJoinEdge");
@@ -74,14 +74,14 @@ void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &Relatio
   const TMemField &field = RelationFields.FieldByName("RDB$FIELD_NAME");
   const TMemField &nullFlag = RelationFields.FieldByName("RDB$NULL_FLAG");
   for (RelationFields.First(); !RelationFields.Eof(); RelationFields.Next()) {
-    const int code = nullFlag.AsInteger() != 0 ? kNotNullImage : -1;
+    const int code = nullFlag.AsInteger() != 0 ? NotNullImage : -1;
     item->Lines.Add(field.AsString() + "=" + std::to_string(code));
   }
 }
 
 const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &Item,
                                 std::size_t Line, const TRelationsDM &Catalog) {
-  if (&Vertex.ClassType() != &TTableVertex::StaticClass() || Item.Name != kFieldsItem ||
+  if (&Vertex.ClassType() != &TTableVertex::StaticClass() || Item.Name != FieldsItemName ||
       Line >= Item.Lines.Lines.size())
     return nullptr;
   return Catalog.Keys.IsPrimaryKeyField(Item.Title, TDCDataList::NameOf(Item.Lines[Line]))

@@ -29,7 +29,7 @@ std::unique_ptr<TDCVertexStyle> MakeVertexStyle(const TVertexLook &Look) {
   style->InnerBottom = RelCoord(-Look.Inner, orFar);
 
   auto shape = std::make_unique<TDCDrawItem>();
-  shape->Name = kTabShapeItem;
+  shape->Name = TabShapeItem;
   shape->Left = RelCoord(-Look.ShapeReach, orNear);
   shape->Top = RelCoord(-Look.ShapeReach, orNear);
   shape->Right = RelCoord(Look.ShapeReach, orFar);
@@ -41,7 +41,7 @@ std::unique_ptr<TDCVertexStyle> MakeVertexStyle(const TVertexLook &Look) {
   style->DrawItems.push_back(std::move(shape));
 
   auto fields = std::make_unique<TDCListDataItem>();
-  fields->Name = kFieldsItem;
+  fields->Name = FieldsItemName;
   fields->Title = "Tabellenname";
   fields->TitleAlign = haCenter;
   fields->LineIndex = -1;
@@ -134,12 +134,12 @@ const TDCPicture &KeyFieldIcon() {
 
 std::unique_ptr<TDCStyleLibrary> MakeBuilderStyleLibrary() {
   auto library = std::make_unique<TDCStyleLibrary>();
-  library->Name = kBuilderLibComponent;
-  library->LibName = kBuilderLibName;
+  library->Name = BuilderLibComponent;
+  library->LibName = BuilderLibName;
   // Appended directly: the library's events are unset and not handed to the styles.
-  library->VertexStyles.push_back(MakeVertexStyle({kTableStyle, 6, 3, clBlue, clWhite, clAqua}));
-  library->VertexStyles.push_back(MakeVertexStyle({kDMTableStyle, 0, 4, clRed, clRed, clLime}));
-  library->EdgeStyles.push_back(MakeEdgeStyle(kReferenceStyle));
-  library->EdgeStyles.push_back(MakeEdgeStyle(kJoinStyle));
+  library->VertexStyles.push_back(MakeVertexStyle({TableStyle, 6, 3, clBlue, clWhite, clAqua}));
+  library->VertexStyles.push_back(MakeVertexStyle({DMTableStyle, 0, 4, clRed, clRed, clLime}));
+  library->EdgeStyles.push_back(MakeEdgeStyle(ReferenceStyle));
+  library->EdgeStyles.push_back(MakeEdgeStyle(JoinStyle));
   return library;
 }

@@ -9,22 +9,22 @@
 
 #include <memory>
 
-inline constexpr const char *kBuilderLibName = "TabellenTemplate";
+inline constexpr const char *BuilderLibName = "TabellenTemplate";
 // The component name written into diagram graph sections.
-inline constexpr const char *kBuilderLibComponent = "StyleLibrary";
-inline constexpr const char *kTableStyle = "Tabelle";
-inline constexpr const char *kDMTableStyle = "DMTabelle";
-inline constexpr const char *kReferenceStyle = "Reference";
-inline constexpr const char *kJoinStyle = "Join";
+inline constexpr const char *BuilderLibComponent = "StyleLibrary";
+inline constexpr const char *TableStyle = "Tabelle";
+inline constexpr const char *DMTableStyle = "DMTabelle";
+inline constexpr const char *ReferenceStyle = "Reference";
+inline constexpr const char *JoinStyle = "Join";
 // The colour of the builder's diagram canvas, also behind exported pictures of a design.
-inline constexpr TDCColor kBuilderCanvasColor = clBtnShadow;
+inline constexpr TDCColor BuilderCanvasColor = clBtnShadow;
 // Item names inside the vertex styles.
-inline constexpr const char *kTabShapeItem = "TabShape";
-inline constexpr const char *kFieldsItem = "Felder";
+inline constexpr const char *TabShapeItem = "TabShape";
+inline constexpr const char *FieldsItemName = "Felder";
 
 // Icons of a field line: the line's value is the icon index. Index 1 marks a NOT NULL
 // field; index 0 is blank.
-inline constexpr int kNotNullImage = 1;
+inline constexpr int NotNullImage = 1;
 
 // A new library with the four styles. Needs no QApplication, to make or to destroy: the
 // library holds plain values only.

@@ -20,22 +20,22 @@ namespace {
 class TApplicationEnvironment : public testing::Environment {
 public:
   void SetUp() override {
-    Settings = std::make_unique<zepltest::TempDir>();
+    FSettings = std::make_unique<zepltest::TempDir>();
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-      QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(Settings->Path()));
-    Application = std::make_unique<QApplication>(Argc, Argv);
+      QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(FSettings->Path()));
+    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
   }
   void TearDown() override {
-    Application.reset();
-    Settings.reset();
+    FApplication.reset();
+    FSettings.reset();
   }
 
 private:
-  int Argc = 1;
-  char Name[13] = "test_builder";
-  char *Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> Application;
-  std::unique_ptr<zepltest::TempDir> Settings;
+  int FArgc = 1;
+  char FName[13] = "test_builder";
+  char *FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApplication;
+  std::unique_ptr<zepltest::TempDir> FSettings;
 };
 
 [[maybe_unused]] testing::Environment *const Registered =
@@ -58,23 +58,23 @@ TDCStyleLibrary &Styles() {
 BuilderFixture::BuilderFixture(bool withCatalog) {
   App();
   if (withCatalog) {
-    Relations.ApplyDatabaseName(SampleDatabase());
-    Relations.ApplyUserName(zepltest::TestUser());
-    Relations.ApplyPassword(zepltest::TestPassword());
-    Relations.OpenCatalog();
+    FRelations.ApplyDatabaseName(SampleDatabase());
+    FRelations.ApplyUserName(zepltest::TestUser());
+    FRelations.ApplyPassword(zepltest::TestPassword());
+    FRelations.OpenCatalog();
   }
-  Window = NewWindow();
+  FWindow = NewWindow();
 }
 
 BuilderFixture::~BuilderFixture() {
-  Window.reset();
-  Relations.CloseCatalog();
+  FWindow.reset();
+  FRelations.CloseCatalog();
 }
 
 std::unique_ptr<TZEPBuilderFrm> BuilderFixture::NewWindow() {
-  Querys.CloseTables();
-  Querys.OpenTables();
-  auto window = std::make_unique<TZEPBuilderFrm>(Querys, Relations, Styles(), Script);
+  FQuerys.CloseTables();
+  FQuerys.OpenTables();
+  auto window = std::make_unique<TZEPBuilderFrm>(FQuerys, FRelations, Styles(), FScript);
   window->MakeCurrent();
   return window;
 }

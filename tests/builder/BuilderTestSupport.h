@@ -45,16 +45,16 @@ protected:
   // A new window on an empty model, as a new run starts; made current.
   std::unique_ptr<TZEPBuilderFrm> NewWindow();
 
-  template <class T> T *Find(const char *name) const { return Control<T>(*Window, name); }
+  template <class T> T *Find(const char *name) const { return Control<T>(*FWindow, name); }
   // The window's diagram.
   TDCDiagramBox &Box() const { return *Find<TDCDiagramBox>("DiagramBox"); }
   // Shows the page of SqlPageControl named name.
   void ShowPage(const char *name);
 
-  TScriptedMessenger Script;
-  TQuerysDM Querys;
-  TRelationsDM Relations;
-  std::unique_ptr<TZEPBuilderFrm> Window;
+  TScriptedMessenger FScript;
+  TQuerysDM FQuerys;
+  TRelationsDM FRelations;
+  std::unique_ptr<TZEPBuilderFrm> FWindow;
 };
 
 } // namespace buildertest

@@ -62,7 +62,7 @@ TEST_F(ColumnsTest, AvailableColumnsListTheDroppedRelationsFields) {
   const QAbstractItemModel &list = *ColumnsPage().AvailableColumns->model();
   ASSERT_GE(list.rowCount(), 2);
   EXPECT_EQ(list.index(0, 0).data().toString(), "r0.CUSTNO (CUSTOMER)");
-  EXPECT_EQ(list.rowCount(), static_cast<int>(Querys.AvailableColumns().size()));
+  EXPECT_EQ(list.rowCount(), static_cast<int>(FQuerys.AvailableColumns().size()));
   EXPECT_NE(list.match(list.index(0, 0), Qt::DisplayRole, "r1.ODATE (ORDERS)", 1, Qt::MatchExactly)
                 .size(),
             0);
@@ -100,7 +100,7 @@ TEST_F(ColumnsTest, AggregationDialogProposesAliasesAndBuildsTheTextFromTheBase)
         dialog.BitBtn1->click();
       });
   ASSERT_TRUE(opened);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
   ASSERT_EQ(Columns().RecordCount(), 1);
   EXPECT_EQ(Current("FieldString"), "MIN (r1.ORDERNO ) ");
   EXPECT_EQ(Current("FieldAlias"), "first_order");
@@ -129,7 +129,7 @@ TEST_F(ColumnsTest, AggregationDialogRefusesOkWithoutAChoiceAndOnlyThenTheCloseB
   // OK without an aggregate: told, and neither the close box nor Escape closes it now.
   run([&](TAggregationFrm &dialog) {
     dialog.BitBtn1->click();
-    EXPECT_EQ(Script.Messages, Texts{" You have to select an Aggregation "});
+    EXPECT_EQ(FScript.Messages, Texts{" You have to select an Aggregation "});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.FormCloseQuery());
     dialog.close();
@@ -153,7 +153,7 @@ TEST_F(ColumnsTest, AggregationDialogRefusesOkWithoutAChoiceAndOnlyThenTheCloseB
   });
   EXPECT_EQ(result, mrAbort);
   EXPECT_EQ(Columns().RecordCount(), 1);
-  EXPECT_EQ(Script.Messages.size(), 2u);
+  EXPECT_EQ(FScript.Messages.size(), 2u);
 }
 
 TEST_F(ColumnsTest, AColumnIsAddedOnceAnAggregateAnyNumberOfTimes) {
@@ -178,7 +178,7 @@ TEST_F(ColumnsTest, AColumnIsAddedOnceAnAggregateAnyNumberOfTimes) {
   EXPECT_EQ(ViewTexts(Columns(), "FieldString"),
             (Texts{"r0.NAME", "SUM ( r1.AMOUNT ) ", "SUM ( r1.AMOUNT ) ", "r1.AMOUNT"}));
   EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"2", "4", "3", "1"}));
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ColumnsTest, NoAvailableColumnSelectedIsAnErrorAndAddsNothing) {
@@ -188,7 +188,7 @@ TEST_F(ColumnsTest, NoAvailableColumnSelectedIsAnErrorAndAddsNothing) {
       InDialog<TAggregationFrm>([this] { ColumnsPage().AddAggrBtn->click(); },
                                 [](TAggregationFrm &dialog) { dialog.BitBtn2->click(); });
   EXPECT_FALSE(opened);
-  EXPECT_EQ(Script.Messages, (Texts{"No column is selected.", "No column is selected."}));
+  EXPECT_EQ(FScript.Messages, (Texts{"No column is selected.", "No column is selected."}));
   EXPECT_EQ(Columns().RecordCount(), 0);
   EXPECT_EQ(Columns().State(), TMemState::Browse);
 }
@@ -230,19 +230,19 @@ TEST_F(ColumnsTest, ExpressionsTakeTheirKindFromTheAggregationTick) {
     ShowPage(page);
     EXPECT_EQ(ViewTexts(Columns(), "FieldString"), Texts{"UPPER(r0.NAME)"}) << page;
   }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ColumnsTest, AnEmptyExpressionStaysPendingUntilCompletedInTheGrid) {
   AddExpression("", "total", true);
-  EXPECT_EQ(Script.Messages, Texts{MissingFieldString});
+  EXPECT_EQ(FScript.Messages, Texts{MissingFieldString});
   EXPECT_EQ(Columns().State(), TMemState::Insert);
   TMemGridModel *grid = ColumnsPage().UsedFieldsGrid->GridModel();
   ASSERT_EQ(grid->rowCount(), 1);
   EXPECT_EQ(grid->index(0, 1).data().toString(), "total");
 
   ColumnsPage().Button5->click(); // still nothing to store
-  EXPECT_EQ(Script.Messages.size(), 2u);
+  EXPECT_EQ(FScript.Messages.size(), 2u);
   EXPECT_EQ(Columns().State(), TMemState::Insert);
 
   EXPECT_TRUE(grid->setData(grid->index(0, 0), "SUM(r1.AMOUNT)"));
@@ -251,7 +251,7 @@ TEST_F(ColumnsTest, AnEmptyExpressionStaysPendingUntilCompletedInTheGrid) {
   EXPECT_EQ(ViewTexts(Columns(), "FieldString"), Texts{"SUM(r1.AMOUNT)"});
   EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), Texts{"1"});
   EXPECT_EQ(ViewTexts(Columns(), "DimAggre"), Texts{"2"});
-  EXPECT_EQ(Script.Messages.size(), 2u);
+  EXPECT_EQ(FScript.Messages.size(), 2u);
 }
 
 TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
@@ -263,8 +263,8 @@ TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
 
   SelectAvailable("r0.NAME");
   page.AddColumnBtn->click();
-  modeltest::AddGrouped(Querys, "r0.NAME");
-  modeltest::AddOrdered(Querys, "r0.NAME");
+  modeltest::AddGrouped(FQuerys, "r0.NAME");
+  modeltest::AddOrdered(FQuerys, "r0.NAME");
   SelectAvailable("r1.ODATE");
   page.AddColumnBtn->click();
   EXPECT_EQ(page.FieldStringEdit->text(), "r1.ODATE");
@@ -277,18 +277,18 @@ TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
   QTest::keyClicks(page.FieldAliasEdit, "CUSTNAME");
   EXPECT_EQ(Columns().State(), TMemState::Edit);
   EXPECT_EQ(page.UsedFieldsGrid->model()->index(1, 1).data().toString(), "CUSTNAME");
-  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldAlias"), Texts{""});
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldAlias"), Texts{""});
   page.Button5->click();
   EXPECT_EQ(Columns().State(), TMemState::Browse);
-  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldAlias"), Texts{"CUSTNAME"});
-  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "FieldAlias"), Texts{"CUSTNAME"});
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldAlias"), Texts{"CUSTNAME"});
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "FieldAlias"), Texts{"CUSTNAME"});
 
   // A text changed in the grid is renamed in the rows that use it.
   TMemGridModel *grid = page.UsedFieldsGrid->GridModel();
   EXPECT_TRUE(grid->setData(grid->index(1, 0), "r0.CITY"));
   EXPECT_EQ(page.FieldStringEdit->text(), "r0.CITY");
   page.Button5->click();
-  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldString"), Texts{"r0.CITY"});
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldString"), Texts{"r0.CITY"});
 
   // "Dim / Agg" switches the kind; the change is stored by a move to another row.
   page.DimAggButtons->button(QuerysCodes::Aggregation)->click();
@@ -302,25 +302,25 @@ TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
   Columns().FieldByName("DimAggre").Clear();
   EXPECT_EQ(page.DimAggButtons->checkedId(), -1);
   page.Button5->click();
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ColumnsTest, RemoveTakesTheColumnsDependentRowsAlongAndRefusesOnNoColumn) {
   SelectAvailable("r0.NAME");
   ColumnsPage().AddColumnBtn->click();
-  modeltest::AddGrouped(Querys, "r0.NAME");
-  modeltest::AddOrdered(Querys, "r0.NAME");
-  modeltest::AddCondition(Querys.VirtualWhere, "r0.NAME", "   like", "'M%'");
-  modeltest::AddCondition(Querys.VirtualWhere, "r0.CITY", "    =", "'Bonn'");
+  modeltest::AddGrouped(FQuerys, "r0.NAME");
+  modeltest::AddOrdered(FQuerys, "r0.NAME");
+  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.NAME", "   like", "'M%'");
+  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.CITY", "    =", "'Bonn'");
   ColumnsPage().RemoveColumn->click();
   EXPECT_EQ(Columns().RecordCount(), 0);
-  EXPECT_EQ(Querys.VirtualGroupedFields.RecordCount(), 0);
-  EXPECT_EQ(Querys.VirtualOrderedFields.RecordCount(), 0);
-  EXPECT_EQ(ViewTexts(Querys.VirtualWhere, "ExpLeft"), Texts{"r0.CITY"});
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualGroupedFields.RecordCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualOrderedFields.RecordCount(), 0);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExpLeft"), Texts{"r0.CITY"});
+  EXPECT_TRUE(FScript.Messages.empty());
 
   ColumnsPage().RemoveColumn->click();
-  EXPECT_EQ(Script.Messages,
+  EXPECT_EQ(FScript.Messages,
             Texts{"VirtualUsedFields: Cannot perform this operation on an empty dataset"});
 }
 

@@ -30,7 +30,7 @@ protected:
   }
 
   TColumnsPage &ColumnsPage() const { return *Find<TColumnsPage>("Columns"); }
-  TMemTable &Columns() { return Querys.VirtualUsedFields; }
+  TMemTable &Columns() { return FQuerys.VirtualUsedFields; }
 
   // Selects the available column whose base text is base, as a click on it does.
   void SelectAvailable(const std::string &base) {

@@ -109,8 +109,8 @@ TEST_F(ConditionsTest, ListsAndControlsOfBothPages) {
           page->ConditionGrid->model()->headerData(i, Qt::Horizontal).toString().toStdString());
     EXPECT_EQ(titles, (Texts{"", "Expression 1", "op", "Expression 2", "", "Link"}));
   }
-  EXPECT_EQ(Where().ConditionGrid->Table(), &Querys.VirtualWhere);
-  EXPECT_EQ(Having().ConditionGrid->Table(), &Querys.VirtualHaving);
+  EXPECT_EQ(Where().ConditionGrid->Table(), &FQuerys.VirtualWhere);
+  EXPECT_EQ(Having().ConditionGrid->Table(), &FQuerys.VirtualHaving);
   for (const char *name :
        {"Exp1Mod", "Expression1Cmb", "OpCmb", "Expression2Cmb", "Exp2Mod", "LinkCmb",
         "AddWhereClouseBtn", "ModifyWhere", "RemoveWhere", "AddWBracketsBtn", "ApplyWhereBtn",
@@ -131,23 +131,23 @@ TEST_F(ConditionsTest, HavingStartsWithApplyAndCancelEnabledUntilTheFirstCancel)
   ShowPage("Having");
   Having().ApplyBtn->click(); // nothing to apply: nothing happens
   EXPECT_EQ(Enabled(Having()), "------EEEEEE");
-  EXPECT_EQ(Querys.VirtualHaving.StoredCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualHaving.StoredCount(), 0);
   Having().CancelBtn->click();
   EXPECT_EQ(Enabled(Having()), Browsing);
   // The Where page's Cancel while browsing only sets the states again.
   Where().CancelBtn->click();
   EXPECT_EQ(Enabled(Where()), Browsing);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ConditionsTest, AddThenApplyStoresTheConditionWithTheDefaultLink) {
-  modeltest::AddCondition(Querys.VirtualWhere, "r0.CITY", "    =", "'Paris'", "AND");
+  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.CITY", "    =", "'Paris'", "AND");
   ShowPage("Where");
   TConditionPage &page = Where();
   page.AddBtn->click();
   EXPECT_EQ(Enabled(page), Editing);
   EXPECT_EQ(EditorTexts(page), Texts(6));
-  EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Insert);
+  EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Insert);
   EXPECT_EQ(page.ConditionGrid->model()->rowCount(), 2); // shown at once, in its place
 
   Choose(page.Expression1Box, "r1.AMOUNT");
@@ -156,9 +156,9 @@ TEST_F(ConditionsTest, AddThenApplyStoresTheConditionWithTheDefaultLink) {
   page.ApplyBtn->click();
   EXPECT_EQ(Enabled(page), Browsing);
   EXPECT_EQ(EditorTexts(page), Texts(6));
-  EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Browse);
-  EXPECT_EQ(Row(Querys.VirtualWhere), (Texts{"", "r1.AMOUNT", "    >", "10", "", " AND ", "2"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualWhere, "ExpLeft"), (Texts{"r1.AMOUNT", "r0.CITY"}));
+  EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Browse);
+  EXPECT_EQ(Row(FQuerys.VirtualWhere), (Texts{"", "r1.AMOUNT", "    >", "10", "", " AND ", "2"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExpLeft"), (Texts{"r1.AMOUNT", "r0.CITY"}));
 
   // " OR" keeps its blank, typed text is stored as typed, "( )" fills both modifiers.
   page.AddBtn->click();
@@ -171,7 +171,7 @@ TEST_F(ConditionsTest, AddThenApplyStoresTheConditionWithTheDefaultLink) {
   Type(page.Expression2Box, "or r0.CITY is null");
   Choose(page.LinkBox, " OR");
   page.ApplyBtn->click();
-  EXPECT_EQ(Row(Querys.VirtualWhere),
+  EXPECT_EQ(Row(FQuerys.VirtualWhere),
             (Texts{"((", "UPPER(r0.NAME)", "   is null", "or r0.CITY is null", ")", " OR", "3"}));
   page.AddBtn->click();
   Type(page.Expression1Box, "1");
@@ -179,8 +179,8 @@ TEST_F(ConditionsTest, AddThenApplyStoresTheConditionWithTheDefaultLink) {
   Type(page.Expression2Box, "1");
   Type(page.LinkBox, "and not");
   page.ApplyBtn->click();
-  EXPECT_EQ(Row(Querys.VirtualWhere), (Texts{"", "1", "=", "1", "", "and not", "4"}));
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(Row(FQuerys.VirtualWhere), (Texts{"", "1", "=", "1", "", "and not", "4"}));
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ConditionsTest, ApplyWithAMissingExpressionKeepsTheRowPendingAndTheEditingState) {
@@ -190,31 +190,31 @@ TEST_F(ConditionsTest, ApplyWithAMissingExpressionKeepsTheRowPendingAndTheEditin
   Choose(page.Expression1Box, "r0.CITY");
   Choose(page.OperatorBox, "   is not null");
   page.ApplyBtn->click();
-  EXPECT_EQ(Script.Messages, Texts{"Expression 2 must have a value"});
+  EXPECT_EQ(FScript.Messages, Texts{"Expression 2 must have a value"});
   EXPECT_EQ(Enabled(page), Editing);
   EXPECT_EQ(EditorTexts(page), Texts(6)); // emptied before the store
-  EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Insert);
-  EXPECT_EQ(Row(Querys.VirtualWhere),
+  EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Insert);
+  EXPECT_EQ(Row(FQuerys.VirtualWhere),
             (Texts{"", "r0.CITY", "   is not null", "", "", " AND ", "1"}));
 
   // Leaving the page leaves the row pending and the controls as they are.
   ShowPage("Columns");
   ShowPage("Where");
   EXPECT_EQ(Enabled(page), Editing);
-  EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Insert);
+  EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Insert);
 
   Choose(page.Expression1Box, "r0.CITY");
   Choose(page.OperatorBox, "   is not null");
   Type(page.Expression2Box, "and 1 = 1");
   page.ApplyBtn->click();
   EXPECT_EQ(Enabled(page), Browsing);
-  EXPECT_EQ(ViewTexts(Querys.VirtualWhere, "ExprRight"), Texts{"and 1 = 1"});
-  EXPECT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExprRight"), Texts{"and 1 = 1"});
+  EXPECT_EQ(FScript.Messages.size(), 1u);
 }
 
 TEST_F(ConditionsTest, ModifyFillsTheEditorsAndCancelLeavesTheRowAsItWas) {
-  modeltest::AddCondition(Querys.VirtualWhere, "r0.CITY", "    =", "'Bonn'", " OR");
-  TMemTable &where = Querys.VirtualWhere;
+  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.CITY", "    =", "'Bonn'", " OR");
+  TMemTable &where = FQuerys.VirtualWhere;
   where.Edit();
   where.FieldByName("ModBefore").SetAsString("(");
   where.FieldByName("ModAfter").SetAsString(")");
@@ -245,7 +245,7 @@ TEST_F(ConditionsTest, ModifyFillsTheEditorsAndCancelLeavesTheRowAsItWas) {
   page.AddBtn->click();
   page.CancelBtn->click();
   EXPECT_EQ(where.StoredCount(), 1);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
@@ -253,26 +253,26 @@ TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
   TConditionPage &page = Where();
   page.Expression1Box->setEditText("left over");
   page.RemoveBtn->click();
-  EXPECT_EQ(Script.Messages,
+  EXPECT_EQ(FScript.Messages,
             Texts{"VirtualWhere: Cannot perform this operation on an empty dataset"});
   EXPECT_EQ(EditorTexts(page), Texts(6));
   EXPECT_EQ(Enabled(page), Browsing);
 
   // Modify on no row starts a new one, without a position.
   page.ModifyBtn->click();
-  EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Insert);
+  EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Insert);
   EXPECT_EQ(Enabled(page), Editing);
   Type(page.Expression1Box, "r0.CUSTNO");
   Type(page.OperatorBox, "   in");
   Type(page.Expression2Box, "(100, 101)");
   page.ApplyBtn->click();
-  EXPECT_EQ(Row(Querys.VirtualWhere),
+  EXPECT_EQ(Row(FQuerys.VirtualWhere),
             (Texts{"", "r0.CUSTNO", "   in", "(100, 101)", "", " AND ", ""}));
-  EXPECT_TRUE(Querys.VirtualWhere.FieldByName("Position").IsNull());
+  EXPECT_TRUE(FQuerys.VirtualWhere.FieldByName("Position").IsNull());
 
   page.RemoveBtn->click();
-  EXPECT_EQ(Querys.VirtualWhere.StoredCount(), 0);
-  EXPECT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(FQuerys.VirtualWhere.StoredCount(), 0);
+  EXPECT_EQ(FScript.Messages.size(), 1u);
 }
 
 TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
@@ -295,7 +295,7 @@ TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
     Type(page.Expression2Box, right);
     page.ApplyBtn->click();
   }
-  TMemTable &having = Querys.VirtualHaving;
+  TMemTable &having = FQuerys.VirtualHaving;
   EXPECT_EQ(ViewTexts(having, "ExpLeft"), (Texts{"SUM ( r1.AMOUNT ) ", "SUM ( r1.AMOUNT ) "}));
   EXPECT_EQ(ViewTexts(having, "ExprRight"), (Texts{"10", "1000"}));
   EXPECT_EQ(ViewTexts(having, "Position"), (Texts{"2", "1"}));
@@ -313,13 +313,13 @@ TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
   ShowPage("Having");
   EXPECT_EQ(page.Expression1Box->count(), 3);
   EXPECT_EQ(page.Expression1Box->currentText(), "typed");
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ConditionsTest, WhereListsTheBaseTextsOfTheAvailableColumns) {
   ShowPage("Where");
   TConditionPage &page = Where();
-  const std::vector<std::string> entries = Querys.AvailableColumns();
+  const std::vector<std::string> entries = FQuerys.AvailableColumns();
   ASSERT_EQ(page.Expression1Box->count(), static_cast<int>(entries.size()));
   for (int i = 0; i < page.Expression1Box->count(); ++i) {
     EXPECT_EQ(page.Expression1Box->itemText(i).toStdString(),

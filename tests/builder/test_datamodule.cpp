@@ -77,7 +77,7 @@ TEST_F(DataModuleTest, PageIsHiddenAndFilledByNothing) {
   EXPECT_EQ(Box().Color(), Find<TDCDiagramBox>("DiagramBox")->Color());
   EXPECT_EQ(Box().SaveOptions(), Find<TDCDiagramBox>("DiagramBox")->SaveOptions());
 
-  auto *grid = Window->findChild<QTableView *>("DataModuleDataSets");
+  auto *grid = FWindow->findChild<QTableView *>("DataModuleDataSets");
   ASSERT_EQ(grid, Page().DataModuleDataSets);
   ASSERT_EQ(grid->model()->columnCount(), 1);
   EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Name");
@@ -85,11 +85,11 @@ TEST_F(DataModuleTest, PageIsHiddenAndFilledByNothing) {
   EXPECT_EQ(grid->horizontalHeader()->sectionSize(0),
             Page().DataModuleDataSets->CharactersWidth(30));
   EXPECT_TRUE(Page().DataModuleDataSets->ReadOnly());
-  auto *parentName = Window->findChild<QLineEdit *>("ParentName");
+  auto *parentName = FWindow->findChild<QLineEdit *>("ParentName");
   ASSERT_EQ(parentName, Page().ParentName);
   EXPECT_TRUE(parentName->isReadOnly());
   EXPECT_TRUE(parentName->text().isEmpty());
-  EXPECT_NE(Window->findChild<QWidget *>("DModuleScroll"), nullptr);
+  EXPECT_NE(FWindow->findChild<QWidget *>("DModuleScroll"), nullptr);
 
   // With no data set there is nothing to show.
   Page().DCDiagramBoxDragDrop(grid, {100, 100});
@@ -118,7 +118,7 @@ TEST_F(DataModuleTest, LeftPressOnADataSetDragsTheGridAtOnce) {
   ASSERT_NE(drag, nullptr) << "no drag was started";
   EXPECT_EQ(drag->source(), &grid);
   EXPECT_EQ(drag->mimeData()->text(), "Customers");
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
@@ -151,7 +151,7 @@ TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
   ASSERT_NE(vertex, nullptr);
   EXPECT_EQ(vertex->Id, 1);
   EXPECT_EQ(vertex->Rect(), TDMTableVertex({260, 180}, &buildertest::Styles()).Rect()); // centred there
-  const TDCListDataItem *fields = vertex->Style().FindListItem(kFieldsItem);
+  const TDCListDataItem *fields = vertex->Style().FindListItem(FieldsItemName);
   ASSERT_NE(fields, nullptr);
   EXPECT_EQ(fields->Title, "Orders");
   EXPECT_EQ(fields->Lines.Lines,
@@ -161,7 +161,7 @@ TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
   EXPECT_EQ(Box().Actor(), &Find<TDataModulePage>("DataModuleDesigner")->DCEditActor());
   // The query's diagram is not touched.
   EXPECT_TRUE(Find<TDCDiagramBox>("DiagramBox")->Vertices().empty());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

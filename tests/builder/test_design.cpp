@@ -45,7 +45,7 @@ std::vector<std::string> DiagramObjects(const TDCDiagramBox &box) {
     const TDCRect r = vertex->Rect();
     std::string title;
     if (const auto *styled = dynamic_cast<const TDCVertex *>(vertex))
-      if (const TDCListDataItem *fields = styled->Style().FindListItem(kFieldsItem))
+      if (const TDCListDataItem *fields = styled->Style().FindListItem(FieldsItemName))
         title = fields->Title;
     objects.push_back(vertex->ClassName() + " #" + std::to_string(vertex->Id) + " (" +
                       std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
@@ -96,33 +96,34 @@ protected:
     TDCCustomVertex *customer = Drop("CUSTOMER", {120, 100});
     TDCCustomVertex *orders = Drop("ORDERS", {420, 180});
     Link(customer, orders, {"CUSTNO"});
-    AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-    AddColumn(Querys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation, "r1.AMOUNT");
-    AddCondition(Querys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
-    AddGrouped(Querys, "r0.NAME");
-    AddCondition(Querys.VirtualHaving, "SUM ( r1.AMOUNT ) ", ">", "100");
-    AddOrdered(Querys, "r0.NAME", "", QuerysCodes::Descending);
+    AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    AddColumn(FQuerys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation,
+              "r1.AMOUNT");
+    AddCondition(FQuerys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
+    AddGrouped(FQuerys, "r0.NAME");
+    AddCondition(FQuerys.VirtualHaving, "SUM ( r1.AMOUNT ) ", ">", "100");
+    AddOrdered(FQuerys, "r0.NAME", "", QuerysCodes::Descending);
   }
 
   // Every stored row of the eight tables of the query (VirtualColumns carries only the
   // available columns list through a design).
   TModelSnapshot ModelRows() {
-    return Snapshot(Querys, {&Querys.VirtualTables, &Querys.VirtualUsedFields,
-                             &Querys.VirtualJoins, &Querys.VirtualJoinFields,
-                             &Querys.VirtualGroupedFields, &Querys.VirtualWhere,
-                             &Querys.VirtualHaving, &Querys.VirtualOrderedFields});
+    return Snapshot(FQuerys,
+                    {&FQuerys.VirtualTables, &FQuerys.VirtualUsedFields, &FQuerys.VirtualJoins,
+                     &FQuerys.VirtualJoinFields, &FQuerys.VirtualGroupedFields,
+                     &FQuerys.VirtualWhere, &FQuerys.VirtualHaving, &FQuerys.VirtualOrderedFields});
   }
 
   // Gives the window the fixture's file dialogs.
-  void UseDialogs() { Window->SetDesignFileDialogs(SaveDialog, OpenDialog); }
+  void UseDialogs() { FWindow->SetDesignFileDialogs(FSaveDialog, FOpenDialog); }
 
   void Save(const std::string &file) {
-    SaveDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+    FSaveDialog = [file](QWidget *) { return std::optional<std::string>(file); };
     UseDialogs();
     Find<QToolButton>("SpeedButton3")->click();
   }
   void Load(const std::string &file) {
-    OpenDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+    FOpenDialog = [file](QWidget *) { return std::optional<std::string>(file); };
     UseDialogs();
     Find<QToolButton>("SpeedButton2")->click();
   }
@@ -130,16 +131,16 @@ protected:
   // Builds BuildOrdersQuery in the window and saves it as folder/report.qrb.
   std::string SaveOrdersQuery() {
     BuildOrdersQuery();
-    const std::string base = Folder.File("report");
+    const std::string base = FOlder.File("report");
     Save(base + ".qrb");
-    EXPECT_TRUE(Script.Messages.empty());
+    EXPECT_TRUE(FScript.Messages.empty());
     return base;
   }
 
-  zepltest::TempDir Folder;
-  zepltest::TempDir Dump;
-  TDesignFileDialog SaveDialog;
-  TDesignFileDialog OpenDialog;
+  zepltest::TempDir FOlder;
+  zepltest::TempDir FDump;
+  TDesignFileDialog FSaveDialog;
+  TDesignFileDialog FOpenDialog;
 };
 
 TEST(DesignBaseName, IsCutAtTheFirstDotOfTheFileNameOnly) {
@@ -160,20 +161,20 @@ TEST(DesignBaseName, IsCutAtTheFirstDotOfTheFileNameOnly) {
 
 TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
   BuildOrdersQuery();
-  const std::string sql = Querys.BuildSQL();
+  const std::string sql = FQuerys.BuildSQL();
   ASSERT_NE(sql, "");
   const TModelSnapshot rows = ModelRows();
   const std::vector<std::string> objects = DiagramObjects(*Find<TDCDiagramBox>("DiagramBox"));
-  const std::vector<std::string> columns = Querys.AvailableColumns();
+  const std::vector<std::string> columns = FQuerys.AvailableColumns();
   ASSERT_EQ(objects.size(), 3u);
   ASSERT_GT(columns.size(), 10u);
 
   // A folder whose name holds a dot keeps the files inside it.
-  const std::filesystem::path folder = std::filesystem::path(Folder.Path()) / "designs.v1";
+  const std::filesystem::path folder = std::filesystem::path(FOlder.Path()) / "designs.v1";
   std::filesystem::create_directory(folder);
   Save((folder / "report.qrb").string());
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Querys.AvailableColumns(), columns); // the model keeps its list
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FQuerys.AvailableColumns(), columns); // the model keeps its list
   std::set<std::string> files;
   for (const auto &entry : std::filesystem::directory_iterator(folder))
     files.insert(entry.path().filename().string());
@@ -187,23 +188,23 @@ TEST_F(DesignTest, SavedQueryLoadsIntoANewWindowAsItWas) {
   // A new run: empty model, fresh window. Any file of the set loads the design.
   Renew();
   Load((folder / "report.tbl").string());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
   EXPECT_EQ(ModelRows(), rows);
   EXPECT_EQ(DiagramObjects(*Find<TDCDiagramBox>("DiagramBox")), objects);
-  EXPECT_EQ(Querys.AvailableColumns(), columns);
-  EXPECT_EQ(Querys.BuildSQL(), sql);
-  EXPECT_EQ(Querys.AliasCounter, 2);
-  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &Window->EditActor());
+  EXPECT_EQ(FQuerys.AvailableColumns(), columns);
+  EXPECT_EQ(FQuerys.BuildSQL(), sql);
+  EXPECT_EQ(FQuerys.AliasCounter, 2);
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &FWindow->EditActor());
 
   // The next relation dropped continues the aliases and the diagram's Ids.
   TDCCustomVertex *product = Drop("PRODUCT", {300, 400});
   EXPECT_EQ(product->Id, 4);
-  EXPECT_TRUE(Querys.VirtualTables.Locate("TableAlias", std::string("r2")));
+  EXPECT_TRUE(FQuerys.VirtualTables.Locate("TableAlias", std::string("r2")));
 }
 
 TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
   const std::string base = SaveOrdersQuery();
-  const std::vector<std::string> loadedColumns = Querys.AvailableColumns();
+  const std::vector<std::string> loadedColumns = FQuerys.AvailableColumns();
 
   // Another window already shows three relations and a join with Ids 1 to 4.
   Renew();
@@ -214,7 +215,7 @@ TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
   const std::vector<std::string> shown = DiagramObjects(*Find<TDCDiagramBox>("DiagramBox"));
 
   Load(base + ".qrb");
-  ASSERT_TRUE(Script.Messages.empty());
+  ASSERT_TRUE(FScript.Messages.empty());
 
   // The shown objects stay as they were, beside the loaded ones.
   TDCDiagramBox &box = *Find<TDCDiagramBox>("DiagramBox");
@@ -231,30 +232,30 @@ TEST_F(DesignTest, LoadingBesideShownRelationsKeepsEveryIdUnambiguous) {
   EXPECT_EQ(ids.size(), 7u);
 
   // The model holds only the loaded rows, and they name the loaded objects.
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"),
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName"),
             (std::vector<std::string>{"ORDERS", "CUSTOMER"}));
-  for (int row = 0; row < Querys.VirtualTables.ViewCount(); ++row) {
-    Querys.VirtualTables.MoveTo(row);
+  for (int row = 0; row < FQuerys.VirtualTables.ViewCount(); ++row) {
+    FQuerys.VirtualTables.MoveTo(row);
     const auto *vertex = dynamic_cast<TDCVertex *>(
-        box.FindObject(Querys.VirtualTables.FieldByName("TableVertexN").AsInteger()));
+        box.FindObject(FQuerys.VirtualTables.FieldByName("TableVertexN").AsInteger()));
     ASSERT_NE(vertex, nullptr);
     EXPECT_NE(vertex, branch);
-    EXPECT_EQ(vertex->Style().FindListItem(kFieldsItem)->Title,
-              Querys.VirtualTables.FieldByName("TableName").AsString());
+    EXPECT_EQ(vertex->Style().FindListItem(FieldsItemName)->Title,
+              FQuerys.VirtualTables.FieldByName("TableName").AsString());
   }
-  ASSERT_EQ(Querys.VirtualJoins.RecordCount(), 1);
-  Querys.VirtualJoins.First();
-  TDCObject *loadedEdge = box.FindObject(Querys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger());
+  ASSERT_EQ(FQuerys.VirtualJoins.RecordCount(), 1);
+  FQuerys.VirtualJoins.First();
+  TDCObject *loadedEdge = box.FindObject(FQuerys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger());
   ASSERT_NE(loadedEdge, nullptr);
   EXPECT_NE(loadedEdge, oldEdge);
-  EXPECT_EQ(Querys.AvailableColumns(), loadedColumns);
+  EXPECT_EQ(FQuerys.AvailableColumns(), loadedColumns);
   // The loaded aliases r0 and r1 are taken; this window had given out r0 to r2.
-  EXPECT_EQ(Querys.AliasCounter, 3);
+  EXPECT_EQ(FQuerys.AliasCounter, 3);
 
   // Removing the loaded join takes its own edge, not the one shown before.
-  Querys.VirtualJoins.Delete();
+  FQuerys.VirtualJoins.Delete();
   EXPECT_EQ(box.Edges(), (std::vector<TDCCustomEdge *>{oldEdge}));
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
@@ -263,16 +264,16 @@ TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
   TDCCustomVertex *employee = Drop("EMPLOYEE", {400, 400});
   Link(customer, orders, {"CUSTNO", "BRANCH"});
   Link(orders, employee, {"EMPNO"}, QuerysCodes::JoinLeftOuter);
-  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-  const std::string sql = Querys.BuildSQL();
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  const std::string sql = FQuerys.BuildSQL();
   ASSERT_NE(sql, "");
-  const std::string base = Folder.File("joins");
+  const std::string base = FOlder.File("joins");
   Save(base);
 
   // The condition file holds the conditions of both joins.
   TMemTable conditions;
-  for (int i = 0; i < Querys.VirtualJoinFields.FieldCount(); ++i) {
-    const TMemField &field = Querys.VirtualJoinFields.Fields(i);
+  for (int i = 0; i < FQuerys.VirtualJoinFields.FieldCount(); ++i) {
+    const TMemField &field = FQuerys.VirtualJoinFields.Fields(i);
     conditions.AddField(field.FieldName(), field.DataType(), field.Size());
   }
   conditions.Open();
@@ -281,30 +282,30 @@ TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
 
   Renew();
   Load(base + ".ord");
-  ASSERT_TRUE(Script.Messages.empty());
+  ASSERT_TRUE(FScript.Messages.empty());
   const std::map<std::string, std::pair<std::string, std::vector<std::string>>> expected = {
       {"r0", {"CUSTOMER->ORDERS", {"CUSTNO", "BRANCH"}}},
       {"r1", {"ORDERS->EMPLOYEE", {"EMPNO"}}},
   };
-  TMemTable &joins = Querys.VirtualJoins;
+  TMemTable &joins = FQuerys.VirtualJoins;
   ASSERT_EQ(joins.RecordCount(), 2);
   for (joins.First(); !joins.Eof(); joins.Next()) {
     const auto &[ends, fields] = expected.at(joins.FieldByName("TAB_1").AsString());
-    EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME"), fields);
+    EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_1FIELDNAME"), fields);
     const auto *edge = dynamic_cast<TDCCustomEdge *>(
         Find<TDCDiagramBox>("DiagramBox")->FindObject(joins.FieldByName("ASSOCEDGE").AsInteger()));
     ASSERT_NE(edge, nullptr);
     const auto title = [](const TDCCustomVertex *vertex) {
-      return static_cast<const TDCVertex *>(vertex)->Style().FindListItem(kFieldsItem)->Title;
+      return static_cast<const TDCVertex *>(vertex)->Style().FindListItem(FieldsItemName)->Title;
     };
     EXPECT_EQ(title(edge->Source()) + "->" + title(edge->Target()), ends);
   }
-  EXPECT_EQ(Querys.BuildSQL(), sql);
+  EXPECT_EQ(FQuerys.BuildSQL(), sql);
 }
 
 TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsable) {
   const std::string base = SaveOrdersQuery();
-  const std::string dump = Dump.File("design");
+  const std::string dump = FDump.File("design");
   std::filesystem::create_directory(dump);
   for (const char *extension : Extensions)
     std::filesystem::copy_file(base + extension, dump + "/report" + extension);
@@ -318,9 +319,9 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
   std::filesystem::remove(base + ".whr");
   Renew();
   Load(base + ".qrb");
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Querys.VirtualWhere.RecordCount(), 0);
-  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 2);
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualWhere.RecordCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 2);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
   restore();
 
@@ -332,43 +333,43 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     std::string Named;   // the file the message names
   };
   const std::vector<Case> cases = {
-      {"missing index", Folder.File("gone.qrb"), "", false, Folder.File("gone.qrb")},
-      {"foreign file", Folder.File("notes.txt"), "", false, Folder.File("notes.qrb")},
+      {"missing index", FOlder.File("gone.qrb"), "", false, FOlder.File("gone.qrb")},
+      {"foreign file", FOlder.File("notes.txt"), "", false, FOlder.File("notes.qrb")},
       {"damaged index", base + ".qrb", base + ".qrb", false, base + ".qrb"},
       {"damaged table", base + ".qrb", base + ".jni", false, base + ".jni"},
       {"foreign diagram", base + ".qrb", base + ".dgr", false, base + ".dgr"},
       // Its first objects are sound: none of them may reach the window.
       {"truncated diagram", base + ".qrb", base + ".dgr", true, base + ".dgr"},
   };
-  Write(Folder.File("notes.txt"), "shopping list\n");
+  Write(FOlder.File("notes.txt"), "shopping list\n");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
     Renew();
     TDCCustomVertex *shown = Drop("BRANCH", {100, 100});
-    AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
     if (c.Truncated)
       std::filesystem::resize_file(c.Damaged, std::filesystem::file_size(c.Damaged) - 16);
     else if (!c.Damaged.empty())
       Write(c.Damaged, std::string("ZEPLMTAB") + std::string(40, '\x7f'));
-    Script.Messages.clear();
+    FScript.Messages.clear();
 
     Load(c.Chosen);
-    ASSERT_EQ(Script.Messages.size(), 1u);
-    EXPECT_NE(Script.Messages[0].find(c.Named), std::string::npos) << Script.Messages[0];
+    ASSERT_EQ(FScript.Messages.size(), 1u);
+    EXPECT_NE(FScript.Messages[0].find(c.Named), std::string::npos) << FScript.Messages[0];
     // Nothing of the design reached the diagram, and the shown relation stays.
     EXPECT_EQ(Box().Vertices(), (std::vector<TDCCustomVertex *>{shown}));
     // Nor of the model: the design is refused as a whole before anything changes.
-    EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"), std::vector<std::string>{"BRANCH"});
-    EXPECT_EQ(Querys.VirtualUsedFields.RecordCount(), 1);
-    EXPECT_FALSE(Querys.AvailableColumns().empty());
-    EXPECT_EQ(Querys.AliasCounter, 1);
+    EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName"), std::vector<std::string>{"BRANCH"});
+    EXPECT_EQ(FQuerys.VirtualUsedFields.RecordCount(), 1);
+    EXPECT_FALSE(FQuerys.AvailableColumns().empty());
+    EXPECT_EQ(FQuerys.AliasCounter, 1);
 
     // Still usable: the sound design loads.
     restore();
-    Script.Messages.clear();
+    FScript.Messages.clear();
     Load(base + ".qrb");
-    EXPECT_TRUE(Script.Messages.empty());
-    EXPECT_EQ(Querys.VirtualTables.RecordCount(), 2);
+    EXPECT_TRUE(FScript.Messages.empty());
+    EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 2);
     EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 3u);
   }
 }
@@ -376,71 +377,71 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
 TEST_F(DesignTest, CancelledDialogsChangeNothing) {
   BuildOrdersQuery();
   const TModelSnapshot rows = ModelRows();
-  const std::vector<std::string> columns = Querys.AvailableColumns();
+  const std::vector<std::string> columns = FQuerys.AvailableColumns();
   int asked = 0;
   const auto cancel = [&](QWidget *parent) {
-    EXPECT_EQ(parent, Window.get());
+    EXPECT_EQ(parent, FWindow.get());
     ++asked;
     return std::optional<std::string>();
   };
-  SaveDialog = cancel;
-  OpenDialog = cancel;
+  FSaveDialog = cancel;
+  FOpenDialog = cancel;
   UseDialogs();
 
   Find<QToolButton>("SpeedButton3")->click();
-  EXPECT_EQ(Querys.AvailableColumns(), columns); // the model keeps its list
+  EXPECT_EQ(FQuerys.AvailableColumns(), columns); // the model keeps its list
   Find<QToolButton>("SpeedButton2")->click();
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(ModelRows(), rows);
-  EXPECT_EQ(Querys.AvailableColumns(), columns);
+  EXPECT_EQ(FQuerys.AvailableColumns(), columns);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
-  EXPECT_TRUE(std::filesystem::is_empty(Folder.Path()));
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(FOlder.Path()));
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
   BuildOrdersQuery();
   const TModelSnapshot rows = ModelRows();
-  const std::vector<std::string> columns = Querys.AvailableColumns();
-  const std::string base = Folder.File("no such folder/report");
+  const std::vector<std::string> columns = FQuerys.AvailableColumns();
+  const std::string base = FOlder.File("no such folder/report");
   Save(base + ".qrb");
-  ASSERT_EQ(Script.Messages.size(), 1u);
-  EXPECT_NE(Script.Messages[0].find(base), std::string::npos) << Script.Messages[0];
-  EXPECT_EQ(Querys.AvailableColumns(), columns); // the model keeps its list
+  ASSERT_EQ(FScript.Messages.size(), 1u);
+  EXPECT_NE(FScript.Messages[0].find(base), std::string::npos) << FScript.Messages[0];
+  EXPECT_EQ(FQuerys.AvailableColumns(), columns); // the model keeps its list
   EXPECT_EQ(ModelRows(), rows);
-  EXPECT_EQ(Querys.AvailableColumns(), columns);
+  EXPECT_EQ(FQuerys.AvailableColumns(), columns);
 
   // The window goes on: the same query saves where it can.
-  Script.Messages.clear();
-  Save(Folder.File("report.qrb"));
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_TRUE(std::filesystem::exists(Folder.File("report.qrb")));
+  FScript.Messages.clear();
+  Save(FOlder.File("report.qrb"));
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(FOlder.File("report.qrb")));
 }
 
 TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
   std::vector<std::string> asked;
-  SaveDialog = [&](QWidget *) {
+  FSaveDialog = [&](QWidget *) {
     asked.push_back("save");
-    return std::optional<std::string>(Folder.File("keys.qrb"));
+    return std::optional<std::string>(FOlder.File("keys.qrb"));
   };
-  OpenDialog = [&](QWidget *) {
+  FOpenDialog = [&](QWidget *) {
     asked.push_back("open");
-    return std::optional<std::string>(Folder.File("keys.qrb"));
+    return std::optional<std::string>(FOlder.File("keys.qrb"));
   };
   Drop("CUSTOMER", {100, 100});
   UseDialogs();
-  Window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  FWindow->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
 
-  QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(std::filesystem::exists(Folder.File("keys.dgr")));
+  QTest::keyClick(FWindow.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(std::filesystem::exists(FOlder.File("keys.dgr")));
   QTest::keyClick(Find<TDCDiagramBox>("DiagramBox"), Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(asked, (std::vector<std::string>{"save", "open"}));
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
   EXPECT_TRUE(Find<QToolButton>("SpeedButton2")->isHidden());
   EXPECT_TRUE(Find<QToolButton>("SpeedButton3")->isHidden());
-  Window->BitBtn2Click();
+  FWindow->BitBtn2Click();
 }
 
 TEST(PictureFileName, AddsTheChosenFiltersExtensionToANameWithoutAPictureType) {
@@ -461,8 +462,8 @@ TEST(PictureFileName, AddsTheChosenFiltersExtensionToANameWithoutAPictureType) {
 // the same picture on a page; an empty diagram is refused with a message before any dialog.
 TEST_F(DesignTest, ExportAndPrintShowTheDiagramAsTheCanvasPaintsIt) {
   std::vector<std::string> asked;
-  const std::string png = Folder.File("orders.png"), pdf = Folder.File("orders.pdf");
-  Window->SetPictureDialogs(
+  const std::string png = FOlder.File("orders.png"), pdf = FOlder.File("orders.pdf");
+  FWindow->SetPictureDialogs(
       [&](QWidget *) {
         asked.push_back("export");
         return std::optional<std::string>(png);
@@ -475,11 +476,11 @@ TEST_F(DesignTest, ExportAndPrintShowTheDiagramAsTheCanvasPaintsIt) {
       });
   Find<QToolButton>("PrintDiagramBtn")->click();
   Find<QToolButton>("ExportDiagramBtn")->click();
-  EXPECT_EQ(Script.Messages, (std::vector<std::string>{"The diagram has no objects to print",
-                                                       "The diagram has no objects to show"}));
+  EXPECT_EQ(FScript.Messages, (std::vector<std::string>{"The diagram has no objects to print",
+                                                        "The diagram has no objects to show"}));
   EXPECT_EQ(asked, std::vector<std::string>{"export"});
   EXPECT_FALSE(std::filesystem::exists(png));
-  Script.Messages.clear();
+  FScript.Messages.clear();
   asked.clear();
 
   BuildOrdersQuery();
@@ -488,7 +489,7 @@ TEST_F(DesignTest, ExportAndPrintShowTheDiagramAsTheCanvasPaintsIt) {
   box.SetScale(150);
   Find<QToolButton>("ExportDiagramBtn")->click();
   Find<QToolButton>("PrintDiagramBtn")->click();
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
   EXPECT_EQ(asked, (std::vector<std::string>{"export", "print"}));
 
   TDCPictureOptions options;

@@ -69,18 +69,18 @@ TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
 
   ShowPage("Sql");
   EXPECT_EQ(Find<TSqlPage>("Sql")->GenQuerySql->text().toStdString(), ExampleOne);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
-  EXPECT_EQ(Window->result(), mrOk);
-  ASSERT_EQ(Window->ResultText(), ExampleOne);
+  EXPECT_EQ(FWindow->result(), mrOk);
+  ASSERT_EQ(FWindow->ResultText(), ExampleOne);
 
   TFbConnection check;
   check.SetDatabaseName(buildertest::SampleDatabase());
   check.SetUserName(zepltest::TestUser());
   check.SetPassword(zepltest::TestPassword());
   check.Connect();
-  EXPECT_NO_THROW(check.PrepareOnly(Window->ResultText()));
+  EXPECT_NO_THROW(check.PrepareOnly(FWindow->ResultText()));
 }
 
 } // namespace

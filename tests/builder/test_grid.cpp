@@ -31,21 +31,21 @@ class GridTest : public testing::Test {
 protected:
   GridTest() {
     buildertest::App();
-    Joins.AddField("JOINNAME", TMemFieldType::Text, 255, true);
-    Joins.AddField("JOINTYPE", TMemFieldType::Integer);
-    Joins.AddField("TAB_1", TMemFieldType::Text, 31, true);
-    Joins.AddField("Ordering", TMemFieldType::Integer);
-    Joins.AddField("Done", TMemFieldType::Boolean);
-    Joins.Open();
+    FJoins.AddField("JOINNAME", TMemFieldType::Text, 255, true);
+    FJoins.AddField("JOINTYPE", TMemFieldType::Integer);
+    FJoins.AddField("TAB_1", TMemFieldType::Text, 31, true);
+    FJoins.AddField("Ordering", TMemFieldType::Integer);
+    FJoins.AddField("Done", TMemFieldType::Boolean);
+    FJoins.Open();
   }
 
   // Appends a stored row; rows are added at the end so the view order is the adding order.
   void AddJoin(const std::string &name, int type, const std::string &table) {
-    Joins.Append();
-    Joins.FieldByName("JOINNAME").SetAsString(name);
-    Joins.FieldByName("JOINTYPE").SetAsInteger(type);
-    Joins.FieldByName("TAB_1").SetAsString(table);
-    Joins.Post();
+    FJoins.Append();
+    FJoins.FieldByName("JOINNAME").SetAsString(name);
+    FJoins.FieldByName("JOINTYPE").SetAsInteger(type);
+    FJoins.FieldByName("TAB_1").SetAsString(table);
+    FJoins.Post();
   }
 
   std::vector<TMemGridColumn> Columns() const {
@@ -60,47 +60,47 @@ protected:
     return grid.model()->index(row, column).data().toString();
   }
 
-  TScriptedMessenger Script;
-  TMemTable Joins{"VirtualJoins"};
+  TScriptedMessenger FScript;
+  TMemTable FJoins{"VirtualJoins"};
 };
 
 TEST_F(GridTest, ModelKeepsQtsContractThroughEveryTableChange) {
   ModelTesterFindings.clear();
   const QtMessageHandler previous = qInstallMessageHandler(RecordModelTester);
   {
-    TMemGridModel model(Joins, Columns(), Script);
+    TMemGridModel model(FJoins, Columns(), FScript);
     QAbstractItemModelTester tester(&model,
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
     AddJoin("0", 0, "r0");
     AddJoin("1", 1, "r1");
-    Joins.First();
-    Joins.Insert();
-    Joins.FieldByName("JOINNAME").SetAsString("2");
-    Joins.FieldByName("TAB_1").SetAsString("r2");
+    FJoins.First();
+    FJoins.Insert();
+    FJoins.FieldByName("JOINNAME").SetAsString("2");
+    FJoins.FieldByName("TAB_1").SetAsString("r2");
     EXPECT_EQ(model.rowCount(), 3); // the row being inserted is shown in its place
     EXPECT_EQ(model.index(0, 2).data().toString(), "r2");
-    Joins.Post();
-    Joins.Edit();
-    Joins.FieldByName("TAB_1").SetAsString("r9");
+    FJoins.Post();
+    FJoins.Edit();
+    FJoins.FieldByName("TAB_1").SetAsString("r9");
     EXPECT_EQ(model.index(0, 2).data().toString(), "r9"); // pending value
-    Joins.Cancel();
+    FJoins.Cancel();
     EXPECT_EQ(model.index(0, 2).data().toString(), "r2");
-    Joins.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("JOINTYPE").AsInteger() == 0; };
-    Joins.SetFiltered(true);
+    FJoins.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("JOINTYPE").AsInteger() == 0; };
+    FJoins.SetFiltered(true);
     EXPECT_EQ(model.rowCount(), 2);
-    Joins.SetFiltered(false);
-    Joins.SortOn("JOINNAME");
+    FJoins.SetFiltered(false);
+    FJoins.SortOn("JOINNAME");
     EXPECT_EQ(model.index(0, 0).data().toString(), "0");
-    Joins.Last();
-    Joins.Delete();
+    FJoins.Last();
+    FJoins.Delete();
     EXPECT_EQ(model.rowCount(), 2);
-    Joins.DisableControls();
+    FJoins.DisableControls();
     AddJoin("3", 3, "r3");
-    Joins.EnableControls();
+    FJoins.EnableControls();
     EXPECT_EQ(model.rowCount(), 3);
-    Joins.Close();
+    FJoins.Close();
     EXPECT_EQ(model.rowCount(), 0);
-    Joins.Open();
+    FJoins.Open();
     EXPECT_EQ(model.rowCount(), 0);
   }
   qInstallMessageHandler(previous);
@@ -110,8 +110,8 @@ TEST_F(GridTest, ModelKeepsQtsContractThroughEveryTableChange) {
 TEST_F(GridTest, TitlesWidthsAndCellTexts) {
   AddJoin("0", 1, "r0");
   AddJoin("1", 7, "r1");
-  TMemGrid grid(Script);
-  grid.SetSource(Joins, Columns());
+  TMemGrid grid(FScript);
+  grid.SetSource(FJoins, Columns());
   const auto *model = grid.model();
   EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "joins");
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Table");
@@ -131,16 +131,16 @@ TEST_F(GridTest, TitlesWidthsAndCellTexts) {
 TEST_F(GridTest, WritingACellEditsTheTableAndLeavesTheChangePending) {
   AddJoin("0", 0, "r0");
   AddJoin("1", 0, "r1");
-  Joins.First();
-  TMemGrid grid(Script);
-  grid.SetSource(Joins, Columns());
+  FJoins.First();
+  TMemGrid grid(FScript);
+  grid.SetSource(FJoins, Columns());
   auto *model = grid.model();
 
   // A cell of another row: that row becomes current, then goes into editing.
   EXPECT_TRUE(model->setData(model->index(1, 1), "Right Outer"));
-  EXPECT_EQ(Joins.RecNo(), 1);
-  EXPECT_EQ(Joins.State(), TMemState::Edit);
-  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 2);
+  EXPECT_EQ(FJoins.RecNo(), 1);
+  EXPECT_EQ(FJoins.State(), TMemState::Edit);
+  EXPECT_EQ(FJoins.FieldByName("JOINTYPE").AsInteger(), 2);
   EXPECT_EQ(grid.currentIndex().row(), 1);
 
   EXPECT_TRUE(model->setData(model->index(1, 1), 3, TMemGridModel::PickCodeRole));
@@ -148,45 +148,45 @@ TEST_F(GridTest, WritingACellEditsTheTableAndLeavesTheChangePending) {
   EXPECT_TRUE(model->setData(model->index(1, 3), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_TRUE(model->setData(model->index(1, 4), Qt::Checked, Qt::CheckStateRole));
   EXPECT_FALSE(model->setData(model->index(1, 0), "9")); // read-only column
-  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 3);
-  EXPECT_EQ(Joins.FieldByName("Ordering").AsInteger(), 1);
-  EXPECT_TRUE(Joins.FieldByName("Done").AsBoolean());
-  EXPECT_EQ(Joins.FieldByName("JOINNAME").AsString(), "1");
+  EXPECT_EQ(FJoins.FieldByName("JOINTYPE").AsInteger(), 3);
+  EXPECT_EQ(FJoins.FieldByName("Ordering").AsInteger(), 1);
+  EXPECT_TRUE(FJoins.FieldByName("Done").AsBoolean());
+  EXPECT_EQ(FJoins.FieldByName("JOINNAME").AsString(), "1");
 
   // Selecting another row in the grid stores the pending change.
   grid.setCurrentIndex(model->index(0, 2));
-  EXPECT_EQ(Joins.State(), TMemState::Browse);
-  EXPECT_EQ(Joins.RecNo(), 0);
-  Joins.Last();
-  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 3);
-  EXPECT_EQ(Joins.FieldByName("Ordering").AsInteger(), 1);
+  EXPECT_EQ(FJoins.State(), TMemState::Browse);
+  EXPECT_EQ(FJoins.RecNo(), 0);
+  FJoins.Last();
+  EXPECT_EQ(FJoins.FieldByName("JOINTYPE").AsInteger(), 3);
+  EXPECT_EQ(FJoins.FieldByName("Ordering").AsInteger(), 1);
   EXPECT_EQ(grid.currentIndex().row(), 1); // the grid follows the table
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 
   // Writing the value a cell already holds starts no edit.
   EXPECT_TRUE(model->setData(model->index(1, 2), "r1"));
-  EXPECT_EQ(Joins.State(), TMemState::Browse);
+  EXPECT_EQ(FJoins.State(), TMemState::Browse);
 }
 
 TEST_F(GridTest, RefusedStoreIsShownAndTheGridStaysOnTheTablesRow) {
   AddJoin("0", 0, "r0");
   AddJoin("1", 0, "r1");
-  Joins.First();
-  TMemGrid grid(Script);
-  grid.SetSource(Joins, Columns());
+  FJoins.First();
+  TMemGrid grid(FScript);
+  grid.SetSource(FJoins, Columns());
   auto *model = grid.model();
   ASSERT_TRUE(model->setData(model->index(0, 2), ""));
   grid.setCurrentIndex(model->index(1, 2));
-  ASSERT_EQ(Script.Messages.size(), 1u);
-  EXPECT_EQ(Script.Messages[0], "VirtualJoins: Field 'TAB_1' must have a value");
-  EXPECT_EQ(Joins.RecNo(), 0);
-  EXPECT_EQ(Joins.State(), TMemState::Edit);
+  ASSERT_EQ(FScript.Messages.size(), 1u);
+  EXPECT_EQ(FScript.Messages[0], "VirtualJoins: Field 'TAB_1' must have a value");
+  EXPECT_EQ(FJoins.RecNo(), 0);
+  EXPECT_EQ(FJoins.State(), TMemState::Edit);
   EXPECT_EQ(grid.currentIndex().row(), 0);
 
   // Escape abandons the pending change.
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&grid, &escape);
-  EXPECT_EQ(Joins.State(), TMemState::Browse);
+  EXPECT_EQ(FJoins.State(), TMemState::Browse);
   EXPECT_EQ(Cell(grid, 0, 2), "r0");
 }
 
@@ -194,36 +194,36 @@ TEST_F(GridTest, UntouchedNewRowIsDroppedAndTheChosenRowIsReached) {
   AddJoin("0", 0, "r0");
   AddJoin("1", 0, "r1");
   AddJoin("2", 0, "r2");
-  Joins.First();
-  TMemGrid grid(Script);
-  grid.SetSource(Joins, Columns());
-  Joins.Insert(); // a new row before r0, nothing typed into it
+  FJoins.First();
+  TMemGrid grid(FScript);
+  grid.SetSource(FJoins, Columns());
+  FJoins.Insert(); // a new row before r0, nothing typed into it
   ASSERT_EQ(grid.model()->rowCount(), 4);
   grid.setCurrentIndex(grid.model()->index(2, 0)); // the grid shows r1 there
-  EXPECT_EQ(Joins.ViewCount(), 3);
-  EXPECT_EQ(Joins.FieldByName("TAB_1").AsString(), "r1");
-  EXPECT_EQ(grid.currentIndex().row(), Joins.RecNo());
+  EXPECT_EQ(FJoins.ViewCount(), 3);
+  EXPECT_EQ(FJoins.FieldByName("TAB_1").AsString(), "r1");
+  EXPECT_EQ(grid.currentIndex().row(), FJoins.RecNo());
 }
 
 TEST_F(GridTest, ReadOnlyGridAndReadOnlyTableEditNothing) {
   AddJoin("0", 0, "r0");
-  TMemGrid grid(Script);
+  TMemGrid grid(FScript);
   grid.SetReadOnly(true);
-  grid.SetSource(Joins, Columns());
+  grid.SetSource(FJoins, Columns());
   EXPECT_FALSE(grid.model()->index(0, 2).flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(grid.model()->setData(grid.model()->index(0, 2), "x"));
 
-  TMemGrid other(Script);
-  other.SetSource(Joins, Columns());
-  Joins.SetReadOnly(true);
+  TMemGrid other(FScript);
+  other.SetSource(FJoins, Columns());
+  FJoins.SetReadOnly(true);
   EXPECT_FALSE(other.model()->index(0, 3).flags() & Qt::ItemIsUserCheckable);
-  EXPECT_EQ(Joins.State(), TMemState::Browse);
+  EXPECT_EQ(FJoins.State(), TMemState::Browse);
 }
 
 TEST_F(GridTest, PickListEditorOffersTheTextsAndStoresTheCode) {
   AddJoin("0", 2, "r0");
-  TMemGrid grid(Script);
-  grid.SetSource(Joins, Columns());
+  TMemGrid grid(FScript);
+  grid.SetSource(FJoins, Columns());
   const QModelIndex cell = grid.model()->index(0, 1);
   QStyleOptionViewItem option;
   std::unique_ptr<QWidget> editor(grid.itemDelegate()->createEditor(grid.viewport(), option, cell));
@@ -235,7 +235,7 @@ TEST_F(GridTest, PickListEditorOffersTheTextsAndStoresTheCode) {
   EXPECT_EQ(combo->currentText(), "Right Outer");
   combo->setCurrentIndex(1);
   grid.itemDelegate()->setModelData(combo, grid.model(), cell);
-  EXPECT_EQ(Joins.FieldByName("JOINTYPE").AsInteger(), 1);
+  EXPECT_EQ(FJoins.FieldByName("JOINTYPE").AsInteger(), 1);
 }
 
 } // namespace

@@ -35,9 +35,9 @@ protected:
   };
   TResult Result() {
     TResult result;
-    result.Sql = Querys.BuildSQL();
-    result.Rows = Snapshot(Querys, {&Querys.VirtualTables, &Querys.VirtualJoins,
-                                    &Querys.VirtualJoinFields, &Querys.VirtualUsedFields});
+    result.Sql = FQuerys.BuildSQL();
+    result.Rows = Snapshot(FQuerys, {&FQuerys.VirtualTables, &FQuerys.VirtualJoins,
+                                     &FQuerys.VirtualJoinFields, &FQuerys.VirtualUsedFields});
     for (const TDCCustomEdge *edge : Box().Edges()) {
       std::vector<std::int32_t> e{edge->Id, edge->Source()->Id, edge->Target()->Id,
                                   dynamic_cast<const TJoinEdge *>(edge) != nullptr};
@@ -55,7 +55,7 @@ TEST_F(JoinOnPlaceTest, OffByDefaultAndRememberedForTheNextWindow) {
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
   EXPECT_TRUE(Box().Edges().empty());
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
 
   Switch().click();
   Renew();
@@ -82,7 +82,7 @@ TEST_F(JoinOnPlaceTest, PlacingGivesTheRowsEdgeAndStatementOfALineAndOk) {
   ASSERT_EQ(drawn.Edges.size(), 1u);
 
   Renew();
-  Querys.JoinCounter = 0; // as in a fresh model
+  FQuerys.JoinCounter = 0; // as in a fresh model
   Switch().click();
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
@@ -93,9 +93,9 @@ TEST_F(JoinOnPlaceTest, PlacingGivesTheRowsEdgeAndStatementOfALineAndOk) {
   EXPECT_EQ(
       placed.Sql,
       "SELECT * \n FROM ORDERS r1\n INNER JOIN  CUSTOMER r0\n ON  ( r1.CUSTNO = r0.CUSTNO ) ");
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(placed.Sql)) << placed.Sql;
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Box().Actor(), &Window->EditActor());
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(placed.Sql)) << placed.Sql;
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
 }
 
 TEST_F(JoinOnPlaceTest, EachRelatedRelationOnceNoRingAndEveryStatementPrepares) {
@@ -135,13 +135,14 @@ TEST_F(JoinOnPlaceTest, EachRelatedRelationOnceNoRingAndEveryStatementPrepares) 
     SCOPED_TRACE(step.Relation);
     Drop(step.Relation, step.Place);
     std::vector<std::string> joins;
-    TMemTable &rows = Querys.VirtualJoins;
-    Querys.ShowAllJoins();
+    TMemTable &rows = FQuerys.VirtualJoins;
+    FQuerys.ShowAllJoins();
     for (rows.First(); !rows.Eof(); rows.Next()) {
       std::string text =
           rows.FieldByName("TAB_1").AsString() + " " + rows.FieldByName("TAB_2").AsString() + ":";
-      const std::vector<std::string> first = ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME");
-      const std::vector<std::string> second = ViewTexts(Querys.VirtualJoinFields, "TAB_2FIELDNAME");
+      const std::vector<std::string> first = ViewTexts(FQuerys.VirtualJoinFields, "TAB_1FIELDNAME");
+      const std::vector<std::string> second =
+          ViewTexts(FQuerys.VirtualJoinFields, "TAB_2FIELDNAME");
       for (std::size_t i = 0; i < first.size(); ++i)
         text += " " + first[i] + "=" + second[i];
       joins.push_back(text);
@@ -153,10 +154,10 @@ TEST_F(JoinOnPlaceTest, EachRelatedRelationOnceNoRingAndEveryStatementPrepares) 
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(joins, expected);
     EXPECT_EQ(Box().Edges().size(), step.Joins.size());
-    const std::string sql = Querys.BuildSQL();
-    EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
+    const std::string sql = FQuerys.BuildSQL();
+    EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql)) << sql;
   }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
       AddLinkCondition(dialog, "BRANCH"); // before EMPNO = EMPNO
       dialog.BitBtn1->click();
     }));
-    ASSERT_TRUE(Script.Messages.empty());
+    ASSERT_TRUE(FScript.Messages.empty());
   }
 
   static std::vector<QString> Texts(const QComboBox &combo) {
@@ -79,8 +79,8 @@ TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
 TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   DrawTwoJoins();
   TJoinsPage &page = Joins();
-  TMemTable &joins = Querys.VirtualJoins;
-  TMemTable &fields = Querys.VirtualJoinFields;
+  TMemTable &joins = FQuerys.VirtualJoins;
+  TMemTable &fields = FQuerys.VirtualJoinFields;
 
   QComboBox *type = OpenDropDown(*page.JoinsGrid, 1, *page.JoinTypeCmb, "JoinTypeCmb");
   ASSERT_NE(type, nullptr);
@@ -113,13 +113,13 @@ TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   EXPECT_EQ(ViewTexts(fields, "OPERATOR"), (std::vector<std::string>{"6", "0"}));
   EXPECT_EQ(ViewTexts(fields, "OPERATORLINK"), (std::vector<std::string>{"3", "0"}));
   EXPECT_EQ(page.JoinsGrid->model()->index(0, 1).data().toString(), "Right Outer");
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(JoinsPageTest, UpAndDownSwapPositionsButNotPastTheEnds) {
   DrawTwoJoins();
   TJoinsPage &page = Joins();
-  TMemTable &joins = Querys.VirtualJoins;
+  TMemTable &joins = FQuerys.VirtualJoins;
   joins.First(); // join "1" at position 2 stands first
   page.SortJoinUp->click();
   EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"2", "1"}));
@@ -137,10 +137,10 @@ TEST_F(JoinsPageTest, UpAndDownSwapPositionsButNotPastTheEnds) {
 
 TEST_F(JoinsPageTest, RemoveJoinTakesItsConditionsAndItsEdge) {
   DrawTwoJoins();
-  ASSERT_TRUE(Querys.VirtualJoins.Locate("JOINNAME", std::string("1")));
+  ASSERT_TRUE(FQuerys.VirtualJoins.Locate("JOINNAME", std::string("1")));
   Joins().RemoveJoin->click();
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoins, "JOINNAME"), std::vector<std::string>{"0"});
-  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoins, "JOINNAME"), std::vector<std::string>{"0"});
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1);
   ASSERT_EQ(Box().Edges().size(), 1u);
   EXPECT_EQ(Box().Edges()[0]->Id, 4);
   EXPECT_EQ(Box().FindObject(5), nullptr);
@@ -148,7 +148,7 @@ TEST_F(JoinsPageTest, RemoveJoinTakesItsConditionsAndItsEdge) {
   EXPECT_EQ(Box().Vertices().size(), 3u);
   Joins().RemoveJoin->click();
   EXPECT_TRUE(Box().Edges().empty());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
@@ -159,21 +159,21 @@ TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
   EXPECT_EQ(page.RemoveJoin->text(), "Remove Join");
   for (QPushButton *button : {page.Button3, page.Button8})
     button->click();
-  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 3);
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 2);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 3);
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 2);
+  EXPECT_TRUE(FScript.Messages.empty());
 
   // The box starts with the flag, and sets it when clicked.
   for (const bool flag : {true, false}) {
-    Querys.JoinsInWhere = flag;
-    TZEPBuilderFrm second(Querys, Relations, buildertest::Styles(), Script);
+    FQuerys.JoinsInWhere = flag;
+    TZEPBuilderFrm second(FQuerys, FRelations, buildertest::Styles(), FScript);
     QCheckBox &box = *buildertest::Control<TJoinsPage>(second, "Joins")->InnerJoinsInWhere;
     EXPECT_EQ(box.text(), "build inner joins in where clause");
     EXPECT_EQ(box.isChecked(), flag);
     box.click();
-    EXPECT_EQ(Querys.JoinsInWhere, !flag);
+    EXPECT_EQ(FQuerys.JoinsInWhere, !flag);
     box.click();
-    EXPECT_EQ(Querys.JoinsInWhere, flag);
+    EXPECT_EQ(FQuerys.JoinsInWhere, flag);
   }
 }
 
@@ -181,24 +181,24 @@ TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
 // so, and unticking it gives the explicit style to the join query built next.
 TEST_F(JoinsPageTest, BoxOfTheNextWindowShowsTheStyleTheFirstRunSwitchedOn) {
   Drop("CUSTOMER", LeftPlace);
-  EXPECT_EQ(Querys.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
-  ASSERT_TRUE(Querys.JoinsInWhere);
+  EXPECT_EQ(FQuerys.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
+  ASSERT_TRUE(FQuerys.JoinsInWhere);
 
   Renew();
   QCheckBox &box = *Joins().InnerJoinsInWhere;
   EXPECT_TRUE(box.isChecked());
   box.click();
-  EXPECT_FALSE(Querys.JoinsInWhere);
+  EXPECT_FALSE(FQuerys.JoinsInWhere);
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
     dialog.BitBtn1->click(); // the foreign key's CUSTNO = CUSTNO
   }));
   EXPECT_EQ(
-      Querys.BuildSQL(),
+      FQuerys.BuildSQL(),
       "SELECT * \n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = r1.CUSTNO ) ");
   EXPECT_FALSE(box.isChecked());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
@@ -207,19 +207,19 @@ TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
     dialog.BitBtn1->click(); // the foreign key's CUSTNO = CUSTNO
   }));
-  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-  const std::string sql = Querys.BuildSQL();
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  const std::string sql = FQuerys.BuildSQL();
   EXPECT_EQ(
       sql,
       "SELECT r0.NAME\n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = r1.CUSTNO ) ");
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql)) << sql;
 
   // The same join written into the WHERE clause.
   Find<TJoinsPage>("Joins")->InnerJoinsInWhere->click();
-  const std::string inWhere = Querys.BuildSQL();
+  const std::string inWhere = FQuerys.BuildSQL();
   EXPECT_NE(inWhere, sql);
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(inWhere)) << inWhere;
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(inWhere)) << inWhere;
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

@@ -54,11 +54,11 @@ TEST_F(KeyJoinTest, DialogOpensWithTheKeysFieldPairsOrEmptyWithoutAKey) {
     });
     ASSERT_TRUE(opened) << c.From << " " << c.To;
     // OK stores the join with its conditions and draws its edge, as for any drawn line.
-    EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1) << c.From;
-    EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1) << c.From;
+    EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1) << c.From;
+    EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1) << c.From;
     EXPECT_EQ(Box().Edges().size(), 1u) << c.From;
-    EXPECT_TRUE(Script.Messages.empty()) << c.From;
-    EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(Querys.BuildSQL())) << c.From;
+    EXPECT_TRUE(FScript.Messages.empty()) << c.From;
+    EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(FQuerys.BuildSQL())) << c.From;
   }
 }
 
@@ -76,10 +76,10 @@ const char *const TwoKeysSchema =
 class KeyChoiceTest : public TablesFixture {
 protected:
   KeyChoiceTest() : TablesFixture(false) {
-    Relations.ApplyDatabaseName(Database());
-    Relations.ApplyUserName(zepltest::TestUser());
-    Relations.ApplyPassword(zepltest::TestPassword());
-    Relations.OpenCatalog();
+    FRelations.ApplyDatabaseName(Database());
+    FRelations.ApplyUserName(zepltest::TestUser());
+    FRelations.ApplyPassword(zepltest::TestPassword());
+    FRelations.OpenCatalog();
     Renew();
   }
 
@@ -123,11 +123,11 @@ TEST_F(KeyChoiceTest, SeveralKeysArePickedFromTheDropDownTheTargetsFirst) {
     EXPECT_EQ(Conditions(dialog), std::vector<std::string>{"SELLER = ID AND"});
     dialog.BitBtn1->click();
   }));
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
-  const std::string sql = Querys.BuildSQL();
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1);
+  const std::string sql = FQuerys.BuildSQL();
   EXPECT_NE(sql.find("ON  ( r0.SELLER = r1.ID )"), std::string::npos) << sql;
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql)) << sql;
 
   // Drawn the other way round, the key of the line's source comes first.
   Renew();
@@ -140,7 +140,7 @@ TEST_F(KeyChoiceTest, SeveralKeysArePickedFromTheDropDownTheTargetsFirst) {
     EXPECT_EQ(Conditions(dialog), std::vector<std::string>{"BEST_SALE = SALE_NO AND"});
     dialog.BitBtn1->click();
   }));
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(Querys.BuildSQL()));
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(FQuerys.BuildSQL()));
 }
 
 } // namespace

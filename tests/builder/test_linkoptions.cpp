@@ -31,11 +31,11 @@ TEST_F(DrawnJoinTest, LineFromAVertexToItselfIsRefused) {
   const TDCPoint inside{LeftPlace.X + 20, LeftPlace.Y + 10};
   ASSERT_EQ(Box().ObjectAt(inside), customer);
   EXPECT_FALSE(DrawLine(LeftPlace, inside));
-  EXPECT_EQ(Script.Messages, std::vector<std::string>{"Source and Target have to be different"});
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
-  EXPECT_EQ(Querys.JoinCounter, 0);
+  EXPECT_EQ(FScript.Messages, std::vector<std::string>{"Source and Target have to be different"});
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
+  EXPECT_EQ(FQuerys.JoinCounter, 0);
   EXPECT_TRUE(Box().Edges().empty());
-  EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor()); // the mode stays
+  EXPECT_EQ(Box().Actor(), &FWindow->AddEdgeActor()); // the mode stays
 }
 
 TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
@@ -48,18 +48,18 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
     EXPECT_TRUE(dialog.DBEdit1->isReadOnly() && dialog.DBEdit2->isReadOnly());
     EXPECT_EQ(dialog.JoinTypeButtons->checkedId(), QuerysCodes::JoinInner);
     // The join is the current row, not stored yet.
-    EXPECT_EQ(Querys.VirtualJoins.State(), TMemState::Insert);
-    EXPECT_EQ(Querys.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), 1);
+    EXPECT_EQ(FQuerys.VirtualJoins.State(), TMemState::Insert);
+    EXPECT_EQ(FQuerys.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), 1);
 
     AddLinkCondition(dialog, "CUSTNO");
-    EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "CUSTNO");
-    EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").AsString(), "CUSTNO");
+    EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "CUSTNO");
+    EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").AsString(), "CUSTNO");
     EXPECT_EQ(dialog.LinkFieldsGrid->model()->index(0, 2).data().toString(), "CUSTNO");
     dialog.JoinTypeButtons->button(QuerysCodes::JoinLeftOuter)->click();
     dialog.BitBtn1->click();
   });
   ASSERT_TRUE(opened);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 
   ASSERT_EQ(Box().Edges().size(), 1u);
   const TDCCustomEdge *edge = Box().Edges()[0];
@@ -68,7 +68,7 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   EXPECT_EQ(edge->Source(), r0);
   EXPECT_EQ(edge->Target(), r1);
   // The join is stored with its edge; the diagram is back in edit mode.
-  TMemTable &joins = Querys.VirtualJoins;
+  TMemTable &joins = FQuerys.VirtualJoins;
   EXPECT_EQ(joins.State(), TMemState::Browse);
   ASSERT_EQ(joins.RecordCount(), 1);
   EXPECT_EQ(joins.FieldByName("JOINNAME").AsString(), "0");
@@ -76,10 +76,10 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   EXPECT_EQ(joins.FieldByName("TAB_2").AsString(), "r1");
   EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
   EXPECT_EQ(joins.FieldByName("ASSOCEDGE").AsInteger(), 3);
-  EXPECT_EQ(Window->PendingJoinNumber(), 0);
-  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
-  EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("OPERATOR").AsInteger(), 0);
-  EXPECT_EQ(Box().Actor(), &Window->EditActor());
+  EXPECT_EQ(FWindow->PendingJoinNumber(), 0);
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1);
+  EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("OPERATOR").AsInteger(), 0);
+  EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
   EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
 
   // A second join between the same vertices is a join of its own with its own edge.
@@ -94,14 +94,14 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"1", "0"}));
   EXPECT_EQ(ViewTexts(joins, "ASSOCEDGE"), (std::vector<std::string>{"4", "3"}));
   EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"2", "1"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_2FIELDNAME"),
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_2FIELDNAME"),
             std::vector<std::string>{"CITY"});
 
   // Both joins make a statement that Firebird accepts.
-  const std::string sql = Querys.BuildSQL();
-  EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
+  const std::string sql = FQuerys.BuildSQL();
+  EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
   EXPECT_NE(sql.find("CUSTOMER r0"), std::string::npos) << sql;
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(sql)) << sql;
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql)) << sql;
 }
 
 TEST_F(DrawnJoinTest, CancelledDialogLeavesNoJoinAndReturnsToEditMode) {
@@ -116,14 +116,14 @@ TEST_F(DrawnJoinTest, CancelledDialogLeavesNoJoinAndReturnsToEditMode) {
       AddLinkCondition(dialog, "CUSTNO");
       cancel(dialog);
     }));
-    EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
-    EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 0);
+    EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
+    EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 0);
     EXPECT_TRUE(Box().Edges().empty());
-    EXPECT_EQ(Box().Actor(), &Window->EditActor());
+    EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
     EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
   }
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Querys.JoinCounter, 2); // names are never given out again
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FQuerys.JoinCounter, 2); // names are never given out again
 }
 
 TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
@@ -136,10 +136,10 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
     dialog.Button2->click();
     dialog.BitBtn1->click();
   }));
-  EXPECT_EQ(Script.Messages, std::vector<std::string>{JoinWithoutFields});
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
+  EXPECT_EQ(FScript.Messages, std::vector<std::string>{JoinWithoutFields});
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
   EXPECT_TRUE(Box().Edges().empty());
-  EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor());
+  EXPECT_EQ(Box().Actor(), &FWindow->AddEdgeActor());
   EXPECT_TRUE(Find<QToolButton>("AddLnkBtn")->isChecked());
 
   // The user can draw again at once.
@@ -148,15 +148,15 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
     dialog.BitBtn1->click();
   }));
   EXPECT_EQ(Box().Edges().size(), 1u);
-  EXPECT_EQ(Querys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger(), Box().Edges()[0]->Id);
+  EXPECT_EQ(FQuerys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger(), Box().Edges()[0]->Id);
 }
 
 TEST_F(DrawnJoinTest, LineEndingInEmptySpaceMakesNoJoin) {
   Drop("CUSTOMER", LeftPlace);
   QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
   EXPECT_FALSE(DrawLine(LeftPlace, {LeftPlace.X + 600, LeftPlace.Y + 400}));
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(DrawnJoinTest, LineFromAVertexWithoutRelationIsRefusedThroughTheMessageBox) {
@@ -167,10 +167,10 @@ TEST_F(DrawnJoinTest, LineFromAVertexWithoutRelationIsRefusedThroughTheMessageBo
   // The error is raised inside the canvas's own handling of the line and reaches the user
   // through the message box; no dialog opens and no join is begun.
   EXPECT_FALSE(DrawJoin(LeftPlace, RightPlace, {}));
-  EXPECT_EQ(Script.Messages,
+  EXPECT_EQ(FScript.Messages,
             std::vector<std::string>{"The table vertex has no relation in the query."});
-  EXPECT_EQ(Querys.VirtualJoins.State(), TMemState::Browse);
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualJoins.State(), TMemState::Browse);
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
   EXPECT_TRUE(Box().Edges().empty());
   // The window goes on: a line between two relations makes a join.
   Drop("ORDERS", LowPlace);
@@ -178,8 +178,8 @@ TEST_F(DrawnJoinTest, LineFromAVertexWithoutRelationIsRefusedThroughTheMessageBo
     AddLinkCondition(dialog, "CUSTNO");
     dialog.BitBtn1->click();
   }));
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
-  EXPECT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(FScript.Messages.size(), 1u);
 }
 
 // The dialog alone, over a join row as the edge creation leaves it: CUSTOMER as r0,
@@ -187,30 +187,30 @@ TEST_F(DrawnJoinTest, LineFromAVertexWithoutRelationIsRefusedThroughTheMessageBo
 class LinkOptionsTest : public TablesFixture {
 protected:
   LinkOptionsTest() : TablesFixture(false) {
-    Querys.VirtualJoins.Insert();
-    Querys.VirtualJoins.FieldByName("TAB_1").SetAsString("r0");
-    Querys.VirtualJoins.FieldByName("TAB_2").SetAsString("r1");
-    Dialog = std::make_unique<TLinkOptionsFrm>(Querys, Script, Window.get());
-    Dialog->SetFieldLists({"CUSTNO", "NAME", "CITY", "BRANCH"},
-                          {"ORDERNO", "CUSTNO", "EMPNO", "BRANCH", "AMOUNT"});
-    Dialog->show();
+    FQuerys.VirtualJoins.Insert();
+    FQuerys.VirtualJoins.FieldByName("TAB_1").SetAsString("r0");
+    FQuerys.VirtualJoins.FieldByName("TAB_2").SetAsString("r1");
+    FDialog = std::make_unique<TLinkOptionsFrm>(FQuerys, FScript, FWindow.get());
+    FDialog->SetFieldLists({"CUSTNO", "NAME", "CITY", "BRANCH"},
+                           {"ORDERNO", "CUSTNO", "EMPNO", "BRANCH", "AMOUNT"});
+    FDialog->show();
   }
 
   std::string Condition(const char *field) const {
-    return Querys.VirtualJoinFields.FieldByName(field).AsString();
+    return FQuerys.VirtualJoinFields.FieldByName(field).AsString();
   }
 
-  std::unique_ptr<TLinkOptionsFrm> Dialog;
+  std::unique_ptr<TLinkOptionsFrm> FDialog;
 };
 
 TEST_F(LinkOptionsTest, ControlsShowTheDialogsTexts) {
   std::vector<QString> types;
-  for (QAbstractButton *button : Dialog->JoinTypeButtons->buttons())
+  for (QAbstractButton *button : FDialog->JoinTypeButtons->buttons())
     types.push_back(button->text());
   EXPECT_EQ(types, (std::vector<QString>{"Inner", "Left Outer", "Right  Outer", "Full Outer"}));
-  EXPECT_EQ(Dialog->DBRadioGroup1->title(), "Join Type");
-  Dialog->Button1->click();
-  const QAbstractItemModel &grid = *Dialog->LinkFieldsGrid->model();
+  EXPECT_EQ(FDialog->DBRadioGroup1->title(), "Join Type");
+  FDialog->Button1->click();
+  const QAbstractItemModel &grid = *FDialog->LinkFieldsGrid->model();
   EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), "Field");
   EXPECT_EQ(grid.headerData(1, Qt::Horizontal).toString(), "op");
   EXPECT_EQ(grid.headerData(3, Qt::Horizontal).toString(), "link");
@@ -218,36 +218,36 @@ TEST_F(LinkOptionsTest, ControlsShowTheDialogsTexts) {
   EXPECT_EQ(grid.index(0, 3).data().toString(), "AND");
 
   // No LIKE in the dialog's operators; the chosen text's code goes into the row.
-  QComboBox *op = EditCell(*Dialog, 1, "OpCombo");
+  QComboBox *op = EditCell(*FDialog, 1, "OpCombo");
   ASSERT_NE(op, nullptr);
   EXPECT_EQ(ComboTexts(*op), (std::vector<QString>{"=", "<>", ">", "<", ">=", "<="}));
   op->setCurrentIndex(4);
   emit op->activated(4);
-  EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("OPERATOR").AsInteger(),
+  EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("OPERATOR").AsInteger(),
             QuerysCodes::OperatorGreaterEqual);
-  Dialog->OpCombo->CommitOpenEditor();
-  QComboBox *link = EditCell(*Dialog, 3, "LinkCombo");
+  FDialog->OpCombo->CommitOpenEditor();
+  QComboBox *link = EditCell(*FDialog, 3, "LinkCombo");
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(ComboTexts(*link), (std::vector<QString>{"AND", "OR", "AND NOT", "OR NOT"}));
-  Dialog->LinkCombo->CommitOpenEditor();
+  FDialog->LinkCombo->CommitOpenEditor();
 
   // The first field's list is the first table's, the second's the second table's.
-  QComboBox *first = EditCell(*Dialog, 0, "PFieldCombo");
+  QComboBox *first = EditCell(*FDialog, 0, "PFieldCombo");
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isEditable());
   EXPECT_EQ(ComboTexts(*first), (std::vector<QString>{"CUSTNO", "NAME", "CITY", "BRANCH"}));
-  Dialog->PFieldCombo->CommitOpenEditor();
-  QComboBox *second = EditCell(*Dialog, 2, "CFieldCombo");
+  FDialog->PFieldCombo->CommitOpenEditor();
+  QComboBox *second = EditCell(*FDialog, 2, "CFieldCombo");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->count(), 5);
   EXPECT_EQ(second->itemText(2), "EMPNO");
-  Dialog->CFieldCombo->CommitOpenEditor();
+  FDialog->CFieldCombo->CommitOpenEditor();
 
   // The radio group shows the join's type and sets it.
-  Dialog->JoinTypeButtons->button(2)->click();
-  EXPECT_EQ(Querys.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
-  Querys.VirtualJoins.FieldByName("JOINTYPE").SetAsInteger(QuerysCodes::JoinFullOuter);
-  EXPECT_EQ(Dialog->JoinTypeButtons->checkedId(), QuerysCodes::JoinFullOuter);
+  FDialog->JoinTypeButtons->button(2)->click();
+  EXPECT_EQ(FQuerys.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
+  FQuerys.VirtualJoins.FieldByName("JOINTYPE").SetAsInteger(QuerysCodes::JoinFullOuter);
+  EXPECT_EQ(FDialog->JoinTypeButtons->checkedId(), QuerysCodes::JoinFullOuter);
 }
 
 TEST_F(LinkOptionsTest, PairingFillsOnlyAnEmptyOtherSideWithANameItHas) {
@@ -263,20 +263,20 @@ TEST_F(LinkOptionsTest, PairingFillsOnlyAnEmptyOtherSideWithANameItHas) {
       {false, "custno", "custno", "custno"}, // letter case ignored; the typed text goes over
   };
   for (const auto &c : cases) {
-    Dialog->Button1->click();
-    TypeField(*Dialog, c.firstSide, c.typed);
+    FDialog->Button1->click();
+    TypeField(*FDialog, c.firstSide, c.typed);
     EXPECT_EQ(Condition("TAB_1FIELDNAME"), c.first) << c.typed;
     EXPECT_EQ(Condition("TAB_2FIELDNAME"), c.second) << c.typed;
-    Querys.VirtualJoinFields.Cancel();
+    FQuerys.VirtualJoinFields.Cancel();
   }
 
   // A name already on the other side stays.
-  Dialog->Button1->click();
-  TypeField(*Dialog, false, "AMOUNT");
-  TypeField(*Dialog, true, "CUSTNO");
+  FDialog->Button1->click();
+  TypeField(*FDialog, false, "AMOUNT");
+  TypeField(*FDialog, true, "CUSTNO");
   EXPECT_EQ(Condition("TAB_1FIELDNAME"), "CUSTNO");
   EXPECT_EQ(Condition("TAB_2FIELDNAME"), "AMOUNT");
-  Querys.VirtualJoinFields.Post();
+  FQuerys.VirtualJoinFields.Post();
 }
 
 // Picking a name from a field's list, as the list's popup does: the index changes, then
@@ -290,74 +290,75 @@ void Pick(QComboBox &combo, const QString &name) {
 
 TEST_F(LinkOptionsTest, PickingFromAFieldsListKeepsThePickAndFillsTheOtherSide) {
   for (const bool firstSide : {true, false}) {
-    Dialog->Button1->click();
-    QComboBox *combo = EditCell(*Dialog, firstSide ? 0 : 2, firstSide ? "PFieldCombo" : "CFieldCombo");
+    FDialog->Button1->click();
+    QComboBox *combo =
+        EditCell(*FDialog, firstSide ? 0 : 2, firstSide ? "PFieldCombo" : "CFieldCombo");
     ASSERT_NE(combo, nullptr);
     Pick(*combo, "CUSTNO");
     EXPECT_EQ(combo->currentText(), "CUSTNO") << firstSide;
-    (firstSide ? Dialog->PFieldCombo : Dialog->CFieldCombo)->CommitOpenEditor();
+    (firstSide ? FDialog->PFieldCombo : FDialog->CFieldCombo)->CommitOpenEditor();
     EXPECT_EQ(Condition("TAB_1FIELDNAME"), "CUSTNO") << firstSide;
     EXPECT_EQ(Condition("TAB_2FIELDNAME"), "CUSTNO") << firstSide;
-    Querys.VirtualJoinFields.Post();
+    FQuerys.VirtualJoinFields.Post();
   }
-  Dialog->BitBtn1->click();
-  EXPECT_FALSE(Dialog->isVisible());
-  EXPECT_EQ(Dialog->result(), mrOk);
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_2FIELDNAME"),
+  FDialog->BitBtn1->click();
+  EXPECT_FALSE(FDialog->isVisible());
+  EXPECT_EQ(FDialog->result(), mrOk);
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_2FIELDNAME"),
             (std::vector<std::string>{"CUSTNO", "CUSTNO"}));
 }
 
 TEST_F(LinkOptionsTest, AbortIsNeverRefusedAndDropsAnIncompleteCondition) {
-  Dialog->Button1->click();
-  TypeField(*Dialog, true, "CUSTNO");
-  Querys.VirtualJoinFields.Post();
-  Dialog->Button1->click(); // a new condition without fields
-  Dialog->BitBtn2->click();
-  EXPECT_FALSE(Dialog->isVisible());
-  EXPECT_EQ(Dialog->result(), mrAbort);
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Querys.VirtualJoinFields.State(), TMemState::Browse);
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME"),
+  FDialog->Button1->click();
+  TypeField(*FDialog, true, "CUSTNO");
+  FQuerys.VirtualJoinFields.Post();
+  FDialog->Button1->click(); // a new condition without fields
+  FDialog->BitBtn2->click();
+  EXPECT_FALSE(FDialog->isVisible());
+  EXPECT_EQ(FDialog->result(), mrAbort);
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualJoinFields.State(), TMemState::Browse);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_1FIELDNAME"),
             std::vector<std::string>{"CUSTNO"});
 }
 
 TEST_F(LinkOptionsTest, ClosingStoresTheJoinAndAnIncompleteConditionKeepsItOpen) {
-  Dialog->Button1->click();
-  Dialog->BitBtn1->click(); // the new condition has no fields
-  ASSERT_EQ(Script.Messages.size(), 1u);
+  FDialog->Button1->click();
+  FDialog->BitBtn1->click(); // the new condition has no fields
+  ASSERT_EQ(FScript.Messages.size(), 1u);
   // Named as the user knows the field, not by the model's names.
-  EXPECT_EQ(Script.Messages[0], "Field of the first relation must have a value");
-  EXPECT_TRUE(Dialog->isVisible());
-  Dialog->close(); // the close box too
-  EXPECT_TRUE(Dialog->isVisible());
-  EXPECT_EQ(Script.Messages.size(), 2u);
+  EXPECT_EQ(FScript.Messages[0], "Field of the first relation must have a value");
+  EXPECT_TRUE(FDialog->isVisible());
+  FDialog->close(); // the close box too
+  EXPECT_TRUE(FDialog->isVisible());
+  EXPECT_EQ(FScript.Messages.size(), 2u);
   // The join itself was stored by the first try.
-  EXPECT_EQ(Querys.VirtualJoins.State(), TMemState::Browse);
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(FQuerys.VirtualJoins.State(), TMemState::Browse);
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1);
 
-  TypeField(*Dialog, true, "CUSTNO");
+  TypeField(*FDialog, true, "CUSTNO");
   // A text typed and not yet handed to the grid is stored as well.
-  Dialog->Button1->click();
-  QComboBox *first = EditCell(*Dialog, 0, "PFieldCombo");
+  FDialog->Button1->click();
+  QComboBox *first = EditCell(*FDialog, 0, "PFieldCombo");
   ASSERT_NE(first, nullptr);
   QTest::keyClicks(first->lineEdit(), "BRANCH");
-  Dialog->BitBtn2->click();
-  EXPECT_FALSE(Dialog->isVisible());
-  EXPECT_EQ(Dialog->result(), mrAbort);
-  EXPECT_EQ(Querys.VirtualJoinFields.State(), TMemState::Browse);
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoinFields, "TAB_1FIELDNAME"),
+  FDialog->BitBtn2->click();
+  EXPECT_FALSE(FDialog->isVisible());
+  EXPECT_EQ(FDialog->result(), mrAbort);
+  EXPECT_EQ(FQuerys.VirtualJoinFields.State(), TMemState::Browse);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_1FIELDNAME"),
             (std::vector<std::string>{"BRANCH", "CUSTNO"}));
-  EXPECT_EQ(Script.Messages.size(), 2u);
+  EXPECT_EQ(FScript.Messages.size(), 2u);
 }
 
 TEST_F(LinkOptionsTest, HelpDoesNothingAndOkEndsWithResultOne) {
-  Dialog->BitBtn3->click();
-  EXPECT_TRUE(Dialog->isVisible());
-  Dialog->BitBtn1->click();
-  EXPECT_FALSE(Dialog->isVisible());
-  EXPECT_EQ(Dialog->result(), mrOk);
-  EXPECT_TRUE(Script.Messages.empty());
+  FDialog->BitBtn3->click();
+  EXPECT_TRUE(FDialog->isVisible());
+  FDialog->BitBtn1->click();
+  EXPECT_FALSE(FDialog->isVisible());
+  EXPECT_EQ(FDialog->result(), mrOk);
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

@@ -58,19 +58,19 @@ TEST_F(OrderTest, OfferedAreTheDimensionColumnsAndAddCopiesTheCurrentOne) {
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
   ClickRow(*page.OfferedGrid, 0);
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
-  TMemTable &grouped = Querys.VirtualGroupedFields;
+  TMemTable &grouped = FQuerys.VirtualGroupedFields;
   EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(grouped, "FieldAlias"), (Texts{"city", ""}));
   EXPECT_EQ(ViewTexts(grouped, "BaseField"), (Texts{"", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"2", "1"}));
-  EXPECT_EQ(Querys.GroupByClause(), "\nGROUP BY city,r0.NAME");
+  EXPECT_EQ(FQuerys.GroupByClause(), "\nGROUP BY city,r0.NAME");
 
   // A column's alias changed with "Modifiy" is the alias of its grouped row.
   ShowPage("Columns");
   ClickRow(*ColumnsPage().UsedFieldsGrid, 2);
   QTest::keyClicks(ColumnsPage().FieldAliasEdit, "CUSTNAME");
   ColumnsPage().Button5->click();
-  EXPECT_EQ(Querys.GroupByClause(), "\nGROUP BY city,CUSTNAME");
+  EXPECT_EQ(FQuerys.GroupByClause(), "\nGROUP BY city,CUSTNAME");
 
   // The same column twice into an empty list: positions 1 and 2.
   ShowPage("OrderBy");
@@ -80,11 +80,11 @@ TEST_F(OrderTest, OfferedAreTheDimensionColumnsAndAddCopiesTheCurrentOne) {
   ClickRow(*OrderBy().OfferedGrid, 1);
   QTest::mouseClick(OrderBy().AddBtn, Qt::LeftButton);
   QTest::mouseClick(OrderBy().AddBtn, Qt::LeftButton);
-  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAME", "r0.NAME"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "FieldAlias"), (Texts{"CUSTNAME", "CUSTNAME"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "OrderPosition"), (Texts{"2", "1"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualOrderedFields, "Ordering"), (Texts{"0", "0"}));
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAME", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "FieldAlias"), (Texts{"CUSTNAME", "CUSTNAME"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "OrderPosition"), (Texts{"2", "1"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "Ordering"), (Texts{"0", "0"}));
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(OrderTest, AscCheckBoxSwitchesOrderingBetweenZeroAndOne) {
@@ -103,14 +103,14 @@ TEST_F(OrderTest, AscCheckBoxSwitchesOrderingBetweenZeroAndOne) {
 
   ClickCheck(grid, 1, 1);
   EXPECT_EQ(nameAsc.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
-  EXPECT_EQ(Querys.VirtualOrderedFields.FieldByName("FieldString").AsString(), "r0.NAME");
-  EXPECT_EQ(Querys.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 1);
-  EXPECT_EQ(Querys.OrderByClause(), "\nORDER BY r1.ODATE,r0.NAME DESC");
+  EXPECT_EQ(FQuerys.VirtualOrderedFields.FieldByName("FieldString").AsString(), "r0.NAME");
+  EXPECT_EQ(FQuerys.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 1);
+  EXPECT_EQ(FQuerys.OrderByClause(), "\nORDER BY r1.ODATE,r0.NAME DESC");
 
   ClickCheck(grid, 1, 1);
-  EXPECT_EQ(Querys.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 0);
-  EXPECT_EQ(Querys.OrderByClause(), "\nORDER BY r1.ODATE,r0.NAME");
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(FQuerys.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 0);
+  EXPECT_EQ(FQuerys.OrderByClause(), "\nORDER BY r1.ODATE,r0.NAME");
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
@@ -121,13 +121,13 @@ TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
     const char *Refusal;
   };
   const std::vector<Case> cases = {
-      {"GroupBy", &GroupBy(), &Querys.VirtualGroupedFields,
+      {"GroupBy", &GroupBy(), &FQuerys.VirtualGroupedFields,
        "VirtualGroupedFields: Cannot perform this operation on an empty dataset"},
-      {"OrderBy", &OrderBy(), &Querys.VirtualOrderedFields,
+      {"OrderBy", &OrderBy(), &FQuerys.VirtualOrderedFields,
        "VirtualOrderedFields: Cannot perform this operation on an empty dataset"},
   };
   for (const Case &c : cases) {
-    Script.Messages.clear();
+    FScript.Messages.clear();
     ShowPage(c.Page);
     EXPECT_EQ(&c.OrderPage->Chosen(), c.Chosen);
     ClickRow(*c.OrderPage->OfferedGrid, 1);
@@ -136,9 +136,9 @@ TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
     QTest::mouseClick(c.OrderPage->RemoveBtn, Qt::LeftButton);
     EXPECT_EQ(c.Chosen->RecordCount(), 0) << c.Page;
     EXPECT_EQ(Columns().StoredCount(), 3) << c.Page;
-    EXPECT_TRUE(Script.Messages.empty()) << c.Page;
+    EXPECT_TRUE(FScript.Messages.empty()) << c.Page;
     QTest::mouseClick(c.OrderPage->RemoveBtn, Qt::LeftButton);
-    EXPECT_EQ(Script.Messages, Texts{c.Refusal}) << c.Page;
+    EXPECT_EQ(FScript.Messages, Texts{c.Refusal}) << c.Page;
   }
 }
 
@@ -150,9 +150,9 @@ TEST_F(OrderTest, WithNoOfferedColumnAddInsertsARowWithEmptyTexts) {
   ShowPage("GroupBy");
   EXPECT_EQ(GroupBy().OfferedGrid->model()->rowCount(), 0);
   QTest::mouseClick(GroupBy().AddBtn, Qt::LeftButton);
-  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldString"), Texts{""});
-  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "OrderPosition"), Texts{"1"});
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldString"), Texts{""});
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "OrderPosition"), Texts{"1"});
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(OrderTest, UpAndDownSwapPositionsAndStopAtTheEnds) {
@@ -162,7 +162,7 @@ TEST_F(OrderTest, UpAndDownSwapPositionsAndStopAtTheEnds) {
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
   ClickRow(*page.OfferedGrid, 0);
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
-  TMemTable &grouped = Querys.VirtualGroupedFields;
+  TMemTable &grouped = FQuerys.VirtualGroupedFields;
   // Stored UPPER(r0.CITY) (2), r0.NAME (1), the first current.
   QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
   EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));

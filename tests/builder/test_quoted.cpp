@@ -20,12 +20,12 @@ namespace {
 class QuotedNamesWindow : public TablesFixture {
 protected:
   QuotedNamesWindow() : TablesFixture(false) {
-    Relations.ApplyDatabaseName(Database());
-    Relations.ApplyUserName(zepltest::TestUser());
-    Relations.ApplyPassword(zepltest::TestPassword());
-    Relations.OpenCatalog();
+    FRelations.ApplyDatabaseName(Database());
+    FRelations.ApplyUserName(zepltest::TestUser());
+    FRelations.ApplyPassword(zepltest::TestPassword());
+    FRelations.OpenCatalog();
     // As the run does once the catalog is connected.
-    Querys.SqlDialect = Relations.MasterConnection.Dialect();
+    FQuerys.SqlDialect = FRelations.MasterConnection.Dialect();
     Renew();
   }
 
@@ -77,10 +77,10 @@ TEST_F(QuotedNamesWindow, LocateFindsAMixedCaseNameAsTyped) {
   QLineEdit &locate = *Tables().LocateEdit;
   QTest::keyClicks(&locate, "order d");
   EXPECT_EQ(locate.text(), "order d");
-  EXPECT_EQ(Relations.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "Order Details");
+  EXPECT_EQ(FRelations.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "Order Details");
   locate.clear();
   QTest::keyClicks(&locate, "gr");
-  EXPECT_EQ(Relations.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "Größe");
+  EXPECT_EQ(FRelations.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "Größe");
 }
 
 TEST_F(QuotedNamesWindow, JoinColumnsAndAggregateGiveAStatementFirebirdPrepares) {
@@ -96,8 +96,8 @@ TEST_F(QuotedNamesWindow, JoinColumnsAndAggregateGiveAStatementFirebirdPrepares)
     dialog.BitBtn1->click();
   }));
   // The join's condition is held and shown as the catalog names the fields.
-  EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "Customer No");
-  EXPECT_EQ(Querys.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").AsString(), "Customer No");
+  EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "Customer No");
+  EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").AsString(), "Customer No");
 
   ShowPage("Columns");
   SelectAvailable("r1.Name (Customer)");
@@ -118,10 +118,10 @@ TEST_F(QuotedNamesWindow, JoinColumnsAndAggregateGiveAStatementFirebirdPrepares)
   ShowPage("Sql");
   EXPECT_EQ(Find<TSqlPage>("Sql")->GenQuerySql->text().toStdString(), expected);
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
-  EXPECT_EQ(Window->result(), mrOk);
-  EXPECT_EQ(Window->ResultText(), expected);
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_NO_THROW(Relations.MasterConnection.PrepareOnly(Window->ResultText()));
+  EXPECT_EQ(FWindow->result(), mrOk);
+  EXPECT_EQ(FWindow->ResultText(), expected);
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(FWindow->ResultText()));
 }
 
 } // namespace

@@ -39,14 +39,14 @@ class RunTest : public testing::Test {
 protected:
   RunTest() {
     buildertest::App();
-    Previous = ZEPLState()->SetMessenger(&Script);
+    FPrevious = ZEPLState()->SetMessenger(&FScript);
     Model().JoinsInWhere = false;
     ZEPL_SetDatabaseName(buildertest::SampleDatabase().c_str());
     ZEPL_SetUserName(zepltest::TestUser().c_str());
     ZEPL_SetPassword(zepltest::TestPassword().c_str());
   }
 
-  ~RunTest() override { ZEPLState()->SetMessenger(Previous); }
+  ~RunTest() override { ZEPLState()->SetMessenger(FPrevious); }
 
   static TQuerysDM &Model() { return *ZEPLState()->QuerysDM; }
 
@@ -59,7 +59,7 @@ protected:
       auto *window = qobject_cast<TZEPBuilderFrm *>(QApplication::activeModalWidget());
       ASSERT_NE(window, nullptr);
       ASSERT_TRUE(window->isVisible());
-      UserActed = true;
+      FUserActed = true;
       user(*window);
       if (window->isVisible()) {
         ADD_FAILURE() << "the scripted user left the window open";
@@ -99,9 +99,9 @@ protected:
     return texts;
   }
 
-  TScriptedMessenger Script;
-  TMessenger *Previous = nullptr;
-  bool UserActed = false;
+  TScriptedMessenger FScript;
+  TMessenger *FPrevious = nullptr;
+  bool FUserActed = false;
 };
 
 TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
@@ -113,7 +113,7 @@ TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
   });
   ASSERT_TRUE(sql.has_value());
   EXPECT_EQ(*sql, JoinedQuery);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
   EXPECT_EQ(Model().Messenger(), nullptr); // no window is current
   EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
 
@@ -135,8 +135,8 @@ TEST_F(RunTest, OkIsRefusedUntilTheQueryCanBeGenerated) {
   const auto sql = Run([this](TZEPBuilderFrm &window) {
     QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(Script.Messages, std::vector<std::string>{
-                                   "Could not create a Sql Statement without a selected Table"});
+    EXPECT_EQ(FScript.Messages, std::vector<std::string>{
+                                    "Could not create a Sql Statement without a selected Table"});
     window.close(); // the close box is refused now
     EXPECT_TRUE(window.isVisible());
     BuildJoinedQuery(window);
@@ -162,19 +162,19 @@ TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
     QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_FALSE(aborted.has_value());
-  EXPECT_TRUE(UserActed);
+  EXPECT_TRUE(FUserActed);
   EXPECT_EQ(JoinTexts(), (std::vector<std::string>{"r1.PRODNO=r0.PRODNO", "r1=r0"}));
 }
 
 TEST_F(RunTest, CloseBoxEndsTheRunWithoutText) {
-  Script.Answers = {true};
+  FScript.Answers = {true};
   const auto sql = Run([](TZEPBuilderFrm &window) {
     BuildJoinedQuery(window);
     window.close();
   });
   EXPECT_FALSE(sql.has_value());
-  EXPECT_TRUE(UserActed);
-  EXPECT_EQ(Script.Questions, std::vector<std::string>{"Discard this query?"});
+  EXPECT_TRUE(FUserActed);
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{"Discard this query?"});
 }
 
 TEST_F(RunTest, EmptySettingReturnsNullWithoutWindowAndEmptiesTheModel) {
@@ -192,7 +192,7 @@ TEST_F(RunTest, EmptySettingReturnsNullWithoutWindowAndEmptiesTheModel) {
     EXPECT_FALSE(ZEPL_InitOrderBy());
     EXPECT_FALSE(ZEPL_InitJoinedRelations());
   }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
@@ -201,11 +201,11 @@ TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
   buildertest::TShowWatch watch;
   EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
   EXPECT_EQ(watch.Shown, 0);
-  ASSERT_EQ(Script.Messages.size(), 1u);
-  EXPECT_EQ(Script.Messages[0].rfind(
+  ASSERT_EQ(FScript.Messages.size(), 1u);
+  EXPECT_EQ(FScript.Messages[0].rfind(
                 "I/O error during \"open\" operation for file \"" + missing + "\"", 0),
             0u)
-      << Script.Messages[0];
+      << FScript.Messages[0];
   EXPECT_EQ(Model().Messenger(), nullptr); // no window is current
   EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
   EXPECT_FALSE(ZEPL_InitJoinedRelations()); // the model was never opened
@@ -225,13 +225,13 @@ TEST_F(RunTest, AClientLibraryMissingOrWithoutEntryPointsShowsItsMessageAndRetur
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    Script.Messages.clear();
+    FScript.Messages.clear();
     ZEPLState()->RelationsDM->MasterConnection.SetClientLibrary(c.Library);
     buildertest::TShowWatch watch;
     EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
     EXPECT_EQ(watch.Shown, 0);
-    ASSERT_EQ(Script.Messages.size(), 1U);
-    EXPECT_NE(Script.Messages[0].find(c.Library), std::string::npos) << Script.Messages[0];
+    ASSERT_EQ(FScript.Messages.size(), 1U);
+    EXPECT_NE(FScript.Messages[0].find(c.Library), std::string::npos) << FScript.Messages[0];
     EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
   }
   ZEPLState()->RelationsDM->MasterConnection.SetClientLibrary("libfbclient.so.2");
@@ -272,16 +272,16 @@ TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeave
     buildertest::TShowWatch watch;
     EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
     EXPECT_EQ(watch.Shown, 0);
-    ASSERT_EQ(Script.Messages.size(), 1U);
-    EXPECT_EQ(Script.Messages[0].rfind("Your user name and password are not defined", 0), 0U)
-        << Script.Messages[0];
+    ASSERT_EQ(FScript.Messages.size(), 1U);
+    EXPECT_EQ(FScript.Messages[0].rfind("Your user name and password are not defined", 0), 0U)
+        << FScript.Messages[0];
     EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
   }
 
   // The server stops while the window is open: the next catalog query shows its message, the
   // window stays usable, and Abort ends the run with null.
   ZEPL_SetPassword(password.c_str());
-  Script.Messages.clear();
+  FScript.Messages.clear();
   const auto sql = Run([&](TZEPBuilderFrm &window) {
     std::string out;
     ASSERT_EQ(zepltest::RunProgram({"bash", script, "stop", root}, "", out), 0) << out;
@@ -289,23 +289,24 @@ TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeave
     ASSERT_NE(locate, nullptr);
     QTest::keyClicks(locate, "ord");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(Script.Messages.size(), 1U);
+    EXPECT_EQ(FScript.Messages.size(), 1U);
     QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_FALSE(sql.has_value());
-  ASSERT_EQ(Script.Messages.size(), 1U);
+  ASSERT_EQ(FScript.Messages.size(), 1U);
   EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
 
   // The server is down when the run starts.
-  Script.Messages.clear();
+  FScript.Messages.clear();
   {
     buildertest::TShowWatch watch;
     EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
     EXPECT_EQ(watch.Shown, 0);
-    ASSERT_EQ(Script.Messages.size(), 1U);
-    EXPECT_EQ(Script.Messages[0].rfind("Unable to complete network request to host \"localhost\"", 0),
-              0U)
-        << Script.Messages[0];
+    ASSERT_EQ(FScript.Messages.size(), 1U);
+    EXPECT_EQ(
+        FScript.Messages[0].rfind("Unable to complete network request to host \"localhost\"", 0),
+        0U)
+        << FScript.Messages[0];
     EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
   }
 }
@@ -385,7 +386,7 @@ TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsA
 
   // The server is back: a new run connects and previews.
   start();
-  Script.Messages.clear();
+  FScript.Messages.clear();
   const auto again = Run([&](TZEPBuilderFrm &window) {
     AddTable(window.Querys(), "BIG", "r0");
     AddColumn(window.Querys(), "COUNT(*)", "ROWS_IN_BIG", QuerysCodes::Aggregation);
@@ -397,5 +398,5 @@ TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsA
     QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
   });
   EXPECT_FALSE(again.has_value());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }

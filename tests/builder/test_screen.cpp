@@ -58,16 +58,16 @@ TEST_F(SmallScreen, WindowAndDialogsLieInsideTheScreen) {
   host.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
 
-  Window->open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-  const QRect frame = Window->frameGeometry();
+  FWindow->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+  const QRect frame = FWindow->frameGeometry();
   EXPECT_TRUE(Inside(frame, area))
       << frame.width() << "x" << frame.height() << " at " << frame.x() << "," << frame.y();
-  EXPECT_LT(Window->height(), 597); // shrunk from its designed height
+  EXPECT_LT(FWindow->height(), 597); // shrunk from its designed height
 
-  TAggregationFrm aggregation(Script, Window.get());
-  TExpressionFieldFrm expression(Window.get());
-  TLinkOptionsFrm link(Querys, Script, Window.get());
+  TAggregationFrm aggregation(FScript, FWindow.get());
+  TExpressionFieldFrm expression(FWindow.get());
+  TLinkOptionsFrm link(FQuerys, FScript, FWindow.get());
   for (QDialog *dialog : {static_cast<QDialog *>(&aggregation),
                           static_cast<QDialog *>(&expression), static_cast<QDialog *>(&link)}) {
     dialog->open();

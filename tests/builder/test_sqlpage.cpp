@@ -45,10 +45,10 @@ protected:
   std::string RowsLine() const { return Page().RowsLine->text().toStdString(); }
 
   void Open() {
-    Window->open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    FWindow->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get()));
   }
   // Presses Preview and waits until the preview has ended.
   void Preview() {
@@ -142,9 +142,9 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
 
   for (const sqltest::TSqlCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    Querys.JoinsInWhere = false;
-    Window = NewWindow();
-    sqltest::TModelBuilder builder(Querys);
+    FQuerys.JoinsInWhere = false;
+    FWindow = NewWindow();
+    sqltest::TModelBuilder builder(FQuerys);
     c.Build(builder);
     ShowPage("Sql");
     const std::string sql = Page().GenQuerySql->text().toStdString();
@@ -168,7 +168,7 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
     EXPECT_EQ(Message(), "");
     EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
   }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
@@ -202,8 +202,8 @@ TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    Window = NewWindow();
-    sqltest::TModelBuilder builder(Querys);
+    FWindow = NewWindow();
+    sqltest::TModelBuilder builder(FQuerys);
     c.Build(builder);
     ShowPage("Sql");
     Page().GenQuerySql->setCursorPosition(0, 0);
@@ -243,22 +243,22 @@ TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
 
 TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
   // Prepares, but the comparison of a date with 'abc' fails when run.
-  AddTable(Querys, "ORDERS", "r0");
-  AddColumn(Querys, "r0.ORDERNO");
-  AddCondition(Querys.VirtualWhere, "r0.ODATE", "=", "'abc'");
+  AddTable(FQuerys, "ORDERS", "r0");
+  AddColumn(FQuerys, "r0.ORDERNO");
+  AddCondition(FQuerys.VirtualWhere, "r0.ODATE", "=", "'abc'");
   ShowPage("Sql");
-  const std::string before = Querys.BuildSQL();
+  const std::string before = FQuerys.BuildSQL();
   Page().CheckBtn->click();
   EXPECT_EQ(Message().rfind("Statement is valid", 0), 0u) << Message();
   Preview();
   EXPECT_NE(Message().find("conversion error"), std::string::npos) << Message();
   EXPECT_EQ(RowsLine(), "0 rows shown, the fetch stopped");
-  EXPECT_TRUE(Script.Messages.empty());
-  EXPECT_EQ(Querys.BuildSQL(), before);
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FQuerys.BuildSQL(), before);
 
   // Rows fetched before a failure stay: the third customer divides by zero.
-  Window = NewWindow();
-  sqltest::TModelBuilder(Querys)
+  FWindow = NewWindow();
+  sqltest::TModelBuilder(FQuerys)
       .Table("CUSTOMER", "r0")
       .Column("r0.CUSTNO")
       .Column("1/(r0.CUSTNO - 102)", "Q");
@@ -273,8 +273,8 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
   EXPECT_NE(Page().MessageLine->toolTip().indexOf("\nInteger divide by zero"), -1);
 
   // The window goes on: without the failing column the statement runs.
-  ASSERT_TRUE(Querys.VirtualUsedFields.Locate("FieldAlias", std::string("Q")));
-  Querys.VirtualUsedFields.Delete();
+  ASSERT_TRUE(FQuerys.VirtualUsedFields.Locate("FieldAlias", std::string("Q")));
+  FQuerys.VirtualUsedFields.Delete();
   Preview();
   EXPECT_EQ(Message(), "");
   EXPECT_EQ(Page().PreviewRows().rowCount(), 4);
@@ -282,19 +282,19 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
 
 TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   Open();
-  AddTable(Querys, "CUSTOMER", "r0");
-  AddColumn(Querys, "r0.NAME");
+  AddTable(FQuerys, "CUSTOMER", "r0");
+  AddColumn(FQuerys, "r0.NAME");
   ShowPage("Sql");
   const QString statement = "SELECT r0.NAME\n FROM CUSTOMER r0";
   Page().GenQuerySql->setText("typed");
   QApplication::clipboard()->clear();
   // A button's key clicks it after a short animation.
-  QTest::keyClick(Window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(FWindow.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Message().empty(); }));
   EXPECT_EQ(QApplication::clipboard()->text(), statement);
   EXPECT_EQ(Message(), "Statement copied to the clipboard");
 
-  QTest::keyClick(Window.get(), Qt::Key_F9);
+  QTest::keyClick(FWindow.get(), Qt::Key_F9);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Message() != "Statement copied to the clipboard"; }));
   EXPECT_EQ(Message(), "Statement is valid; 1 output column: NAME");
   Page().PlanBtn->click();
@@ -303,7 +303,7 @@ TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   Page().PlanBtn->click();
   EXPECT_FALSE(Page().PlanText->isVisible());
 
-  QTest::keyClick(Window.get(), Qt::Key_F5);
+  QTest::keyClick(FWindow.get(), Qt::Key_F5);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().RowsLine->text().isEmpty(); }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
   EXPECT_EQ(RowsLine(), "4 rows");
@@ -311,7 +311,7 @@ TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   EXPECT_EQ(Page().PreviewGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
   // Without a statement there is nothing to run.
-  Querys.VirtualTables.Delete();
+  FQuerys.VirtualTables.Delete();
   Page().PreviewBtn->click();
   EXPECT_EQ(Message(), "No statement");
   EXPECT_FALSE(Page().PreviewRunning());
@@ -322,12 +322,12 @@ TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
 class SqlPageRows : public SqlPageFixture {
 protected:
   SqlPageRows() : SqlPageFixture(false) {
-    Window.reset();
-    Relations.ApplyDatabaseName(Database);
-    Relations.ApplyUserName(zepltest::TestUser());
-    Relations.ApplyPassword(zepltest::TestPassword());
-    Relations.OpenCatalog();
-    Window = NewWindow();
+    FWindow.reset();
+    FRelations.ApplyDatabaseName(Database);
+    FRelations.ApplyUserName(zepltest::TestUser());
+    FRelations.ApplyPassword(zepltest::TestPassword());
+    FRelations.OpenCatalog();
+    FWindow = NewWindow();
   }
 
   static void SetUpTestSuite() {
@@ -354,12 +354,12 @@ protected:
   // A self-join of BIG whose condition no pair meets: it runs for far longer than any
   // test waits.
   void BuildLongSelfJoin() {
-    AddTable(Querys, "BIG", "r0");
-    AddTable(Querys, "BIG", "r1");
-    AddJoin(Querys, "r0", "r1");
-    AddJoinCondition(Querys, "N", "N", QuerysCodes::OperatorNotEqual);
-    AddColumn(Querys, "r0.N");
-    AddCondition(Querys.VirtualWhere, "r0.N + r1.N", "=", "-1");
+    AddTable(FQuerys, "BIG", "r0");
+    AddTable(FQuerys, "BIG", "r1");
+    AddJoin(FQuerys, "r0", "r1");
+    AddJoinCondition(FQuerys, "N", "N", QuerysCodes::OperatorNotEqual);
+    AddColumn(FQuerys, "r0.N");
+    AddCondition(FQuerys.VirtualWhere, "r0.N + r1.N", "=", "-1");
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
@@ -367,8 +367,8 @@ protected:
 };
 
 TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
-  AddTable(Querys, "TYPED", "r0");
-  AddOrdered(Querys, "r0.ID");
+  AddTable(FQuerys, "TYPED", "r0");
+  AddOrdered(FQuerys, "r0.ID");
   ShowPage("Sql");
   Page().PreviewBtn->click();
   QAbstractItemModelTester tester(const_cast<TPreviewGridModel *>(&Page().PreviewRows()),
@@ -396,8 +396,8 @@ TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
 }
 
 TEST_F(SqlPageRows, RowLimitFetchesExactlyTheLimit) {
-  AddTable(Querys, "TENK", "r0");
-  AddOrdered(Querys, "r0.N");
+  AddTable(FQuerys, "TENK", "r0");
+  AddOrdered(FQuerys, "r0.N");
   ShowPage("Sql");
   EXPECT_EQ(Page().RowLimitEdit->value(), 200);
   struct TCase {
@@ -459,12 +459,12 @@ TEST_F(SqlPageRows, CancelStopsALongStatementWhileTheWindowStaysResponsive) {
   EXPECT_FALSE(Page().CancelBtn->isVisible());
 
   // A following Preview works: without the WHERE condition every other pair matches.
-  Querys.VirtualWhere.First();
-  Querys.VirtualWhere.Delete();
+  FQuerys.VirtualWhere.First();
+  FQuerys.VirtualWhere.Delete();
   Preview();
   EXPECT_EQ(Message(), "");
   EXPECT_EQ(RowsLine(), "200 rows shown, more available");
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
@@ -478,7 +478,7 @@ TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
       {"OK", [](TZEPBuilderFrm &w) { w.findChild<QPushButton *>("BitBtn1")->click(); }, mrOk},
       {"close box",
        [this](TZEPBuilderFrm &w) {
-         Script.Answers = {true}; // discard the query
+         FScript.Answers = {true}; // discard the query
          w.close();
        },
        mrCancel},
@@ -491,23 +491,23 @@ TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    Window = NewWindow();
+    FWindow = NewWindow();
     Open();
     BuildLongSelfJoin();
     ShowPage("Sql");
     Page().PreviewBtn->click();
     ASSERT_TRUE(Page().PreviewRunning());
-    c.Close(*Window);
+    c.Close(*FWindow);
     // Stopped before the window let go: the catalog may close at once.
     EXPECT_FALSE(Page().PreviewRunning());
     EXPECT_NE(Message().find("cancelled"), std::string::npos) << Message();
-    EXPECT_EQ(Window->result(), c.Result);
-    EXPECT_EQ(Window->isVisible(), c.Result == mrNone);
-    Window->hide();
+    EXPECT_EQ(FWindow->result(), c.Result);
+    EXPECT_EQ(FWindow->isVisible(), c.Result == mrNone);
+    FWindow->hide();
   }
-  Window.reset();
-  Relations.CloseCatalog();
-  EXPECT_FALSE(Relations.MasterConnection.Connected());
+  FWindow.reset();
+  FRelations.CloseCatalog();
+  EXPECT_FALSE(FRelations.MasterConnection.Connected());
 }
 
 } // namespace

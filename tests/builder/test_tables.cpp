@@ -78,7 +78,7 @@ TEST_F(TablesPageTest, SystemRelationsAreListedOnlyOnRequest) {
   EXPECT_TRUE(listed().contains("CUSTOMER"));
   page.ShowSystemRelations->click();
   EXPECT_EQ(system(listed()), 0);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 // The text stays as typed (a catalog may hold mixed-case names); matching ignores case.
@@ -96,14 +96,14 @@ TEST_F(TablesPageTest, LocateBoxFindsTheFirstRelationWithThatStartWhateverTheCas
   for (const auto &step : steps) {
     QTest::keyClicks(&locate, step.typed);
     EXPECT_EQ(locate.text(), step.shown);
-    EXPECT_EQ(CurrentRelation(Relations), step.current) << step.typed;
+    EXPECT_EQ(CurrentRelation(FRelations), step.current) << step.typed;
   }
   locate.clear();
   QTest::keyClicks(&locate, "order_");
-  EXPECT_EQ(CurrentRelation(Relations), "ORDER_LINE");
+  EXPECT_EQ(CurrentRelation(FRelations), "ORDER_LINE");
   // The relation's fields follow, so a drop now places ORDER_LINE.
-  EXPECT_EQ(Relations.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(), "ORDER_LINE");
-  EXPECT_EQ(Tables().RelationsGrid->currentIndex().row(), Relations.Relations.RecNo());
+  EXPECT_EQ(FRelations.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(), "ORDER_LINE");
+  EXPECT_EQ(Tables().RelationsGrid->currentIndex().row(), FRelations.Relations.RecNo());
 }
 
 // Records the children made under an object: the drag a press starts is one.
@@ -142,7 +142,7 @@ TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
 
   TChildWatch leftPress(grid);
   QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, ordersCell);
-  EXPECT_EQ(CurrentRelation(Relations), "ORDERS");
+  EXPECT_EQ(CurrentRelation(FRelations), "ORDERS");
   const QDrag *drag = nullptr;
   for (const QPointer<QObject> &child : leftPress.Children)
     if (const auto *found = qobject_cast<const QDrag *>(child.data()))
@@ -151,7 +151,7 @@ TEST_F(TablesPageTest, LeftPressOnARelationDragsTheGridAtOnce) {
   EXPECT_EQ(drag->source(), &grid);
   ASSERT_NE(drag->mimeData(), nullptr);
   EXPECT_EQ(drag->mimeData()->text(), "ORDERS");
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 // Enter and a double click on the relations grid place the current relation beside the
@@ -170,7 +170,7 @@ TEST_F(TablesPageTest, EnterAndDoubleClickPlaceTheRelationBesideTheLastBox) {
   };
   const std::function<void(const char *)> gestures[] = {
       [&](const char *relation) {
-        ASSERT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", std::string(relation)));
+        ASSERT_TRUE(FRelations.Relations.Locate("RDB$RELATION_NAME", std::string(relation)));
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_Return);
       },
@@ -178,7 +178,7 @@ TEST_F(TablesPageTest, EnterAndDoubleClickPlaceTheRelationBesideTheLastBox) {
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cellOf(relation));
       },
       [&](const char *relation) {
-        ASSERT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", std::string(relation)));
+        ASSERT_TRUE(FRelations.Relations.Locate("RDB$RELATION_NAME", std::string(relation)));
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_Enter, Qt::KeypadModifier);
       },
@@ -188,15 +188,15 @@ TEST_F(TablesPageTest, EnterAndDoubleClickPlaceTheRelationBesideTheLastBox) {
     gestures[i](placed[i]);
     ASSERT_EQ(Box().Vertices().size(), i + 1) << placed[i];
   }
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"),
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName"),
             (std::vector<std::string>{"CUSTOMER", "ORDERS", "CUSTOMER"}));
   const auto &boxes = Box().Vertices();
   for (std::size_t i = 1; i < boxes.size(); ++i) {
     EXPECT_EQ(boxes[i]->Left, boxes[i - 1]->Right + 40) << i;
     EXPECT_EQ(boxes[i]->Top, boxes[i - 1]->Top) << i;
   }
-  EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
 }
 
 // Delete on a selected line removes its join, on a selected box its relation with what
@@ -222,24 +222,24 @@ TEST_F(TablesPageTest, DeleteOnASelectedLineOrBoxRemovesItsJoinOrRelation) {
   Box().ClearSelection();
   Box().Select(Box().Edges()[1], false); // ORDERS - EMPLOYEE
   pressDelete();
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoins, "TAB_2"), std::vector<std::string>{"r1"});
-  EXPECT_FALSE(Querys.VirtualJoinFields.FindStored("JOINNAME", std::string("1")));
-  EXPECT_TRUE(Querys.VirtualJoinFields.FindStored("JOINNAME", std::string("0")));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoins, "TAB_2"), std::vector<std::string>{"r1"});
+  EXPECT_FALSE(FQuerys.VirtualJoinFields.FindStored("JOINNAME", std::string("1")));
+  EXPECT_TRUE(FQuerys.VirtualJoinFields.FindStored("JOINNAME", std::string("0")));
   ASSERT_EQ(Box().Edges().size(), 1u);
   EXPECT_EQ(Box().Vertices().size(), 3u);
 
   Box().ClearSelection();
   Box().Select(customer, false);
   pressDelete();
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r1"}));
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 0); // the join went with its relation
-  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 0);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r1"}));
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0); // the join went with its relation
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 0);
   EXPECT_EQ(Box().Vertices().size(), 2u);
   EXPECT_TRUE(Box().Edges().empty());
-  for (const std::string &column : Querys.AvailableColumns())
+  for (const std::string &column : FQuerys.AvailableColumns())
     EXPECT_NE(column.rfind("r0.", 0), 0u) << column;
-  EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Script.Messages.empty()) << Script.Messages.front();
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
 }
 
 TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
@@ -253,11 +253,11 @@ TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
     page.DiagramBoxDragDrop(other, LeftPlace);
   }
   // A grid of that name elsewhere is a relations grid all the same.
-  TMemGrid stranger(Script);
+  TMemGrid stranger(FScript);
   stranger.setObjectName("RelationsGrid");
   EXPECT_TRUE(page.DiagramBoxDragOver(&stranger, LeftPlace));
   EXPECT_TRUE(Box().Vertices().empty());
-  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 0);
 
   // Real drag events from outside any drag of this program carry no source: refused
   // while dragging, ignored when dropped.
@@ -269,15 +269,15 @@ TEST_F(TablesPageTest, DropAcceptsTheRelationsGridOnly) {
   QDropEvent drop(QPointF(Pixel(LeftPlace)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&Box(), &drop);
   EXPECT_TRUE(Box().Vertices().empty());
-  EXPECT_TRUE(Querys.AvailableColumns().empty());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FQuerys.AvailableColumns().empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfColumns) {
   QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton); // zoom mode
   const TDCCustomVertex *first = Drop("CUSTOMER", LeftPlace);
   // Every object added brings the diagram back to edit mode.
-  EXPECT_EQ(Box().Actor(), &Window->EditActor());
+  EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
   EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
   const TDCCustomVertex *second = Drop("CUSTOMER", RightPlace);
   ASSERT_TRUE(first && second);
@@ -289,11 +289,11 @@ TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfCo
   EXPECT_EQ(Box().ObjectAt(RightPlace), second);
 
   // Rows go in before the current row: r1 first.
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableName"),
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName"),
             (std::vector<std::string>{"CUSTOMER", "CUSTOMER"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r1", "r0"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableVertexN"), (std::vector<std::string>{"2", "1"}));
-  EXPECT_EQ(Querys.AliasCounter, 2);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r1", "r0"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableVertexN"), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(FQuerys.AliasCounter, 2);
 
   const std::vector<std::string> customerFields = {"CUSTNO", "NAME",   "CITY",  "COUNTRY",
                                                    "PHONE",  "BRANCH", "CREDIT"};
@@ -304,7 +304,7 @@ TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfCo
   }
   std::vector<std::string> both = r0;
   both.insert(both.end(), r1.begin(), r1.end());
-  EXPECT_EQ(Querys.AvailableColumns(), both);
+  EXPECT_EQ(FQuerys.AvailableColumns(), both);
 
   // The used-relations grid shows them.
   const QAbstractItemModel &used = *Tables().UsedRelationsGrid->model();
@@ -328,18 +328,18 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
     dialog.BitBtn1->click();
   })); // edge 6, r0 to r2: stays
   ASSERT_EQ(Box().Edges().size(), 3u);
-  ASSERT_EQ(Querys.VirtualJoinFields.StoredCount(), 3);
+  ASSERT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 3);
 
-  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-  AddColumn(Querys, "r1.AMOUNT", "", QuerysCodes::Dimension, "r1.AMOUNT");
-  AddColumn(Querys, "SUM (r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
-  AddColumn(Querys, "r1.ODATE + 1", "", QuerysCodes::Dimension); // free expression
-  AddGrouped(Querys, "r1.AMOUNT");
-  AddGrouped(Querys, "r0.NAME");
-  AddOrdered(Querys, "r1.AMOUNT");
-  AddCondition(Querys.VirtualWhere, "r1.AMOUNT", ">", "100");
-  AddCondition(Querys.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
-  AddCondition(Querys.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddColumn(FQuerys, "r1.AMOUNT", "", QuerysCodes::Dimension, "r1.AMOUNT");
+  AddColumn(FQuerys, "SUM (r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
+  AddColumn(FQuerys, "r1.ODATE + 1", "", QuerysCodes::Dimension); // free expression
+  AddGrouped(FQuerys, "r1.AMOUNT");
+  AddGrouped(FQuerys, "r0.NAME");
+  AddOrdered(FQuerys, "r1.AMOUNT");
+  AddCondition(FQuerys.VirtualWhere, "r1.AMOUNT", ">", "100");
+  AddCondition(FQuerys.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
+  AddCondition(FQuerys.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
 
   // What goes, in the order it goes.
   std::vector<std::string> log;
@@ -350,7 +350,7 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   std::map<const TMemTable *, int> counts;
   std::vector<std::pair<TMemTable *, int>> subscriptions;
   for (TMemTable *table :
-       {&Querys.VirtualJoins, &Querys.VirtualUsedFields, &Querys.VirtualTables}) {
+       {&FQuerys.VirtualJoins, &FQuerys.VirtualUsedFields, &FQuerys.VirtualTables}) {
     counts[table] = table->StoredCount();
     subscriptions.emplace_back(table, table->Subscribe([&](TMemTable &changed, TMemChange) {
       if (changed.StoredCount() < counts[&changed])
@@ -359,9 +359,9 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
     }));
   }
 
-  ASSERT_TRUE(Querys.VirtualTables.Locate("TableAlias", std::string("r1")));
+  ASSERT_TRUE(FQuerys.VirtualTables.Locate("TableAlias", std::string("r1")));
   QTest::mouseClick(Tables().Button2, Qt::LeftButton);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 
   for (const auto &[table, subscription] : subscriptions)
     table->Unsubscribe(subscription);
@@ -372,63 +372,63 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
       "VirtualUsedFields", "VirtualUsedFields", "object 2", "VirtualTables"};
   EXPECT_EQ(log, expected);
 
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r0"}));
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
-  EXPECT_EQ(ViewTexts(Querys.VirtualJoins, "TAB_1"), std::vector<std::string>{"r0"});
-  EXPECT_EQ(Querys.VirtualJoinFields.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r0"}));
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoins, "TAB_1"), std::vector<std::string>{"r0"});
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1);
   ASSERT_EQ(Box().Edges().size(), 1u);
   EXPECT_EQ(Box().Edges()[0]->Id, 6);
   EXPECT_EQ(Box().FindObject(2), nullptr);
   // Columns made from its fields went with what refers to them; the free expression and
   // what uses it stayed, though its text names the relation.
-  EXPECT_EQ(ViewTexts(Querys.VirtualUsedFields, "FieldString"),
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualUsedFields, "FieldString"),
             (std::vector<std::string>{"r1.ODATE + 1", "r0.NAME"}));
-  EXPECT_EQ(ViewTexts(Querys.VirtualGroupedFields, "FieldString"),
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldString"),
             std::vector<std::string>{"r0.NAME"});
-  EXPECT_EQ(Querys.VirtualOrderedFields.StoredCount(), 0);
-  EXPECT_EQ(ViewTexts(Querys.VirtualWhere, "ExpLeft"), std::vector<std::string>{"r1.ODATE + 1"});
-  EXPECT_EQ(Querys.VirtualHaving.StoredCount(), 0);
-  EXPECT_TRUE(Entries(*Window, "r1.").empty());
-  EXPECT_EQ(Entries(*Window, "r0.").size(), 7u);
-  EXPECT_EQ(Entries(*Window, "r2.").size(), 6u);
+  EXPECT_EQ(FQuerys.VirtualOrderedFields.StoredCount(), 0);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExpLeft"), std::vector<std::string>{"r1.ODATE + 1"});
+  EXPECT_EQ(FQuerys.VirtualHaving.StoredCount(), 0);
+  EXPECT_TRUE(Entries(*FWindow, "r1.").empty());
+  EXPECT_EQ(Entries(*FWindow, "r0.").size(), 7u);
+  EXPECT_EQ(Entries(*FWindow, "r2.").size(), 6u);
 
   // The alias of a removed relation is not given out again.
   Drop("BRANCH", RightPlace);
-  EXPECT_EQ(Querys.VirtualTables.FieldByName("TableAlias").AsString(), "r3");
+  EXPECT_EQ(FQuerys.VirtualTables.FieldByName("TableAlias").AsString(), "r3");
 }
 
 TEST_F(TablesPageTest, RemoveOfARelationWithoutItsVertexRemovesOnlyItsRow) {
   Drop("CUSTOMER", LeftPlace);
-  AddTable(Querys, "ORDERS", "r7"); // no vertex on the diagram
-  AddJoin(Querys, "r0", "r7");
-  AddColumn(Querys, "r7.AMOUNT", "", QuerysCodes::Dimension, "r7.AMOUNT");
+  AddTable(FQuerys, "ORDERS", "r7"); // no vertex on the diagram
+  AddJoin(FQuerys, "r0", "r7");
+  AddColumn(FQuerys, "r7.AMOUNT", "", QuerysCodes::Dimension, "r7.AMOUNT");
   QTest::mouseClick(Tables().Button2, Qt::LeftButton);
-  EXPECT_EQ(ViewTexts(Querys.VirtualTables, "TableAlias"), std::vector<std::string>{"r0"});
-  EXPECT_EQ(Querys.VirtualJoins.StoredCount(), 1);
-  EXPECT_EQ(Querys.VirtualUsedFields.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), std::vector<std::string>{"r0"});
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1);
+  EXPECT_EQ(FQuerys.VirtualUsedFields.StoredCount(), 1);
   EXPECT_EQ(Box().Vertices().size(), 1u);
 }
 
 TEST_F(TablesPageTest, RemoveWithNoRelationUsedSaysSo) {
   QTest::mouseClick(Tables().Button2, Qt::LeftButton);
-  EXPECT_EQ(Script.Messages, std::vector<std::string>{"No relation is selected."});
+  EXPECT_EQ(FScript.Messages, std::vector<std::string>{"No relation is selected."});
   // The window goes on: a drop and a remove work.
   Drop("CUSTOMER", LeftPlace);
   QTest::mouseClick(Tables().Button2, Qt::LeftButton);
-  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 0);
   EXPECT_TRUE(Box().Vertices().empty());
-  EXPECT_TRUE(Querys.AvailableColumns().empty());
-  EXPECT_EQ(Script.Messages.size(), 1u);
+  EXPECT_TRUE(FQuerys.AvailableColumns().empty());
+  EXPECT_EQ(FScript.Messages.size(), 1u);
 }
 
 TEST_F(TablesPageTest, ModeButtonsSwitchTheDiagramsActor) {
-  EXPECT_EQ(Box().Actor(), &Window->EditActor());
+  EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
   const struct {
     QToolButton *button;
     const TDCActor *actor;
-  } modes[] = {{Find<QToolButton>("AddLnkBtn"), &Window->AddEdgeActor()},
-               {Find<QToolButton>("SpeedButton1"), &Window->ZoomActor()},
-               {Find<QToolButton>("EditDGBtn"), &Window->EditActor()}};
+  } modes[] = {{Find<QToolButton>("AddLnkBtn"), &FWindow->AddEdgeActor()},
+               {Find<QToolButton>("SpeedButton1"), &FWindow->ZoomActor()},
+               {Find<QToolButton>("EditDGBtn"), &FWindow->EditActor()}};
   for (const auto &mode : modes) {
     QTest::mouseClick(mode.button, Qt::LeftButton);
     EXPECT_EQ(Box().Actor(), mode.actor);

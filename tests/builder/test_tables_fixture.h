@@ -44,23 +44,23 @@ protected:
   // Without the catalog the window shows no relations, and the sample database is not
   // needed (it is made once per test program, on first use).
   explicit TablesFixture(bool withCatalog = true) : BuilderFixture(withCatalog) {
-    Window->open();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    FWindow->open();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
   }
 
   TTablesPage &Tables() const { return *Find<TTablesPage>("Tables"); }
 
   // A new window on an empty model, shown, as a new run starts.
   void Renew() {
-    Window = NewWindow();
-    Window->open();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    FWindow = NewWindow();
+    FWindow->open();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
   }
 
   // Drops a relation at p as a finished drag from the relations grid does: the pressed
   // row is the current relation, and the box accepts the grid. Answers the new vertex.
   TDCCustomVertex *Drop(const std::string &relation, TDCPoint p) {
-    EXPECT_TRUE(Relations.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
+    EXPECT_TRUE(FRelations.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
     EXPECT_TRUE(Tables().DiagramBoxDragOver(Tables().RelationsGrid, p));
     const std::size_t before = Box().Vertices().size();
     Tables().DiagramBoxDragDrop(Tables().RelationsGrid, p);
@@ -97,7 +97,7 @@ protected:
   // The add-link mode's whole gesture: the mode button, then the line.
   bool DrawJoin(TDCPoint from, TDCPoint to, const TDialogUser &user) {
     QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
-    EXPECT_EQ(Box().Actor(), &Window->AddEdgeActor());
+    EXPECT_EQ(Box().Actor(), &FWindow->AddEdgeActor());
     return DrawLine(from, to, user);
   }
 

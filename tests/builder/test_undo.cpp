@@ -16,7 +16,7 @@ protected:
   QToolButton *UndoBtn() const { return Find<QToolButton>("UndoBtn"); }
   QToolButton *RedoBtn() const { return Find<QToolButton>("RedoBtn"); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QTest::keyClick(Window.get(), key, modifiers);
+    QTest::keyClick(FWindow.get(), key, modifiers);
   }
   std::vector<std::string> ColumnTexts() {
     return modeltest::ViewTexts(Columns(), QuerysFields::FieldString);
@@ -34,13 +34,13 @@ TEST_F(UndoTest, CtrlZAfterRemoveBringsBackTheBoxItsJoinItsColumnsAndTheStatemen
   }));
   AddColumn("r0.NAME");
   AddColumn("r1.ORDERNO");
-  const std::string statement = Querys.BuildSQL();
+  const std::string statement = FQuerys.BuildSQL();
   const std::vector<std::string> columns = ColumnTexts();
   ASSERT_EQ(columns.size(), 2U);
   ASSERT_EQ(Box().Edges().size(), 1U);
   const std::int32_t edgeId = Box().Edges().front()->Id;
 
-  ASSERT_TRUE(Querys.VirtualTables.Locate(QuerysFields::TableAlias, std::string("r1")));
+  ASSERT_TRUE(FQuerys.VirtualTables.Locate(QuerysFields::TableAlias, std::string("r1")));
   Tables().Button2->click();
   ASSERT_EQ(Box().Vertices().size(), 1U);
   EXPECT_TRUE(Box().Edges().empty());
@@ -52,9 +52,9 @@ TEST_F(UndoTest, CtrlZAfterRemoveBringsBackTheBoxItsJoinItsColumnsAndTheStatemen
   ASSERT_EQ(Box().Edges().size(), 1U);
   // The edge keeps its Id and its join row still names it.
   EXPECT_EQ(Box().Edges().front()->Id, edgeId);
-  EXPECT_EQ(Querys.VirtualJoins.FieldByName(QuerysFields::AssocEdge).AsInteger(), edgeId);
+  EXPECT_EQ(FQuerys.VirtualJoins.FieldByName(QuerysFields::AssocEdge).AsInteger(), edgeId);
   EXPECT_EQ(ColumnTexts(), columns);
-  EXPECT_EQ(Querys.BuildSQL(), statement);
+  EXPECT_EQ(FQuerys.BuildSQL(), statement);
   EXPECT_EQ(RedoBtn()->toolTip(), "Redo remove ORDERS r1");
 
   // Both redo keys take the removal again; the OK result is the state shown.
@@ -65,9 +65,9 @@ TEST_F(UndoTest, CtrlZAfterRemoveBringsBackTheBoxItsJoinItsColumnsAndTheStatemen
   EXPECT_EQ(Box().Vertices().size(), 1U);
   EXPECT_TRUE(Box().Edges().empty());
   Find<QPushButton>("BitBtn1")->click();
-  EXPECT_NE(Window->ResultText().find("r0.NAME"), std::string::npos);
-  EXPECT_EQ(Window->ResultText().find("ORDERS"), std::string::npos);
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_NE(FWindow->ResultText().find("r0.NAME"), std::string::npos);
+  EXPECT_EQ(FWindow->ResultText().find("ORDERS"), std::string::npos);
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(UndoTest, ButtonsAndTooltipsFollowTheHistoryAndANewRunStartsEmpty) {
@@ -96,7 +96,7 @@ TEST_F(UndoTest, ButtonsAndTooltipsFollowTheHistoryAndANewRunStartsEmpty) {
   Renew();
   EXPECT_FALSE(UndoBtn()->isEnabled());
   EXPECT_FALSE(RedoBtn()->isEnabled());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(UndoTest, AnEditPendingInAPageIsStoredAsItsOwnStepOrDropped) {
@@ -119,16 +119,16 @@ TEST_F(UndoTest, AnEditPendingInAPageIsStoredAsItsOwnStepOrDropped) {
   ShowPage("Where");
   auto &where = *Find<TConditionPage>("Where");
   where.AddBtn->click();
-  ASSERT_EQ(Querys.VirtualWhere.State(), TMemState::Insert);
+  ASSERT_EQ(FQuerys.VirtualWhere.State(), TMemState::Insert);
   where.Expression1Box->setEditText("r0.CITY");
   Key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Querys.VirtualWhere.State(), TMemState::Browse);
-  EXPECT_EQ(Querys.VirtualWhere.StoredCount(), 0);
+  EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Browse);
+  EXPECT_EQ(FQuerys.VirtualWhere.StoredCount(), 0);
   EXPECT_TRUE(where.AddBtn->isEnabled());
   EXPECT_EQ(where.Expression1Box->currentText(), "");
   EXPECT_EQ(modeltest::ViewTexts(Columns(), QuerysFields::FieldAlias),
             std::vector<std::string>{""});
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

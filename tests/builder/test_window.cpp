@@ -47,15 +47,15 @@ class WindowTest : public buildertest::BuilderFixture {
 protected:
   // Shows the window modally without blocking, as the run's exec does.
   void Open() {
-    Window->open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    FWindow->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
   }
 };
 
 TEST_F(WindowTest, OpensOnJoinsInEditModeWithTheDataModuleHidden) {
-  Querys.AliasCounter = 7;
-  TZEPBuilderFrm window(Querys, Relations, buildertest::Styles(), Script);
-  EXPECT_EQ(Querys.AliasCounter, 0);
+  FQuerys.AliasCounter = 7;
+  TZEPBuilderFrm window(FQuerys, FRelations, buildertest::Styles(), FScript);
+  EXPECT_EQ(FQuerys.AliasCounter, 0);
   EXPECT_EQ(window.windowTitle(), "Visual Query Builder");
   EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(), "Joins");
 
@@ -119,31 +119,31 @@ TEST_F(WindowTest, OpensOnJoinsInEditModeWithTheDataModuleHidden) {
 
 TEST_F(WindowTest, ModeButtonsAreOneGroup) {
   QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
-  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &Window->AddEdgeActor());
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &FWindow->AddEdgeActor());
   EXPECT_FALSE(Find<QToolButton>("EditDGBtn")->isChecked());
   QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
-  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &Window->ZoomActor());
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &FWindow->ZoomActor());
   EXPECT_FALSE(Find<QToolButton>("AddLnkBtn")->isChecked());
   QTest::mouseClick(Find<QToolButton>("EditDGBtn"), Qt::LeftButton);
-  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &Window->EditActor());
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Actor(), &FWindow->EditActor());
   EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
   // A handler that sets the actor shows its button down.
-  Window->SetDiagramActor(Window->AddEdgeActor());
+  FWindow->SetDiagramActor(FWindow->AddEdgeActor());
   EXPECT_TRUE(Find<QToolButton>("AddLnkBtn")->isChecked());
 }
 
 TEST_F(WindowTest, CloseBoxClosesAFreshWindowWithResultTwo) {
   Open();
-  Window->close();
-  EXPECT_FALSE(Window->isVisible());
-  EXPECT_EQ(Window->result(), mrCancel);
+  FWindow->close();
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(FWindow->result(), mrCancel);
 }
 
 // Escape in an editor takes back what was typed there since it took the focus; the
 // window stays open and the query as it was.
 TEST_F(WindowTest, EscapeInAnEditorCancelsThatEditOnly) {
   Open();
-  AddTable(Querys, "CUSTOMER", "r0");
+  AddTable(FQuerys, "CUSTOMER", "r0");
   ShowPage("Where");
   QTest::mouseClick(Find<QPushButton>("AddWhereClouseBtn"), Qt::LeftButton);
   Find<QComboBox>("Expression1Cmb")->setEditText("r0.CUSTNO");
@@ -169,12 +169,12 @@ TEST_F(WindowTest, EscapeInAnEditorCancelsThatEditOnly) {
     QTest::keyClicks(QApplication::focusWidget(), "typed");
     ASSERT_NE(text(editor), before) << c.Editor;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(Window->isVisible()) << c.Editor;
+    EXPECT_TRUE(FWindow->isVisible()) << c.Editor;
     EXPECT_EQ(text(editor), before) << c.Editor;
   }
   EXPECT_EQ(Find<QComboBox>("Expression1Cmb")->currentText(), "r0.CUSTNO");
-  EXPECT_EQ(Querys.VirtualTables.RecordCount(), 1);
-  EXPECT_TRUE(Script.Questions.empty());
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 1);
+  EXPECT_TRUE(FScript.Questions.empty());
 }
 
 // The close box and Escape outside an editor ask before a query with relations is
@@ -194,26 +194,26 @@ TEST_F(WindowTest, ClosingAQueryWithRelationsAsksFirst) {
   };
   for (const auto &way : ways)
     for (const bool yes : {false, true}) {
-      Window.reset();
-      Window = NewWindow();
+      FWindow.reset();
+      FWindow = NewWindow();
       Open();
-      AddTable(Querys, "CUSTOMER", "r0");
-      Script.Questions.clear();
-      Script.Answers = {yes};
-      way.Close(*Window);
-      EXPECT_EQ(Script.Questions, std::vector<std::string>{DiscardQuestion}) << way.Case;
-      EXPECT_EQ(Window->isVisible(), !yes) << way.Case << " " << yes;
+      AddTable(FQuerys, "CUSTOMER", "r0");
+      FScript.Questions.clear();
+      FScript.Answers = {yes};
+      way.Close(*FWindow);
+      EXPECT_EQ(FScript.Questions, std::vector<std::string>{DiscardQuestion}) << way.Case;
+      EXPECT_EQ(FWindow->isVisible(), !yes) << way.Case << " " << yes;
       if (yes) {
-        EXPECT_EQ(Window->result(), mrCancel) << way.Case;
+        EXPECT_EQ(FWindow->result(), mrCancel) << way.Case;
       } else {
-        EXPECT_EQ(Querys.VirtualTables.RecordCount(), 1) << way.Case;
-        Script.Questions.clear();
+        EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 1) << way.Case;
+        FScript.Questions.clear();
         QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton); // Abort never asks
-        EXPECT_EQ(Window->result(), mrAbort) << way.Case;
-        EXPECT_TRUE(Script.Questions.empty()) << way.Case;
+        EXPECT_EQ(FWindow->result(), mrAbort) << way.Case;
+        EXPECT_TRUE(FScript.Questions.empty()) << way.Case;
       }
     }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 // Ctrl + the mouse wheel zooms in steps of 10 % around the pointer: the diagram point
@@ -248,7 +248,7 @@ TEST_F(WindowTest, CtrlWheelZoomsAroundThePointer) {
     EXPECT_NEAR(unitUnder().x(), before.x(), 1.5) << step.Scale;
     EXPECT_NEAR(unitUnder().y(), before.y(), 1.5) << step.Scale;
   }
-  QTest::keyClick(Window.get(), Qt::Key_0, Qt::ControlModifier);
+  QTest::keyClick(FWindow.get(), Qt::Key_0, Qt::ControlModifier);
   EXPECT_EQ(box.Scale(), 100);
   EXPECT_EQ(Find<QLabel>("ZoomLabel")->text(), "100%");
 }
@@ -256,43 +256,43 @@ TEST_F(WindowTest, CtrlWheelZoomsAroundThePointer) {
 TEST_F(WindowTest, OkWithoutTableKeepsTheWindowOpenUntilAbort) {
   Open();
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
-  ASSERT_EQ(Script.Messages, std::vector<std::string>{NoTableMessage});
-  EXPECT_TRUE(Window->isVisible());
-  EXPECT_EQ(Window->ResultText(), "");
-  EXPECT_FALSE(Window->FormCloseQuery());
+  ASSERT_EQ(FScript.Messages, std::vector<std::string>{NoTableMessage});
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_EQ(FWindow->ResultText(), "");
+  EXPECT_FALSE(FWindow->FormCloseQuery());
 
   // Neither the close box nor Escape closes it now, and each refusal says why.
-  Window->close();
-  EXPECT_TRUE(Window->isVisible());
+  FWindow->close();
+  EXPECT_TRUE(FWindow->isVisible());
   Find<QPushButton>("BitBtn3")->setFocus();
   QTest::keyClick(Find<QPushButton>("BitBtn3"), Qt::Key_Escape);
-  EXPECT_TRUE(Window->isVisible());
-  ASSERT_EQ(Script.Messages.size(), 3u);
+  EXPECT_TRUE(FWindow->isVisible());
+  ASSERT_EQ(FScript.Messages.size(), 3u);
   for (const std::size_t refusal : {1u, 2u})
-    EXPECT_EQ(Script.Messages[refusal], CloseRefused);
-  EXPECT_TRUE(Script.Questions.empty());
+    EXPECT_EQ(FScript.Messages[refusal], CloseRefused);
+  EXPECT_TRUE(FScript.Questions.empty());
 
   QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
-  EXPECT_FALSE(Window->isVisible());
-  EXPECT_EQ(Window->result(), mrAbort);
-  EXPECT_TRUE(Window->FormCloseQuery());
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(FWindow->result(), mrAbort);
+  EXPECT_TRUE(FWindow->FormCloseQuery());
 }
 
 TEST_F(WindowTest, HelpDoesNothing) {
   Open();
   QTest::mouseClick(Find<QPushButton>("BitBtn3"), Qt::LeftButton);
-  EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(WindowTest, PageChangeSetsEachPagesFilter) {
-  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-  AddColumn(Querys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation, "r1.AMOUNT");
-  AddColumn(Querys, "r0.CITY", "", 0, "r0.CITY"); // empty kind counts as a dimension
-  AddTable(Querys, "CUSTOMER", "r0");
-  AddTable(Querys, "ORDERS", "r1");
-  AddJoin(Querys, "r0", "r1", QuerysCodes::JoinLeftOuter);
-  Querys.ShowInnerJoins(); // as a generation in the WHERE style leaves it
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddColumn(FQuerys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation, "r1.AMOUNT");
+  AddColumn(FQuerys, "r0.CITY", "", 0, "r0.CITY"); // empty kind counts as a dimension
+  AddTable(FQuerys, "CUSTOMER", "r0");
+  AddTable(FQuerys, "ORDERS", "r1");
+  AddJoin(FQuerys, "r0", "r1", QuerysCodes::JoinLeftOuter);
+  FQuerys.ShowInnerJoins(); // as a generation in the WHERE style leaves it
 
   struct Case {
     const char *Page;
@@ -308,17 +308,17 @@ TEST_F(WindowTest, PageChangeSetsEachPagesFilter) {
   };
   for (const Case &c : cases) {
     ShowPage(c.Page);
-    EXPECT_EQ(ViewTexts(Querys.VirtualUsedFields, "FieldString"), c.Columns) << c.Page;
-    EXPECT_EQ(Querys.VirtualJoins.ViewCount(), 1) << c.Page; // every page lifts it
+    EXPECT_EQ(ViewTexts(FQuerys.VirtualUsedFields, "FieldString"), c.Columns) << c.Page;
+    EXPECT_EQ(FQuerys.VirtualJoins.ViewCount(), 1) << c.Page; // every page lifts it
   }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(WindowTest, WherePageListsTheBaseTextOfEveryAvailableColumn) {
-  Querys.SetAvailableColumns({"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)"});
+  FQuerys.SetAvailableColumns({"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)"});
   ShowPage("Where");
   Find<TConditionPage>("Where")->Expression1Cmb->setEditText("typed");
-  Querys.AddAvailableColumn("r1.ORDERNO (ORDERS)");
+  FQuerys.AddAvailableColumn("r1.ORDERNO (ORDERS)");
   EXPECT_EQ(Find<TConditionPage>("Where")->Expression1Cmb->count(), 2); // not before the page is shown
   ShowPage("Joins");
   ShowPage("Where");
@@ -332,8 +332,8 @@ TEST_F(WindowTest, WherePageListsTheBaseTextOfEveryAvailableColumn) {
 }
 
 TEST_F(WindowTest, SqlPageShowsAFreshStatementEachTime) {
-  AddTable(Querys, "CUSTOMER", "r0");
-  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddTable(FQuerys, "CUSTOMER", "r0");
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   ShowPage("Sql");
   QsciScintilla *editor = Find<TSqlPage>("Sql")->GenQuerySql;
   const QString statement = "SELECT r0.NAME\n FROM CUSTOMER r0";
@@ -345,70 +345,70 @@ TEST_F(WindowTest, SqlPageShowsAFreshStatementEachTime) {
   EXPECT_EQ(editor->text(), statement);
 
   // A refused generation shows its message and leaves the editor empty.
-  Querys.VirtualTables.Delete();
+  FQuerys.VirtualTables.Delete();
   ShowPage("Columns");
   ShowPage("Sql");
   EXPECT_EQ(editor->text(), "");
-  EXPECT_EQ(Script.Messages, std::vector<std::string>{NoTableMessage});
+  EXPECT_EQ(FScript.Messages, std::vector<std::string>{NoTableMessage});
 }
 
 TEST_F(WindowTest, OkClosesWithTheGeneratedStatementNotTheEditorsText) {
   Open();
-  AddTable(Querys, "CUSTOMER", "r0");
-  AddTable(Querys, "ORDERS", "r1");
-  AddJoin(Querys, "r0", "r1");
-  AddJoinCondition(Querys, "CUSTNO", "CUSTNO");
-  AddColumn(Querys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddTable(FQuerys, "CUSTOMER", "r0");
+  AddTable(FQuerys, "ORDERS", "r1");
+  AddJoin(FQuerys, "r0", "r1");
+  AddJoinCondition(FQuerys, "CUSTNO", "CUSTNO");
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   ShowPage("Sql");
   Find<TSqlPage>("Sql")->GenQuerySql->setText("SELECT typed FROM nowhere");
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
-  EXPECT_FALSE(Window->isVisible());
-  EXPECT_EQ(Window->result(), mrOk);
-  EXPECT_EQ(Window->ResultText(),
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(FWindow->result(), mrOk);
+  EXPECT_EQ(FWindow->ResultText(),
             "SELECT r0.NAME\n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = "
             "r1.CUSTNO ) ");
-  EXPECT_TRUE(Window->FormCloseQuery());
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FWindow->FormCloseQuery());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(WindowTest, AvailableColumnsList) {
-  Querys.AddAvailableColumn("r0.A (T)");
-  Querys.AddAvailableColumn("r0.B (T)");
-  Querys.AddAvailableColumn("r0.A (T)");
-  EXPECT_TRUE(Querys.RemoveAvailableColumn("r0.A (T)"));
-  EXPECT_FALSE(Querys.RemoveAvailableColumn("r9.X (T)"));
-  EXPECT_EQ(Querys.AvailableColumns(), (std::vector<std::string>{"r0.B (T)", "r0.A (T)"}));
+  FQuerys.AddAvailableColumn("r0.A (T)");
+  FQuerys.AddAvailableColumn("r0.B (T)");
+  FQuerys.AddAvailableColumn("r0.A (T)");
+  EXPECT_TRUE(FQuerys.RemoveAvailableColumn("r0.A (T)"));
+  EXPECT_FALSE(FQuerys.RemoveAvailableColumn("r9.X (T)"));
+  EXPECT_EQ(FQuerys.AvailableColumns(), (std::vector<std::string>{"r0.B (T)", "r0.A (T)"}));
   EXPECT_EQ(Find<TColumnsPage>("Columns")->AvailableColumns->model()->rowCount(), 2);
 }
 
 TEST_F(WindowTest, HandlerErrorIsShownAndTheWindowStaysUsable) {
   Open();
-  Querys.VirtualUsedFields.Insert(); // a column that cannot be stored: no FieldString
-  Querys.VirtualUsedFields.FieldByName("FieldAlias").SetAsString("x");
+  FQuerys.VirtualUsedFields.Insert(); // a column that cannot be stored: no FieldString
+  FQuerys.VirtualUsedFields.FieldByName("FieldAlias").SetAsString("x");
   ShowPage("GroupBy");
-  ASSERT_EQ(Script.Messages.size(), 1u);
-  EXPECT_EQ(Script.Messages[0], "Field of the column must have a value");
-  EXPECT_TRUE(Window->isVisible());
+  ASSERT_EQ(FScript.Messages.size(), 1u);
+  EXPECT_EQ(FScript.Messages[0], "Field of the column must have a value");
+  EXPECT_TRUE(FWindow->isVisible());
   EXPECT_EQ(Find<QTabWidget>("SqlPageControl")->currentWidget(), static_cast<QWidget *>(Find<TOrderPage>("GroupBy")));
 
-  Querys.VirtualUsedFields.Cancel();
+  FQuerys.VirtualUsedFields.Cancel();
   ShowPage("Columns");
   QTest::mouseClick(Find<QPushButton>("BitBtn2"), Qt::LeftButton);
-  EXPECT_EQ(Window->result(), mrAbort);
-  EXPECT_EQ(Script.Messages.size(), 1u);
+  EXPECT_EQ(FWindow->result(), mrAbort);
+  EXPECT_EQ(FScript.Messages.size(), 1u);
 }
 
 TEST_F(WindowTest, TheModelSpeaksThroughTheCurrentWindow) {
-  EXPECT_EQ(Querys.Messenger(), static_cast<TQuerysMessenger *>(Window.get()));
-  EXPECT_EQ(Querys.Diagram(), static_cast<TQuerysDiagram *>(Window.get()));
-  Script.Answers = {true};
-  Querys.ShowMessage("hello");
-  EXPECT_TRUE(Querys.AskYesNo("sure?"));
-  EXPECT_EQ(Script.Messages, std::vector<std::string>{"hello"});
-  EXPECT_EQ(Script.Questions, std::vector<std::string>{"sure?"});
-  Window.reset();
-  EXPECT_EQ(Querys.Messenger(), nullptr);
-  EXPECT_EQ(Querys.Diagram(), nullptr);
+  EXPECT_EQ(FQuerys.Messenger(), static_cast<TQuerysMessenger *>(FWindow.get()));
+  EXPECT_EQ(FQuerys.Diagram(), static_cast<TQuerysDiagram *>(FWindow.get()));
+  FScript.Answers = {true};
+  FQuerys.ShowMessage("hello");
+  EXPECT_TRUE(FQuerys.AskYesNo("sure?"));
+  EXPECT_EQ(FScript.Messages, std::vector<std::string>{"hello"});
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{"sure?"});
+  FWindow.reset();
+  EXPECT_EQ(FQuerys.Messenger(), nullptr);
+  EXPECT_EQ(FQuerys.Diagram(), nullptr);
 }
 
 TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
@@ -416,12 +416,12 @@ TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
   TDCObject *edge = Find<TDCDiagramBox>("DiagramBox")->AddObject(std::make_unique<TDCVertex>(TDCPoint{200, 50}));
   ASSERT_TRUE(kept && edge);
   const std::int32_t edgeId = edge->Id;
-  AddJoin(Querys, "r0", "r1", QuerysCodes::JoinInner, edgeId);
-  Querys.VirtualJoins.Delete();
+  AddJoin(FQuerys, "r0", "r1", QuerysCodes::JoinInner, edgeId);
+  FQuerys.VirtualJoins.Delete();
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 1u);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->FindObject(edgeId), nullptr);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->FindObject(kept->Id), kept);
-  EXPECT_FALSE(Window->DeleteObjectById(edgeId));
+  EXPECT_FALSE(FWindow->DeleteObjectById(edgeId));
 }
 
 // Each page's move buttons reach its own table: the rows A, B and C stand C(3), B(2), A(1)
@@ -436,21 +436,21 @@ TEST_F(WindowTest, EachPagesMoveButtonsMoveRowsOfItsOwnTable) {
   };
   const std::vector<Case> cases = {
       {"SortFieldUp", "SortFieldDown", &TQuerysDM::VirtualUsedFields, "FieldString",
-       [this](const std::string &text) { AddColumn(Querys, text); }},
+       [this](const std::string &text) { AddColumn(FQuerys, text); }},
       {"SortJoinUp", "SotJoinDown", &TQuerysDM::VirtualJoins, "TAB_1",
-       [this](const std::string &text) { AddJoin(Querys, text, "r9"); }},
+       [this](const std::string &text) { AddJoin(FQuerys, text, "r9"); }},
       {"SortWhereUp", "SortWhereDown", &TQuerysDM::VirtualWhere, "ExpLeft",
-       [this](const std::string &text) { AddCondition(Querys.VirtualWhere, text, "=", "1"); }},
+       [this](const std::string &text) { AddCondition(FQuerys.VirtualWhere, text, "=", "1"); }},
       {"SortHavingUp", "SortHavingDown", &TQuerysDM::VirtualHaving, "ExpLeft",
-       [this](const std::string &text) { AddCondition(Querys.VirtualHaving, text, "=", "1"); }},
+       [this](const std::string &text) { AddCondition(FQuerys.VirtualHaving, text, "=", "1"); }},
       {"SortGroupUp", "SortGroupDown", &TQuerysDM::VirtualGroupedFields, "FieldString",
-       [this](const std::string &text) { AddGrouped(Querys, text); }},
+       [this](const std::string &text) { AddGrouped(FQuerys, text); }},
       {"SortOrderByUp", "SortOrderByDown", &TQuerysDM::VirtualOrderedFields, "FieldString",
-       [this](const std::string &text) { AddOrdered(Querys, text); }},
+       [this](const std::string &text) { AddOrdered(FQuerys, text); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Up);
-    TMemTable &table = Querys.*c.Table;
+    TMemTable &table = FQuerys.*c.Table;
     for (const char *text : {"A", "B", "C"})
       c.Add(text);
     ASSERT_TRUE(table.Locate(c.TextField, std::string("C")));
@@ -459,7 +459,7 @@ TEST_F(WindowTest, EachPagesMoveButtonsMoveRowsOfItsOwnTable) {
     Find<QToolButton>(c.Down)->click();
     EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"A", "B", "C"}));
   }
-  EXPECT_TRUE(Script.Messages.empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST(DialogMessengerTest, MessageHasOneOkButtonAndQuestionsYesAndNo) {

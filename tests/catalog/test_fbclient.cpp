@@ -30,18 +30,18 @@ protected:
   static void TearDownTestSuite() { Dir.reset(); }
 
   void SetUp() override {
-    Connection.SetDatabaseName(Database);
-    Connection.SetUserName(zepltest::TestUser());
-    Connection.Connect();
+    FConnection.SetDatabaseName(Database);
+    FConnection.SetUserName(zepltest::TestUser());
+    FConnection.Connect();
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Database;
-  TFbConnection Connection;
+  TFbConnection FConnection;
 };
 
 TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndBytesUnchanged) {
-  TFbStatement statement(Connection, "SELECT * FROM ITEMS ORDER BY ID");
+  TFbStatement statement(FConnection, "SELECT * FROM ITEMS ORDER BY ID");
   ASSERT_EQ(statement.ColumnCount(), 10u);
   EXPECT_EQ(statement.Column(1).Name, "CODE");
   EXPECT_EQ(statement.Column(1).Type, TFbColumnType::Text);
@@ -72,7 +72,7 @@ TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndBytesUnchanged) {
 }
 
 TEST_F(FbClient, NamedParameterIsBoundAndCanBeRebound) {
-  TFbStatement statement(Connection, "SELECT ID FROM ITEMS WHERE CODE = :CODE ORDER BY ID");
+  TFbStatement statement(FConnection, "SELECT ID FROM ITEMS WHERE CODE = :CODE ORDER BY ID");
   ASSERT_EQ(statement.ParamCount(), 1u);
   EXPECT_EQ(statement.ParamName(0), "CODE");
 
@@ -93,21 +93,21 @@ TEST_F(FbClient, NamedParameterIsBoundAndCanBeRebound) {
 }
 
 TEST_F(FbClient, PrepareOnlyAcceptsValidStatementsAndCarriesFirebirdsRefusal) {
-  EXPECT_NO_THROW(Connection.PrepareOnly("SELECT r0.NAME\nFROM ITEMS r0\nWHERE r0.ID > 0"));
+  EXPECT_NO_THROW(FConnection.PrepareOnly("SELECT r0.NAME\nFROM ITEMS r0\nWHERE r0.ID > 0"));
   try {
-    Connection.PrepareOnly("SELECT NAME FROM NO_SUCH_TABLE");
+    FConnection.PrepareOnly("SELECT NAME FROM NO_SUCH_TABLE");
     FAIL() << "an unknown table was accepted";
   } catch (const TFbError &error) {
     EXPECT_EQ(error.ErrorCode(), 335544569); // isc_dsql_error
     EXPECT_EQ(std::string(error.what()), "Dynamic SQL Error\nSQL error code = -204\n"
                                          "Table unknown\nNO_SUCH_TABLE\nAt line 1, column 18");
   }
-  EXPECT_THROW(Connection.PrepareOnly("SELECT FROM"), TFbError);
-  EXPECT_TRUE(Connection.Connected());
+  EXPECT_THROW(FConnection.PrepareOnly("SELECT FROM"), TFbError);
+  EXPECT_TRUE(FConnection.Connected());
 }
 
 TEST_F(FbClient, NothingCanBeWritten) {
-  TFbStatement insert(Connection, "INSERT INTO ITEMS (ID) VALUES (3)");
+  TFbStatement insert(FConnection, "INSERT INTO ITEMS (ID) VALUES (3)");
   try {
     insert.Execute();
     FAIL() << "an insert ran";
@@ -118,18 +118,18 @@ TEST_F(FbClient, NothingCanBeWritten) {
 }
 
 TEST_F(FbClient, StatementOutlivingItsConnectionRefusesInsteadOfCrashing) {
-  TFbStatement statement(Connection, "SELECT ID FROM ITEMS");
+  TFbStatement statement(FConnection, "SELECT ID FROM ITEMS");
   statement.Execute();
   ASSERT_TRUE(statement.Fetch());
   bool notified = false;
-  Connection.BeforeDisconnect = [&] { notified = true; };
-  Connection.Disconnect();
+  FConnection.BeforeDisconnect = [&] { notified = true; };
+  FConnection.Disconnect();
   EXPECT_TRUE(notified);
   EXPECT_FALSE(statement.IsOpen());
   EXPECT_THROW(statement.Fetch(), std::runtime_error);
   EXPECT_THROW(statement.Execute(), std::runtime_error);
   // A new attachment does not revive the old statement.
-  Connection.Connect();
+  FConnection.Connect();
   EXPECT_THROW(statement.Execute(), std::runtime_error);
 }
 

@@ -43,9 +43,9 @@ protected:
   static void TearDownTestSuite() { Dir.reset(); }
 
   void SetUp() override {
-    DM.ApplyDatabaseName(Database);
-    DM.ApplyUserName(zepltest::TestUser());
-    DM.OpenCatalog();
+    FDm.ApplyDatabaseName(Database);
+    FDm.ApplyUserName(zepltest::TestUser());
+    FDm.OpenCatalog();
   }
 
   std::vector<std::string> Names(const std::vector<const TRelationKey *> &keys) {
@@ -57,13 +57,13 @@ protected:
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Database;
-  TRelationsDM DM;
+  TRelationsDM FDm;
 };
 
 TEST_F(Keys, ReadBackExactlyWithFieldsInSegmentOrder) {
   // The names Firebird gives unnamed constraints (INTEG_n) are its own; they are matched
   // by their other values.
-  std::vector<TRelationKey> keys = DM.Keys.Keys();
+  std::vector<TRelationKey> keys = FDm.Keys.Keys();
   for (TRelationKey &key : keys)
     if (key.Name.rfind("INTEG_", 0) == 0)
       key.Name = "INTEG";
@@ -90,52 +90,52 @@ TEST_F(Keys, ReadBackExactlyWithFieldsInSegmentOrder) {
   EXPECT_EQ(keys, expected);
 
   // The view has no key; a relation's primary key is found by name.
-  EXPECT_EQ(DM.Keys.PrimaryKey("STAFF_VIEW"), nullptr);
-  EXPECT_TRUE(DM.Keys.ForeignKeysOf("STAFF_VIEW").empty());
-  ASSERT_NE(DM.Keys.PrimaryKey("PERIOD"), nullptr);
-  EXPECT_TRUE(DM.Keys.IsPrimaryKeyField("SALE LINE", "LINE NO"));
-  EXPECT_TRUE(DM.Keys.IsPrimaryKeyField("PERIOD", "YEAR_NO"));
-  EXPECT_FALSE(DM.Keys.IsPrimaryKeyField("STAFF", "BADGE"));
-  EXPECT_FALSE(DM.Keys.IsPrimaryKeyField("STAFF_VIEW", "ID"));
+  EXPECT_EQ(FDm.Keys.PrimaryKey("STAFF_VIEW"), nullptr);
+  EXPECT_TRUE(FDm.Keys.ForeignKeysOf("STAFF_VIEW").empty());
+  ASSERT_NE(FDm.Keys.PrimaryKey("PERIOD"), nullptr);
+  EXPECT_TRUE(FDm.Keys.IsPrimaryKeyField("SALE LINE", "LINE NO"));
+  EXPECT_TRUE(FDm.Keys.IsPrimaryKeyField("PERIOD", "YEAR_NO"));
+  EXPECT_FALSE(FDm.Keys.IsPrimaryKeyField("STAFF", "BADGE"));
+  EXPECT_FALSE(FDm.Keys.IsPrimaryKeyField("STAFF_VIEW", "ID"));
 }
 
 TEST_F(Keys, KeysBetweenTwoRelationsComeTargetFirst) {
   // Two keys from SALE LINE to STAFF, whichever way the line is drawn.
-  EXPECT_EQ(Names(DM.Keys.ForeignKeysBetween("SALE LINE", "STAFF")),
+  EXPECT_EQ(Names(FDm.Keys.ForeignKeysBetween("SALE LINE", "STAFF")),
             (std::vector<std::string>{"FK_BUYER", "FK_SELLER"}));
-  EXPECT_EQ(Names(DM.Keys.ForeignKeysBetween("STAFF", "SALE LINE")),
+  EXPECT_EQ(Names(FDm.Keys.ForeignKeysBetween("STAFF", "SALE LINE")),
             (std::vector<std::string>{"FK_BUYER", "FK_SELLER"}));
   // A relation to itself: both self-references, each once.
-  std::vector<const TRelationKey *> self = DM.Keys.ForeignKeysBetween("STAFF", "STAFF");
+  std::vector<const TRelationKey *> self = FDm.Keys.ForeignKeysBetween("STAFF", "STAFF");
   ASSERT_EQ(self.size(), 2u);
   EXPECT_NE(self[0], self[1]);
   // Keys in both directions between one pair: the source's keys to the target first.
-  EXPECT_EQ(DM.Keys.ForeignKeysBetween("REGION", "STAFF").front()->Relation, "STAFF");
-  EXPECT_TRUE(DM.Keys.ForeignKeysBetween("REGION", "PERIOD").empty());
-  EXPECT_EQ(DM.Keys.ForeignKeysOf("STAFF").size(), 5u); // BOSS, MENTOR, REGION, and two in
+  EXPECT_EQ(FDm.Keys.ForeignKeysBetween("REGION", "STAFF").front()->Relation, "STAFF");
+  EXPECT_TRUE(FDm.Keys.ForeignKeysBetween("REGION", "PERIOD").empty());
+  EXPECT_EQ(FDm.Keys.ForeignKeysOf("STAFF").size(), 5u); // BOSS, MENTOR, REGION, and two in
 }
 
 TEST_F(Keys, KeyJoinsPairFieldsFromTheLinesSourceToItsTarget) {
   using TPairs = std::vector<std::pair<std::string, std::string>>;
   // Drawn from the referenced relation, a two-field key pairs in segment order.
-  std::vector<TKeyJoin> joins = DM.Keys.KeyJoins("PERIOD", "SALE LINE");
+  std::vector<TKeyJoin> joins = FDm.Keys.KeyJoins("PERIOD", "SALE LINE");
   ASSERT_EQ(joins.size(), 1u);
   EXPECT_EQ(joins[0].Pairs, (TPairs{{"MONTH_NO", "S_MONTH"}, {"YEAR_NO", "S_YEAR"}}));
   EXPECT_EQ(joins[0].Caption,
             "SALE LINE (S_MONTH, S_YEAR) \xe2\x86\x92 PERIOD (MONTH_NO, YEAR_NO)");
-  joins = DM.Keys.KeyJoins("SALE LINE", "PERIOD");
+  joins = FDm.Keys.KeyJoins("SALE LINE", "PERIOD");
   EXPECT_EQ(joins[0].Pairs, (TPairs{{"S_MONTH", "MONTH_NO"}, {"S_YEAR", "YEAR_NO"}}));
   // Two keys between one pair; a key to a unique constraint.
-  joins = DM.Keys.KeyJoins("STAFF", "SALE LINE");
+  joins = FDm.Keys.KeyJoins("STAFF", "SALE LINE");
   ASSERT_EQ(joins.size(), 2u);
   EXPECT_EQ(joins[0].Pairs, (TPairs{{"BADGE", "BUYER_BADGE"}}));
   EXPECT_EQ(joins[1].Pairs, (TPairs{{"ID", "SELLER"}}));
   // A relation to itself: the referencing field on the source's side.
-  joins = DM.Keys.KeyJoins("STAFF", "STAFF");
+  joins = FDm.Keys.KeyJoins("STAFF", "STAFF");
   ASSERT_EQ(joins.size(), 2u);
   EXPECT_EQ(joins[0].Pairs.front().second, "ID");
   EXPECT_EQ(joins[1].Pairs.front().second, "ID");
-  EXPECT_TRUE(DM.Keys.KeyJoins("REGION", "PERIOD").empty());
+  EXPECT_TRUE(FDm.Keys.KeyJoins("REGION", "PERIOD").empty());
 }
 
 TEST_F(Keys, NotNullFollowsTheFieldOrItsDomain) {
@@ -149,21 +149,21 @@ TEST_F(Keys, NotNullFollowsTheFieldOrItsDomain) {
       {"STAFF_VIEW", {"", "1"}},               // the view's REGION keeps the domain
   };
   for (const TCase &c : cases) {
-    ASSERT_TRUE(DM.Relations.Locate("RDB$RELATION_NAME", c.Relation));
+    ASSERT_TRUE(FDm.Relations.Locate("RDB$RELATION_NAME", c.Relation));
     std::vector<std::string> flags;
-    for (DM.RelationFields.First(); !DM.RelationFields.Eof(); DM.RelationFields.Next()) {
-      const TMemField &flag = DM.RelationFields.FieldByName("RDB$NULL_FLAG");
+    for (FDm.RelationFields.First(); !FDm.RelationFields.Eof(); FDm.RelationFields.Next()) {
+      const TMemField &flag = FDm.RelationFields.FieldByName("RDB$NULL_FLAG");
       flags.push_back(flag.IsNull() ? "" : flag.AsString());
     }
     EXPECT_EQ(flags, c.NullFlags) << c.Relation;
   }
   // Closing the catalog forgets the keys; opening reads them again.
-  DM.CloseQueries();
-  EXPECT_TRUE(DM.Keys.Keys().empty());
-  EXPECT_FALSE(DM.Keys.NotNullDomain("CODE4"));
-  DM.OpenQueries();
-  EXPECT_TRUE(DM.Keys.NotNullDomain("CODE4"));
-  EXPECT_EQ(DM.Keys.Keys().size(), 11u);
+  FDm.CloseQueries();
+  EXPECT_TRUE(FDm.Keys.Keys().empty());
+  EXPECT_FALSE(FDm.Keys.NotNullDomain("CODE4"));
+  FDm.OpenQueries();
+  EXPECT_TRUE(FDm.Keys.NotNullDomain("CODE4"));
+  EXPECT_EQ(FDm.Keys.Keys().size(), 11u);
 }
 
 } // namespace

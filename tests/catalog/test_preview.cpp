@@ -68,18 +68,18 @@ protected:
   static void TearDownTestSuite() { Dir.reset(); }
 
   void SetUp() override {
-    Connection.SetDatabaseName(Database);
-    Connection.SetUserName(zepltest::TestUser());
-    Connection.Connect();
+    FConnection.SetDatabaseName(Database);
+    FConnection.SetUserName(zepltest::TestUser());
+    FConnection.Connect();
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Database;
-  TFbConnection Connection;
+  TFbConnection FConnection;
 };
 
 TEST_F(Preview, CellsCarryKindAndExactDisplayText) {
-  TFetched fetched = Fetch(Connection, "SELECT * FROM V ORDER BY ID", 10);
+  TFetched fetched = Fetch(FConnection, "SELECT * FROM V ORDER BY ID", 10);
   ASSERT_EQ(fetched.Rows.size(), 3u);
   EXPECT_FALSE(fetched.Result.MoreAvailable);
   const std::vector<std::string> first = {"1",
@@ -135,7 +135,7 @@ TEST_F(Preview, RowLimitFetchesExactlyTheLimitAndTellsWhetherMoreFollow) {
   };
   for (TCase c : {TCase{200, 200, true}, TCase{9999, 9999, true}, TCase{10000, 10000, false},
                   TCase{20000, 10000, false}, TCase{0, 0, true}}) {
-    TFetched fetched = Fetch(Connection, "SELECT N FROM TENK ORDER BY N", c.Limit);
+    TFetched fetched = Fetch(FConnection, "SELECT N FROM TENK ORDER BY N", c.Limit);
     EXPECT_EQ(fetched.Result.Rows, c.Rows) << c.Limit;
     EXPECT_EQ(fetched.Rows.size(), c.Rows) << c.Limit;
     EXPECT_EQ(fetched.Result.MoreAvailable, c.More) << c.Limit;
@@ -147,13 +147,14 @@ TEST_F(Preview, RowLimitFetchesExactlyTheLimitAndTellsWhetherMoreFollow) {
 
 TEST_F(Preview, DescribeGivesColumnsAndPlanWithoutRunning) {
   TFbConnection::TDescription description =
-      Connection.Describe("SELECT ID, C AS CODE, N2 * 2 FROM V WHERE ID = 1");
+      FConnection.Describe("SELECT ID, C AS CODE, N2 * 2 FROM V WHERE ID = 1");
   EXPECT_EQ(description.Columns, (std::vector<std::string>{"ID", "CODE", "MULTIPLY"}));
   EXPECT_EQ(description.Plan, "PLAN (V NATURAL)");
 
   // A plan of several lines comes whole.
-  std::string plan = Connection.Describe("SELECT A.ID FROM V A WHERE EXISTS (SELECT 1 FROM"
-                                         " TENK B WHERE B.N = A.ID) ORDER BY 1")
+  std::string plan = FConnection
+                         .Describe("SELECT A.ID FROM V A WHERE EXISTS (SELECT 1 FROM"
+                                   " TENK B WHERE B.N = A.ID) ORDER BY 1")
                          .Plan;
   EXPECT_NE(plan.find("PLAN (B NATURAL)"), std::string::npos) << plan;
   EXPECT_NE(plan.find("PLAN SORT (A NATURAL)"), std::string::npos) << plan;
@@ -173,7 +174,7 @@ TEST_F(Preview, RefusalsNameTheirPlaceAndRunFailuresComeFromExecuteOrFetch) {
   };
   for (const TCase &c : cases) {
     try {
-      Connection.Describe(c.Sql);
+      FConnection.Describe(c.Sql);
       ADD_FAILURE() << c.Sql;
     } catch (const TFbError &error) {
       EXPECT_NE(std::string(error.what()).find(c.Message), std::string::npos) << error.what();
@@ -184,22 +185,22 @@ TEST_F(Preview, RefusalsNameTheirPlaceAndRunFailuresComeFromExecuteOrFetch) {
   // Accepted when prepared; Firebird's conversion message when run. The connection
   // goes on working.
   const std::string bad = "SELECT ID FROM V WHERE DT = 'abc'";
-  EXPECT_NO_THROW(Connection.Describe(bad));
+  EXPECT_NO_THROW(FConnection.Describe(bad));
   try {
-    Fetch(Connection, bad, 10);
+    Fetch(FConnection, bad, 10);
     ADD_FAILURE();
   } catch (const TFbError &error) {
     EXPECT_NE(std::string(error.what()).find("conversion error"), std::string::npos)
         << error.what();
     EXPECT_FALSE(error.Cancelled());
   }
-  EXPECT_EQ(Fetch(Connection, "SELECT COUNT(*) FROM V", 1).Rows[0][0].Text, "3");
+  EXPECT_EQ(Fetch(FConnection, "SELECT COUNT(*) FROM V", 1).Rows[0][0].Text, "3");
 }
 
 TEST_F(Preview, CancelStopsAStatementRunningOnAnotherThread) {
-  EXPECT_FALSE(Connection.Cancel()); // nothing runs, nothing is stopped
+  EXPECT_FALSE(FConnection.Cancel()); // nothing runs, nothing is stopped
   // A cancel sent while nothing ran leaves the next statement alone.
-  EXPECT_EQ(Fetch(Connection, "SELECT COUNT(*) FROM BIG", 1).Rows[0][0].Text, "200000");
+  EXPECT_EQ(Fetch(FConnection, "SELECT COUNT(*) FROM BIG", 1).Rows[0][0].Text, "200000");
 
   for (int round = 0; round < 2; ++round) {
     std::string failure;
@@ -208,7 +209,7 @@ TEST_F(Preview, CancelStopsAStatementRunningOnAnotherThread) {
     std::thread worker([&] {
       try {
         // The worker prepares its own statement on the shared connection.
-        Fetch(Connection, "SELECT COUNT(*) FROM BIG A JOIN BIG B ON A.N + B.N = -1", 10);
+        Fetch(FConnection, "SELECT COUNT(*) FROM BIG A JOIN BIG B ON A.N + B.N = -1", 10);
         failure = "the statement ended on its own";
       } catch (const TFbError &error) {
         cancelled = error.Cancelled();
@@ -216,14 +217,14 @@ TEST_F(Preview, CancelStopsAStatementRunningOnAnotherThread) {
       }
       done = true;
     });
-    while (!Connection.Cancel())
+    while (!FConnection.Cancel())
       std::this_thread::yield();
     const auto sent = std::chrono::steady_clock::now();
     // A cancel that reaches the worker between two of its calls (after the prepare, before
     // the execute) is dropped with the call that ended, as a late cancel must be; the user
     // then presses Cancel again, and so does the test.
     while (!done) {
-      Connection.Cancel();
+      FConnection.Cancel();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     worker.join();
@@ -233,7 +234,7 @@ TEST_F(Preview, CancelStopsAStatementRunningOnAnotherThread) {
     EXPECT_TRUE(cancelled) << failure;
     EXPECT_NE(failure.find("cancelled"), std::string::npos) << failure;
     // The connection serves the next statement.
-    EXPECT_EQ(Fetch(Connection, "SELECT COUNT(*) FROM TENK", 1).Rows[0][0].Text, "10000");
+    EXPECT_EQ(Fetch(FConnection, "SELECT COUNT(*) FROM TENK", 1).Rows[0][0].Text, "10000");
   }
 }
 

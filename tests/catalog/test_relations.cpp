@@ -44,34 +44,34 @@ protected:
   static void TearDownTestSuite() { Dir.reset(); }
 
   void SetUp() override {
-    DM.ApplyDatabaseName(Database);
-    DM.ApplyUserName(zepltest::TestUser());
-    DM.ApplyPassword(zepltest::TestPassword());
-    DM.OpenCatalog();
+    FDm.ApplyDatabaseName(Database);
+    FDm.ApplyUserName(zepltest::TestUser());
+    FDm.ApplyPassword(zepltest::TestPassword());
+    FDm.OpenCatalog();
   }
 
   void Select(const std::string &relation) {
-    ASSERT_TRUE(DM.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
+    ASSERT_TRUE(FDm.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Database;
-  TRelationsDM DM;
+  TRelationsDM FDm;
 };
 
 TEST_F(Relations, ListHoldsTablesAndViewsByNameWithoutSystemRelationsOrPadding) {
-  EXPECT_EQ(UserRelations(DM.Relations), catalogtest::SchemaRelations());
-  for (const std::string &name : Column(DM.Relations, "RDB$RELATION_NAME")) {
+  EXPECT_EQ(UserRelations(FDm.Relations), catalogtest::SchemaRelations());
+  for (const std::string &name : Column(FDm.Relations, "RDB$RELATION_NAME")) {
     EXPECT_NE(name.rfind("RDB$", 0), 0u) << name;
     EXPECT_NE(name.back(), ' ') << name;
   }
   // Columns are found by name; the view tells itself apart only by its own columns.
-  EXPECT_EQ(DM.Relations.RecNo(), 0);
+  EXPECT_EQ(FDm.Relations.RecNo(), 0);
   Select("BIG_ORDERS");
-  EXPECT_FALSE(DM.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
+  EXPECT_FALSE(FDm.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
   Select("CUSTOMER");
-  EXPECT_TRUE(DM.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
-  EXPECT_EQ(DM.Relations.FieldByName("RDB$SYSTEM_FLAG").AsInteger(), 0);
+  EXPECT_TRUE(FDm.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
+  EXPECT_EQ(FDm.Relations.FieldByName("RDB$SYSTEM_FLAG").AsInteger(), 0);
 }
 
 TEST_F(Relations, FieldsFollowTheCurrentRelationInPositionOrder) {
@@ -90,14 +90,14 @@ TEST_F(Relations, FieldsFollowTheCurrentRelationInPositionOrder) {
   };
   for (const TCase &c : cases) {
     Select(c.Relation);
-    EXPECT_EQ(Column(DM.RelationFields, "RDB$FIELD_NAME"), c.Fields) << c.Relation;
+    EXPECT_EQ(Column(FDm.RelationFields, "RDB$FIELD_NAME"), c.Fields) << c.Relation;
     std::vector<std::string> flags, positions, owners;
-    for (DM.RelationFields.First(); !DM.RelationFields.Eof(); DM.RelationFields.Next()) {
-      flags.push_back(DM.RelationFields.FieldByName("RDB$NULL_FLAG").IsNull()
+    for (FDm.RelationFields.First(); !FDm.RelationFields.Eof(); FDm.RelationFields.Next()) {
+      flags.push_back(FDm.RelationFields.FieldByName("RDB$NULL_FLAG").IsNull()
                           ? ""
-                          : DM.RelationFields.FieldByName("RDB$NULL_FLAG").AsString());
-      positions.push_back(DM.RelationFields.FieldByName("RDB$FIELD_POSITION").AsString());
-      owners.push_back(DM.RelationFields.FieldByName("RDB$RELATION_NAME").AsString());
+                          : FDm.RelationFields.FieldByName("RDB$NULL_FLAG").AsString());
+      positions.push_back(FDm.RelationFields.FieldByName("RDB$FIELD_POSITION").AsString());
+      owners.push_back(FDm.RelationFields.FieldByName("RDB$RELATION_NAME").AsString());
     }
     EXPECT_EQ(flags, c.NullFlags) << c.Relation;
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << c.Relation;
@@ -105,86 +105,86 @@ TEST_F(Relations, FieldsFollowTheCurrentRelationInPositionOrder) {
   }
 
   // Plain cursor moves are followed too, and the fields start at their first row.
-  DM.Relations.First();
-  DM.Relations.Next();
-  EXPECT_EQ(DM.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(), "BIG_ORDERS");
-  EXPECT_EQ(DM.RelationFields.RecNo(), 0);
-  DM.Relations.MoveTo(0);
-  EXPECT_EQ(DM.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(),
+  FDm.Relations.First();
+  FDm.Relations.Next();
+  EXPECT_EQ(FDm.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(), "BIG_ORDERS");
+  EXPECT_EQ(FDm.RelationFields.RecNo(), 0);
+  FDm.Relations.MoveTo(0);
+  EXPECT_EQ(FDm.RelationFields.FieldByName("RDB$RELATION_NAME").AsString(),
             "A_RELATION_NAME_OF_31_BYTES_XY");
 }
 
 TEST_F(Relations, ResultSetsCannotBeChanged) {
-  const int relations = DM.Relations.RecordCount();
-  const int fields = DM.RelationFields.RecordCount();
-  for (TMemTable *table : {&DM.Relations, &DM.RelationFields}) {
+  const int relations = FDm.Relations.RecordCount();
+  const int fields = FDm.RelationFields.RecordCount();
+  for (TMemTable *table : {&FDm.Relations, &FDm.RelationFields}) {
     EXPECT_THROW(table->Edit(), EMemTableError) << table->Name();
     EXPECT_THROW(table->Insert(), EMemTableError) << table->Name();
     EXPECT_THROW(table->Append(), EMemTableError) << table->Name();
     EXPECT_THROW(table->Delete(), EMemTableError) << table->Name();
     EXPECT_EQ(table->State(), TMemState::Browse) << table->Name();
   }
-  EXPECT_EQ(DM.Relations.RecordCount(), relations);
-  EXPECT_EQ(DM.RelationFields.RecordCount(), fields);
-  EXPECT_EQ(&DM.RelationsSrc.DataSet(), &DM.Relations);
-  EXPECT_EQ(&DM.RelationFieldsSrc.DataSet(), &DM.RelationFields);
+  EXPECT_EQ(FDm.Relations.RecordCount(), relations);
+  EXPECT_EQ(FDm.RelationFields.RecordCount(), fields);
+  EXPECT_EQ(&FDm.RelationsSrc.DataSet(), &FDm.Relations);
+  EXPECT_EQ(&FDm.RelationFieldsSrc.DataSet(), &FDm.RelationFields);
 }
 
 TEST_F(Relations, RelationWithoutFieldsGivesEmptyFieldsAndMovingOnRecovers) {
   // Firebird refuses a table or view without columns, but a relation dropped after the
   // list was read is still listed and has none: the fields query reads committed data.
   catalogtest::ExecuteDdl(Database, "CREATE TABLE SHORT_LIVED (X INTEGER)");
-  DM.CloseCatalog();
-  DM.OpenCatalog();
+  FDm.CloseCatalog();
+  FDm.OpenCatalog();
   Select("CUSTOMER");
   catalogtest::ExecuteDdl(Database, "DROP TABLE SHORT_LIVED");
   Select("SHORT_LIVED");
-  EXPECT_TRUE(DM.RelationFields.Active());
-  EXPECT_TRUE(DM.RelationFields.IsEmpty());
-  EXPECT_EQ(DM.RelationFields.RecNo(), -1);
+  EXPECT_TRUE(FDm.RelationFields.Active());
+  EXPECT_TRUE(FDm.RelationFields.IsEmpty());
+  EXPECT_EQ(FDm.RelationFields.RecNo(), -1);
   Select("CUSTOMER");
-  EXPECT_EQ(Column(DM.RelationFields, "RDB$FIELD_NAME"),
+  EXPECT_EQ(Column(FDm.RelationFields, "RDB$FIELD_NAME"),
             (std::vector<std::string>{"CUSTNO", "NAME", "CITY"}));
 }
 
 TEST_F(Relations, SameConnectionValuesChangeNothingOtherValuesDisconnectFirst) {
   Select("ORDERS");
-  DM.ApplyDatabaseName(Database);
-  DM.ApplyUserName(zepltest::TestUser());
-  DM.ApplyPassword(zepltest::TestPassword());
-  EXPECT_TRUE(DM.MasterConnection.Connected());
-  ASSERT_TRUE(DM.QueriesOpen());
-  EXPECT_EQ(DM.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "ORDERS");
-  EXPECT_EQ(DM.RelationFields.RecordCount(), 4);
+  FDm.ApplyDatabaseName(Database);
+  FDm.ApplyUserName(zepltest::TestUser());
+  FDm.ApplyPassword(zepltest::TestPassword());
+  EXPECT_TRUE(FDm.MasterConnection.Connected());
+  ASSERT_TRUE(FDm.QueriesOpen());
+  EXPECT_EQ(FDm.Relations.FieldByName("RDB$RELATION_NAME").AsString(), "ORDERS");
+  EXPECT_EQ(FDm.RelationFields.RecordCount(), 4);
 
-  DM.ApplyPassword(zepltest::TestPassword() + "x");
-  EXPECT_FALSE(DM.MasterConnection.Connected());
-  EXPECT_FALSE(DM.Relations.Active());
-  EXPECT_FALSE(DM.RelationFields.Active());
-  EXPECT_TRUE(DM.MasterConnection.PasswordEquals(zepltest::TestPassword() + "x"));
+  FDm.ApplyPassword(zepltest::TestPassword() + "x");
+  EXPECT_FALSE(FDm.MasterConnection.Connected());
+  EXPECT_FALSE(FDm.Relations.Active());
+  EXPECT_FALSE(FDm.RelationFields.Active());
+  EXPECT_TRUE(FDm.MasterConnection.PasswordEquals(zepltest::TestPassword() + "x"));
 
   // A second run with the values of the first: they stay assigned, nothing is redone.
-  DM.OpenCatalog();
-  DM.CloseCatalog();
-  EXPECT_EQ(DM.MasterConnection.DatabaseName(), Database);
-  DM.ApplyDatabaseName(Database);
-  DM.OpenCatalog();
-  EXPECT_EQ(UserRelations(DM.Relations), catalogtest::SchemaRelations());
+  FDm.OpenCatalog();
+  FDm.CloseCatalog();
+  EXPECT_EQ(FDm.MasterConnection.DatabaseName(), Database);
+  FDm.ApplyDatabaseName(Database);
+  FDm.OpenCatalog();
+  EXPECT_EQ(UserRelations(FDm.Relations), catalogtest::SchemaRelations());
 
-  DM.ApplyUserName("SOMEONE");
-  EXPECT_FALSE(DM.MasterConnection.Connected());
-  EXPECT_EQ(DM.MasterConnection.UserName(), "SOMEONE");
+  FDm.ApplyUserName("SOMEONE");
+  EXPECT_FALSE(FDm.MasterConnection.Connected());
+  EXPECT_EQ(FDm.MasterConnection.UserName(), "SOMEONE");
 }
 
 TEST_F(Relations, CloseCatalogClosesQueriesThenDisconnects) {
   EXPECT_EQ(catalogtest::OtherAttachments(Database, zepltest::TestUser(), ""), 1);
-  DM.CloseCatalog();
-  EXPECT_FALSE(DM.Relations.Active());
-  EXPECT_FALSE(DM.RelationFields.Active());
-  EXPECT_FALSE(DM.MasterConnection.Connected());
+  FDm.CloseCatalog();
+  EXPECT_FALSE(FDm.Relations.Active());
+  EXPECT_FALSE(FDm.RelationFields.Active());
+  EXPECT_FALSE(FDm.MasterConnection.Connected());
   EXPECT_EQ(catalogtest::OtherAttachments(Database, zepltest::TestUser(), ""), 0);
-  EXPECT_THROW(DM.OpenQueries(), std::runtime_error);
-  EXPECT_FALSE(DM.Relations.Active());
+  EXPECT_THROW(FDm.OpenQueries(), std::runtime_error);
+  EXPECT_FALSE(FDm.Relations.Active());
 }
 
 TEST(RelationsCatalog, BlobFieldsReadTheBytesOfADirectQueryAndRefuseToReadOnceClosed) {

@@ -18,24 +18,24 @@ using namespace modeltest;
 // One design under construction: the relations dropped so far and their vertices.
 class TExampleBuilder {
 public:
-  explicit TExampleBuilder(TRelationsDM &catalog) : Catalog(catalog) {}
+  explicit TExampleBuilder(TRelationsDM &catalog) : FCatalog(catalog) {}
 
   TDesignDocument Design;
 
   // A relation dropped at p: its vertex filled from the catalog, its row with the next
   // alias and its entries in the available columns. Answers the vertex.
   TDCCustomVertex *Drop(const std::string &relation, TDCPoint p) {
-    if (!Catalog.Relations.Locate("RDB$RELATION_NAME", relation))
+    if (!FCatalog.Relations.Locate("RDB$RELATION_NAME", relation))
       throw std::runtime_error("The sample database has no relation " + relation);
     auto vertex = std::make_unique<TTableVertex>(p, &Design.Styles());
-    FillTableVertex(*vertex, Catalog.Relations, Catalog.RelationFields);
+    FillTableVertex(*vertex, FCatalog.Relations, FCatalog.RelationFields);
     auto *added = static_cast<TDCCustomVertex *>(Design.Diagram().AddObject(std::move(vertex)));
-    const std::string alias = "r" + std::to_string(NextAlias++);
+    const std::string alias = "r" + std::to_string(FNextAlias++);
     AddTable(Design.Querys(), relation, alias, added->Id);
     std::vector<std::string> fields;
     GetFieldNames(static_cast<TDCVertex &>(*added), fields);
     for (const std::string &field : fields)
-      Columns.push_back(alias + "." + field + " (" + relation + ")");
+      FColumns.push_back(alias + "." + field + " (" + relation + ")");
     return added;
   }
 
@@ -56,7 +56,7 @@ public:
   // The save command: the available columns into VirtualColumns, then the design save.
   void Save(const std::string &baseName) {
     TMemTable &columns = Design.Querys().VirtualColumns;
-    for (const std::string &entry : Columns) {
+    for (const std::string &entry : FColumns) {
       columns.Append();
       columns.FieldByName("COLUMN").SetAsString(entry);
       columns.Post();
@@ -65,9 +65,9 @@ public:
   }
 
 private:
-  TRelationsDM &Catalog;
-  int NextAlias = 0;
-  std::vector<std::string> Columns;
+  TRelationsDM &FCatalog;
+  int FNextAlias = 0;
+  std::vector<std::string> FColumns;
 };
 
 // Each editor adds its row before the current one, so rows are added last first.
@@ -120,13 +120,13 @@ void EmployeeManagers(TRelationsDM &catalog) {
 // relative to their own folder.
 class TCurrentFolder {
 public:
-  explicit TCurrentFolder(const std::string &folder) : Previous(std::filesystem::current_path()) {
+  explicit TCurrentFolder(const std::string &folder) : FPrevious(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
   }
-  ~TCurrentFolder() { std::filesystem::current_path(Previous); }
+  ~TCurrentFolder() { std::filesystem::current_path(FPrevious); }
 
 private:
-  std::filesystem::path Previous;
+  std::filesystem::path FPrevious;
 };
 
 } // namespace

@@ -43,16 +43,16 @@ namespace {
 class TApplicationEnvironment : public testing::Environment {
 public:
   void SetUp() override {
-    Application = std::make_unique<QApplication>(Argc, Argv);
+    FApplication = std::make_unique<QApplication>(FArgc, FArgv);
     RegisterRepresentationClasses();
   }
-  void TearDown() override { Application.reset(); }
+  void TearDown() override { FApplication.reset(); }
 
 private:
-  int Argc = 1;
-  char Name[9] = "test_cli";
-  char *Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> Application;
+  int FArgc = 1;
+  char FName[9] = "test_cli";
+  char *FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApplication;
 };
 
 [[maybe_unused]] testing::Environment *const Registered =

@@ -61,7 +61,7 @@ TEST(AppDataSets, ADroppedDataSetShowsTheFieldsOfTheCurrentDataSet) {
   const auto linesOf = [&] {
     std::unique_ptr<TDMTableVertex> vertex =
         CreateDMTableVertex({0, 0}, dm.DataSets, dm.DataSetFields, *styles);
-    const TDCListDataItem *item = vertex->Style().FindListItem(kFieldsItem);
+    const TDCListDataItem *item = vertex->Style().FindListItem(FieldsItemName);
     return std::pair{item->Title, item->Lines.Lines};
   };
   dm.DataSets.First();

@@ -59,14 +59,14 @@ class DesignFiles : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterRepresentationClasses(); }
 
-  zepltest::TempDir Dir;
-  std::string Base = Dir.File("report");
-  TWorkspace Saved;
+  zepltest::TempDir FDir;
+  std::string FBase = FDir.File("report");
+  TWorkspace FSaved;
 
   // The sample design saved under Base.
   void SaveSample() {
-    BuildSampleDesign(Saved.Model, Saved.Diagram);
-    Saved.Model.SaveQuery(Base);
+    BuildSampleDesign(FSaved.Model, FSaved.Diagram);
+    FSaved.Model.SaveQuery(FBase);
   }
 
   // After a refused or failed operation: no table left in file mode, the index closed.
@@ -81,30 +81,30 @@ protected:
 };
 
 TEST_F(DesignFiles, SavedDesignLoadsIntoAFreshWindowWithEveryRowTheDiagramAndTheSameSql) {
-  BuildSampleDesign(Saved.Model, Saved.Diagram);
-  const std::string sql = Saved.Model.BuildSQL();
+  BuildSampleDesign(FSaved.Model, FSaved.Diagram);
+  const std::string sql = FSaved.Model.BuildSQL();
   // Every clause is present, so the comparison after loading covers them all.
   for (const char *part : {"SUM(r2.AMOUNT) as TOTAL", "r1.SHIPDATE <= r2.SHIPPED", "'A%'",
                            "GROUP BY", "HAVING", "ORDER BY"})
     ASSERT_NE(sql.find(part), std::string::npos) << part << " in\n" << sql;
-  const TSnapshot before = Snapshot(Saved.Model);
-  const std::vector<std::string> conditions = ConditionsByJoin(Saved.Model);
+  const TSnapshot before = Snapshot(FSaved.Model);
+  const std::vector<std::string> conditions = ConditionsByJoin(FSaved.Model);
   ASSERT_EQ(conditions,
             (std::vector<std::string>{"1: ORDERNO 0 ORDERNO 0", "1: SHIPDATE 5 SHIPPED 1",
                                       "0: CUSTNO 0 CUSTNO 0"}));
 
-  Saved.Model.SaveQuery(Base);
+  FSaved.Model.SaveQuery(FBase);
 
   std::vector<std::string> expectedFiles;
   for (const std::string &extension : DesignExtensions)
     expectedFiles.push_back("report" + extension);
-  EXPECT_EQ(FolderNames(Dir.Path()), expectedFiles);
+  EXPECT_EQ(FolderNames(FDir.Path()), expectedFiles);
   // The saving model holds its rows again, read back from the files, in normal mode.
-  EXPECT_EQ(Snapshot(Saved.Model), before);
-  ExpectNormalMode(Saved.Model);
+  EXPECT_EQ(Snapshot(FSaved.Model), before);
+  ExpectNormalMode(FSaved.Model);
 
   TWorkspace loaded;
-  loaded.Model.LoadQuery(Base);
+  loaded.Model.LoadQuery(FBase);
 
   const TSnapshot after = Snapshot(loaded.Model);
   EXPECT_EQ(after, before);
@@ -115,7 +115,7 @@ TEST_F(DesignFiles, SavedDesignLoadsIntoAFreshWindowWithEveryRowTheDiagramAndThe
   EXPECT_EQ(loaded.Model.BuildSQL(), sql);
   ExpectNormalMode(loaded.Model);
 
-  EXPECT_EQ(DiagramLines(loaded.Diagram.Document), DiagramLines(Saved.Diagram.Document));
+  EXPECT_EQ(DiagramLines(loaded.Diagram.Document), DiagramLines(FSaved.Diagram.Document));
   // The stored Ids name the loaded objects again.
   TMemTable &tables = loaded.Model.VirtualTables;
   for (tables.First(); !tables.Eof(); tables.Next()) {
@@ -134,60 +134,60 @@ TEST_F(DesignFiles, SavedDesignLoadsIntoAFreshWindowWithEveryRowTheDiagramAndThe
 }
 
 TEST_F(DesignFiles, RestrictedViewsStillStoreEveryRowAndStayRestricted) {
-  BuildSampleDesign(Saved.Model, Saved.Diagram);
-  const TSnapshot all = Snapshot(Saved.Model);
-  Saved.Model.ShowAggregations();
-  Saved.Model.ShowOuterJoins();
-  ASSERT_EQ(Saved.Model.VirtualUsedFields.RecordCount(), 1);
-  ASSERT_EQ(Saved.Model.VirtualJoins.RecordCount(), 1);
+  BuildSampleDesign(FSaved.Model, FSaved.Diagram);
+  const TSnapshot all = Snapshot(FSaved.Model);
+  FSaved.Model.ShowAggregations();
+  FSaved.Model.ShowOuterJoins();
+  ASSERT_EQ(FSaved.Model.VirtualUsedFields.RecordCount(), 1);
+  ASSERT_EQ(FSaved.Model.VirtualJoins.RecordCount(), 1);
 
-  Saved.Model.SaveQuery(Base);
-  EXPECT_TRUE(Saved.Model.VirtualUsedFields.Filtered());
-  EXPECT_EQ(Saved.Model.VirtualUsedFields.RecordCount(), 1);
-  EXPECT_EQ(Saved.Model.VirtualJoins.RecordCount(), 1);
+  FSaved.Model.SaveQuery(FBase);
+  EXPECT_TRUE(FSaved.Model.VirtualUsedFields.Filtered());
+  EXPECT_EQ(FSaved.Model.VirtualUsedFields.RecordCount(), 1);
+  EXPECT_EQ(FSaved.Model.VirtualJoins.RecordCount(), 1);
 
   TWorkspace loaded;
-  loaded.Model.LoadQuery(Base);
+  loaded.Model.LoadQuery(FBase);
   EXPECT_EQ(Snapshot(loaded.Model), all);
 }
 
 TEST_F(DesignFiles, UnstoredEditsAreSavedAndClosedTablesAreSavedEmpty) {
   SaveSample();
   // As the window leaves it after a save.
-  Saved.Model.VirtualColumns.Close();
-  Saved.Model.VirtualWhere.Edit();
-  Saved.Model.VirtualWhere.FieldByName("ExprRight").SetAsString("'B%'");
+  FSaved.Model.VirtualColumns.Close();
+  FSaved.Model.VirtualWhere.Edit();
+  FSaved.Model.VirtualWhere.FieldByName("ExprRight").SetAsString("'B%'");
 
-  Saved.Model.SaveQuery(Base);
+  FSaved.Model.SaveQuery(FBase);
 
   TWorkspace loaded;
-  loaded.Model.LoadQuery(Base);
+  loaded.Model.LoadQuery(FBase);
   EXPECT_EQ(loaded.Model.VirtualColumns.RecordCount(), 0);
   EXPECT_EQ(modeltest::ViewTexts(loaded.Model.VirtualWhere, "ExprRight"),
-            modeltest::ViewTexts(Saved.Model.VirtualWhere, "ExprRight"));
+            modeltest::ViewTexts(FSaved.Model.VirtualWhere, "ExprRight"));
   EXPECT_EQ(loaded.Model.VirtualWhere.FieldByName("ExprRight").AsString(), "'B%'");
 }
 
 TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounters) {
   // Joins named 5 and 6, and a condition left over from a join 9 that is gone.
-  Saved.Model.JoinCounter = 5;
+  FSaved.Model.JoinCounter = 5;
   SaveSample();
-  Saved.Model.VirtualJoinFields.ClearMasterLink();
-  Saved.Model.VirtualJoinFields.Append();
+  FSaved.Model.VirtualJoinFields.ClearMasterLink();
+  FSaved.Model.VirtualJoinFields.Append();
   for (const auto &[field, text] :
        {std::pair{"JOINNAME", "9"}, {"TAB_1FIELDNAME", "A"}, {"TAB_2FIELDNAME", "B"}})
-    Saved.Model.VirtualJoinFields.FieldByName(field).SetAsString(text);
-  Saved.Model.VirtualJoinFields.Post();
-  Saved.Model.VirtualJoinFields.SetMasterLink(Saved.Model.VirtualJoins, "JOINNAME", "JOINNAME");
-  modeltest::AddTable(Saved.Model, "EXTRA", "r10", Saved.Diagram.AddTableVertex({700, 100}));
-  Saved.Model.SaveQuery(Base);
+    FSaved.Model.VirtualJoinFields.FieldByName(field).SetAsString(text);
+  FSaved.Model.VirtualJoinFields.Post();
+  FSaved.Model.VirtualJoinFields.SetMasterLink(FSaved.Model.VirtualJoins, "JOINNAME", "JOINNAME");
+  modeltest::AddTable(FSaved.Model, "EXTRA", "r10", FSaved.Diagram.AddTableVertex({700, 100}));
+  FSaved.Model.SaveQuery(FBase);
 
   // A window that already shows a relation, at the start of a load's counters.
   TWorkspace fresh;
   const std::int32_t own = fresh.Diagram.AddTableVertex({50, 50});
   modeltest::AddTable(fresh.Model, "OWN", "r0", own);
   EXPECT_EQ(fresh.Model.NextAliasNumber(), 1);
-  fresh.Model.LoadQuery(Base);
+  fresh.Model.LoadQuery(FBase);
 
   EXPECT_EQ(modeltest::ViewTexts(fresh.Model.VirtualTables, "TableName"),
             (std::vector<std::string>{"EXTRA", "ITEMS", "ORDERS", "CUSTOMER"}));
@@ -202,7 +202,7 @@ TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounte
   // The counter never goes back.
   TWorkspace later;
   later.Model.JoinCounter = 40;
-  later.Model.LoadQuery(Base);
+  later.Model.LoadQuery(FBase);
   EXPECT_EQ(later.Model.JoinCounter, 40);
 }
 
@@ -230,11 +230,11 @@ TEST(DesignAliases, NextAliasNumberFollowsTheLargestLoadedAlias) {
 
 TEST_F(DesignFiles, AMissingTableFileOpensItsTableEmpty) {
   SaveSample();
-  fs::remove(Base + ".whr");
-  fs::remove(Base + ".jnf");
+  fs::remove(FBase + ".whr");
+  fs::remove(FBase + ".jnf");
 
   TWorkspace loaded;
-  loaded.Model.LoadQuery(Base);
+  loaded.Model.LoadQuery(FBase);
   EXPECT_EQ(loaded.Model.VirtualWhere.RecordCount(), 0);
   EXPECT_EQ(loaded.Model.VirtualJoinFields.StoredCount(), 0);
   EXPECT_EQ(loaded.Model.VirtualHaving.RecordCount(), 1);
@@ -244,11 +244,11 @@ TEST_F(DesignFiles, AMissingTableFileOpensItsTableEmpty) {
 
 TEST_F(DesignFiles, TheIndexNamesTheFilesWhereTheyWereSaved) {
   SaveSample();
-  fs::create_directory(Dir.File("moved"));
-  fs::copy_file(Base + ".qrb", Dir.File("moved/report.qrb"));
+  fs::create_directory(FDir.File("moved"));
+  fs::copy_file(FBase + ".qrb", FDir.File("moved/report.qrb"));
 
   TWorkspace loaded;
-  loaded.Model.LoadQuery(Dir.File("moved/report"));
+  loaded.Model.LoadQuery(FDir.File("moved/report"));
   EXPECT_EQ(loaded.Model.VirtualTables.RecordCount(), 3);
   EXPECT_EQ(loaded.Diagram.Document.Vertices().size(), 3U);
 }
@@ -291,8 +291,8 @@ std::string ValueText(const TMemTable &like, const std::string &fileName, int ro
 // message that names the file (and the row): nothing of the model or the diagram changes.
 TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
   SaveSample();
-  TQuerysDM &m = Saved.Model;
-  const std::string index = Base + ".qrb";
+  TQuerysDM &m = FSaved.Model;
+  const std::string index = FBase + ".qrb";
   const std::string indexBytes = zepltest::ReadFile(index);
   std::string damaged = indexBytes;
   damaged[damaged.size() / 2] ^= 0x20;
@@ -300,14 +300,14 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
   for (int i = 0; i < m.SaveTo.FieldCount(); ++i)
     emptyIndex.AddField(m.SaveTo.Fields(i).FieldName(), TMemFieldType::Text, 255);
   emptyIndex.Open();
-  emptyIndex.SaveToFile(Dir.File("empty.qrb"));
+  emptyIndex.SaveToFile(FDir.File("empty.qrb"));
   // The diagram of another design, which has no relation.
   {
     TWorkspace other;
-    other.Diagram.SaveDiagram(Dir.File("other.dgr"));
+    other.Diagram.SaveDiagram(FDir.File("other.dgr"));
   }
-  const std::string tbl = Base + ".tbl", jni = Base + ".jni", jnf = Base + ".jnf",
-                    dgr = Base + ".dgr";
+  const std::string tbl = FBase + ".tbl", jni = FBase + ".jni", jnf = FBase + ".jnf",
+                    dgr = FBase + ".dgr";
   const std::string vertex1 = ValueText(m.VirtualTables, tbl, 0, "TableVertexN");
   const std::string ofDiagram = " of diagram file \"" + dgr + "\"";
 
@@ -317,17 +317,17 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
     std::string LoadBase;
     std::string Error;
   } cases[] = {
-      {"no index", [] {}, Dir.File("none"),
-       "Design index file \"" + Dir.File("none.qrb") + "\" not found"},
-      {"damaged index", [&] { WriteBytes(index, damaged); }, Base,
+      {"no index", [] {}, FDir.File("none"),
+       "Design index file \"" + FDir.File("none.qrb") + "\" not found"},
+      {"damaged index", [&] { WriteBytes(index, damaged); }, FBase,
        "SaveTo: File \"" + index + "\" is damaged (checksum mismatch)"},
-      {"foreign index", [&] { WriteBytes(index, "[design]\nname=report\n"); }, Base,
+      {"foreign index", [&] { WriteBytes(index, "[design]\nname=report\n"); }, FBase,
        "SaveTo: File \"" + index + "\" is not a table file"},
       {"index of another table",
-       [&] { fs::copy_file(tbl, index, fs::copy_options::overwrite_existing); }, Base,
+       [&] { fs::copy_file(tbl, index, fs::copy_options::overwrite_existing); }, FBase,
        "SaveTo: File \"" + index + "\" holds a table with other fields"},
-      {"index without a row", [] {}, Dir.File("empty"),
-       "Design index file \"" + Dir.File("empty.qrb") + "\" holds no design"},
+      {"index without a row", [] {}, FDir.File("empty"),
+       "Design index file \"" + FDir.File("empty.qrb") + "\" holds no design"},
       {"index with two rows",
        [&] {
          EditTableFile(m.SaveTo, index, [](TMemTable &t) {
@@ -341,77 +341,77 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
            t.Post();
          });
        },
-       Base, "Design index file \"" + index + "\" holds 2 rows; a design index holds one"},
-      {"no diagram file", [&] { fs::remove(dgr); }, Base,
+       FBase, "Design index file \"" + index + "\" holds 2 rows; a design index holds one"},
+      {"no diagram file", [&] { fs::remove(dgr); }, FBase,
        "Diagram file \"" + dgr + "\" not found (named by design index \"" + index + "\")"},
-      {"damaged table file",
-       [&] { WriteBytes(jnf, zepltest::ReadFile(jnf).substr(0, 30)); }, Base,
+      {"damaged table file", [&] { WriteBytes(jnf, zepltest::ReadFile(jnf).substr(0, 30)); }, FBase,
        "VirtualJoinFields: File \"" + jnf + "\" is damaged (checksum mismatch)"},
       {"table file over the size limit",
-       [&] { fs::resize_file(Base + ".usf", TMemTable::MaxFileSize + 1); }, Base,
-       "VirtualUsedFields: File \"" + Base + ".usf\" is larger than a table file can be (64 MiB)"},
-      {"foreign diagram", [&] { WriteBytes(dgr, "T2DDF but not a diagram"); }, Base,
+       [&] { fs::resize_file(FBase + ".usf", TMemTable::MaxFileSize + 1); }, FBase,
+       "VirtualUsedFields: File \"" + FBase + ".usf\" is larger than a table file can be (64 MiB)"},
+      {"foreign diagram", [&] { WriteBytes(dgr, "T2DDF but not a diagram"); }, FBase,
        "Diagram file \"" + dgr + "\": File does not appear to be a valid diagram file"},
-      {"truncated diagram", [&] { fs::resize_file(dgr, fs::file_size(dgr) - 16); }, Base,
+      {"truncated diagram", [&] { fs::resize_file(dgr, fs::file_size(dgr) - 16); }, FBase,
        "Diagram file \"" + dgr + "\": Stream read error"},
       {"bytes after the diagram",
-       [&] { WriteBytes(dgr, zepltest::ReadFile(dgr) + std::string(4096, '\0')); }, Base,
+       [&] { WriteBytes(dgr, zepltest::ReadFile(dgr) + std::string(4096, '\0')); }, FBase,
        "Diagram file \"" + dgr + "\": Unexpected data after the end of the diagram"},
-      {"diagram file over the size limit", [&] { fs::resize_file(dgr, kDCMaxFileSize + 1); }, Base,
+      {"diagram file over the size limit", [&] { fs::resize_file(dgr, DCMaxFileSize + 1); }, FBase,
        "Diagram file \"" + dgr + "\": File " + dgr + " is larger than 256 MiB"},
       {"diagram of another design",
-       [&] { fs::copy_file(Dir.File("other.dgr"), dgr, fs::copy_options::overwrite_existing); },
-       Base, "Table file \"" + tbl + "\", row 1: TableVertexN " + vertex1 + " names no vertex" +
-                 ofDiagram},
+       [&] { fs::copy_file(FDir.File("other.dgr"), dgr, fs::copy_options::overwrite_existing); },
+       FBase,
+       "Table file \"" + tbl + "\", row 1: TableVertexN " + vertex1 + " names no vertex" +
+           ofDiagram},
       {"relation without a name",
-       [&] { SetValue(m.VirtualTables, tbl, 1, "TableName", std::monostate{}); }, Base,
+       [&] { SetValue(m.VirtualTables, tbl, 1, "TableName", std::monostate{}); }, FBase,
        "Table file \"" + tbl + "\", row 2: TableName is empty"},
       {"relation name with a control character",
-       [&] { SetValue(m.VirtualTables, tbl, 0, "TableName", std::string("ORDERS\nr9")); }, Base,
+       [&] { SetValue(m.VirtualTables, tbl, 0, "TableName", std::string("ORDERS\nr9")); }, FBase,
        "Table file \"" + tbl + "\", row 1: TableName \"ORDERS\nr9\" is not a relation name"},
       {"alias that is no identifier",
-       [&] { SetValue(m.VirtualTables, tbl, 2, "TableAlias", std::string("r2 r3")); }, Base,
+       [&] { SetValue(m.VirtualTables, tbl, 2, "TableAlias", std::string("r2 r3")); }, FBase,
        "Table file \"" + tbl + "\", row 3: TableAlias \"r2 r3\" is not an identifier"},
       {"alias given twice",
        [&] {
          SetValue(m.VirtualTables, tbl, 1, "TableAlias",
                   TMemValue(ValueText(m.VirtualTables, tbl, 0, "TableAlias")));
        },
-       Base,
+       FBase,
        "Table file \"" + tbl + "\", row 2: TableAlias \"" +
            ValueText(m.VirtualTables, tbl, 0, "TableAlias") + "\" is also the alias of row 1"},
       {"vertex id that points nowhere",
-       [&] { SetValue(m.VirtualTables, tbl, 1, "TableVertexN", std::int32_t{999}); }, Base,
+       [&] { SetValue(m.VirtualTables, tbl, 1, "TableVertexN", std::int32_t{999}); }, FBase,
        "Table file \"" + tbl + "\", row 2: TableVertexN 999 names no vertex" + ofDiagram},
       {"edge id that points nowhere",
-       [&] { SetValue(m.VirtualJoins, jni, 0, "ASSOCEDGE", std::int32_t{999}); }, Base,
+       [&] { SetValue(m.VirtualJoins, jni, 0, "ASSOCEDGE", std::int32_t{999}); }, FBase,
        "Table file \"" + jni + "\", row 1: ASSOCEDGE 999 names no edge" + ofDiagram},
       {"join without its first relation",
-       [&] { SetValue(m.VirtualJoins, jni, 0, "TAB_1", std::monostate{}); }, Base,
+       [&] { SetValue(m.VirtualJoins, jni, 0, "TAB_1", std::monostate{}); }, FBase,
        "Table file \"" + jni + "\", row 1: TAB_1 is empty"},
       {"join of a relation the design lacks",
-       [&] { SetValue(m.VirtualJoins, jni, 1, "TAB_2", std::string("r9")); }, Base,
+       [&] { SetValue(m.VirtualJoins, jni, 1, "TAB_2", std::string("r9")); }, FBase,
        "Table file \"" + jni + "\", row 2: TAB_2 \"r9\" names no relation of table file \"" + tbl +
            "\""},
       {"join type outside its codes",
-       [&] { SetValue(m.VirtualJoins, jni, 0, "JOINTYPE", std::int32_t{7}); }, Base,
+       [&] { SetValue(m.VirtualJoins, jni, 0, "JOINTYPE", std::int32_t{7}); }, FBase,
        "Table file \"" + jni + "\", row 1: JOINTYPE 7 is not a join type"},
       {"join condition without an operator",
-       [&] { SetValue(m.VirtualJoinFields, jnf, 2, "OPERATOR", std::monostate{}); }, Base,
+       [&] { SetValue(m.VirtualJoinFields, jnf, 2, "OPERATOR", std::monostate{}); }, FBase,
        "Table file \"" + jnf + "\", row 3: OPERATOR is empty"},
       {"join condition link outside its codes",
-       [&] { SetValue(m.VirtualJoinFields, jnf, 1, "OPERATORLINK", std::int32_t{-1}); }, Base,
+       [&] { SetValue(m.VirtualJoinFields, jnf, 1, "OPERATORLINK", std::int32_t{-1}); }, FBase,
        "Table file \"" + jnf + "\", row 2: OPERATORLINK -1 is not a link"},
       {"column without its expression",
-       [&] { SetValue(m.VirtualUsedFields, Base + ".usf", 0, "FieldString", std::monostate{}); },
-       Base, "Table file \"" + Base + ".usf\", row 1: FieldString is empty"},
+       [&] { SetValue(m.VirtualUsedFields, FBase + ".usf", 0, "FieldString", std::monostate{}); },
+       FBase, "Table file \"" + FBase + ".usf\", row 1: FieldString is empty"},
       {"WHERE condition without its right side",
-       [&] { SetValue(m.VirtualWhere, Base + ".whr", 1, "ExprRight", std::monostate{}); }, Base,
-       "Table file \"" + Base + ".whr\", row 2: ExprRight is empty"},
+       [&] { SetValue(m.VirtualWhere, FBase + ".whr", 1, "ExprRight", std::monostate{}); }, FBase,
+       "Table file \"" + FBase + ".whr\", row 2: ExprRight is empty"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    Saved.Model.SaveQuery(Base);
+    FSaved.Model.SaveQuery(FBase);
     c.Spoil();
     TWorkspace target;
     modeltest::AddTable(target.Model, "OWN", "r0", target.Diagram.AddTableVertex({50, 50}));
@@ -432,7 +432,7 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
 // add to what the statement does.
 TEST_F(DesignFiles, RelationNamesThatNeedQuotingLoadAndAreWrittenQuoted) {
   SaveSample();
-  const std::string tbl = Base + ".tbl";
+  const std::string tbl = FBase + ".tbl";
   const struct {
     std::string Stored, Written;
   } cases[] = {
@@ -442,9 +442,9 @@ TEST_F(DesignFiles, RelationNamesThatNeedQuotingLoadAndAreWrittenQuoted) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Stored);
-    SetValue(Saved.Model.VirtualTables, tbl, 0, "TableName", c.Stored);
+    SetValue(FSaved.Model.VirtualTables, tbl, 0, "TableName", c.Stored);
     TWorkspace loaded;
-    loaded.Model.LoadQuery(Base);
+    loaded.Model.LoadQuery(FBase);
     std::string sql = loaded.Model.BuildSQL();
     const std::size_t at = sql.find(c.Written);
     ASSERT_NE(at, std::string::npos) << sql;
@@ -456,26 +456,26 @@ TEST_F(DesignFiles, RelationNamesThatNeedQuotingLoadAndAreWrittenQuoted) {
 
 // A save that fails part way keeps every row of the model and writes no index.
 TEST_F(DesignFiles, AFailedSaveKeepsTheModelAndWritesNoIndex) {
-  BuildSampleDesign(Saved.Model, Saved.Diagram);
-  const TSnapshot before = Snapshot(Saved.Model);
+  BuildSampleDesign(FSaved.Model, FSaved.Diagram);
+  const TSnapshot before = Snapshot(FSaved.Model);
   const struct {
     const char *Name;
     std::string Blocked; // a folder where the save wants to write a file
     std::string Error;
   } cases[] = {
       // VirtualJoins, VirtualTables and VirtualJoinFields are written and closed first.
-      {"table file", ".usf", "VirtualUsedFields: Cannot write file \"" + Base + ".usf\""},
-      {"diagram file", ".dgr", "Diagram file \"" + Base + ".dgr\": "},
+      {"table file", ".usf", "VirtualUsedFields: Cannot write file \"" + FBase + ".usf\""},
+      {"diagram file", ".dgr", "Diagram file \"" + FBase + ".dgr\": "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    fs::create_directory(Base + c.Blocked);
-    const std::string error = ErrorOf([&] { Saved.Model.SaveQuery(Base); });
+    fs::create_directory(FBase + c.Blocked);
+    const std::string error = ErrorOf([&] { FSaved.Model.SaveQuery(FBase); });
     EXPECT_EQ(error.rfind(c.Error, 0), 0U) << error;
-    EXPECT_EQ(Snapshot(Saved.Model), before);
-    ExpectNormalMode(Saved.Model);
-    EXPECT_FALSE(fs::exists(Base + ".qrb"));
-    fs::remove(Base + c.Blocked);
+    EXPECT_EQ(Snapshot(FSaved.Model), before);
+    ExpectNormalMode(FSaved.Model);
+    EXPECT_FALSE(fs::exists(FBase + ".qrb"));
+    fs::remove(FBase + c.Blocked);
   }
 }
 
@@ -485,14 +485,14 @@ TEST_F(DesignFiles, ADesignNeedsADiagramAndAName) {
   noWindow.OpenTables();
   const std::string noDiagram = "A query design is saved and loaded with the builder window's "
                                 "diagram, and there is none";
-  EXPECT_EQ(ErrorOf([&] { noWindow.SaveQuery(Dir.File("other")); }), noDiagram);
-  EXPECT_EQ(ErrorOf([&] { noWindow.LoadQuery(Base); }), noDiagram);
+  EXPECT_EQ(ErrorOf([&] { noWindow.SaveQuery(FDir.File("other")); }), noDiagram);
+  EXPECT_EQ(ErrorOf([&] { noWindow.LoadQuery(FBase); }), noDiagram);
   EXPECT_EQ(noWindow.VirtualTables.RecordCount(), 0);
-  EXPECT_FALSE(fs::exists(Dir.File("other.qrb")));
+  EXPECT_FALSE(fs::exists(FDir.File("other.qrb")));
 
-  EXPECT_EQ(ErrorOf([&] { Saved.Model.SaveQuery(""); }), "A query design needs a file name");
-  EXPECT_EQ(ErrorOf([&] { Saved.Model.LoadQuery(""); }), "A query design needs a file name");
-  EXPECT_EQ(Saved.Model.VirtualTables.RecordCount(), 3);
+  EXPECT_EQ(ErrorOf([&] { FSaved.Model.SaveQuery(""); }), "A query design needs a file name");
+  EXPECT_EQ(ErrorOf([&] { FSaved.Model.LoadQuery(""); }), "A query design needs a file name");
+  EXPECT_EQ(FSaved.Model.VirtualTables.RecordCount(), 3);
 }
 
 } // namespace

@@ -15,15 +15,15 @@ class TQtEnvironment : public testing::Environment {
 public:
   void SetUp() override {
     if (!QApplication::instance())
-      Application = std::make_unique<QApplication>(Argc, Argv);
+      FApplication = std::make_unique<QApplication>(FArgc, FArgv);
   }
-  void TearDown() override { Application.reset(); }
+  void TearDown() override { FApplication.reset(); }
 
 private:
-  int Argc = 1;
-  char Name[16] = "canvas-tests";
-  char *Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> Application;
+  int FArgc = 1;
+  char FName[16] = "canvas-tests";
+  char *FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApplication;
 };
 
 [[maybe_unused]] testing::Environment *const QtEnvironment =

@@ -276,7 +276,7 @@ TEST(DCStyles, ShapeGeometryOfDrawAndBitmapItems) {
   EXPECT_EQ(polygon.PolygonPoints({100, 200, 300, 300}),
             (std::vector<TDCPoint>{{110, 205}, {210, 255}, {309, 205}}));
   polygon.Points.resize(30);
-  EXPECT_EQ(polygon.PolygonPoints({0, 0, 10, 10}).size(), kDCMaxPolygonPoints);
+  EXPECT_EQ(polygon.PolygonPoints({0, 0, 10, 10}).size(), DCMaxPolygonPoints);
 
   struct Case {
     std::int32_t BitmapW, BitmapH;

@@ -15,14 +15,14 @@ namespace {
 // destroy Qt's own static objects that must outlive it.
 class TApplicationEnvironment : public testing::Environment {
 public:
-  void SetUp() override { Application = std::make_unique<QApplication>(Argc, Argv); }
-  void TearDown() override { Application.reset(); }
+  void SetUp() override { FApplication = std::make_unique<QApplication>(FArgc, FArgv); }
+  void TearDown() override { FApplication.reset(); }
 
 private:
-  int Argc = 1;
-  char Name[10] = "test_host";
-  char *Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> Application;
+  int FArgc = 1;
+  char FName[10] = "test_host";
+  char *FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApplication;
 };
 
 [[maybe_unused]] testing::Environment *const Registered =

@@ -14,194 +14,194 @@ namespace {
 // A table of named rows: Name (text 10, required), Pos (integer), Flag (Boolean).
 class MemTableTest : public testing::Test {
 protected:
-  MemTableTest() : Table("Items") {
-    Table.AddField("Name", TMemFieldType::Text, 10, true);
-    Table.AddField("Pos", TMemFieldType::Integer);
-    Table.AddField("Flag", TMemFieldType::Boolean);
+  MemTableTest() : FTable("Items") {
+    FTable.AddField("Name", TMemFieldType::Text, 10, true);
+    FTable.AddField("Pos", TMemFieldType::Integer);
+    FTable.AddField("Flag", TMemFieldType::Boolean);
   }
 
   void Add(const std::string &name, int pos = 0) {
-    Table.Append();
-    Table.FieldByName("Name").SetAsString(name);
-    Table.FieldByName("Pos").SetAsInteger(pos);
-    Table.Post();
+    FTable.Append();
+    FTable.FieldByName("Name").SetAsString(name);
+    FTable.FieldByName("Pos").SetAsInteger(pos);
+    FTable.Post();
   }
 
-  std::string Current() { return Table.FieldByName("Name").AsString(); }
+  std::string Current() { return FTable.FieldByName("Name").AsString(); }
 
   // Names of the view in order, read without moving the current row.
   std::vector<std::string> ViewNames() {
     std::vector<std::string> names;
-    for (int i = 0; i < Table.ViewCount(); ++i) {
-      TMemValue value = Table.ValueAt(i, 0);
+    for (int i = 0; i < FTable.ViewCount(); ++i) {
+      TMemValue value = FTable.ValueAt(i, 0);
       names.push_back(std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
                                                                  : "<null>");
     }
     return names;
   }
 
-  TMemTable Table;
+  TMemTable FTable;
 };
 
 using Names = std::vector<std::string>;
 
 TEST_F(MemTableTest, BofAndEofFollowTheCursor) {
-  EXPECT_TRUE(Table.Bof());
-  EXPECT_TRUE(Table.Eof());
-  EXPECT_THROW(Table.First(), EMemTableError);
-  Table.Open();
-  EXPECT_TRUE(Table.Bof());
-  EXPECT_TRUE(Table.Eof());
-  Table.Next();
-  EXPECT_TRUE(Table.Eof());
+  EXPECT_TRUE(FTable.Bof());
+  EXPECT_TRUE(FTable.Eof());
+  EXPECT_THROW(FTable.First(), EMemTableError);
+  FTable.Open();
+  EXPECT_TRUE(FTable.Bof());
+  EXPECT_TRUE(FTable.Eof());
+  FTable.Next();
+  EXPECT_TRUE(FTable.Eof());
 
   Add("a");
   Add("b");
   Add("c");
-  Table.First();
-  EXPECT_TRUE(Table.Bof());
-  EXPECT_FALSE(Table.Eof());
+  FTable.First();
+  EXPECT_TRUE(FTable.Bof());
+  EXPECT_FALSE(FTable.Eof());
   EXPECT_EQ(Current(), "a");
-  Table.Next();
-  Table.Next();
+  FTable.Next();
+  FTable.Next();
   EXPECT_EQ(Current(), "c");
-  EXPECT_FALSE(Table.Bof());
-  EXPECT_FALSE(Table.Eof()) << "reaching the last row by Next is not the end yet";
-  Table.Next();
-  EXPECT_TRUE(Table.Eof());
+  EXPECT_FALSE(FTable.Bof());
+  EXPECT_FALSE(FTable.Eof()) << "reaching the last row by Next is not the end yet";
+  FTable.Next();
+  EXPECT_TRUE(FTable.Eof());
   EXPECT_EQ(Current(), "c") << "the last row stays current past the end";
-  Table.Next();
+  FTable.Next();
   EXPECT_EQ(Current(), "c");
-  Table.Prior();
-  EXPECT_FALSE(Table.Eof());
+  FTable.Prior();
+  EXPECT_FALSE(FTable.Eof());
   EXPECT_EQ(Current(), "b");
-  Table.Prior();
-  EXPECT_FALSE(Table.Bof()) << "a step back that found a row is not the start";
-  Table.Prior();
-  EXPECT_TRUE(Table.Bof());
+  FTable.Prior();
+  EXPECT_FALSE(FTable.Bof()) << "a step back that found a row is not the start";
+  FTable.Prior();
+  EXPECT_TRUE(FTable.Bof());
   EXPECT_EQ(Current(), "a");
-  Table.Last();
-  EXPECT_TRUE(Table.Eof());
-  EXPECT_FALSE(Table.Bof());
+  FTable.Last();
+  EXPECT_TRUE(FTable.Eof());
+  EXPECT_FALSE(FTable.Bof());
 
-  Table.Close();
-  EXPECT_TRUE(Table.Bof());
-  EXPECT_TRUE(Table.Eof());
-  EXPECT_EQ(Table.RecordCount(), 0);
-  Table.Open();
-  EXPECT_EQ(Table.RecordCount(), 0) << "closing discards the rows";
+  FTable.Close();
+  EXPECT_TRUE(FTable.Bof());
+  EXPECT_TRUE(FTable.Eof());
+  EXPECT_EQ(FTable.RecordCount(), 0);
+  FTable.Open();
+  EXPECT_EQ(FTable.RecordCount(), 0) << "closing discards the rows";
 }
 
 TEST_F(MemTableTest, InsertGoesBeforeTheCurrentRowAppendAtTheEnd) {
-  Table.Open();
+  FTable.Open();
   for (const char *name : {"A", "B", "C"}) {
-    Table.Insert();
-    Table.FieldByName("Name").SetAsString(name);
-    Table.Post();
+    FTable.Insert();
+    FTable.FieldByName("Name").SetAsString(name);
+    FTable.Post();
     EXPECT_EQ(Current(), name) << "the new row becomes current";
   }
   EXPECT_EQ(ViewNames(), (Names{"C", "B", "A"}));
 
-  Table.Last();
-  Table.Insert();
-  EXPECT_EQ(Table.RecNo(), 2) << "the row being inserted has its place in the view";
-  EXPECT_EQ(Table.RecordCount(), 3) << "and is not counted before it is stored";
-  Table.FieldByName("Name").SetAsString("D");
-  Table.Post();
-  Table.Append();
-  Table.FieldByName("Name").SetAsString("E");
-  Table.Post();
+  FTable.Last();
+  FTable.Insert();
+  EXPECT_EQ(FTable.RecNo(), 2) << "the row being inserted has its place in the view";
+  EXPECT_EQ(FTable.RecordCount(), 3) << "and is not counted before it is stored";
+  FTable.FieldByName("Name").SetAsString("D");
+  FTable.Post();
+  FTable.Append();
+  FTable.FieldByName("Name").SetAsString("E");
+  FTable.Post();
   EXPECT_EQ(ViewNames(), (Names{"C", "B", "D", "A", "E"}));
-  EXPECT_EQ(Table.RecordCount(), 5);
+  EXPECT_EQ(FTable.RecordCount(), 5);
 }
 
 TEST_F(MemTableTest, MovingStoresAPendingChangeAndDropsAnUntouchedNewRow) {
-  Table.Open();
+  FTable.Open();
   Add("a");
   Add("b");
-  Table.First();
-  Table.Edit();
-  Table.FieldByName("Name").SetAsString("a2");
-  Table.Next();
-  EXPECT_EQ(Table.State(), TMemState::Browse);
+  FTable.First();
+  FTable.Edit();
+  FTable.FieldByName("Name").SetAsString("a2");
+  FTable.Next();
+  EXPECT_EQ(FTable.State(), TMemState::Browse);
   EXPECT_EQ(ViewNames(), (Names{"a2", "b"}));
 
   int newRecords = 0;
-  Table.OnNewRecord = [&](TMemTable &t) {
+  FTable.OnNewRecord = [&](TMemTable &t) {
     ++newRecords;
     t.FieldByName("Pos").SetAsInteger(7);
   };
-  Table.Insert();
-  EXPECT_FALSE(Table.Modified()) << "values set by the new-record event are no user change";
-  Table.First();
+  FTable.Insert();
+  EXPECT_FALSE(FTable.Modified()) << "values set by the new-record event are no user change";
+  FTable.First();
   EXPECT_EQ(ViewNames(), (Names{"a2", "b"})) << "an untouched new row is dropped";
   EXPECT_EQ(Current(), "a2");
 
-  Table.Last();
-  Table.Insert();
-  Table.FieldByName("Name").SetAsString("c");
-  Table.Locate("Name", std::string("a2"));
+  FTable.Last();
+  FTable.Insert();
+  FTable.FieldByName("Name").SetAsString("c");
+  FTable.Locate("Name", std::string("a2"));
   EXPECT_EQ(ViewNames(), (Names{"a2", "c", "b"}));
   EXPECT_EQ(Current(), "a2");
   EXPECT_EQ(newRecords, 2);
 
-  Table.Next();
-  EXPECT_EQ(Table.FieldByName("Pos").AsInteger(), 7);
-  Table.Edit();
-  Table.FieldByName("Pos").SetAsInteger(8);
-  Table.Cancel();
-  EXPECT_EQ(Table.FieldByName("Pos").AsInteger(), 7) << "Cancel abandons the change";
+  FTable.Next();
+  EXPECT_EQ(FTable.FieldByName("Pos").AsInteger(), 7);
+  FTable.Edit();
+  FTable.FieldByName("Pos").SetAsInteger(8);
+  FTable.Cancel();
+  EXPECT_EQ(FTable.FieldByName("Pos").AsInteger(), 7) << "Cancel abandons the change";
 }
 
 TEST_F(MemTableTest, EditOnAnEmptyViewStartsAnInsert) {
-  Table.Open();
+  FTable.Open();
   bool newRecord = false;
-  Table.OnNewRecord = [&](TMemTable &) { newRecord = true; };
-  Table.Edit();
-  EXPECT_EQ(Table.State(), TMemState::Insert);
+  FTable.OnNewRecord = [&](TMemTable &) { newRecord = true; };
+  FTable.Edit();
+  EXPECT_EQ(FTable.State(), TMemState::Insert);
   EXPECT_TRUE(newRecord);
 }
 
 TEST_F(MemTableTest, PostChecksRequiredFieldsBeforeBeforePost) {
-  Table.Open();
+  FTable.Open();
   int beforePost = 0;
-  Table.BeforePost = [&](TMemTable &) { ++beforePost; };
-  Table.Insert();
-  Table.FieldByName("Pos").SetAsInteger(1);
+  FTable.BeforePost = [&](TMemTable &) { ++beforePost; };
+  FTable.Insert();
+  FTable.FieldByName("Pos").SetAsInteger(1);
   try {
-    Table.Post();
+    FTable.Post();
     FAIL() << "a row without its required field was stored";
   } catch (const EMemTableError &error) {
     EXPECT_STREQ(error.what(), "Items: Field 'Name' must have a value");
   }
   EXPECT_EQ(beforePost, 0);
-  EXPECT_EQ(Table.State(), TMemState::Insert) << "the row stays in editing";
-  Table.FieldByName("Name").SetAsString("");
-  EXPECT_THROW(Table.Post(), EMemTableError) << "an empty text is no value";
+  EXPECT_EQ(FTable.State(), TMemState::Insert) << "the row stays in editing";
+  FTable.FieldByName("Name").SetAsString("");
+  EXPECT_THROW(FTable.Post(), EMemTableError) << "an empty text is no value";
 
-  Table.BeforePost = [](TMemTable &) { throw EMemTableError("refused"); };
-  Table.FieldByName("Name").SetAsString("x");
-  EXPECT_THROW(Table.Post(), EMemTableError);
-  EXPECT_EQ(Table.State(), TMemState::Insert);
-  Table.Cancel();
-  EXPECT_EQ(Table.RecordCount(), 0);
-  EXPECT_TRUE(Table.Eof());
+  FTable.BeforePost = [](TMemTable &) { throw EMemTableError("refused"); };
+  FTable.FieldByName("Name").SetAsString("x");
+  EXPECT_THROW(FTable.Post(), EMemTableError);
+  EXPECT_EQ(FTable.State(), TMemState::Insert);
+  FTable.Cancel();
+  EXPECT_EQ(FTable.RecordCount(), 0);
+  EXPECT_TRUE(FTable.Eof());
 }
 
 TEST_F(MemTableTest, FailingNewRecordEventCancelsTheInsert) {
-  Table.Open();
+  FTable.Open();
   Add("a");
-  Table.OnNewRecord = [](TMemTable &) { throw EMemTableError("no"); };
-  EXPECT_THROW(Table.Insert(), EMemTableError);
-  EXPECT_EQ(Table.State(), TMemState::Browse);
+  FTable.OnNewRecord = [](TMemTable &) { throw EMemTableError("no"); };
+  EXPECT_THROW(FTable.Insert(), EMemTableError);
+  EXPECT_EQ(FTable.State(), TMemState::Browse);
   EXPECT_EQ(ViewNames(), (Names{"a"}));
   EXPECT_EQ(Current(), "a");
 }
 
 TEST_F(MemTableTest, DeleteRunsItsEventsAndMovesToTheFollowingRow) {
-  Table.Open();
+  FTable.Open();
   try {
-    Table.Delete();
+    FTable.Delete();
     FAIL() << "deleting from an empty table succeeded";
   } catch (const EMemTableError &error) {
     EXPECT_STREQ(error.what(), "Items: Cannot perform this operation on an empty dataset");
@@ -210,65 +210,65 @@ TEST_F(MemTableTest, DeleteRunsItsEventsAndMovesToTheFollowingRow) {
   Add("b");
   Add("c");
   std::vector<std::string> events;
-  Table.BeforeDelete = [&](TMemTable &t) {
+  FTable.BeforeDelete = [&](TMemTable &t) {
     events.push_back("before " + t.FieldByName("Name").AsString());
   };
-  Table.AfterDelete = [&](TMemTable &t) {
+  FTable.AfterDelete = [&](TMemTable &t) {
     events.push_back("after " + t.FieldByName("Name").AsString());
   };
-  Table.Locate("Name", std::string("b"));
-  Table.Delete();
+  FTable.Locate("Name", std::string("b"));
+  FTable.Delete();
   EXPECT_EQ(Current(), "c");
-  Table.Delete();
+  FTable.Delete();
   EXPECT_EQ(Current(), "a") << "with no following row the preceding one is current";
   EXPECT_EQ(events, (Names{"before b", "after c", "before c", "after a"}));
 
-  Table.BeforeDelete = [](TMemTable &) { throw EMemTableError("kept"); };
-  EXPECT_THROW(Table.Delete(), EMemTableError);
-  EXPECT_EQ(Table.RecordCount(), 1);
-  Table.BeforeDelete = nullptr;
-  Table.Delete();
-  EXPECT_TRUE(Table.Bof());
-  EXPECT_TRUE(Table.Eof());
+  FTable.BeforeDelete = [](TMemTable &) { throw EMemTableError("kept"); };
+  EXPECT_THROW(FTable.Delete(), EMemTableError);
+  EXPECT_EQ(FTable.RecordCount(), 1);
+  FTable.BeforeDelete = nullptr;
+  FTable.Delete();
+  EXPECT_TRUE(FTable.Bof());
+  EXPECT_TRUE(FTable.Eof());
 }
 
 TEST_F(MemTableTest, FieldsAreFoundWithoutRegardToCaseAndNullsReadEmpty) {
-  Table.Open();
-  Table.Append();
-  EXPECT_EQ(&Table.FieldByName("NAME"), &Table.FieldByName("name"));
-  EXPECT_EQ(Table.FindField("nope"), nullptr);
-  EXPECT_THROW(Table.FieldByName("nope"), EMemTableError);
-  EXPECT_TRUE(Table.FieldByName("pos").IsNull());
-  EXPECT_EQ(Table.FieldByName("pos").AsInteger(), 0);
-  EXPECT_EQ(Table.FieldByName("flag").AsBoolean(), false);
-  EXPECT_EQ(Table.FieldByName("name").AsString(), "");
+  FTable.Open();
+  FTable.Append();
+  EXPECT_EQ(&FTable.FieldByName("NAME"), &FTable.FieldByName("name"));
+  EXPECT_EQ(FTable.FindField("nope"), nullptr);
+  EXPECT_THROW(FTable.FieldByName("nope"), EMemTableError);
+  EXPECT_TRUE(FTable.FieldByName("pos").IsNull());
+  EXPECT_EQ(FTable.FieldByName("pos").AsInteger(), 0);
+  EXPECT_EQ(FTable.FieldByName("flag").AsBoolean(), false);
+  EXPECT_EQ(FTable.FieldByName("name").AsString(), "");
 
-  Table.FieldByName("name").SetAsString("42");
-  EXPECT_EQ(Table.FieldByName("name").AsInteger(), 42) << "a text read as a number";
-  Table.FieldByName("pos").SetAsString("-5");
-  EXPECT_EQ(Table.FieldByName("pos").AsInteger(), -5);
-  EXPECT_THROW(Table.FieldByName("pos").SetAsString("5x"), EMemTableError);
-  Table.FieldByName("flag").SetAsBoolean(true);
-  EXPECT_EQ(Table.FieldByName("flag").AsString(), "True");
-  Table.FieldByName("flag").Clear();
-  EXPECT_TRUE(Table.FieldByName("flag").IsNull());
-  Table.Post();
-  EXPECT_THROW(Table.FieldByName("pos").SetAsInteger(1), EMemTableError)
+  FTable.FieldByName("name").SetAsString("42");
+  EXPECT_EQ(FTable.FieldByName("name").AsInteger(), 42) << "a text read as a number";
+  FTable.FieldByName("pos").SetAsString("-5");
+  EXPECT_EQ(FTable.FieldByName("pos").AsInteger(), -5);
+  EXPECT_THROW(FTable.FieldByName("pos").SetAsString("5x"), EMemTableError);
+  FTable.FieldByName("flag").SetAsBoolean(true);
+  EXPECT_EQ(FTable.FieldByName("flag").AsString(), "True");
+  FTable.FieldByName("flag").Clear();
+  EXPECT_TRUE(FTable.FieldByName("flag").IsNull());
+  FTable.Post();
+  EXPECT_THROW(FTable.FieldByName("pos").SetAsInteger(1), EMemTableError)
       << "fields are written only while editing";
 }
 
 TEST_F(MemTableTest, TooLongTextIsRefusedNamingFieldAndLimit) {
-  Table.Open();
-  Table.Append();
-  Table.FieldByName("Name").SetAsString("0123456789");
+  FTable.Open();
+  FTable.Append();
+  FTable.FieldByName("Name").SetAsString("0123456789");
   try {
-    Table.FieldByName("Name").SetAsString("0123456789X");
+    FTable.FieldByName("Name").SetAsString("0123456789X");
     FAIL() << "an 11-character text was stored in a 10-character field";
   } catch (const EMemTableError &error) {
     EXPECT_STREQ(error.what(), "Items: Field 'Name' holds at most 10 characters; the text has 11");
   }
-  EXPECT_EQ(Table.FieldByName("Name").AsString(), "0123456789") << "the value was not cut";
-  EXPECT_FALSE(Table.Locate("Name", std::string("0123456789X")));
+  EXPECT_EQ(FTable.FieldByName("Name").AsString(), "0123456789") << "the value was not cut";
+  EXPECT_FALSE(FTable.Locate("Name", std::string("0123456789X")));
 }
 
 // The errors about a labelled field's value name the label alone; the others name the
@@ -315,90 +315,91 @@ TEST(MemTableLabels, ValueErrorsNameTheLabelWhenThereIsOne) {
 }
 
 TEST_F(MemTableTest, FilterRestrictsTheViewAndFollowsRefresh) {
-  Table.Open();
+  FTable.Open();
   Add("a", 1);
   Add("b", 2);
   Add("c", 3);
   int wanted = 1;
-  Table.OnFilterRecord = [&](TMemTable &t) {
+  FTable.OnFilterRecord = [&](TMemTable &t) {
     return t.FieldByName("Pos").AsInteger() % 2 == wanted;
   };
-  Table.Locate("Name", std::string("c"));
-  Table.SetFiltered(true);
+  FTable.Locate("Name", std::string("c"));
+  FTable.SetFiltered(true);
   EXPECT_EQ(ViewNames(), (Names{"a", "c"}));
   EXPECT_EQ(Current(), "c") << "a current row still in view stays current";
-  EXPECT_EQ(Table.RecordCount(), 2);
+  EXPECT_EQ(FTable.RecordCount(), 2);
 
   wanted = 0;
   EXPECT_EQ(ViewNames(), (Names{"a", "c"})) << "the view changes only on Refresh";
-  Table.Refresh();
+  FTable.Refresh();
   EXPECT_EQ(ViewNames(), (Names{"b"}));
-  EXPECT_FALSE(Table.Locate("Name", std::string("a"))) << "Locate searches the view";
+  EXPECT_FALSE(FTable.Locate("Name", std::string("a"))) << "Locate searches the view";
 
-  Table.Insert();
-  Table.FieldByName("Name").SetAsString("d");
-  Table.FieldByName("Pos").SetAsInteger(5);
+  FTable.Insert();
+  FTable.FieldByName("Name").SetAsString("d");
+  FTable.FieldByName("Pos").SetAsInteger(5);
   EXPECT_EQ(ViewNames(), (Names{"d", "b"})) << "a row being inserted is shown";
-  Table.Post();
+  FTable.Post();
   EXPECT_EQ(ViewNames(), (Names{"b"})) << "once stored, the filter decides";
-  EXPECT_EQ(Table.StoredCount(), 4);
+  EXPECT_EQ(FTable.StoredCount(), 4);
 
-  Table.SetFiltered(false);
+  FTable.SetFiltered(false);
   EXPECT_EQ(ViewNames(), (Names{"a", "d", "b", "c"}));
 }
 
 TEST_F(MemTableTest, SortOnOrdersStoredRowsStablyAndKeepsTheCurrentRow) {
-  Table.Open();
+  FTable.Open();
   Add("c", 3);
   Add("n", 0);
   Add("a", 1);
   Add("b");
   Add("d", 3);
-  Table.Locate("Name", std::string("b"));
-  Table.Edit();
-  Table.FieldByName("Pos").Clear();
-  Table.Post();
-  Table.Locate("Name", std::string("a"));
-  Table.SortOn("POS");
+  FTable.Locate("Name", std::string("b"));
+  FTable.Edit();
+  FTable.FieldByName("Pos").Clear();
+  FTable.Post();
+  FTable.Locate("Name", std::string("a"));
+  FTable.SortOn("POS");
   EXPECT_EQ(ViewNames(), (Names{"b", "n", "a", "c", "d"})) << "null first, ties in stored order";
   EXPECT_EQ(Current(), "a");
-  Table.Insert();
-  Table.FieldByName("Name").SetAsString("x");
-  Table.Post();
+  FTable.Insert();
+  FTable.FieldByName("Name").SetAsString("x");
+  FTable.Post();
   EXPECT_EQ(ViewNames(), (Names{"b", "n", "x", "a", "c", "d"}));
 }
 
 TEST_F(MemTableTest, StoredRowOperationsReachRowsOutsideTheView) {
-  Table.Open();
+  FTable.Open();
   Add("a", 1);
   Add("b", 2);
   Add("c", 1);
-  Table.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("Pos").AsInteger() == 1; };
-  Table.SetFiltered(true);
-  Table.Last();
+  FTable.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("Pos").AsInteger() == 1; };
+  FTable.SetFiltered(true);
+  FTable.Last();
   ASSERT_EQ(Current(), "c");
 
   std::vector<std::string> seen;
-  Table.BeforePost = [&](TMemTable &t) {
+  FTable.BeforePost = [&](TMemTable &t) {
     seen.push_back(std::get<std::string>(t.FieldByName("Name").OldValue()) + "->" +
                    t.FieldByName("Name").AsString());
   };
-  Table.BeforeDelete = [&](TMemTable &t) {
+  FTable.BeforeDelete = [&](TMemTable &t) {
     seen.push_back("delete " + t.FieldByName("Name").AsString());
   };
-  auto hidden = Table.FindStored("Name", std::string("b"));
+  auto hidden = FTable.FindStored("Name", std::string("b"));
   ASSERT_TRUE(hidden.has_value());
-  EXPECT_FALSE(Table.FindStored("Name", std::string("B")).has_value()) << "values compare exactly";
-  Table.UpdateStored(*hidden, "Name", std::string("b2"));
+  EXPECT_FALSE(FTable.FindStored("Name", std::string("B")).has_value()) << "values compare exactly";
+  FTable.UpdateStored(*hidden, "Name", std::string("b2"));
   EXPECT_EQ(Current(), "c");
-  Table.DeleteStored(*hidden);
+  FTable.DeleteStored(*hidden);
   EXPECT_EQ(Current(), "c");
   EXPECT_EQ(seen, (Names{"b->b2", "delete b2"}));
-  EXPECT_EQ(Table.StoredCount(), 2);
-  EXPECT_THROW(Table.UpdateStored(*Table.FindStored("Name", std::string("a")), "Name", TMemValue{}),
-               EMemTableError)
+  EXPECT_EQ(FTable.StoredCount(), 2);
+  EXPECT_THROW(
+      FTable.UpdateStored(*FTable.FindStored("Name", std::string("a")), "Name", TMemValue{}),
+      EMemTableError)
       << "a stored update still checks required fields";
-  EXPECT_EQ(Table.State(), TMemState::Browse);
+  EXPECT_EQ(FTable.State(), TMemState::Browse);
 }
 
 TEST(MemTableLink, DetailFollowsTheMastersCurrentRow) {
@@ -465,8 +466,8 @@ TEST(MemTableLink, DetailFollowsTheMastersCurrentRow) {
 
 TEST_F(MemTableTest, ObserversHearChangesUnlessControlsAreDisabled) {
   std::vector<TMemChange> heard;
-  const int id = Table.Subscribe([&](TMemTable &, TMemChange change) { heard.push_back(change); });
-  Table.Open();
+  const int id = FTable.Subscribe([&](TMemTable &, TMemChange change) { heard.push_back(change); });
+  FTable.Open();
   Add("a");
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.front(), TMemChange::Active);
@@ -476,38 +477,38 @@ TEST_F(MemTableTest, ObserversHearChangesUnlessControlsAreDisabled) {
   EXPECT_GE(count(TMemChange::Data), 1);
 
   heard.clear();
-  Table.DisableControls();
+  FTable.DisableControls();
   Add("b");
-  Table.First();
+  FTable.First();
   EXPECT_TRUE(heard.empty());
-  Table.EnableControls();
+  FTable.EnableControls();
   EXPECT_EQ(heard, std::vector<TMemChange>{TMemChange::Data});
 
   heard.clear();
-  Table.Next();
+  FTable.Next();
   EXPECT_EQ(heard, std::vector<TMemChange>{TMemChange::Scroll});
 
   heard.clear();
-  Table.OnNewRecord = [](TMemTable &t) { t.FieldByName("Pos").SetAsInteger(1); };
-  Table.Insert();
+  FTable.OnNewRecord = [](TMemTable &t) { t.FieldByName("Pos").SetAsInteger(1); };
+  FTable.Insert();
   EXPECT_EQ(heard,
             (std::vector<TMemChange>{TMemChange::State, TMemChange::Data, TMemChange::Scroll}))
       << "a new row is announced once, with its defaults already set";
-  Table.Cancel();
+  FTable.Cancel();
   heard.clear();
-  Table.Unsubscribe(id);
-  Table.First();
+  FTable.Unsubscribe(id);
+  FTable.First();
   EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(MemTableTest, ReadOnlyTableRefusesChanges) {
-  Table.Open();
+  FTable.Open();
   Add("a");
-  Table.SetReadOnly(true);
-  EXPECT_THROW(Table.Insert(), EMemTableError);
-  EXPECT_THROW(Table.Edit(), EMemTableError);
-  EXPECT_THROW(Table.Delete(), EMemTableError);
-  Table.First();
+  FTable.SetReadOnly(true);
+  EXPECT_THROW(FTable.Insert(), EMemTableError);
+  EXPECT_THROW(FTable.Edit(), EMemTableError);
+  EXPECT_THROW(FTable.Delete(), EMemTableError);
+  FTable.First();
   EXPECT_EQ(Current(), "a");
 }
 

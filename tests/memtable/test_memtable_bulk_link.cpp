@@ -31,50 +31,50 @@ Names Column(const TMemTable &table, int field) {
 
 class BulkLoadTest : public testing::Test {
 protected:
-  BulkLoadTest() : Table("Items") {
-    Table.AddField("Name", TMemFieldType::Text, 10, true);
-    Table.AddField("Pos", TMemFieldType::Integer);
-    Table.AddField("Flag", TMemFieldType::Boolean);
-    Table.Open();
+  BulkLoadTest() : FTable("Items") {
+    FTable.AddField("Name", TMemFieldType::Text, 10, true);
+    FTable.AddField("Pos", TMemFieldType::Integer);
+    FTable.AddField("Flag", TMemFieldType::Boolean);
+    FTable.Open();
   }
 
-  TMemTable Table;
+  TMemTable FTable;
 };
 
 TEST_F(BulkLoadTest, StoresConvertedRowsAfterTheStoredOnesAndStandsAtTheFirstRow) {
-  Table.Append();
-  Table.FieldByName("Name").SetAsString("old");
-  Table.Post();
+  FTable.Append();
+  FTable.FieldByName("Name").SetAsString("old");
+  FTable.Post();
   int events = 0;
-  Table.OnNewRecord = [&](TMemTable &) { ++events; };
-  Table.BeforePost = [&](TMemTable &) { ++events; };
-  Table.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("Pos").AsInteger() != 9; };
-  Table.SetFiltered(true);
-  Table.Insert();
-  Table.FieldByName("Name").SetAsString("pending");
+  FTable.OnNewRecord = [&](TMemTable &) { ++events; };
+  FTable.BeforePost = [&](TMemTable &) { ++events; };
+  FTable.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("Pos").AsInteger() != 9; };
+  FTable.SetFiltered(true);
+  FTable.Insert();
+  FTable.FieldByName("Name").SetAsString("pending");
   events = 0;
   std::vector<TMemChange> heard;
-  Table.Subscribe([&](TMemTable &, TMemChange change) { heard.push_back(change); });
+  FTable.Subscribe([&](TMemTable &, TMemChange change) { heard.push_back(change); });
 
-  Table.AppendRows({{std::string("a"), std::string("7"), std::string("true")},
-                    {std::string("hidden"), std::int32_t{9}, TMemValue{}},
-                    {std::int32_t{12}, TMemValue{}, std::int32_t{0}}});
+  FTable.AppendRows({{std::string("a"), std::string("7"), std::string("true")},
+                     {std::string("hidden"), std::int32_t{9}, TMemValue{}},
+                     {std::int32_t{12}, TMemValue{}, std::int32_t{0}}});
 
   EXPECT_EQ(events, 1) << "only the pending insert was stored with its event";
-  EXPECT_EQ(Table.StoredCount(), 5);
-  EXPECT_EQ(Column(Table, 0), (Names{"pending", "old", "a", "12"})) << "the filter decides";
-  EXPECT_EQ(Table.ValueAt(2, 1), TMemValue{std::int32_t{7}});
-  EXPECT_EQ(Table.ValueAt(2, 2), TMemValue{true});
-  EXPECT_EQ(Table.ValueAt(3, 2), TMemValue{false});
-  EXPECT_EQ(Table.RecNo(), 0);
-  EXPECT_TRUE(Table.Bof());
-  EXPECT_FALSE(Table.Eof());
+  EXPECT_EQ(FTable.StoredCount(), 5);
+  EXPECT_EQ(Column(FTable, 0), (Names{"pending", "old", "a", "12"})) << "the filter decides";
+  EXPECT_EQ(FTable.ValueAt(2, 1), TMemValue{std::int32_t{7}});
+  EXPECT_EQ(FTable.ValueAt(2, 2), TMemValue{true});
+  EXPECT_EQ(FTable.ValueAt(3, 2), TMemValue{false});
+  EXPECT_EQ(FTable.RecNo(), 0);
+  EXPECT_TRUE(FTable.Bof());
+  EXPECT_FALSE(FTable.Eof());
   EXPECT_EQ(heard, (std::vector<TMemChange>{TMemChange::State, TMemChange::Data, TMemChange::Data,
                                             TMemChange::Scroll}))
       << "the pending insert's store, then one Data and one Scroll for the load";
 
-  Table.AppendRows({});
-  EXPECT_EQ(Table.StoredCount(), 5);
+  FTable.AppendRows({});
+  EXPECT_EQ(FTable.StoredCount(), 5);
 }
 
 TEST_F(BulkLoadTest, RefusedRowStoresNone) {
@@ -94,18 +94,18 @@ TEST_F(BulkLoadTest, RefusedRowStoresNone) {
   };
   for (const TCase &c : cases) {
     try {
-      Table.AppendRows(c.Rows);
+      FTable.AppendRows(c.Rows);
       ADD_FAILURE() << "stored rows that should be refused: " << c.Message;
     } catch (const EMemTableError &error) {
       EXPECT_STREQ(error.what(), c.Message);
     }
-    EXPECT_EQ(Table.StoredCount(), 0) << c.Message;
+    EXPECT_EQ(FTable.StoredCount(), 0) << c.Message;
   }
-  Table.SetReadOnly(true);
-  EXPECT_THROW(Table.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
-  Table.SetReadOnly(false);
-  Table.Close();
-  EXPECT_THROW(Table.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
+  FTable.SetReadOnly(true);
+  EXPECT_THROW(FTable.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
+  FTable.SetReadOnly(false);
+  FTable.Close();
+  EXPECT_THROW(FTable.AppendRows({{std::string("a"), TMemValue{}, TMemValue{}}}), EMemTableError);
 }
 
 // --- Deferred values ---
@@ -169,34 +169,34 @@ TEST(DeferredValues, FetchOnFirstReadOnceAndKeepTheTokenWhenAFetchFails) {
 // Master rows keyed k1, k2, ...; detail rows named uniquely, with a key and a position.
 class LinkTest : public testing::Test {
 protected:
-  LinkTest() : Master("Master"), Detail("Detail") {
-    Master.AddField("Key", TMemFieldType::Text, 5);
-    Detail.AddField("Name", TMemFieldType::Text, 10, true);
-    Detail.AddField("Key", TMemFieldType::Text, 5);
-    Detail.AddField("Pos", TMemFieldType::Integer);
-    Master.Open();
-    Detail.Open();
-    Detail.SetMasterLink(Master, "Key", "Key");
+  LinkTest() : FMaster("Master"), FDetail("Detail") {
+    FMaster.AddField("Key", TMemFieldType::Text, 5);
+    FDetail.AddField("Name", TMemFieldType::Text, 10, true);
+    FDetail.AddField("Key", TMemFieldType::Text, 5);
+    FDetail.AddField("Pos", TMemFieldType::Integer);
+    FMaster.Open();
+    FDetail.Open();
+    FDetail.SetMasterLink(FMaster, "Key", "Key");
   }
 
   void AddMaster(const std::string &key) {
-    Master.Append();
-    Master.FieldByName("Key").SetAsString(key);
-    Master.Post();
+    FMaster.Append();
+    FMaster.FieldByName("Key").SetAsString(key);
+    FMaster.Post();
   }
   void AddDetail(const std::string &name, int pos = 0) {
-    Detail.Append();
-    Detail.FieldByName("Name").SetAsString(name);
-    Detail.FieldByName("Pos").SetAsInteger(pos);
-    Detail.Post();
+    FDetail.Append();
+    FDetail.FieldByName("Name").SetAsString(name);
+    FDetail.FieldByName("Pos").SetAsInteger(pos);
+    FDetail.Post();
   }
   // Makes the master row of a key current; the detail follows.
-  void Show(const std::string &key) { ASSERT_TRUE(Master.Locate("Key", key)) << key; }
-  Names DetailNames() const { return Column(Detail, 0); }
-  std::string DetailCurrent() const { return Detail.FieldByName("Name").AsString(); }
+  void Show(const std::string &key) { ASSERT_TRUE(FMaster.Locate("Key", key)) << key; }
+  Names DetailNames() const { return Column(FDetail, 0); }
+  std::string DetailCurrent() const { return FDetail.FieldByName("Name").AsString(); }
 
-  TMemTable Master;
-  TMemTable Detail;
+  TMemTable FMaster;
+  TMemTable FDetail;
 };
 
 TEST_F(LinkTest, DetailViewKeepsStoredOrderThroughInsertsEditsSortsAndDeletes) {
@@ -206,67 +206,67 @@ TEST_F(LinkTest, DetailViewKeepsStoredOrderThroughInsertsEditsSortsAndDeletes) {
   AddMaster("k2");
   AddDetail("x", 2);
   Show("k1");
-  Detail.Last();
-  Detail.Insert();
-  Detail.FieldByName("Name").SetAsString("c");
-  Detail.Post();
+  FDetail.Last();
+  FDetail.Insert();
+  FDetail.FieldByName("Name").SetAsString("c");
+  FDetail.Post();
   EXPECT_EQ(DetailNames(), (Names{"a", "c", "b"}));
 
   // A row that changes its key leaves the view and joins the other key's rows at its
   // stored place, not at their end.
-  Detail.First();
-  Detail.Edit();
-  Detail.FieldByName("Key").SetAsString("k2");
-  Detail.Post();
+  FDetail.First();
+  FDetail.Edit();
+  FDetail.FieldByName("Key").SetAsString("k2");
+  FDetail.Post();
   EXPECT_EQ(DetailNames(), (Names{"c", "b"}));
   EXPECT_EQ(DetailCurrent(), "c") << "the following row takes the place of the row that left";
   Show("k2");
   EXPECT_EQ(DetailNames(), (Names{"a", "x"}));
-  Detail.UpdateStored(*Detail.FindStored("Name", std::string("b")), "Key", std::string("k2"));
+  FDetail.UpdateStored(*FDetail.FindStored("Name", std::string("b")), "Key", std::string("k2"));
   EXPECT_EQ(DetailNames(), (Names{"a", "b", "x"}));
   EXPECT_EQ(DetailCurrent(), "a");
 
-  Detail.SortOn("Pos");
+  FDetail.SortOn("Pos");
   EXPECT_EQ(DetailNames(), (Names{"b", "x", "a"}));
   Show("k1");
   EXPECT_EQ(DetailNames(), (Names{"c"}));
   Show("k2");
   EXPECT_EQ(DetailNames(), (Names{"b", "x", "a"}));
 
-  Detail.Locate("Name", std::string("x"));
-  Detail.Delete();
+  FDetail.Locate("Name", std::string("x"));
+  FDetail.Delete();
   EXPECT_EQ(DetailCurrent(), "a");
-  Detail.DeleteStored(*Detail.FindStored("Name", std::string("c")));
-  Detail.Insert();
-  Detail.Cancel();
+  FDetail.DeleteStored(*FDetail.FindStored("Name", std::string("c")));
+  FDetail.Insert();
+  FDetail.Cancel();
   Show("k1");
-  EXPECT_TRUE(Detail.IsEmpty()) << "neither the deleted row nor the dropped insert is left";
+  EXPECT_TRUE(FDetail.IsEmpty()) << "neither the deleted row nor the dropped insert is left";
   Show("k2");
   EXPECT_EQ(DetailNames(), (Names{"b", "a"}));
 
   // The master's key changes: edited, then stored, then its row removed.
-  Master.Edit();
-  Master.FieldByName("Key").SetAsString("k1");
-  EXPECT_TRUE(Detail.IsEmpty());
-  Master.Cancel();
+  FMaster.Edit();
+  FMaster.FieldByName("Key").SetAsString("k1");
+  EXPECT_TRUE(FDetail.IsEmpty());
+  FMaster.Cancel();
   EXPECT_EQ(DetailNames(), (Names{"b", "a"}));
-  Master.Edit();
-  Master.FieldByName("Key").SetAsString("k3");
-  Master.Post();
-  EXPECT_TRUE(Detail.IsEmpty());
+  FMaster.Edit();
+  FMaster.FieldByName("Key").SetAsString("k3");
+  FMaster.Post();
+  EXPECT_TRUE(FDetail.IsEmpty());
   AddDetail("z");
-  Master.First();
-  Master.Delete();
+  FMaster.First();
+  FMaster.Delete();
   EXPECT_EQ(DetailNames(), (Names{"z"})) << "the detail follows the master's next row";
 
   // Whole-table changes: the rows are new, and so is what the view finds.
-  Detail.EmptyTable();
-  EXPECT_TRUE(Detail.IsEmpty());
-  Detail.AppendRows({{std::string("p"), std::string("k3"), TMemValue{}},
-                     {std::string("q"), std::string("k9"), TMemValue{}},
-                     {std::string("r"), std::string("k3"), TMemValue{}}});
+  FDetail.EmptyTable();
+  EXPECT_TRUE(FDetail.IsEmpty());
+  FDetail.AppendRows({{std::string("p"), std::string("k3"), TMemValue{}},
+                      {std::string("q"), std::string("k9"), TMemValue{}},
+                      {std::string("r"), std::string("k3"), TMemValue{}}});
   EXPECT_EQ(DetailNames(), (Names{"p", "r"}));
-  EXPECT_TRUE(Detail.Bof());
+  EXPECT_TRUE(FDetail.Bof());
 }
 
 TEST_F(LinkTest, DetailViewFindsTheRowsOfALoadedFile) {
@@ -277,11 +277,11 @@ TEST_F(LinkTest, DetailViewFindsTheRowsOfALoadedFile) {
   AddDetail("y");
   Show("k1");
   AddDetail("a");
-  Detail.SaveToFile(file);
-  Detail.EmptyTable();
+  FDetail.SaveToFile(file);
+  FDetail.EmptyTable();
   Show("k2");
-  EXPECT_TRUE(Detail.IsEmpty());
-  Detail.LoadFromFile(file);
+  EXPECT_TRUE(FDetail.IsEmpty());
+  FDetail.LoadFromFile(file);
   EXPECT_EQ(DetailNames(), (Names{"y"}));
   Show("k1");
   EXPECT_EQ(DetailNames(), (Names{"a"}));
@@ -293,7 +293,7 @@ TEST_F(LinkTest, MasterBulkLoadMovesTheDetailToTheFirstMasterRow) {
   AddMaster("k2");
   AddDetail("b");
   EXPECT_EQ(DetailNames(), (Names{"b"}));
-  Master.AppendRows({{std::string("k1")}});
+  FMaster.AppendRows({{std::string("k1")}});
   EXPECT_EQ(DetailNames(), (Names{"a"}));
 }
 
@@ -307,17 +307,17 @@ TEST_F(LinkTest, DetailKeepsFollowingTheCurrentMasterRowWhileAnotherIsRemoved) {
   AddMaster("k2");
   AddDetail("x");
   Names seen;
-  Master.BeforeDelete = [&](TMemTable &master) {
+  FMaster.BeforeDelete = [&](TMemTable &master) {
     const std::string key = master.FieldByName("Key").AsString();
-    while (auto row = Detail.FindStored("Key", key))
-      Detail.DeleteStored(*row);
-    Detail.Refresh();
+    while (auto row = FDetail.FindStored("Key", key))
+      FDetail.DeleteStored(*row);
+    FDetail.Refresh();
     seen = DetailNames();
   };
   Show("k1");
-  Detail.Last();
-  Master.DeleteStored(*Master.FindStored("Key", std::string("k2")));
-  EXPECT_EQ(Detail.StoredCount(), 2);
+  FDetail.Last();
+  FMaster.DeleteStored(*FMaster.FindStored("Key", std::string("k2")));
+  EXPECT_EQ(FDetail.StoredCount(), 2);
   EXPECT_EQ(seen, (Names{"a", "b"}));
   EXPECT_EQ(DetailNames(), (Names{"a", "b"}));
   EXPECT_EQ(DetailCurrent(), "b") << "the master's current row did not change";
@@ -332,12 +332,12 @@ TEST_F(LinkTest, DeletingAnEditedMasterRowShowsItsStoredRowsToTheHandler) {
   AddDetail("x");
   AddDetail("y");
   Names seen;
-  Master.BeforeDelete = [&](TMemTable &) { seen = DetailNames(); };
+  FMaster.BeforeDelete = [&](TMemTable &) { seen = DetailNames(); };
   Show("k1");
-  Master.Edit();
-  Master.FieldByName("Key").SetAsString("k2");
+  FMaster.Edit();
+  FMaster.FieldByName("Key").SetAsString("k2");
   EXPECT_EQ(DetailNames(), (Names{"x", "y"}));
-  Master.Delete();
+  FMaster.Delete();
   EXPECT_EQ(seen, (Names{"a"}));
   EXPECT_EQ(DetailNames(), (Names{"x", "y"}));
 }
@@ -362,8 +362,8 @@ TEST_F(LinkTest, DetailViewMatchesTheStoredRowsOfTheMastersKeyAfterRandomChanges
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   int next = 0;
   for (int step = 0; step < 3000; ++step) {
-    const std::string masterKey = Master.FieldByName("Key").AsString();
-    const bool hasCurrent = !Detail.IsEmpty();
+    const std::string masterKey = FMaster.FieldByName("Key").AsString();
+    const bool hasCurrent = !FDetail.IsEmpty();
     const std::string current = hasCurrent ? DetailCurrent() : std::string();
     switch (pick(7)) {
     case 0:
@@ -371,20 +371,20 @@ TEST_F(LinkTest, DetailViewMatchesTheStoredRowsOfTheMastersKeyAfterRandomChanges
       const std::string name = "n" + std::to_string(next++);
       const bool insert = pick(2) == 0 && hasCurrent;
       if (insert)
-        Detail.Insert();
+        FDetail.Insert();
       else
-        Detail.Append();
-      Detail.FieldByName("Name").SetAsString(name);
-      Detail.Post();
+        FDetail.Append();
+      FDetail.FieldByName("Name").SetAsString(name);
+      FDetail.Post();
       stored.insert(insert ? place(current) : stored.end(), {name, masterKey});
       break;
     }
     case 2: // the current row moves to another key
       if (hasCurrent) {
         const std::string key = keys[static_cast<std::size_t>(pick(4))];
-        Detail.Edit();
-        Detail.FieldByName("Key").SetAsString(key);
-        Detail.Post();
+        FDetail.Edit();
+        FDetail.FieldByName("Key").SetAsString(key);
+        FDetail.Post();
         place(current)->Key = key;
       }
       break;
@@ -392,40 +392,40 @@ TEST_F(LinkTest, DetailViewMatchesTheStoredRowsOfTheMastersKeyAfterRandomChanges
       if (!stored.empty()) {
         TStored &row = stored[static_cast<std::size_t>(pick(static_cast<int>(stored.size())))];
         row.Key = keys[static_cast<std::size_t>(pick(4))];
-        Detail.UpdateStored(*Detail.FindStored("Name", row.Name), "Key", row.Key);
+        FDetail.UpdateStored(*FDetail.FindStored("Name", row.Name), "Key", row.Key);
       }
       break;
     case 4:
       if (hasCurrent) {
-        Detail.Delete();
+        FDetail.Delete();
         stored.erase(place(current));
       } else if (!stored.empty()) {
         const auto row = stored.begin() + pick(static_cast<int>(stored.size()));
-        Detail.DeleteStored(*Detail.FindStored("Name", row->Name));
+        FDetail.DeleteStored(*FDetail.FindStored("Name", row->Name));
         stored.erase(row);
       }
       break;
     case 5: { // the detail moves within its view
       if (hasCurrent)
-        Detail.MoveTo(pick(Detail.ViewCount()));
+        FDetail.MoveTo(pick(FDetail.ViewCount()));
       break;
     }
     default: {
-      const int before = Master.RecNo();
-      Master.MoveTo(pick(Master.ViewCount()));
-      if (Master.RecNo() != before) {
-        EXPECT_TRUE(Detail.Bof()) << "the detail stands at its first row, step " << step;
+      const int before = FMaster.RecNo();
+      FMaster.MoveTo(pick(FMaster.ViewCount()));
+      if (FMaster.RecNo() != before) {
+        EXPECT_TRUE(FDetail.Bof()) << "the detail stands at its first row, step " << step;
       }
       break;
     }
     }
-    const std::string key = Master.FieldByName("Key").AsString();
+    const std::string key = FMaster.FieldByName("Key").AsString();
     Names expected;
     for (const TStored &row : stored)
       if (row.Key == key)
         expected.push_back(row.Name);
     ASSERT_EQ(DetailNames(), expected) << "step " << step;
-    ASSERT_EQ(Detail.StoredCount(), static_cast<int>(stored.size()));
+    ASSERT_EQ(FDetail.StoredCount(), static_cast<int>(stored.size()));
   }
 }
 

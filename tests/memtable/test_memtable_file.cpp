@@ -52,41 +52,41 @@ void WriteBytes(const std::string &path, const std::string &bytes) {
 
 class MemTableFileTest : public testing::Test {
 protected:
-  MemTableFileTest() : Table(MakeTable()) {
-    Table->Open();
+  MemTableFileTest() : FTable(MakeTable()) {
+    FTable->Open();
     for (int c = 0; c < 256; ++c)
-      AllBytes.push_back(static_cast<char>(c));
-    AddRow(*Table, AllBytes, std::int32_t{-2147483647 - 1}, true);
-    AddRow(*Table, TMemValue{}, TMemValue{}, TMemValue{});
-    AddRow(*Table, std::string("hidden \xE4\xF6\xFC"), std::int32_t{2147483647}, false);
-    AddRow(*Table, std::string("x"), std::int32_t{0}, TMemValue{});
-    Table->OnFilterRecord = [](TMemTable &t) {
+      FAllBytes.push_back(static_cast<char>(c));
+    AddRow(*FTable, FAllBytes, std::int32_t{-2147483647 - 1}, true);
+    AddRow(*FTable, TMemValue{}, TMemValue{}, TMemValue{});
+    AddRow(*FTable, std::string("hidden \xE4\xF6\xFC"), std::int32_t{2147483647}, false);
+    AddRow(*FTable, std::string("x"), std::int32_t{0}, TMemValue{});
+    FTable->OnFilterRecord = [](TMemTable &t) {
       return t.FieldByName("Number").AsInteger() != 2147483647;
     };
-    Table->SetFiltered(true);
+    FTable->SetFiltered(true);
   }
 
-  zepltest::TempDir Dir;
-  std::unique_ptr<TMemTable> Table;
-  std::string AllBytes;
+  zepltest::TempDir FDir;
+  std::unique_ptr<TMemTable> FTable;
+  std::string FAllBytes;
 };
 
 TEST_F(MemTableFileTest, RoundTripKeepsEveryRowByteForByteWithNulls) {
-  ASSERT_EQ(Table->RecordCount(), 3) << "one row is hidden by the filter";
-  Table->First();
-  Table->Insert(); // an unposted row is not part of the file
-  Table->FieldByName("Text").SetAsString("pending");
-  const std::string path = Dir.File("t.tbl");
-  Table->SaveToFile(path);
-  Table->Cancel();
+  ASSERT_EQ(FTable->RecordCount(), 3) << "one row is hidden by the filter";
+  FTable->First();
+  FTable->Insert(); // an unposted row is not part of the file
+  FTable->FieldByName("Text").SetAsString("pending");
+  const std::string path = FDir.File("t.tbl");
+  FTable->SaveToFile(path);
+  FTable->Cancel();
 
   auto copy = MakeTable();
   copy->Open();
   copy->LoadFromFile(path);
-  const auto expected = AllRows(*Table);
+  const auto expected = AllRows(*FTable);
   ASSERT_EQ(expected.size(), 4U);
   EXPECT_EQ(AllRows(*copy), expected);
-  EXPECT_EQ(std::get<std::string>(expected[0][0]), AllBytes);
+  EXPECT_EQ(std::get<std::string>(expected[0][0]), FAllBytes);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(expected[1][1]));
   EXPECT_TRUE(copy->Bof());
 }
@@ -95,11 +95,11 @@ TEST_F(MemTableFileTest, RowsHiddenByADetailLinkAreStoredToo) {
   auto master = MakeTable("Master");
   master->Open();
   AddRow(*master, std::string("x"), TMemValue{}, TMemValue{});
-  Table->SetFiltered(false);
-  Table->SetMasterLink(*master, "Text", "Text");
-  ASSERT_EQ(Table->RecordCount(), 1);
-  const std::string path = Dir.File("linked.tbl");
-  Table->SaveToFile(path);
+  FTable->SetFiltered(false);
+  FTable->SetMasterLink(*master, "Text", "Text");
+  ASSERT_EQ(FTable->RecordCount(), 1);
+  const std::string path = FDir.File("linked.tbl");
+  FTable->SaveToFile(path);
   auto copy = MakeTable();
   copy->Open();
   copy->LoadFromFile(path);
@@ -107,9 +107,9 @@ TEST_F(MemTableFileTest, RowsHiddenByADetailLinkAreStoredToo) {
 }
 
 TEST_F(MemTableFileTest, FileModeWritesOnCloseAndReadsOnOpen) {
-  const std::string path = Dir.File("mode.tbl");
-  const auto expected = AllRows(*Table);
-  Table->Close();
+  const std::string path = FDir.File("mode.tbl");
+  const auto expected = AllRows(*FTable);
+  FTable->Close();
   EXPECT_FALSE(std::filesystem::exists(path)) << "file mode off: closing discards";
 
   auto table = MakeTable();
@@ -137,17 +137,17 @@ TEST_F(MemTableFileTest, FileModeWritesOnCloseAndReadsOnOpen) {
 }
 
 TEST_F(MemTableFileTest, FailedWriteOnCloseKeepsTheTableOpen) {
-  Table->SetFileName(Dir.File("no/such/folder/t.tbl"));
-  Table->SetPersistent(true);
+  FTable->SetFileName(FDir.File("no/such/folder/t.tbl"));
+  FTable->SetPersistent(true);
   try {
-    Table->Close();
+    FTable->Close();
     FAIL() << "closing reported no write error";
   } catch (const EMemTableError &error) {
     EXPECT_NE(std::string(error.what()).find("Cannot write file"), std::string::npos);
     EXPECT_NE(std::string(error.what()).find("no/such/folder/t.tbl"), std::string::npos);
   }
-  EXPECT_TRUE(Table->Active());
-  EXPECT_EQ(Table->StoredCount(), 4);
+  EXPECT_TRUE(FTable->Active());
+  EXPECT_EQ(FTable->StoredCount(), 4);
 }
 
 // Loading must refuse the file with an error naming it and leave the table as it was.
@@ -166,10 +166,10 @@ void ExpectRefused(TMemTable &table, const std::string &path, const std::string 
 }
 
 TEST_F(MemTableFileTest, DamagedFilesAreRefused) {
-  const std::string good = Dir.File("good.tbl");
-  Table->SaveToFile(good);
+  const std::string good = FDir.File("good.tbl");
+  FTable->SaveToFile(good);
   const std::string bytes = zepltest::ReadFile(good);
-  const std::string bad = Dir.File("bad.tbl");
+  const std::string bad = FDir.File("bad.tbl");
   auto target = MakeTable();
   target->Open();
   AddRow(*target, std::string("keep"), std::int32_t{1}, true);
@@ -195,7 +195,7 @@ TEST_F(MemTableFileTest, DamagedFilesAreRefused) {
 TEST_F(MemTableFileTest, ForeignFilesAreRefused) {
   auto target = MakeTable();
   target->Open();
-  const std::string path = Dir.File("foreign");
+  const std::string path = FDir.File("foreign");
   WriteBytes(path, "SELECT * FROM CUSTOMER\n");
   ExpectRefused(*target, path, "is not a table file", "text file");
   WriteBytes(path, "");
@@ -214,7 +214,7 @@ TEST_F(MemTableFileTest, ForeignFilesAreRefused) {
   other.SaveToFile(path);
   ExpectRefused(*target, path, "holds a table with other fields", "other table");
 
-  ExpectRefused(*target, Dir.File("missing.tbl"), "Cannot open file", "missing file");
+  ExpectRefused(*target, FDir.File("missing.tbl"), "Cannot open file", "missing file");
 }
 
 } // namespace

@@ -18,70 +18,70 @@ using Texts = std::vector<std::string>;
 class QuerysDMTest : public testing::Test {
 protected:
   QuerysDMTest() {
-    Dm.SetMessenger(&Messenger);
-    Dm.OpenTables();
+    FDm.SetMessenger(&FMessenger);
+    FDm.OpenTables();
   }
 
-  TQuerysDM Dm;
-  TScriptedMessenger Messenger;
-  TRecordingDiagram Diagram;
+  TQuerysDM FDm;
+  TScriptedMessenger FMessenger;
+  TRecordingDiagram FDiagram;
 };
 
 TEST_F(QuerysDMTest, RowsAddedWithoutMovingStandInReverseOrderWithTheirPositions) {
-  AddColumn(Dm, "A");
-  AddColumn(Dm, "B");
-  AddColumn(Dm, "C");
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"C", "B", "A"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "SelectPosition"), (Texts{"3", "2", "1"}));
+  AddColumn(FDm, "A");
+  AddColumn(FDm, "B");
+  AddColumn(FDm, "C");
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"C", "B", "A"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "SelectPosition"), (Texts{"3", "2", "1"}));
 
-  Dm.VirtualUsedFields.SortOn("SelectPosition");
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"A", "B", "C"}));
+  FDm.VirtualUsedFields.SortOn("SelectPosition");
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"A", "B", "C"}));
 }
 
 TEST_F(QuerysDMTest, NewRowsGetTheirDefaults) {
-  Dm.VirtualJoins.Edit(); // on an empty view this starts a new row
-  EXPECT_EQ(Dm.VirtualJoins.State(), TMemState::Insert);
-  EXPECT_EQ(Dm.VirtualJoins.FieldByName("joinname").AsString(), "0");
-  EXPECT_FALSE(Dm.VirtualJoins.FieldByName("JoinType").IsNull());
-  EXPECT_EQ(Dm.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), 0);
-  Dm.VirtualJoins.FieldByName("TAB_1").SetAsString("r0");
-  Dm.VirtualJoins.FieldByName("TAB_2").SetAsString("r1");
-  Dm.VirtualJoins.Post();
+  FDm.VirtualJoins.Edit(); // on an empty view this starts a new row
+  EXPECT_EQ(FDm.VirtualJoins.State(), TMemState::Insert);
+  EXPECT_EQ(FDm.VirtualJoins.FieldByName("joinname").AsString(), "0");
+  EXPECT_FALSE(FDm.VirtualJoins.FieldByName("JoinType").IsNull());
+  EXPECT_EQ(FDm.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), 0);
+  FDm.VirtualJoins.FieldByName("TAB_1").SetAsString("r0");
+  FDm.VirtualJoins.FieldByName("TAB_2").SetAsString("r1");
+  FDm.VirtualJoins.Post();
 
-  Dm.VirtualJoinFields.Insert();
-  EXPECT_EQ(Dm.VirtualJoinFields.FieldByName("JOINNAME").AsString(), "0");
-  EXPECT_FALSE(Dm.VirtualJoinFields.FieldByName("OPERATOR").IsNull());
-  EXPECT_FALSE(Dm.VirtualJoinFields.FieldByName("OPERATORLINK").IsNull());
-  Dm.VirtualJoinFields.Cancel();
+  FDm.VirtualJoinFields.Insert();
+  EXPECT_EQ(FDm.VirtualJoinFields.FieldByName("JOINNAME").AsString(), "0");
+  EXPECT_FALSE(FDm.VirtualJoinFields.FieldByName("OPERATOR").IsNull());
+  EXPECT_FALSE(FDm.VirtualJoinFields.FieldByName("OPERATORLINK").IsNull());
+  FDm.VirtualJoinFields.Cancel();
 
-  Dm.VirtualOrderedFields.Insert();
-  EXPECT_FALSE(Dm.VirtualOrderedFields.FieldByName("Ordering").IsNull());
-  EXPECT_EQ(Dm.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 0);
-  Dm.VirtualOrderedFields.Cancel();
+  FDm.VirtualOrderedFields.Insert();
+  EXPECT_FALSE(FDm.VirtualOrderedFields.FieldByName("Ordering").IsNull());
+  EXPECT_EQ(FDm.VirtualOrderedFields.FieldByName("Ordering").AsInteger(), 0);
+  FDm.VirtualOrderedFields.Cancel();
 
-  Dm.VirtualTables.Insert();
-  EXPECT_TRUE(Dm.VirtualTables.FieldByName("Processed").IsNull());
-  EXPECT_FALSE(Dm.VirtualTables.FieldByName("Processed").AsBoolean());
+  FDm.VirtualTables.Insert();
+  EXPECT_TRUE(FDm.VirtualTables.FieldByName("Processed").IsNull());
+  EXPECT_FALSE(FDm.VirtualTables.FieldByName("Processed").AsBoolean());
   try {
-    Dm.VirtualTables.Post();
+    FDm.VirtualTables.Post();
     FAIL() << "a relation without a name was stored";
   } catch (const EMemTableError &error) {
     EXPECT_STREQ(error.what(), "Relation must have a value");
   }
-  EXPECT_EQ(Dm.VirtualTables.State(), TMemState::Insert);
+  EXPECT_EQ(FDm.VirtualTables.State(), TMemState::Insert);
 }
 
 TEST_F(QuerysDMTest, FieldSizesAreEnforced) {
-  Dm.VirtualJoins.Insert();
-  EXPECT_THROW(Dm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(32, 'T')),
+  FDm.VirtualJoins.Insert();
+  EXPECT_THROW(FDm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(32, 'T')),
                EMemTableError);
-  Dm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(31, 'T'));
-  Dm.VirtualJoins.Cancel();
-  Dm.VirtualWhere.Insert();
-  EXPECT_THROW(Dm.VirtualWhere.FieldByName("ModBefore").SetAsString("(((((("), EMemTableError);
-  EXPECT_THROW(Dm.VirtualWhere.FieldByName("Operator").SetAsString(std::string(41, '=')),
+  FDm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(31, 'T'));
+  FDm.VirtualJoins.Cancel();
+  FDm.VirtualWhere.Insert();
+  EXPECT_THROW(FDm.VirtualWhere.FieldByName("ModBefore").SetAsString("(((((("), EMemTableError);
+  EXPECT_THROW(FDm.VirtualWhere.FieldByName("Operator").SetAsString(std::string(41, '=')),
                EMemTableError);
-  Dm.VirtualWhere.Cancel();
+  FDm.VirtualWhere.Cancel();
 }
 
 TEST(QuerysDMJoinCounter, CountsAcrossRunsAndStartsAtZeroForANewModel) {
@@ -103,69 +103,70 @@ TEST(QuerysDMJoinCounter, CountsAcrossRunsAndStartsAtZeroForANewModel) {
 }
 
 TEST_F(QuerysDMTest, JoinConditionsFollowTheCurrentJoin) {
-  const std::string first = AddJoin(Dm, "r0", "r1");
-  AddJoinCondition(Dm, "CUSTNO", "CUSTNO");
-  AddJoinCondition(Dm, "BRANCH", "BRANCH");
-  const std::string second = AddJoin(Dm, "r1", "r2");
-  EXPECT_EQ(Dm.VirtualJoinFields.RecordCount(), 0);
-  AddJoinCondition(Dm, "ONO", "ONO");
+  const std::string first = AddJoin(FDm, "r0", "r1");
+  AddJoinCondition(FDm, "CUSTNO", "CUSTNO");
+  AddJoinCondition(FDm, "BRANCH", "BRANCH");
+  const std::string second = AddJoin(FDm, "r1", "r2");
+  EXPECT_EQ(FDm.VirtualJoinFields.RecordCount(), 0);
+  AddJoinCondition(FDm, "ONO", "ONO");
 
-  ASSERT_TRUE(Dm.VirtualJoins.Locate("JOINNAME", first));
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"CUSTNO", "BRANCH"}));
-  EXPECT_TRUE(Dm.VirtualJoinFields.Bof());
-  EXPECT_EQ(Dm.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "CUSTNO");
-  ASSERT_TRUE(Dm.VirtualJoins.Locate("JOINNAME", second));
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"ONO"}));
-  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 3);
+  ASSERT_TRUE(FDm.VirtualJoins.Locate("JOINNAME", first));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"CUSTNO", "BRANCH"}));
+  EXPECT_TRUE(FDm.VirtualJoinFields.Bof());
+  EXPECT_EQ(FDm.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").AsString(), "CUSTNO");
+  ASSERT_TRUE(FDm.VirtualJoins.Locate("JOINNAME", second));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"ONO"}));
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 3);
 }
 
 TEST_F(QuerysDMTest, RemovingAJoinRemovesAllItsConditionsAndItsEdge) {
-  Dm.SetDiagram(&Diagram);
-  Diagram.Objects = {1, 2, 3, 4};
-  const std::string first = AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner, 3);
-  AddJoinCondition(Dm, "A", "A");
-  AddJoinCondition(Dm, "B", "B");
-  const std::string second = AddJoin(Dm, "r1", "r2", QuerysCodes::JoinLeftOuter, 4);
-  AddJoinCondition(Dm, "C", "C");
-  ASSERT_EQ(Dm.VirtualJoinFields.RecordCount(), 1) << "the first join's conditions are out of view";
+  FDm.SetDiagram(&FDiagram);
+  FDiagram.Objects = {1, 2, 3, 4};
+  const std::string first = AddJoin(FDm, "r0", "r1", QuerysCodes::JoinInner, 3);
+  AddJoinCondition(FDm, "A", "A");
+  AddJoinCondition(FDm, "B", "B");
+  const std::string second = AddJoin(FDm, "r1", "r2", QuerysCodes::JoinLeftOuter, 4);
+  AddJoinCondition(FDm, "C", "C");
+  ASSERT_EQ(FDm.VirtualJoinFields.RecordCount(), 1)
+      << "the first join's conditions are out of view";
 
-  ASSERT_TRUE(Dm.VirtualJoins.Locate("JOINNAME", first));
-  Dm.VirtualJoinFields.Last();
-  Dm.VirtualJoins.Delete();
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "JOINNAME"), (Texts{second}));
-  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 1);
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"C"}));
-  EXPECT_EQ(Diagram.Requests, (Texts{"delete 3", "redraw"}));
-  EXPECT_EQ(Diagram.Objects, (std::set<std::int32_t>{1, 2, 4}));
+  ASSERT_TRUE(FDm.VirtualJoins.Locate("JOINNAME", first));
+  FDm.VirtualJoinFields.Last();
+  FDm.VirtualJoins.Delete();
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINNAME"), (Texts{second}));
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"C"}));
+  EXPECT_EQ(FDiagram.Requests, (Texts{"delete 3", "redraw"}));
+  EXPECT_EQ(FDiagram.Objects, (std::set<std::int32_t>{1, 2, 4}));
 }
 
 TEST_F(QuerysDMTest, RemovingAJoinWithoutEdgeOrWithAFailingDiagramStillRemovesIt) {
-  Dm.SetDiagram(&Diagram);
-  Diagram.Objects = {1, 2};
-  AddJoin(Dm, "r0", "r1"); // the link options dialog was cancelled: no edge
-  Dm.VirtualJoins.Delete();
-  EXPECT_EQ(Diagram.Requests, (Texts{"delete 0", "redraw"}));
-  EXPECT_EQ(Diagram.Objects.size(), 2U) << "diagram objects are numbered from 1";
+  FDm.SetDiagram(&FDiagram);
+  FDiagram.Objects = {1, 2};
+  AddJoin(FDm, "r0", "r1"); // the link options dialog was cancelled: no edge
+  FDm.VirtualJoins.Delete();
+  EXPECT_EQ(FDiagram.Requests, (Texts{"delete 0", "redraw"}));
+  EXPECT_EQ(FDiagram.Objects.size(), 2U) << "diagram objects are numbered from 1";
 
-  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner, 2);
-  AddJoinCondition(Dm, "A", "A");
-  Diagram.FailDelete = true;
-  Dm.VirtualJoins.Delete();
-  EXPECT_EQ(Dm.VirtualJoins.StoredCount(), 0);
-  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 0);
+  AddJoin(FDm, "r0", "r1", QuerysCodes::JoinInner, 2);
+  AddJoinCondition(FDm, "A", "A");
+  FDiagram.FailDelete = true;
+  FDm.VirtualJoins.Delete();
+  EXPECT_EQ(FDm.VirtualJoins.StoredCount(), 0);
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 0);
 
-  Dm.SetDiagram(nullptr);
-  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner, 1);
-  Dm.VirtualJoins.Delete();
-  EXPECT_EQ(Dm.VirtualJoins.StoredCount(), 0);
-  EXPECT_TRUE(Messenger.Texts.empty());
+  FDm.SetDiagram(nullptr);
+  AddJoin(FDm, "r0", "r1", QuerysCodes::JoinInner, 1);
+  FDm.VirtualJoins.Delete();
+  EXPECT_EQ(FDm.VirtualJoins.StoredCount(), 0);
+  EXPECT_TRUE(FMessenger.Texts.empty());
 }
 
 TEST_F(QuerysDMTest, RemovingARelationRedrawsTheDiagram) {
-  Dm.SetDiagram(&Diagram);
-  AddTable(Dm, "CUSTOMER", "r0", 1);
-  Dm.VirtualTables.Delete();
-  EXPECT_EQ(Diagram.Requests, (Texts{"redraw"}));
+  FDm.SetDiagram(&FDiagram);
+  AddTable(FDm, "CUSTOMER", "r0", 1);
+  FDm.VirtualTables.Delete();
+  EXPECT_EQ(FDiagram.Requests, (Texts{"redraw"}));
 }
 
 // A column r0.NAME (alias N) used by every dependent table, next to look-alikes that
@@ -173,46 +174,47 @@ TEST_F(QuerysDMTest, RemovingARelationRedrawsTheDiagram) {
 class QuerysDMColumnTest : public QuerysDMTest {
 protected:
   QuerysDMColumnTest() {
-    for (TMemTable *conditions : {&Dm.VirtualWhere, &Dm.VirtualHaving}) {
+    for (TMemTable *conditions : {&FDm.VirtualWhere, &FDm.VirtualHaving}) {
       AddCondition(*conditions, "r0.NAME", "=", "'x'");
       AddCondition(*conditions, "UPPER(r0.NAME)", "=", "r0.NAME");
       AddCondition(*conditions, "N", "<>", "N");
       AddCondition(*conditions, "r0.name", "=", "r0.NAMES");
     }
-    AddGrouped(Dm, "r0.NAME", "N");
-    AddGrouped(Dm, "r0.CITY");
-    AddGrouped(Dm, "r0.NAME");
-    AddOrdered(Dm, "r0.NAME", "N");
-    AddOrdered(Dm, "r0.NAMES");
-    AddColumn(Dm, "r0.CITY");
-    AddColumn(Dm, "r0.NAME", "N", QuerysCodes::Dimension, "r0.NAME");
+    AddGrouped(FDm, "r0.NAME", "N");
+    AddGrouped(FDm, "r0.CITY");
+    AddGrouped(FDm, "r0.NAME");
+    AddOrdered(FDm, "r0.NAME", "N");
+    AddOrdered(FDm, "r0.NAMES");
+    AddColumn(FDm, "r0.CITY");
+    AddColumn(FDm, "r0.NAME", "N", QuerysCodes::Dimension, "r0.NAME");
   }
 
   // Changes the current column (r0.NAME) as a grid would and stores it.
   void ChangeColumn(const std::string &field, const TMemValue &value) {
-    Dm.VirtualUsedFields.Edit();
-    Dm.VirtualUsedFields.FieldByName(field).SetValue(value);
-    Dm.VirtualUsedFields.Post();
+    FDm.VirtualUsedFields.Edit();
+    FDm.VirtualUsedFields.FieldByName(field).SetValue(value);
+    FDm.VirtualUsedFields.Post();
   }
 
-  Texts Where(const char *field) { return ViewTexts(Dm.VirtualWhere, field); }
-  Texts Having(const char *field) { return ViewTexts(Dm.VirtualHaving, field); }
+  Texts Where(const char *field) { return ViewTexts(FDm.VirtualWhere, field); }
+  Texts Having(const char *field) { return ViewTexts(FDm.VirtualHaving, field); }
 };
 
 TEST_F(QuerysDMColumnTest, RemovingAColumnRemovesExactlyTheRowsUsingItsText) {
-  Dm.VirtualUsedFields.Delete();
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"r0.CITY"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldString"), (Texts{"r0.CITY"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAMES"}));
+  FDm.VirtualUsedFields.Delete();
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"r0.CITY"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldString"), (Texts{"r0.CITY"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAMES"}));
   for (const Texts &left : {Where("ExpLeft"), Having("ExpLeft")})
     EXPECT_EQ(left, (Texts{"r0.name", "N"})) << "UPPER(r0.NAME) = r0.NAME goes by its right side";
 }
 
 TEST_F(QuerysDMColumnTest, RenamingAColumnChangesExactMatchesOnly) {
   ChangeColumn("FieldString", std::string("r0.FIRSTNAME"));
-  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldString"),
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldString"),
             (Texts{"r0.FIRSTNAME", "r0.CITY", "r0.FIRSTNAME"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAMES", "r0.FIRSTNAME"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualOrderedFields, "FieldString"),
+            (Texts{"r0.NAMES", "r0.FIRSTNAME"}));
   for (const Texts &left : {Where("ExpLeft"), Having("ExpLeft")})
     EXPECT_EQ(left, (Texts{"r0.name", "N", "UPPER(r0.NAME)", "r0.FIRSTNAME"}));
   for (const Texts &right : {Where("ExprRight"), Having("ExprRight")})
@@ -222,21 +224,21 @@ TEST_F(QuerysDMColumnTest, RenamingAColumnChangesExactMatchesOnly) {
 TEST_F(QuerysDMColumnTest, ChangesThatKeepTheTextTouchNoCondition) {
   const Texts whereLeft = Where("ExpLeft");
   const Texts whereRight = Where("ExprRight");
-  const Texts groupedAliases = ViewTexts(Dm.VirtualGroupedFields, "FieldAlias");
+  const Texts groupedAliases = ViewTexts(FDm.VirtualGroupedFields, "FieldAlias");
   ChangeColumn("DimAggre", QuerysCodes::Aggregation);
   ChangeColumn("SelectPosition", 9);
   ChangeColumn("FieldAlias", TMemValue{}); // clearing the alias
   EXPECT_EQ(Where("ExpLeft"), whereLeft);
   EXPECT_EQ(Where("ExprRight"), whereRight);
-  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldAlias"), groupedAliases)
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldAlias"), groupedAliases)
       << "a cleared alias leaves the items' aliases as they were";
 }
 
 TEST_F(QuerysDMColumnTest, ANewAliasReachesTheFirstItemsAndConditions) {
   ChangeColumn("FieldAlias", std::string("X"));
-  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldAlias"), (Texts{"X", "", "N"}))
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldAlias"), (Texts{"X", "", "N"}))
       << "only the first GROUP BY item of the column";
-  EXPECT_EQ(ViewTexts(Dm.VirtualOrderedFields, "FieldAlias"), (Texts{"", "X"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualOrderedFields, "FieldAlias"), (Texts{"", "X"}));
   for (const Texts &left : {Where("ExpLeft"), Having("ExpLeft")})
     EXPECT_EQ(left, (Texts{"r0.name", "X", "UPPER(r0.NAME)", "r0.NAME"}));
   for (const Texts &right : {Where("ExprRight"), Having("ExprRight")})
@@ -244,74 +246,74 @@ TEST_F(QuerysDMColumnTest, ANewAliasReachesTheFirstItemsAndConditions) {
 }
 
 TEST_F(QuerysDMColumnTest, StoringANewColumnRenamesNothing) {
-  AddColumn(Dm, "r0.NAME"); // a second column with the same text
-  Dm.VirtualUsedFields.Insert();
-  Dm.VirtualUsedFields.FieldByName("FieldString").SetAsString("N");
-  Dm.VirtualUsedFields.FieldByName("FieldAlias").SetAsString("Y");
-  Dm.VirtualUsedFields.Post();
-  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldAlias"), (Texts{"", "", "N"}));
+  AddColumn(FDm, "r0.NAME"); // a second column with the same text
+  FDm.VirtualUsedFields.Insert();
+  FDm.VirtualUsedFields.FieldByName("FieldString").SetAsString("N");
+  FDm.VirtualUsedFields.FieldByName("FieldAlias").SetAsString("Y");
+  FDm.VirtualUsedFields.Post();
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldAlias"), (Texts{"", "", "N"}));
   EXPECT_EQ(Where("ExpLeft"), (Texts{"r0.name", "N", "UPPER(r0.NAME)", "r0.NAME"}));
 }
 
 TEST_F(QuerysDMTest, ViewRestrictionsFollowTheFlagsAndOutliveClosing) {
-  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner);
-  AddJoin(Dm, "r1", "r2", QuerysCodes::JoinLeftOuter);
-  AddJoin(Dm, "r2", "r3", QuerysCodes::JoinFullOuter);
-  AddColumn(Dm, "r0.A", "", QuerysCodes::Dimension);
-  AddColumn(Dm, "SUM(r0.B)", "", QuerysCodes::Aggregation);
-  AddColumn(Dm, "r0.C", "", 0); // DimAggre empty
-  AddColumn(Dm, "r0.D", "", 7);
+  AddJoin(FDm, "r0", "r1", QuerysCodes::JoinInner);
+  AddJoin(FDm, "r1", "r2", QuerysCodes::JoinLeftOuter);
+  AddJoin(FDm, "r2", "r3", QuerysCodes::JoinFullOuter);
+  AddColumn(FDm, "r0.A", "", QuerysCodes::Dimension);
+  AddColumn(FDm, "SUM(r0.B)", "", QuerysCodes::Aggregation);
+  AddColumn(FDm, "r0.C", "", 0); // DimAggre empty
+  AddColumn(FDm, "r0.D", "", 7);
 
-  Dm.ShowOuterJoins();
-  EXPECT_TRUE(Dm.OuterJoinView);
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "TAB_1"), (Texts{"r2", "r1"}));
-  Dm.ShowInnerJoins();
-  EXPECT_FALSE(Dm.OuterJoinView);
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "TAB_1"), (Texts{"r0"}));
-  Dm.ShowDimensions();
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"r0.D", "r0.C", "r0.A"}));
-  Dm.ShowAggregations();
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"SUM(r0.B)"}));
+  FDm.ShowOuterJoins();
+  EXPECT_TRUE(FDm.OuterJoinView);
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "TAB_1"), (Texts{"r2", "r1"}));
+  FDm.ShowInnerJoins();
+  EXPECT_FALSE(FDm.OuterJoinView);
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "TAB_1"), (Texts{"r0"}));
+  FDm.ShowDimensions();
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"r0.D", "r0.C", "r0.A"}));
+  FDm.ShowAggregations();
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"SUM(r0.B)"}));
 
-  Dm.CloseTables();
-  Dm.OpenTables();
-  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinRightOuter);
-  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner);
-  EXPECT_EQ(Dm.VirtualJoins.RecordCount(), 1) << "the inner-join restriction is still in force";
-  Dm.ShowAllJoins();
-  EXPECT_EQ(Dm.VirtualJoins.RecordCount(), 2);
-  Dm.ShowAllUsedFields();
-  EXPECT_FALSE(Dm.VirtualUsedFields.Filtered());
+  FDm.CloseTables();
+  FDm.OpenTables();
+  AddJoin(FDm, "r0", "r1", QuerysCodes::JoinRightOuter);
+  AddJoin(FDm, "r0", "r1", QuerysCodes::JoinInner);
+  EXPECT_EQ(FDm.VirtualJoins.RecordCount(), 1) << "the inner-join restriction is still in force";
+  FDm.ShowAllJoins();
+  EXPECT_EQ(FDm.VirtualJoins.RecordCount(), 2);
+  FDm.ShowAllUsedFields();
+  EXPECT_FALSE(FDm.VirtualUsedFields.Filtered());
 }
 
 TEST_F(QuerysDMTest, ResetProcessedClearsEveryMark) {
-  AddTable(Dm, "CUSTOMER", "r0");
-  AddTable(Dm, "ORDERS", "r1");
-  for (Dm.VirtualTables.First(); !Dm.VirtualTables.Eof(); Dm.VirtualTables.Next()) {
-    Dm.VirtualTables.Edit();
-    Dm.VirtualTables.FieldByName("Processed").SetAsBoolean(true);
-    Dm.VirtualTables.Post();
+  AddTable(FDm, "CUSTOMER", "r0");
+  AddTable(FDm, "ORDERS", "r1");
+  for (FDm.VirtualTables.First(); !FDm.VirtualTables.Eof(); FDm.VirtualTables.Next()) {
+    FDm.VirtualTables.Edit();
+    FDm.VirtualTables.FieldByName("Processed").SetAsBoolean(true);
+    FDm.VirtualTables.Post();
   }
-  Dm.ResetProcessed();
+  FDm.ResetProcessed();
   for (int row = 0; row < 2; ++row)
-    EXPECT_EQ(Dm.VirtualTables.ValueAt(row, 3), TMemValue{false});
+    EXPECT_EQ(FDm.VirtualTables.ValueAt(row, 3), TMemValue{false});
 }
 
 TEST_F(QuerysDMTest, OpenAndCloseTouchTheNineQueryTablesOnly) {
   TMemTable *queryTables[] = {
-      &Dm.VirtualTables,     &Dm.VirtualUsedFields,    &Dm.VirtualJoins,
-      &Dm.VirtualJoinFields, &Dm.VirtualGroupedFields, &Dm.VirtualOrderedFields,
-      &Dm.VirtualWhere,      &Dm.VirtualHaving,        &Dm.VirtualColumns};
+      &FDm.VirtualTables,     &FDm.VirtualUsedFields,    &FDm.VirtualJoins,
+      &FDm.VirtualJoinFields, &FDm.VirtualGroupedFields, &FDm.VirtualOrderedFields,
+      &FDm.VirtualWhere,      &FDm.VirtualHaving,        &FDm.VirtualColumns};
   for (TMemTable *table : queryTables)
     EXPECT_TRUE(table->Active()) << table->Name();
-  EXPECT_FALSE(Dm.SaveTo.Active());
-  Dm.SaveTo.Open();
-  AddTable(Dm, "CUSTOMER", "r0");
-  Dm.CloseTables();
+  EXPECT_FALSE(FDm.SaveTo.Active());
+  FDm.SaveTo.Open();
+  AddTable(FDm, "CUSTOMER", "r0");
+  FDm.CloseTables();
   for (TMemTable *table : queryTables)
     EXPECT_FALSE(table->Active()) << table->Name();
-  EXPECT_TRUE(Dm.SaveTo.Active());
-  EXPECT_EQ(Dm.VirtualJoinFields.Master(), &Dm.VirtualJoins);
+  EXPECT_TRUE(FDm.SaveTo.Active());
+  EXPECT_EQ(FDm.VirtualJoinFields.Master(), &FDm.VirtualJoins);
 }
 
 } // namespace

@@ -22,14 +22,14 @@ using Texts = std::vector<std::string>;
 class OperationsTest : public testing::Test {
 protected:
   OperationsTest() {
-    Dm.SetMessenger(&Messenger);
-    Dm.SetDiagram(&Diagram);
-    Dm.OpenTables();
+    FDm.SetMessenger(&FMessenger);
+    FDm.SetDiagram(&FDiagram);
+    FDm.OpenTables();
   }
 
-  TQuerysDM Dm;
-  TScriptedMessenger Messenger;
-  TRecordingDiagram Diagram;
+  TQuerysDM FDm;
+  TScriptedMessenger FMessenger;
+  TRecordingDiagram FDiagram;
 };
 
 TEST(ColumnBaseTextTest, CutsAtTheFirstBlankOrNul) {
@@ -48,8 +48,8 @@ TEST(ColumnBaseTextTest, CutsAtTheFirstBlankOrNul) {
 // The Columns page's text of an entry: the field as the statement writes it, found
 // between the alias and the relation's name whatever blanks or brackets they hold.
 TEST_F(OperationsTest, EntryColumnTextQuotesTheFieldOfItsRelation) {
-  Dm.AddRelation("Order Details", 1, {"Unit Price", "A (B)", "QUANTITY"});
-  Dm.AddRelation("CUSTOMER", 2, {"NAME"});
+  FDm.AddRelation("Order Details", 1, {"Unit Price", "A (B)", "QUANTITY"});
+  FDm.AddRelation("CUSTOMER", 2, {"NAME"});
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"r0.Unit Price (Order Details)", R"(r0."Unit Price")"},
       {"r0.A (B) (Order Details)", R"x(r0."A (B)")x"},
@@ -60,28 +60,27 @@ TEST_F(OperationsTest, EntryColumnTextQuotesTheFieldOfItsRelation) {
       {"r0.CUSTNO", "r0.CUSTNO"},
   };
   for (const auto &[entry, text] : cases)
-    EXPECT_EQ(Dm.EntryColumnText(entry), text) << entry;
-  Dm.SqlDialect = 1;
-  EXPECT_EQ(Dm.EntryColumnText("r0.QUANTITY (Order Details)"), "r0.QUANTITY");
+    EXPECT_EQ(FDm.EntryColumnText(entry), text) << entry;
+  FDm.SqlDialect = 1;
+  EXPECT_EQ(FDm.EntryColumnText("r0.QUANTITY (Order Details)"), "r0.QUANTITY");
 }
 
 TEST_F(OperationsTest, AddedRelationsGetTheNextAliasAndTheirAvailableColumns) {
-  EXPECT_EQ(Dm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"}), "r0");
-  EXPECT_EQ(Dm.AddRelation("CUSTOMER", 2, {"CUSTNO", "NAME"}), "r1");
-  EXPECT_EQ(Dm.AliasCounter, 2);
+  EXPECT_EQ(FDm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"}), "r0");
+  EXPECT_EQ(FDm.AddRelation("CUSTOMER", 2, {"CUSTNO", "NAME"}), "r1");
+  EXPECT_EQ(FDm.AliasCounter, 2);
   // Rows go in before the current row.
-  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableAlias"), (Texts{"r1", "r0"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableVertexN"), (Texts{"2", "1"}));
-  EXPECT_EQ(Dm.AvailableColumns(),
-            (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r1.CUSTNO (CUSTOMER)",
-                   "r1.NAME (CUSTOMER)"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableAlias"), (Texts{"r1", "r0"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableVertexN"), (Texts{"2", "1"}));
+  EXPECT_EQ(FDm.AvailableColumns(), (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)",
+                                           "r1.CUSTNO (CUSTOMER)", "r1.NAME (CUSTOMER)"}));
 
   // A row that cannot be stored still used up its alias; nothing else is added.
-  EXPECT_THROW(Dm.AddRelation("", 3, {"X"}), EMemTableError);
-  Dm.VirtualTables.Cancel();
-  EXPECT_EQ(Dm.AliasCounter, 3);
-  EXPECT_EQ(Dm.AvailableColumns().size(), 4u);
-  EXPECT_EQ(Dm.AddRelation("ORDERS", 4, {}), "r3");
+  EXPECT_THROW(FDm.AddRelation("", 3, {"X"}), EMemTableError);
+  FDm.VirtualTables.Cancel();
+  EXPECT_EQ(FDm.AliasCounter, 3);
+  EXPECT_EQ(FDm.AvailableColumns().size(), 4u);
+  EXPECT_EQ(FDm.AddRelation("ORDERS", 4, {}), "r3");
 
   // A new model starts at r0 again.
   TQuerysDM fresh;
@@ -90,12 +89,12 @@ TEST_F(OperationsTest, AddedRelationsGetTheNextAliasAndTheirAvailableColumns) {
 }
 
 TEST_F(OperationsTest, RelationOfAVertexIsItsAliasOrItsName) {
-  Dm.AddRelation("CUSTOMER", 5, {});
-  AddTable(Dm, "ORDERS", "", 6);
-  EXPECT_EQ(Dm.RelationOfVertex(5), "r0");
-  EXPECT_EQ(Dm.RelationOfVertex(6), "ORDERS");
+  FDm.AddRelation("CUSTOMER", 5, {});
+  AddTable(FDm, "ORDERS", "", 6);
+  EXPECT_EQ(FDm.RelationOfVertex(5), "r0");
+  EXPECT_EQ(FDm.RelationOfVertex(6), "ORDERS");
   try {
-    Dm.RelationOfVertex(7);
+    FDm.RelationOfVertex(7);
     FAIL() << "a vertex without a relation was accepted";
   } catch (const std::runtime_error &error) {
     EXPECT_STREQ(error.what(), "The table vertex has no relation in the query.");
@@ -108,117 +107,117 @@ TEST_F(OperationsTest, RelationOfAVertexIsItsAliasOrItsName) {
 class RemoveRelationTest : public OperationsTest {
 protected:
   RemoveRelationTest() {
-    Diagram.Objects = {1, 2, 3, 4, 5, 6};
-    Dm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"});
-    Dm.AddRelation("ORDERS", 2, {"CUSTNO", "AMOUNT", "EMPNO"});
-    Dm.AddRelation("EMPLOYEE", 3, {"EMPNO"});
-    Dm.AddJoin("r0", "r1", QuerysCodes::JoinInner, {{"CUSTNO", "CUSTNO"}});
-    Dm.SetJoinEdge("0", 4);
-    Dm.AddJoin("r2", "r1", QuerysCodes::JoinInner, {{"EMPNO", "EMPNO"}});
-    Dm.SetJoinEdge("1", 5);
-    Dm.AddJoin("r0", "r2", QuerysCodes::JoinInner, {{"NAME", "EMPNO"}});
-    Dm.SetJoinEdge("2", 6);
-    AddColumn(Dm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-    AddColumn(Dm, "r1.AMOUNT", "", QuerysCodes::Dimension, "r1.AMOUNT");
-    AddColumn(Dm, "SUM (r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
-    AddColumn(Dm, "r1.ODATE + 1", "", QuerysCodes::Dimension);
-    AddGrouped(Dm, "r1.AMOUNT");
-    AddGrouped(Dm, "r0.NAME");
-    AddOrdered(Dm, "r1.AMOUNT");
-    AddCondition(Dm.VirtualWhere, "r1.AMOUNT", ">", "100");
-    AddCondition(Dm.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
-    AddCondition(Dm.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
-    Diagram.Requests.clear();
+    FDiagram.Objects = {1, 2, 3, 4, 5, 6};
+    FDm.AddRelation("CUSTOMER", 1, {"CUSTNO", "NAME"});
+    FDm.AddRelation("ORDERS", 2, {"CUSTNO", "AMOUNT", "EMPNO"});
+    FDm.AddRelation("EMPLOYEE", 3, {"EMPNO"});
+    FDm.AddJoin("r0", "r1", QuerysCodes::JoinInner, {{"CUSTNO", "CUSTNO"}});
+    FDm.SetJoinEdge("0", 4);
+    FDm.AddJoin("r2", "r1", QuerysCodes::JoinInner, {{"EMPNO", "EMPNO"}});
+    FDm.SetJoinEdge("1", 5);
+    FDm.AddJoin("r0", "r2", QuerysCodes::JoinInner, {{"NAME", "EMPNO"}});
+    FDm.SetJoinEdge("2", 6);
+    AddColumn(FDm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    AddColumn(FDm, "r1.AMOUNT", "", QuerysCodes::Dimension, "r1.AMOUNT");
+    AddColumn(FDm, "SUM (r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
+    AddColumn(FDm, "r1.ODATE + 1", "", QuerysCodes::Dimension);
+    AddGrouped(FDm, "r1.AMOUNT");
+    AddGrouped(FDm, "r0.NAME");
+    AddOrdered(FDm, "r1.AMOUNT");
+    AddCondition(FDm.VirtualWhere, "r1.AMOUNT", ">", "100");
+    AddCondition(FDm.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
+    AddCondition(FDm.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
+    FDiagram.Requests.clear();
   }
 };
 
 TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItWithIt) {
-  ASSERT_TRUE(Dm.VirtualTables.Locate("TableAlias", std::string("r1")));
-  Dm.RemoveRelation();
+  ASSERT_TRUE(FDm.VirtualTables.Locate("TableAlias", std::string("r1")));
+  FDm.RemoveRelation();
   // Its joins (each with its edge), then its vertex, then the row.
-  EXPECT_EQ(Diagram.Requests,
+  EXPECT_EQ(FDiagram.Requests,
             (Texts{"delete 5", "redraw", "delete 4", "redraw", "delete 2", "redraw"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableAlias"), (Texts{"r2", "r0"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "JOINNAME"), (Texts{"2"}));
-  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 1);
+  EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableAlias"), (Texts{"r2", "r0"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINNAME"), (Texts{"2"}));
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 1);
   // Columns made from its fields went with what uses them; the free expression stays.
-  EXPECT_EQ(ViewTexts(Dm.VirtualUsedFields, "FieldString"), (Texts{"r1.ODATE + 1", "r0.NAME"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualGroupedFields, "FieldString"), (Texts{"r0.NAME"}));
-  EXPECT_EQ(Dm.VirtualOrderedFields.StoredCount(), 0);
-  EXPECT_EQ(ViewTexts(Dm.VirtualWhere, "ExpLeft"), (Texts{"r1.ODATE + 1"}));
-  EXPECT_EQ(Dm.VirtualHaving.StoredCount(), 0);
-  EXPECT_EQ(Dm.AvailableColumns(),
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"r1.ODATE + 1", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldString"), (Texts{"r0.NAME"}));
+  EXPECT_EQ(FDm.VirtualOrderedFields.StoredCount(), 0);
+  EXPECT_EQ(ViewTexts(FDm.VirtualWhere, "ExpLeft"), (Texts{"r1.ODATE + 1"}));
+  EXPECT_EQ(FDm.VirtualHaving.StoredCount(), 0);
+  EXPECT_EQ(FDm.AvailableColumns(),
             (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r2.EMPNO (EMPLOYEE)"}));
-  EXPECT_EQ(Diagram.Objects, (std::set<std::int32_t>{1, 3, 6}));
+  EXPECT_EQ(FDiagram.Objects, (std::set<std::int32_t>{1, 3, 6}));
   // Its alias is not given out again.
-  EXPECT_EQ(Dm.AddRelation("BRANCH", 7, {}), "r3");
-  EXPECT_TRUE(Messenger.Texts.empty());
+  EXPECT_EQ(FDm.AddRelation("BRANCH", 7, {}), "r3");
+  EXPECT_TRUE(FMessenger.Texts.empty());
 }
 
 TEST_F(RemoveRelationTest, ARelationWhoseVertexIsNotShownTakesOnlyItsRow) {
   for (const bool withDiagram : {true, false}) {
     SCOPED_TRACE(withDiagram ? "vertex not shown" : "no diagram");
     if (withDiagram)
-      Diagram.Objects.erase(2);
+      FDiagram.Objects.erase(2);
     else
-      Dm.SetDiagram(nullptr);
-    ASSERT_TRUE(Dm.VirtualTables.Locate("TableAlias", std::string("r1")));
-    const int joins = Dm.VirtualJoins.StoredCount();
-    const int columns = Dm.VirtualUsedFields.StoredCount();
-    const std::size_t available = Dm.AvailableColumns().size();
-    Dm.RemoveRelation();
-    EXPECT_FALSE(Dm.VirtualTables.Locate("TableAlias", std::string("r1")));
-    EXPECT_EQ(Dm.VirtualJoins.StoredCount(), joins);
-    EXPECT_EQ(Dm.VirtualUsedFields.StoredCount(), columns);
-    EXPECT_EQ(Dm.AvailableColumns().size(), available);
-    AddTable(Dm, "ORDERS", "r1", 2);
+      FDm.SetDiagram(nullptr);
+    ASSERT_TRUE(FDm.VirtualTables.Locate("TableAlias", std::string("r1")));
+    const int joins = FDm.VirtualJoins.StoredCount();
+    const int columns = FDm.VirtualUsedFields.StoredCount();
+    const std::size_t available = FDm.AvailableColumns().size();
+    FDm.RemoveRelation();
+    EXPECT_FALSE(FDm.VirtualTables.Locate("TableAlias", std::string("r1")));
+    EXPECT_EQ(FDm.VirtualJoins.StoredCount(), joins);
+    EXPECT_EQ(FDm.VirtualUsedFields.StoredCount(), columns);
+    EXPECT_EQ(FDm.AvailableColumns().size(), available);
+    AddTable(FDm, "ORDERS", "r1", 2);
   }
 }
 
 TEST_F(OperationsTest, JoinsGetTheNextPositionAndKeepTheirConditions) {
   const std::string first =
-      Dm.AddJoin("r0", "r1", QuerysCodes::JoinLeftOuter,
-                 {{"CUSTNO", "CUSTNO"},
-                  {"BRANCH", "BRANCH", QuerysCodes::OperatorNotEqual, QuerysCodes::LinkOr}});
-  const std::string pending = Dm.BeginJoin("r1", "r2");
-  EXPECT_EQ(Dm.VirtualJoins.State(), TMemState::Insert);
-  EXPECT_EQ(Dm.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), 2);
-  EXPECT_EQ(Dm.VirtualJoins.FieldByName("TAB_1").AsString(), "r1");
-  EXPECT_FALSE(Dm.JoinHasConditions(pending));
-  Dm.VirtualJoins.Post();
+      FDm.AddJoin("r0", "r1", QuerysCodes::JoinLeftOuter,
+                  {{"CUSTNO", "CUSTNO"},
+                   {"BRANCH", "BRANCH", QuerysCodes::OperatorNotEqual, QuerysCodes::LinkOr}});
+  const std::string pending = FDm.BeginJoin("r1", "r2");
+  EXPECT_EQ(FDm.VirtualJoins.State(), TMemState::Insert);
+  EXPECT_EQ(FDm.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), 2);
+  EXPECT_EQ(FDm.VirtualJoins.FieldByName("TAB_1").AsString(), "r1");
+  EXPECT_FALSE(FDm.JoinHasConditions(pending));
+  FDm.VirtualJoins.Post();
   EXPECT_EQ(first, "0");
   EXPECT_EQ(pending, "1");
 
-  ASSERT_TRUE(Dm.VirtualJoins.Locate("JOINNAME", first));
-  EXPECT_EQ(Dm.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"CUSTNO", "BRANCH"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "OPERATOR"), (Texts{"0", "1"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoinFields, "OPERATORLINK"), (Texts{"0", "1"}));
-  EXPECT_TRUE(Dm.JoinHasConditions(first));
+  ASSERT_TRUE(FDm.VirtualJoins.Locate("JOINNAME", first));
+  EXPECT_EQ(FDm.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"CUSTNO", "BRANCH"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "OPERATOR"), (Texts{"0", "1"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "OPERATORLINK"), (Texts{"0", "1"}));
+  EXPECT_TRUE(FDm.JoinHasConditions(first));
 
-  Dm.SetJoinEdge(pending, 9);
-  Dm.SetJoinEdge("77", 10); // no such join: nothing
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "ASSOCEDGE"), (Texts{"9", ""}));
-  Diagram.Objects = {9};
-  Dm.RemoveJoin(pending);
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "JOINNAME"), (Texts{first}));
-  EXPECT_TRUE(Diagram.Objects.empty());
-  EXPECT_EQ(Dm.VirtualJoinFields.StoredCount(), 2);
+  FDm.SetJoinEdge(pending, 9);
+  FDm.SetJoinEdge("77", 10); // no such join: nothing
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "ASSOCEDGE"), (Texts{"9", ""}));
+  FDiagram.Objects = {9};
+  FDm.RemoveJoin(pending);
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINNAME"), (Texts{first}));
+  EXPECT_TRUE(FDiagram.Objects.empty());
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 2);
 }
 
 TEST_F(OperationsTest, NextPositionCountsAPendingRowAndNeedsAPositionField) {
-  AddColumn(Dm, "A");
-  Dm.VirtualUsedFields.Insert();
-  Dm.VirtualUsedFields.FieldByName("FieldString").SetAsString("B");
-  Dm.InsertAtNextPosition(Dm.VirtualUsedFields); // stores B first
-  EXPECT_EQ(Dm.VirtualUsedFields.FieldByName("SelectPosition").AsInteger(), 3);
-  Dm.VirtualUsedFields.Cancel();
-  EXPECT_EQ(Dm.VirtualUsedFields.StoredCount(), 2);
+  AddColumn(FDm, "A");
+  FDm.VirtualUsedFields.Insert();
+  FDm.VirtualUsedFields.FieldByName("FieldString").SetAsString("B");
+  FDm.InsertAtNextPosition(FDm.VirtualUsedFields); // stores B first
+  EXPECT_EQ(FDm.VirtualUsedFields.FieldByName("SelectPosition").AsInteger(), 3);
+  FDm.VirtualUsedFields.Cancel();
+  EXPECT_EQ(FDm.VirtualUsedFields.StoredCount(), 2);
 
-  for (TMemTable *table : {&Dm.VirtualTables, &Dm.VirtualJoinFields, &Dm.VirtualColumns}) {
-    EXPECT_EQ(Dm.PositionField(*table), nullptr) << table->Name();
-    EXPECT_THROW(Dm.InsertAtNextPosition(*table), std::logic_error) << table->Name();
-    EXPECT_THROW(Dm.MoveRowUp(*table), std::logic_error) << table->Name();
+  for (TMemTable *table : {&FDm.VirtualTables, &FDm.VirtualJoinFields, &FDm.VirtualColumns}) {
+    EXPECT_EQ(FDm.PositionField(*table), nullptr) << table->Name();
+    EXPECT_THROW(FDm.InsertAtNextPosition(*table), std::logic_error) << table->Name();
+    EXPECT_THROW(FDm.MoveRowUp(*table), std::logic_error) << table->Name();
   }
 }
 
@@ -354,29 +353,29 @@ TEST(RowMoveTest, PendingChangeIsStoredFirstOrStopsTheMove) {
 }
 
 TEST_F(OperationsTest, RowsFollowRenumberedDiagramObjects) {
-  AddTable(Dm, "CUSTOMER", "r0", 1);
-  AddTable(Dm, "ORDERS", "r1", 2);
-  AddJoin(Dm, "r0", "r1", QuerysCodes::JoinInner, 3);
-  AddJoin(Dm, "r1", "r0", QuerysCodes::JoinInner, 2); // an edge Id equal to a vertex Id
-  Dm.FollowRenumberedObjects({{1, 7}, {2, 8}}, {{3, 9}});
-  EXPECT_EQ(ViewTexts(Dm.VirtualTables, "TableVertexN"), (Texts{"8", "7"}));
-  EXPECT_EQ(ViewTexts(Dm.VirtualJoins, "ASSOCEDGE"), (Texts{"2", "9"}));
+  AddTable(FDm, "CUSTOMER", "r0", 1);
+  AddTable(FDm, "ORDERS", "r1", 2);
+  AddJoin(FDm, "r0", "r1", QuerysCodes::JoinInner, 3);
+  AddJoin(FDm, "r1", "r0", QuerysCodes::JoinInner, 2); // an edge Id equal to a vertex Id
+  FDm.FollowRenumberedObjects({{1, 7}, {2, 8}}, {{3, 9}});
+  EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableVertexN"), (Texts{"8", "7"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "ASSOCEDGE"), (Texts{"2", "9"}));
 
-  Dm.CloseTables(); // closed tables follow nothing
-  Dm.FollowRenumberedObjects({{7, 1}}, {{9, 3}});
+  FDm.CloseTables(); // closed tables follow nothing
+  FDm.FollowRenumberedObjects({{7, 1}}, {{9, 3}});
 }
 
 TEST_F(OperationsTest, AvailableColumnsListKeepsItsOrder) {
-  Dm.AddAvailableColumn("r0.A (T)");
-  Dm.AddAvailableColumn("r0.B (T)");
-  Dm.AddAvailableColumn("r0.A (T)");
-  EXPECT_TRUE(Dm.RemoveAvailableColumn("r0.A (T)")); // the first one
-  EXPECT_FALSE(Dm.RemoveAvailableColumn("r9.X (T)"));
-  EXPECT_EQ(Dm.AvailableColumns(), (Texts{"r0.B (T)", "r0.A (T)"}));
-  Dm.SetAvailableColumns({"r1.C (U)", "r1.D (U)"});
-  EXPECT_EQ(Dm.AvailableColumns(), (Texts{"r1.C (U)", "r1.D (U)"}));
-  Dm.CloseTables();
-  EXPECT_TRUE(Dm.AvailableColumns().empty());
+  FDm.AddAvailableColumn("r0.A (T)");
+  FDm.AddAvailableColumn("r0.B (T)");
+  FDm.AddAvailableColumn("r0.A (T)");
+  EXPECT_TRUE(FDm.RemoveAvailableColumn("r0.A (T)")); // the first one
+  EXPECT_FALSE(FDm.RemoveAvailableColumn("r9.X (T)"));
+  EXPECT_EQ(FDm.AvailableColumns(), (Texts{"r0.B (T)", "r0.A (T)"}));
+  FDm.SetAvailableColumns({"r1.C (U)", "r1.D (U)"});
+  EXPECT_EQ(FDm.AvailableColumns(), (Texts{"r1.C (U)", "r1.D (U)"}));
+  FDm.CloseTables();
+  EXPECT_TRUE(FDm.AvailableColumns().empty());
 }
 
 } // namespace

@@ -49,36 +49,36 @@ protected:
   static void TearDownTestSuite() { Dir.reset(); }
 
   void SetUp() override {
-    Catalog.ApplyDatabaseName(Database);
-    Catalog.ApplyUserName(zepltest::TestUser());
-    Catalog.ApplyPassword(zepltest::TestPassword());
-    Catalog.OpenCatalog();
-    Box = new TDCDiagramBox;
-    Box->SetColor(clWhite);
-    Box->resize(700, 400);
-    Area.setWidget(Box);
-    Area.resize(720, 420);
+    FCatalog.ApplyDatabaseName(Database);
+    FCatalog.ApplyUserName(zepltest::TestUser());
+    FCatalog.ApplyPassword(zepltest::TestPassword());
+    FCatalog.OpenCatalog();
+    FBox = new TDCDiagramBox;
+    FBox->SetColor(clWhite);
+    FBox->resize(700, 400);
+    FArea.setWidget(FBox);
+    FArea.resize(720, 420);
   }
 
   std::unique_ptr<TTableVertex> TableVertex(const std::string &relation, TDCPoint P) {
-    EXPECT_TRUE(Catalog.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
-    return CreateTableVertex(P, Catalog, Styles());
+    EXPECT_TRUE(FCatalog.Relations.Locate("RDB$RELATION_NAME", relation)) << relation;
+    return CreateTableVertex(P, FCatalog, Styles());
   }
 
   TTableVertex *AddTable(const std::string &relation, TDCPoint P) {
     return static_cast<TTableVertex *>(
-        Box->AddObject(TableVertex(relation, P), TDCMode::Interactive));
+        FBox->AddObject(TableVertex(relation, P), TDCMode::Interactive));
   }
 
   static std::vector<std::string> Lines(const TDCVertex &Vertex) {
-    return Vertex.Style().FindListItem(kFieldsItem)->Lines.Lines;
+    return Vertex.Style().FindListItem(FieldsItemName)->Lines.Lines;
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Database;
-  TRelationsDM Catalog;
-  QScrollArea Area;
-  TDCDiagramBox *Box = nullptr;
+  TRelationsDM FCatalog;
+  QScrollArea FArea;
+  TDCDiagramBox *FBox = nullptr;
 };
 
 } // namespace
@@ -168,18 +168,18 @@ TEST_F(Representations, ATableVertexTakesTheCurrentRelationAndItsFieldsFromTheCa
   auto vertex = TableVertex("ABC", {100, 100});
   EXPECT_EQ(vertex->ClassName(), "TTableVertex");
   EXPECT_EQ(vertex->Rect(), (TDCRect{22, 52, 177, 147}));
-  const TDCDrawItem &shape = *vertex->Style().FindDrawItem(kTabShapeItem);
+  const TDCDrawItem &shape = *vertex->Style().FindDrawItem(TabShapeItem);
   EXPECT_EQ(shape.CalcRect(vertex->Rect(), 0, 0).Offset(22, 52), (TDCRect{19, 49, 180, 150}));
-  EXPECT_EQ(vertex->Style().FindListItem(kFieldsItem)->Title, "ABC");
+  EXPECT_EQ(vertex->Style().FindListItem(FieldsItemName)->Title, "ABC");
   EXPECT_EQ(Lines(*vertex), (std::vector<std::string>{"A=-1", "B=1", "C=-1"}));
-  EXPECT_TRUE(Catalog.RelationFields.Eof());
+  EXPECT_TRUE(FCatalog.RelationFields.Eof());
 
   std::vector<std::string> names{"KEPT"};
   GetFieldNames(*vertex, names);
   EXPECT_EQ(names, (std::vector<std::string>{"KEPT", "A", "B", "C"}));
   // The library's own item is untouched.
   const TDCListDataItem &libraryItem =
-      *Styles().FindVertexStyle(kTableStyle)->FindListItem(kFieldsItem);
+      *Styles().FindVertexStyle(TableStyle)->FindListItem(FieldsItemName);
   EXPECT_EQ(libraryItem.Title, "Tabellenname");
   EXPECT_EQ(libraryItem.Lines.Count(), 0);
 
@@ -197,7 +197,7 @@ TEST_F(Representations, ATableVertexTakesTheCurrentRelationAndItsFieldsFromTheCa
 
 TEST_F(Representations, WithoutAFieldsItemFillingAndFieldNamesDoNothing) {
   TDCVertex plain({100, 100});
-  FillTableVertex(plain, Catalog.Relations, Catalog.RelationFields);
+  FillTableVertex(plain, FCatalog.Relations, FCatalog.RelationFields);
   std::vector<std::string> names;
   GetFieldNames(plain, names);
   EXPECT_TRUE(names.empty());
@@ -206,8 +206,8 @@ TEST_F(Representations, WithoutAFieldsItemFillingAndFieldNamesDoNothing) {
 
 TEST_F(Representations, ATableVertexShowsItsFrameTitleFieldsAndNotNullMarks) {
   AddTable("ABC", {100, 100});
-  Box->ClearSelection();
-  const QImage image = Picture(*Box);
+  FBox->ClearSelection();
+  const QImage image = Picture(*FBox);
 
   // The rounded blue frame 3 units outside the rectangle (22,52)-(177,147).
   EXPECT_EQ(At(image, 19, 100), Blue);
@@ -243,17 +243,17 @@ TEST_F(Representations, ATableVertexShowsItsFrameTitleFieldsAndNotNullMarks) {
 
 TEST_F(Representations, FieldsThatDoNotFitGiveWayToAnEllipsis) {
   AddTable("ORDERS", {100, 100});
-  Box->ClearSelection();
-  const QImage image = Picture(*Box);
+  FBox->ClearSelection();
+  const QImage image = Picture(*FBox);
   for (int i = 0; i < 5; ++i)
     EXPECT_GT(CountDark(image, QRect(56, 75 + 12 * i, 30, 12)), 5) << i;
   EXPECT_EQ(CountDark(image, QRect(56, 135, 60, 11)), 0);  // SHIPPED and PAID are not shown
   EXPECT_GT(CountDark(image, QRect(158, 135, 18, 11)), 2); // "..." in the corner
 
   // A taller vertex shows them all.
-  auto *vertex = AsVertex(Box->Vertices()[0]);
+  auto *vertex = AsVertex(FBox->Vertices()[0]);
   vertex->SetRect({22, 52, 177, 180});
-  const QImage taller = Picture(*Box);
+  const QImage taller = Picture(*FBox);
   EXPECT_GT(CountDark(taller, QRect(56, 135, 60, 12)), 5);
   EXPECT_GT(CountDark(taller, QRect(56, 147, 60, 12)), 5);
 }
@@ -266,10 +266,10 @@ TEST_F(Representations, AJoinDrawnFromTableToTableEndsOnTheInnerBordersWithCircl
                             TDCPoint start, TDCPoint end) -> std::unique_ptr<TDCCustomEdge> {
     return CreateJoinEdge(source, target, start, end, Styles());
   };
-  Box->SetActor(&addEdge);
-  Drag(*Box, {150, 100}, {350, 100});
-  ASSERT_EQ(Box->Edges().size(), 1u);
-  auto *join = dynamic_cast<TJoinEdge *>(Box->Edges()[0]);
+  FBox->SetActor(&addEdge);
+  Drag(*FBox, {150, 100}, {350, 100});
+  ASSERT_EQ(FBox->Edges().size(), 1u);
+  auto *join = dynamic_cast<TJoinEdge *>(FBox->Edges()[0]);
   ASSERT_NE(join, nullptr);
   EXPECT_EQ(join->Id, 3);
   EXPECT_EQ(join->Source(), customer);
@@ -278,8 +278,8 @@ TEST_F(Representations, AJoinDrawnFromTableToTableEndsOnTheInnerBordersWithCircl
   EXPECT_EQ(join->StartHandle()->Pos(), (TDCPoint{171, 100}));
   EXPECT_EQ(join->EndHandle()->Pos(), (TDCPoint{328, 100}));
 
-  Box->ClearSelection();
-  const QImage image = Picture(*Box);
+  FBox->ClearSelection();
+  const QImage image = Picture(*FBox);
   EXPECT_EQ(CountColor(image, QRect(190, 100, 110, 1), Blue), 110); // the line
   // The filled arrow's tip is on ABC's border (322,100), its wings 10 back.
   EXPECT_EQ(At(image, 316, 102), Blue);
@@ -293,34 +293,34 @@ TEST_F(Representations, AJoinDrawnFromTableToTableEndsOnTheInnerBordersWithCircl
 
   // A click on the selected join adds no bend: its style forbids them.
   TDCEditActor edit;
-  Box->SetActor(&edit);
-  Click(*Box, {250, 101});
+  FBox->SetActor(&edit);
+  Click(*FBox, {250, 101});
   ASSERT_TRUE(join->Selected);
-  Click(*Box, {250, 101});
+  Click(*FBox, {250, 101});
   EXPECT_EQ(join->Points().size(), 2u);
 }
 
 TEST_F(Representations, ADesignDiagramComesBackFromItsFileWithTitlesAndLines) {
   TTableVertex *customer = AddTable("CUSTOMER", {100, 100});
   TTableVertex *orders = AddTable("ORDERS", {400, 100});
-  auto *join = AsEdge(Box->AddObject(CreateJoinEdge(customer, orders, {171, 100}, {328, 100}, Styles()),
-                                     TDCMode::Interactive));
+  auto *join = AsEdge(FBox->AddObject(
+      CreateJoinEdge(customer, orders, {171, 100}, {328, 100}, Styles()), TDCMode::Interactive));
   const std::string file = Dir->File("design.dgr");
-  Box->SaveToFile(file, Styles());
-  EXPECT_FALSE(Box->Modified());
+  FBox->SaveToFile(file, Styles());
+  EXPECT_FALSE(FBox->Modified());
 
   TDCDiagramBox loaded;
   loaded.LoadFromFile(file, Styles());
   ASSERT_EQ(loaded.Vertices().size(), 2u);
   ASSERT_EQ(loaded.Edges().size(), 1u);
   for (std::size_t i = 0; i < 2; ++i) {
-    auto *original = static_cast<TDCVertex *>(Box->Vertices()[i]);
+    auto *original = static_cast<TDCVertex *>(FBox->Vertices()[i]);
     auto *copy = dynamic_cast<TTableVertex *>(loaded.Vertices()[i]);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Id, original->Id);
     EXPECT_EQ(copy->Rect(), original->Rect());
-    EXPECT_EQ(copy->Style().FindListItem(kFieldsItem)->Title,
-              original->Style().FindListItem(kFieldsItem)->Title);
+    EXPECT_EQ(copy->Style().FindListItem(FieldsItemName)->Title,
+              original->Style().FindListItem(FieldsItemName)->Title);
     EXPECT_EQ(Lines(*copy), Lines(*original));
   }
   auto *joinCopy = dynamic_cast<TJoinEdge *>(loaded.Edges()[0]);
@@ -357,7 +357,7 @@ TEST(DataModuleVertex, ItListsTheFieldsOfTheCurrentDataSetThroughTheFilter) {
   auto vertex = CreateDMTableVertex({100, 100}, dataSets, fields, Styles());
   EXPECT_EQ(vertex->ClassName(), "TDMTableVertex");
   EXPECT_EQ(vertex->Rect(), (TDCRect{22, 52, 177, 147}));
-  const TDCListDataItem &item = *vertex->Style().FindListItem(kFieldsItem);
+  const TDCListDataItem &item = *vertex->Style().FindListItem(FieldsItemName);
   EXPECT_EQ(item.Title, "Kunden");
   EXPECT_EQ(item.Lines.Lines, (std::vector<std::string>{"ID=-1", "NAME=-1"}));
   EXPECT_FALSE(fields.Filtered());
@@ -386,7 +386,7 @@ TEST(KeyIcons, PrimaryKeyFieldsShowTheKeyInPlaceOfTheNotNullMark) {
   // The lines keep their NOT NULL codes: the key is no part of the diagram's data.
   const std::vector<std::string> lines = {"ORDERNO=1", "LINENO=1",   "PRODNO=1",
                                           "QTY=1",     "PRICE=1",    "DISCOUNT=-1"};
-  EXPECT_EQ(static_cast<TDCVertex *>(vertex)->Style().FindListItem(kFieldsItem)->Lines.Lines,
+  EXPECT_EQ(static_cast<TDCVertex *>(vertex)->Style().FindListItem(FieldsItemName)->Lines.Lines,
             lines);
 
   const QColor gold(212, 160, 23);

@@ -17,32 +17,32 @@ namespace {
 // when the test binary ends.
 class TFixtureDatabase : public testing::Environment {
 public:
-  explicit TFixtureDatabase(std::string script) : Script(std::move(script)) {}
+  explicit TFixtureDatabase(std::string script) : FScript(std::move(script)) {}
 
   TFbConnection &Connection() {
-    if (!Connection_.Connected()) {
-      if (!Dir_) {
-        Dir_ = std::make_unique<zepltest::TempDir>();
-        zepltest::CopyDatabase(Dir_->File("test.fdb"),
-                               zepltest::ReadFile(zepltest::SourceDir() + "/" + Script));
+    if (!FConnection.Connected()) {
+      if (!FDir) {
+        FDir = std::make_unique<zepltest::TempDir>();
+        zepltest::CopyDatabase(FDir->File("test.fdb"),
+                               zepltest::ReadFile(zepltest::SourceDir() + "/" + FScript));
       }
-      Connection_.SetDatabaseName(Dir_->File("test.fdb"));
-      Connection_.SetUserName(zepltest::TestUser());
-      Connection_.SetPassword(zepltest::TestPassword());
-      Connection_.Connect();
+      FConnection.SetDatabaseName(FDir->File("test.fdb"));
+      FConnection.SetUserName(zepltest::TestUser());
+      FConnection.SetPassword(zepltest::TestPassword());
+      FConnection.Connect();
     }
-    return Connection_;
+    return FConnection;
   }
 
   void TearDown() override {
-    Connection_.Disconnect();
-    Dir_.reset();
+    FConnection.Disconnect();
+    FDir.reset();
   }
 
 private:
-  const std::string Script;
-  std::unique_ptr<zepltest::TempDir> Dir_;
-  TFbConnection Connection_;
+  const std::string FScript;
+  std::unique_ptr<zepltest::TempDir> FDir;
+  TFbConnection FConnection;
 };
 
 // gtest owns and tears down the environments.

@@ -10,20 +10,20 @@ namespace sqltest {
 
 class TModelBuilder {
 public:
-  explicit TModelBuilder(TQuerysDM &model) : Model(model) {}
+  explicit TModelBuilder(TQuerysDM &model) : FModel(model) {}
 
   TModelBuilder &Table(const std::string &name, const std::string &alias) {
-    Model.VirtualTables.Append();
-    Model.VirtualTables.FieldByName("TableName").SetAsString(name);
-    Model.VirtualTables.FieldByName("TableAlias").SetAsString(alias);
-    Model.VirtualTables.Post();
+    FModel.VirtualTables.Append();
+    FModel.VirtualTables.FieldByName("TableName").SetAsString(name);
+    FModel.VirtualTables.FieldByName("TableAlias").SetAsString(alias);
+    FModel.VirtualTables.Post();
     return *this;
   }
 
   // dimAggre 0 leaves DimAggre empty.
   TModelBuilder &Column(const std::string &text, const std::string &alias = "",
                         int dimAggre = QuerysCodes::Dimension) {
-    TMemTable &t = Model.VirtualUsedFields;
+    TMemTable &t = FModel.VirtualUsedFields;
     Begin(t, "SelectPosition");
     t.FieldByName("FieldString").SetAsString(text);
     t.FieldByName("FieldAlias").SetAsString(alias);
@@ -40,12 +40,12 @@ public:
   // A dimension column of a relation's field with the text the Columns page proposes.
   TModelBuilder &Field(const std::string &tableAlias, const std::string &field,
                        const std::string &alias = "") {
-    return Column(Model.ColumnText(tableAlias, field), alias);
+    return Column(FModel.ColumnText(tableAlias, field), alias);
   }
 
   TModelBuilder &Join(const std::string &tab1, const std::string &tab2,
                       int joinType = QuerysCodes::JoinInner) {
-    TMemTable &t = Model.VirtualJoins;
+    TMemTable &t = FModel.VirtualJoins;
     Begin(t, "JOINPOSITION");
     t.FieldByName("TAB_1").SetAsString(tab1);
     t.FieldByName("TAB_2").SetAsString(tab2);
@@ -57,7 +57,7 @@ public:
   // A field condition of the join added last.
   TModelBuilder &On(const std::string &field1, int op, const std::string &field2,
                     int link = QuerysCodes::LinkAnd) {
-    TMemTable &t = Model.VirtualJoinFields;
+    TMemTable &t = FModel.VirtualJoinFields;
     t.Append();
     t.FieldByName("TAB_1FIELDNAME").SetAsString(field1);
     t.FieldByName("OPERATOR").SetAsInteger(op);
@@ -71,19 +71,19 @@ public:
   TModelBuilder &Where(const std::string &link, const std::string &before, const std::string &left,
                        const std::string &op, const std::string &right,
                        const std::string &after = "") {
-    Condition(Model.VirtualWhere, link, before, left, op, right, after);
+    Condition(FModel.VirtualWhere, link, before, left, op, right, after);
     return *this;
   }
 
   TModelBuilder &Having(const std::string &link, const std::string &before, const std::string &left,
                         const std::string &op, const std::string &right,
                         const std::string &after = "") {
-    Condition(Model.VirtualHaving, link, before, left, op, right, after);
+    Condition(FModel.VirtualHaving, link, before, left, op, right, after);
     return *this;
   }
 
   TModelBuilder &GroupBy(const std::string &text, const std::string &alias = "") {
-    TMemTable &t = Model.VirtualGroupedFields;
+    TMemTable &t = FModel.VirtualGroupedFields;
     Begin(t, "OrderPosition");
     t.FieldByName("FieldString").SetAsString(text);
     t.FieldByName("FieldAlias").SetAsString(alias);
@@ -93,7 +93,7 @@ public:
 
   TModelBuilder &OrderBy(const std::string &text, const std::string &alias = "",
                          int ordering = QuerysCodes::Ascending) {
-    TMemTable &t = Model.VirtualOrderedFields;
+    TMemTable &t = FModel.VirtualOrderedFields;
     Begin(t, "OrderPosition");
     t.FieldByName("FieldString").SetAsString(text);
     t.FieldByName("FieldAlias").SetAsString(alias);
@@ -103,12 +103,12 @@ public:
   }
 
   TModelBuilder &Dialect(int sqlDialect) {
-    Model.SqlDialect = sqlDialect;
+    FModel.SqlDialect = sqlDialect;
     return *this;
   }
 
   TModelBuilder &JoinsInWhere(bool on = true) {
-    Model.JoinsInWhere = on;
+    FModel.JoinsInWhere = on;
     return *this;
   }
 
@@ -132,7 +132,7 @@ private:
     table.Post();
   }
 
-  TQuerysDM &Model;
+  TQuerysDM &FModel;
 };
 
 } // namespace sqltest

@@ -91,46 +91,46 @@ TEST(Firebird, RunsEveryStatementOverNamesThatNeedQuoting) {
 class Generation : public testing::Test {
 protected:
   Generation() {
-    Model.SetMessenger(&Messenger);
-    Model.OpenTables();
+    FModel.SetMessenger(&FMessenger);
+    FModel.OpenTables();
   }
 
   std::vector<bool> ProcessedMarks() {
     std::vector<bool> marks;
-    const int field = Model.VirtualTables.FieldByName("Processed").Index();
-    for (int row = 0; row < Model.VirtualTables.ViewCount(); ++row) {
-      const TMemValue value = Model.VirtualTables.ValueAt(row, field);
+    const int field = FModel.VirtualTables.FieldByName("Processed").Index();
+    for (int row = 0; row < FModel.VirtualTables.ViewCount(); ++row) {
+      const TMemValue value = FModel.VirtualTables.ValueAt(row, field);
       marks.push_back(std::holds_alternative<bool>(value) && std::get<bool>(value));
     }
     return marks;
   }
 
-  TQuerysDM Model;
-  TScriptedMessenger Messenger;
-  TModelBuilder Build{Model};
+  TQuerysDM FModel;
+  TScriptedMessenger FMessenger;
+  TModelBuilder FBuild{FModel};
 };
 
 TEST_F(Generation, ExplicitStyleMarksPlacedRelationsAndLeavesViewsWalked) {
-  Build.Table("CUSTOMER", "r0")
+  FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
       .Table("PRODUCT", "r2")
       .Column("r0.NAME")
       .Join("r0", "r1", JoinLeftOuter)
       .On("CUSTNO", OperatorEqual, "CUSTNO");
-  Model.ShowAggregations();
+  FModel.ShowAggregations();
 
-  ASSERT_NE(Model.BuildSQL(), "");
+  ASSERT_NE(FModel.BuildSQL(), "");
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
-  EXPECT_FALSE(Model.SelectAll);
-  EXPECT_FALSE(Model.JoinsInWhere);
-  EXPECT_FALSE(Model.VirtualUsedFields.Filtered());
-  EXPECT_FALSE(Model.VirtualJoins.Filtered());
-  EXPECT_TRUE(Model.VirtualUsedFields.Eof());
-  EXPECT_TRUE(Model.VirtualJoins.Eof());
+  EXPECT_FALSE(FModel.SelectAll);
+  EXPECT_FALSE(FModel.JoinsInWhere);
+  EXPECT_FALSE(FModel.VirtualUsedFields.Filtered());
+  EXPECT_FALSE(FModel.VirtualJoins.Filtered());
+  EXPECT_TRUE(FModel.VirtualUsedFields.Eof());
+  EXPECT_TRUE(FModel.VirtualJoins.Eof());
 }
 
 TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShown) {
-  Build.Table("CUSTOMER", "r0")
+  FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
       .Table("ORDER_LINE", "r2")
       .Column("r0.NAME")
@@ -138,65 +138,65 @@ TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShow
       .On("ORDERNO", OperatorEqual, "ORDERNO")
       .Join("r0", "r1")
       .On("CUSTNO", OperatorEqual, "CUSTNO");
-  ASSERT_NE(Model.BuildSQL(), "");
+  ASSERT_NE(FModel.BuildSQL(), "");
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
 
-  Model.JoinsInWhere = true;
-  ASSERT_NE(Model.BuildSQL(), "");
+  FModel.JoinsInWhere = true;
+  ASSERT_NE(FModel.BuildSQL(), "");
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{false, true, true}));
-  EXPECT_TRUE(Model.VirtualJoins.Filtered());
-  EXPECT_FALSE(Model.OuterJoinView);
-  EXPECT_EQ(Model.VirtualJoins.RecordCount(), 1);
-  EXPECT_EQ(Model.VirtualJoins.FieldByName("TAB_1").AsString(), "r0");
+  EXPECT_TRUE(FModel.VirtualJoins.Filtered());
+  EXPECT_FALSE(FModel.OuterJoinView);
+  EXPECT_EQ(FModel.VirtualJoins.RecordCount(), 1);
+  EXPECT_EQ(FModel.VirtualJoins.FieldByName("TAB_1").AsString(), "r0");
 }
 
 TEST_F(Generation, WithoutJoinTheWhereStyleStaysOnForLaterJoins) {
-  Build.Table("CUSTOMER", "r0");
-  EXPECT_EQ(Model.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
-  EXPECT_TRUE(Model.JoinsInWhere);
-  EXPECT_TRUE(Model.SelectAll);
+  FBuild.Table("CUSTOMER", "r0");
+  EXPECT_EQ(FModel.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
+  EXPECT_TRUE(FModel.JoinsInWhere);
+  EXPECT_TRUE(FModel.SelectAll);
 
-  Build.Table("ORDERS", "r1")
+  FBuild.Table("ORDERS", "r1")
       .Column("r1.ODATE")
       .Join("r0", "r1")
       .On("CUSTNO", OperatorEqual, "CUSTNO");
-  EXPECT_EQ(Model.BuildSQL(), "SELECT r1.ODATE\n"
-                              " FROM CUSTOMER r0,ORDERS r1\n"
-                              "WHERE  ( ( r0.CUSTNO = r1.CUSTNO ))\n");
-  EXPECT_FALSE(Model.SelectAll);
+  EXPECT_EQ(FModel.BuildSQL(), "SELECT r1.ODATE\n"
+                               " FROM CUSTOMER r0,ORDERS r1\n"
+                               "WHERE  ( ( r0.CUSTNO = r1.CUSTNO ))\n");
+  EXPECT_FALSE(FModel.SelectAll);
 }
 
 TEST_F(Generation, RefusalChangesOnlySelectAllAndTheColumnRestriction) {
-  Build.Table("CUSTOMER", "r0")
+  FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
       .Column("r0.NAME")
       .Join("r0", "r1")
       .On("CUSTNO", OperatorEqual, "CUSTNO");
-  ASSERT_NE(Model.BuildSQL(), "");
-  Build.Join("r1", "r0", JoinLeftOuter); // no condition
-  Model.SelectAll = true;
-  Model.ShowAggregations();
+  ASSERT_NE(FModel.BuildSQL(), "");
+  FBuild.Join("r1", "r0", JoinLeftOuter); // no condition
+  FModel.SelectAll = true;
+  FModel.ShowAggregations();
 
-  EXPECT_EQ(Model.BuildSQL(), "");
-  EXPECT_FALSE(Model.SelectAll);
-  EXPECT_FALSE(Model.VirtualUsedFields.Filtered());
-  EXPECT_FALSE(Model.JoinsInWhere);
+  EXPECT_EQ(FModel.BuildSQL(), "");
+  EXPECT_FALSE(FModel.SelectAll);
+  EXPECT_FALSE(FModel.VirtualUsedFields.Filtered());
+  EXPECT_FALSE(FModel.JoinsInWhere);
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true}));
 }
 
 // OK pressed on the Having page, where the column view shows aggregates only.
 TEST_F(Generation, ColumnsHiddenByThePageViewAreStillSelected) {
-  Build.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Column("r0.NAME").Column("r0.CITY");
-  Model.ShowAggregations();
-  EXPECT_EQ(Model.BuildSQL(), "SELECT r0.NAME,r0.CITY\n FROM CUSTOMER r0,ORDERS r1");
-  EXPECT_FALSE(Model.SelectAll);
-  EXPECT_TRUE(Messenger.Texts.empty());
+  FBuild.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Column("r0.NAME").Column("r0.CITY");
+  FModel.ShowAggregations();
+  EXPECT_EQ(FModel.BuildSQL(), "SELECT r0.NAME,r0.CITY\n FROM CUSTOMER r0,ORDERS r1");
+  EXPECT_FALSE(FModel.SelectAll);
+  EXPECT_TRUE(FMessenger.Texts.empty());
 }
 
 // OK pressed on the Sql page after it was shown: the first generation left the join
 // view showing inner joins only, and the relations are joined by an outer join.
 TEST_F(Generation, JoinsHiddenByTheViewAreNoCrossSelect) {
-  Build.Table("CUSTOMER", "r0")
+  FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
       .Join("r0", "r1", JoinLeftOuter)
       .On("CUSTNO", OperatorEqual, "CUSTNO")
@@ -205,30 +205,30 @@ TEST_F(Generation, JoinsHiddenByTheViewAreNoCrossSelect) {
                           " FROM CUSTOMER r0\n"
                           " LEFT OUTER JOIN ORDERS r1\n"
                           " ON  ( r0.CUSTNO = r1.CUSTNO ) ";
-  EXPECT_EQ(Model.BuildSQL(), sql);
-  ASSERT_EQ(Model.VirtualJoins.RecordCount(), 0);
-  EXPECT_EQ(Model.BuildSQL(), sql);
-  EXPECT_TRUE(Messenger.Texts.empty());
+  EXPECT_EQ(FModel.BuildSQL(), sql);
+  ASSERT_EQ(FModel.VirtualJoins.RecordCount(), 0);
+  EXPECT_EQ(FModel.BuildSQL(), sql);
+  EXPECT_TRUE(FMessenger.Texts.empty());
 }
 
 TEST_F(Generation, IncompleteQueryShowsItsMessageEachTime) {
-  Build.Column("r0.NAME");
-  EXPECT_EQ(Model.BuildSQL(), "");
-  EXPECT_EQ(Model.BuildSQL(), "");
+  FBuild.Column("r0.NAME");
+  EXPECT_EQ(FModel.BuildSQL(), "");
+  EXPECT_EQ(FModel.BuildSQL(), "");
   const std::string message = "Could not create a Sql Statement without a selected Table";
-  EXPECT_EQ(Messenger.Texts, (std::vector<std::string>{message, message}));
+  EXPECT_EQ(FMessenger.Texts, (std::vector<std::string>{message, message}));
 }
 
 TEST_F(Generation, JoinCheckTestsOnlyTheJoinsInView) {
-  Build.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Join("r0", "r1");
-  Model.ShowOuterJoins();
-  EXPECT_TRUE(Model.CheckJoinFields());
-  EXPECT_TRUE(Messenger.Texts.empty());
+  FBuild.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Join("r0", "r1");
+  FModel.ShowOuterJoins();
+  EXPECT_TRUE(FModel.CheckJoinFields());
+  EXPECT_TRUE(FMessenger.Texts.empty());
 
-  Model.ShowAllJoins();
-  EXPECT_FALSE(Model.CheckJoinFields());
-  EXPECT_EQ(Messenger.Texts, (std::vector<std::string>{
-                                 " There is a join with no fields, could not generate SQL. "}));
+  FModel.ShowAllJoins();
+  EXPECT_FALSE(FModel.CheckJoinFields());
+  EXPECT_EQ(FMessenger.Texts, (std::vector<std::string>{
+                                  " There is a join with no fields, could not generate SQL. "}));
 }
 
 } // namespace

@@ -23,12 +23,12 @@ TempDir::TempDir() {
   std::string templ = (fs::temp_directory_path() / "zepltest-XXXXXX").string();
   if (!mkdtemp(templ.data()))
     throw std::runtime_error("cannot create a temporary folder");
-  path_ = templ;
+  FPath = templ;
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  fs::remove_all(path_, ec);
+  fs::remove_all(FPath, ec);
 }
 
 std::string ReadFile(const std::string &path) {

@@ -14,11 +14,11 @@ public:
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
-  const std::string &Path() const { return path_; }
-  std::string File(const std::string &name) const { return path_ + "/" + name; }
+  const std::string &Path() const { return FPath; }
+  std::string File(const std::string &name) const { return FPath + "/" + name; }
 
 private:
-  std::string path_;
+  std::string FPath;
 };
 
 // Creates a database file at dbPath with the embedded engine and runs the DDL/DML

@@ -263,7 +263,7 @@ int RunExport(const TArguments &arguments, int argc, char **argv) {
                  ": the name must end in .png, .svg or .pdf");
   TDCPictureOptions options;
   options.Scale = ScalePercent(arguments);
-  options.Color = kBuilderCanvasColor;
+  options.Color = BuilderCanvasColor;
   // Painting needs fonts and the palette, not a display: the offscreen platform gives the
   // same pixels anywhere.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
