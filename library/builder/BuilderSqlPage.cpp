@@ -218,6 +218,8 @@ std::string TSqlPage::Generate() {
   SetSql(std::string());
   std::string sql = FContext.Querys().BuildSQL();
   SetSql(sql);
+  if (sql.empty())
+    ShowLine(QString::fromLatin1(NoStatementText), true);
   return sql;
 }
 
@@ -300,10 +302,8 @@ void TSqlPage::CheckBtnClick() {
     return;
   }
   const std::string sql = Generate();
-  if (sql.empty()) {
-    ShowLine(QString::fromLatin1(NoStatementText), true);
+  if (sql.empty())
     return;
-  }
   try {
     const TFbConnection::TDescription description =
         FContext.Relations().MasterConnection.Describe(sql);
@@ -328,10 +328,8 @@ void TSqlPage::PlanBtnToggled(bool shown) {
 
 void TSqlPage::CopyBtnClick() {
   const std::string sql = Generate();
-  if (sql.empty()) {
-    ShowLine(QString::fromLatin1(NoStatementText), true);
+  if (sql.empty())
     return;
-  }
   QApplication::clipboard()->setText(QString::fromStdString(sql));
   ShowLine(QString::fromLatin1(CopiedText), false);
 }
@@ -344,10 +342,8 @@ void TSqlPage::PreviewBtnClick() {
     return;
   }
   const std::string sql = Generate();
-  if (sql.empty()) {
-    ShowLine(QString::fromLatin1(NoStatementText), true);
+  if (sql.empty())
     return;
-  }
   FGridModel->Reset({});
   FCaptionsShown = false;
   FCancelling = false;

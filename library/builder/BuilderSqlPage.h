@@ -93,7 +93,8 @@ protected:
 private:
   void BuildToolBar();
   // Generates the statement as showing the page does and writes it into the editor;
-  // empty when the generation refused (its checks have told the user why).
+  // empty when the generation refused (its checks have told the user why, and the message
+  // line says there is no statement).
   std::string Generate();
   void ShowLine(const QString &text, bool error);
   void MarkPlace(int line, int column);

@@ -35,6 +35,55 @@ namespace {
 const char *const JoinedQuery =
     "SELECT r0.NAME\n FROM CUSTOMER r0\n INNER JOIN  ORDERS r1\n ON  ( r0.CUSTNO = r1.CUSTNO ) ";
 
+// A loopback server of a test's own (scripts/fbserver in a folder of its own), so that the test
+// can stop it while the window is open; stopped at the end of the test.
+class TOwnServer {
+public:
+  explicit TOwnServer(std::string root)
+      : FRoot(std::move(root)), FScript(zepltest::SourceDir() + "/scripts/fbserver") {}
+  ~TOwnServer() {
+    if (FRunning)
+      Stop();
+  }
+  int Start() {
+    const int code = Command("start");
+    FRunning = FRunning || code == 0;
+    return code;
+  }
+  int Stop() {
+    FRunning = false;
+    return Command("stop");
+  }
+  std::string Port() const { return FirstLine(FRoot + "/port"); }
+  std::string Password() const { return FirstLine(FRoot + "/sysdba.password"); }
+  // The database name of file through the server.
+  std::string Database(const std::string &file) const {
+    return "localhost/" + Port() + ":" + file;
+  }
+  // Gives file to the server's own user, as a database the server opens must be.
+  bool Own(const std::string &file) const {
+    struct stat instance {};
+    return stat((FRoot + "/instance").c_str(), &instance) == 0 &&
+           chown(file.c_str(), instance.st_uid, instance.st_gid) == 0;
+  }
+
+private:
+  static std::string FirstLine(const std::string &path) {
+    const std::string text = zepltest::ReadFile(path);
+    return text.substr(0, text.find('\n'));
+  }
+  int Command(const char *command) {
+    std::string output;
+    const int code = zepltest::RunProgram({"bash", FScript, command, FRoot}, "", output);
+    if (code != 0)
+      ADD_FAILURE() << "fbserver " << command << ": " << output;
+    return code;
+  }
+  std::string FRoot;
+  std::string FScript;
+  bool FRunning = false;
+};
+
 class RunTest : public testing::Test {
 protected:
   RunTest() {
@@ -237,33 +286,19 @@ TEST_F(RunTest, AClientLibraryMissingOrWithoutEntryPointsShowsItsMessageAndRetur
   ZEPLState()->RelationsDM->MasterConnection.SetClientLibrary("libfbclient.so.2");
 }
 
-// A loopback server of this test's own (scripts/fbserver in a folder of its own), so that it
-// can be stopped while the window is open.
+// Through a loopback server of this test's own, stopped while the window is open.
 TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeaveNothingOpen) {
   if (access("/usr/sbin/firebird", X_OK) != 0)
     GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
   zepltest::TempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-  const std::string root = dir.File("server");
-  const std::string script = zepltest::SourceDir() + "/scripts/fbserver";
-  std::string output;
-  ASSERT_EQ(zepltest::RunProgram({"bash", script, "start", root}, "", output), 0) << output;
-  struct StopAtEnd {
-    std::string Script, Root;
-    ~StopAtEnd() {
-      std::string out;
-      zepltest::RunProgram({"bash", Script, "stop", Root}, "", out);
-    }
-  } stop{script, root};
-  const auto line = [](std::string text) { return text.substr(0, text.find('\n')); };
-  const std::string port = line(zepltest::ReadFile(root + "/port"));
-  const std::string password = line(zepltest::ReadFile(root + "/sysdba.password"));
+  TOwnServer server(dir.File("server"));
+  ASSERT_EQ(server.Start(), 0);
+  const std::string password = server.Password();
   const std::string file = dir.File("sample.fdb");
   zepltest::CopyDatabase(file, zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
-  struct stat instance {};
-  ASSERT_EQ(stat((root + "/instance").c_str(), &instance), 0);
-  ASSERT_EQ(chown(file.c_str(), instance.st_uid, instance.st_gid), 0);
-  const std::string database = "localhost/" + port + ":" + file;
+  ASSERT_TRUE(server.Own(file));
+  const std::string database = server.Database(file);
   ZEPL_SetDatabaseName(database.c_str());
 
   // A wrong password: Firebird's message, no window.
@@ -283,8 +318,7 @@ TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeave
   ZEPL_SetPassword(password.c_str());
   FScript.Messages.clear();
   const auto sql = Run([&](TZEPBuilderFrm &window) {
-    std::string out;
-    ASSERT_EQ(zepltest::RunProgram({"bash", script, "stop", root}, "", out), 0) << out;
+    ASSERT_EQ(server.Stop(), 0);
     auto *locate = window.findChild<QLineEdit *>(QStringLiteral("LocateEdit"));
     ASSERT_NE(locate, nullptr);
     QTest::keyClicks(locate, "ord");
@@ -319,35 +353,21 @@ TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsA
     GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
   zepltest::TempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-  const std::string root = dir.File("server");
-  const std::string script = zepltest::SourceDir() + "/scripts/fbserver";
-  const auto line = [](std::string text) { return text.substr(0, text.find('\n')); };
-  // Starts the server; answers the database name through it.
+  TOwnServer server(dir.File("server"));
   const std::string file = dir.File("rows.fdb");
+  // Starts the server; answers the database name through it.
   const auto start = [&] {
-    std::string output;
-    EXPECT_EQ(zepltest::RunProgram({"bash", script, "start", root}, "", output), 0) << output;
-    ZEPL_SetPassword(line(zepltest::ReadFile(root + "/sysdba.password")).c_str());
-    const std::string database = "localhost/" + line(zepltest::ReadFile(root + "/port")) + ":" + file;
-    ZEPL_SetDatabaseName(database.c_str());
+    EXPECT_EQ(server.Start(), 0);
+    ZEPL_SetPassword(server.Password().c_str());
+    ZEPL_SetDatabaseName(server.Database(file).c_str());
   };
-  const auto stopServer = [&] {
-    std::string output;
-    return zepltest::RunProgram({"bash", script, "stop", root}, "", output);
-  };
-  struct StopAtEnd {
-    std::function<int()> Stop;
-    ~StopAtEnd() { Stop(); }
-  } stopAtEnd{stopServer};
   zepltest::CopyDatabase(file,
                          "CREATE TABLE BIG (N INTEGER NOT NULL);\n"
                          "COMMIT;\n"
                          "INSERT INTO BIG SELECT R.RDB$RELATION_ID * 1000 + F.RDB$FIELD_POSITION"
                          " FROM RDB$RELATIONS R CROSS JOIN RDB$RELATION_FIELDS F;\n");
   start();
-  struct stat instance {};
-  ASSERT_EQ(stat((root + "/instance").c_str(), &instance), 0);
-  ASSERT_EQ(chown(file.c_str(), instance.st_uid, instance.st_gid), 0);
+  ASSERT_TRUE(server.Own(file));
 
   const auto page = [](TZEPBuilderFrm &window) {
     return buildertest::Control<TSqlPage>(window, "Sql");
@@ -369,7 +389,7 @@ TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsA
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return page(window)->ElapsedLabel->text() != "Running 0.0 s"; }, 60000));
     ASSERT_TRUE(page(window)->PreviewRunning());
-    EXPECT_EQ(stopServer(), 0);
+    EXPECT_EQ(server.Stop(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page(window)->PreviewRunning(); }, 60000));
     const std::string message = page(window)->MessageLine->text().toStdString();
     EXPECT_NE(message.find("connection"), std::string::npos) << message;

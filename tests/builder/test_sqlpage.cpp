@@ -8,6 +8,7 @@
 #include "ModelRows.h"
 #include "RunSupport.h"
 #include "SqlCases.h"
+#include "IsqlRows.h"
 #include "TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -91,27 +92,7 @@ protected:
   }
 };
 
-// The rows isql prints for sql in its list form, as "NAME=value" texts.
-std::vector<std::vector<std::string>> IsqlRows(const std::string &database,
-                                               const std::string &sql) {
-  std::istringstream output(zepltest::RunIsql(database, "SET LIST ON;\n" + sql + ";"));
-  std::vector<std::vector<std::string>> rows;
-  bool inRow = false;
-  for (std::string line; std::getline(output, line);) {
-    if (line.empty()) {
-      inRow = false;
-      continue;
-    }
-    if (!inRow)
-      rows.emplace_back();
-    inRow = true;
-    const std::size_t nameEnd =
-        line.find_last_not_of(' ', std::min<std::size_t>(line.size(), 32) - 1);
-    rows.back().push_back(line.substr(0, nameEnd + 1) + "=" +
-                          (line.size() > 32 ? line.substr(32) : std::string()));
-  }
-  return rows;
-}
+using zepltest::IsqlRows;
 
 // --- Over the sample database ---
 

@@ -4,6 +4,7 @@
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "TFbStatement.h"
+#include "IsqlRows.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,27 +239,7 @@ TEST_F(Preview, CancelStopsAStatementRunningOnAnotherThread) {
   }
 }
 
-// The rows isql prints for sql in its list form ("NAME    value" lines, a blank line
-// between rows), as name=value texts.
-std::vector<std::vector<std::string>> IsqlRows(const std::string &database,
-                                               const std::string &sql) {
-  std::istringstream output(zepltest::RunIsql(database, "SET LIST ON;\n" + sql + ";"));
-  std::vector<std::vector<std::string>> rows;
-  bool inRow = false;
-  for (std::string line; std::getline(output, line);) {
-    if (line.empty()) {
-      inRow = false;
-      continue;
-    }
-    if (!inRow)
-      rows.emplace_back();
-    inRow = true;
-    std::size_t nameEnd = line.find_last_not_of(' ', std::min<std::size_t>(line.size(), 32) - 1);
-    rows.back().push_back(line.substr(0, nameEnd + 1) + "=" +
-                          (line.size() > 32 ? line.substr(32) : std::string()));
-  }
-  return rows;
-}
+using zepltest::IsqlRows;
 
 // The same rows from the connection, in the same form.
 std::vector<std::vector<std::string>> PreviewRows(TFbConnection &connection,
