@@ -18,6 +18,8 @@ TDCPictureOptions CanvasPicture(const TBuilderContext &context) {
   options.Scale = context.Diagram().Scale();
   options.Color = BuilderCanvasColor;
   options.LineIcon = context.Diagram().OnGetLineIcon;
+  options.ListTitle = context.Diagram().OnGetListTitle;
+  options.LineMark = context.Diagram().OnGetLineMark;
   return options;
 }
 

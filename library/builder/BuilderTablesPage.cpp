@@ -1,6 +1,7 @@
 #include "BuilderTablesPage.h"
 
 #include "BuilderContext.h"
+#include "BuilderDiagramMarks.h"
 #include "BuilderWidgets.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
@@ -132,6 +133,22 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   RelationsGrid->OnActivate = [this] {
     Guarded(FContext.Messenger(), [&] { RelationsGridActivate(); });
   };
+
+  TDCDiagramBox &diagram = context.Diagram();
+  ShowQueryOnBoxes(diagram, context.Querys());
+  for (TMemTable *table : {&context.Querys().VirtualTables, &context.Querys().VirtualUsedFields})
+    FBoxSubscriptions.emplace_back(table,
+                                   table->Subscribe([&diagram](TMemTable &, TMemChange change) {
+                                     if (change == TMemChange::Data || change == TMemChange::Active)
+                                       diagram.update();
+                                   }));
+}
+
+TTablesPage::~TTablesPage() {
+  for (const auto &[table, subscription] : FBoxSubscriptions)
+    table->Unsubscribe(subscription);
+  FContext.Diagram().OnGetListTitle = nullptr;
+  FContext.Diagram().OnGetLineMark = nullptr;
 }
 
 // --- Catalog side ---

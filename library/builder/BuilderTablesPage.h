@@ -12,11 +12,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class TBuilderContext;
+class TMemTable;
 
 // The grid of catalog relations: a press of a mouse button, after the grid has made the
 // pressed row current, is handed to OnMouseDown; Enter (or Return) and a double click
@@ -37,7 +40,10 @@ protected:
 class TTablesPage : public QWidget {
   Q_OBJECT
 public:
+  // The diagram's boxes show the query's titles and chosen columns (BuilderDiagramMarks.h)
+  // while the page lives; they are drawn again whenever the relations or columns change.
   TTablesPage(const TBuilderContext &context, QWidget *parent);
+  ~TTablesPage() override;
 
   // --- Handlers ---
   // The locate box's text changed: the first relation whose name begins with text
@@ -81,4 +87,6 @@ private:
   void PlaceRelation(TDCPoint point, bool pointIsTopLeft);
 
   const TBuilderContext &FContext;
+  // The model's tables whose changes show on the boxes, with their subscriptions.
+  std::vector<std::pair<TMemTable *, int>> FBoxSubscriptions;
 };

@@ -88,6 +88,10 @@ public:
   // Icons that list items' lines show in place of their own while the box draws them
   // (on screen and printed); see TDCDrawContext::LineIcon.
   TDCLineIconEvent OnGetLineIcon;
+  // Titles that list items show in place of their own, and the lines drawn marked, while
+  // the box draws them (see TDCDrawContext::ListTitle and LineMark).
+  TDCListTitleEvent OnGetListTitle;
+  TDCLineMarkEvent OnGetLineMark;
 
   // ---- Settings ------------------------------------------------------------------------
   TDCActor *Actor() const { return FActor; }

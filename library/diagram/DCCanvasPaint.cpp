@@ -122,6 +122,8 @@ void TDCDiagramBox::PaintPicture(QImage &Buffer, const QRect &Clip, bool WithSha
 void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Origin) {
   TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
   context.LineIcon = OnGetLineIcon;
+  context.ListTitle = OnGetListTitle;
+  context.LineMark = OnGetLineMark;
   if (Mode != TDCPaintMode::Screen) {
     context.PaintMode = Mode;
     context.ScaleFactor = PrintScaleFactor();
@@ -134,6 +136,8 @@ void TDCDiagramBox::DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRe
   // Pictures outside the canvas (DCExport.h) draw with the same screen context.
   TDCDrawContext context = DCScreenContext(Canvas, FScaleFactor, FDataUpdate, Origin);
   context.LineIcon = OnGetLineIcon;
+  context.ListTitle = OnGetListTitle;
+  context.LineMark = OnGetLineMark;
   std::vector<TDCCustomEdge *> edges;
   std::vector<TDCCustomVertex *> vertices;
   FDiagram.ObjectsIn(Area, edges, vertices);

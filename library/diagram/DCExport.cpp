@@ -120,6 +120,8 @@ void DCPaintArea(QPainter &Canvas, const TDCDiagram &Diagram, const TDCPictureOp
   TDCDrawContext context =
       DCScreenContext(Canvas, scale / 100.0, Options.DataUpdate, DCAreaOrigin(Area, scale));
   context.LineIcon = Options.LineIcon;
+  context.ListTitle = Options.ListTitle;
+  context.LineMark = Options.LineMark;
   DCDrawObjects(context, Diagram);
 }
 

@@ -31,6 +31,10 @@ struct TDCPictureOptions {
   TDCDataUpdateMode DataUpdate = duAutomatic;
   // The icons a list line shows in place of its own, as the canvas's OnGetLineIcon.
   TDCLineIconEvent LineIcon;
+  // The titles and marked lines of list items, as the canvas's OnGetListTitle and
+  // OnGetLineMark.
+  TDCListTitleEvent ListTitle;
+  TDCLineMarkEvent LineMark;
 };
 
 // The kinds of picture file, chosen by the file name's extension (any case).

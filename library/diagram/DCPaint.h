@@ -22,6 +22,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -82,6 +83,10 @@ struct TDCDrawContext {
   // Optional: an icon that a list item's line shows in place of its own while it is
   // drawn, for marks derived from data outside the diagram (never stored with it).
   TDCLineIconEvent LineIcon;
+  // Optional: the title a list item shows in place of its own, and the lines drawn marked
+  // (bold text after a check mark), for marks derived from data outside the diagram.
+  TDCListTitleEvent ListTitle;
+  TDCLineMarkEvent LineMark;
 
   // Round((v - Offset) * ScaleFactor), per axis.
   std::int32_t PX(std::int32_t X) const;
@@ -106,6 +111,17 @@ void DCDrawObjects(const TDCDrawContext &Context, const TDCDiagram &Diagram);
 
 // The text an adjacent shows: a text box's style text, a label's own text.
 const std::string &DCAdjacentText(const TDCAdjacent &Adjacent);
+
+// Where a point falls on a vertex's list items as the canvas draws them on screen at
+// ScaleFactor: the item drawn on top there, whether on its title band, and the line shown
+// there (lines hidden behind the ellipsis do not count).
+struct TDCListPlace {
+  TDCListDataItem *Item = nullptr; // null: on no list item
+  bool OnTitle = false;
+  std::optional<std::size_t> Line;
+};
+// P in diagram units. Runs the style's layout for the vertex rectangle, as drawing does.
+TDCListPlace DCListPlaceAt(TDCVertex &Vertex, TDCPoint P, double ScaleFactor);
 
 // ---------------------------------------------------------------------------------------
 // Exclusive-or outlines.

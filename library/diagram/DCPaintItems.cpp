@@ -2,7 +2,10 @@
 
 #include "DCGeometry.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -138,31 +141,86 @@ void DrawDataItem(const TDCDrawContext &Context, TDCDataItem &Item, const TDCRec
   }
 }
 
+// Where a list item's parts lie in pixels; drawing and hit tests share it.
+struct TListGeometry {
+  int Left = 0;
+  int Right = 0;
+  int Top = 0;
+  int Bottom = 0;
+  // The title band's height (0 without a title); it ends at FirstLineY.
+  int Band = 0;
+  // Line i's text cell begins at FirstLineY + i * LineHeight + 2.
+  int FirstLineY = 0;
+  int LineHeight = 0;
+  TItemArea Area{};
+  // Whether line Row is drawn; the first line that is not gives way to the ellipsis.
+  bool Shows(int Row) const { return FirstLineY + 2 + (Row + 1) * LineHeight < Bottom; }
+  int LineY(int Row) const { return FirstLineY + Row * LineHeight + 2; }
+};
+
+int FontHeight(const TDCDrawContext &Context, const TDCFont &Font) {
+  return QFontMetrics(DCToQFont(Font, ScaledFontHeight(Context, Font))).height();
+}
+
+TListGeometry ListGeometry(const TDCDrawContext &Context, TDCListDataItem &Item, const TDCRect &R) {
+  const TDCRect linked{R.Left, DCAdd(R.Top, Item.LinkTop), R.Right, R.Bottom};
+  TDCRect offsets = Item.CalcRect(linked, 0, 0);
+  offsets.Top = DCAdd(offsets.Top, Item.LinkTop);
+  offsets.Bottom = DCAdd(offsets.Bottom, Item.LinkTop);
+  TListGeometry g;
+  g.Area = {R.Left, R.Top, offsets};
+  g.Left = Context.PX(g.Area.X1());
+  g.Right = Context.PX(g.Area.X2());
+  g.Top = Context.PY(g.Area.Y1());
+  g.Bottom = Context.PY(g.Area.Y2());
+  g.FirstLineY = Context.PY(DCAdd(g.Area.Y1(), 2));
+  if (!Item.Title.empty()) {
+    g.Band = FontHeight(Context, Item.TitleFont) + 4;
+    g.FirstLineY += g.Band;
+  }
+  g.LineHeight = FontHeight(Context, Item.BodyFont);
+  return g;
+}
+
+// A check mark in the pixels (X1, Y1, X2, Y2), for a marked line.
+void DrawCheckMark(QPainter &Canvas, int X1, int Y1, int X2, int Y2, double ScaleFactor) {
+  const int w = X2 - X1;
+  const int h = Y2 - Y1;
+  if (w < 3 || h < 3)
+    return;
+  QPen pen(QColor(0, 128, 0));
+  pen.setWidthF(std::max(1.5, 2.0 * ScaleFactor));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  Canvas.save();
+  Canvas.setRenderHint(QPainter::Antialiasing, true);
+  Canvas.setPen(pen);
+  const QPointF points[] = {
+      {X1 + w * 0.1, Y1 + h * 0.55}, {X1 + w * 0.4, Y1 + h * 0.85}, {X1 + w * 0.9, Y1 + h * 0.15}};
+  Canvas.drawPolyline(points, 3);
+  Canvas.restore();
+}
+
 void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TDCRect &R,
                   const TDCVertex &Vertex) {
   if (!Item.Visible)
     return;
   QPainter &c = *Context.Canvas;
   c.setPen(DCToQPen(Item.Pen));
-  const TDCRect linked{R.Left, DCAdd(R.Top, Item.LinkTop), R.Right, R.Bottom};
-  TDCRect offsets = Item.CalcRect(linked, 0, 0);
-  offsets.Top = DCAdd(offsets.Top, Item.LinkTop);
-  offsets.Bottom = DCAdd(offsets.Bottom, Item.LinkTop);
-  const TItemArea area{R.Left, R.Top, offsets};
-  const int left = Context.PX(area.X1());
-  const int right = Context.PX(area.X2());
-  const int top = Context.PY(area.Y1());
-  const int bottom = Context.PY(area.Y2());
+  const TListGeometry g = ListGeometry(Context, Item, R);
+  const TItemArea &area = g.Area;
+  const int left = g.Left;
+  const int right = g.Right;
+  const int top = g.Top;
+  const int bottom = g.Bottom;
 
-  int band = 0;
-  int ly = Context.PY(DCAdd(area.Y1(), 2));
-  if (!Item.Title.empty()) {
+  if (g.Band > 0) {
     c.setBrush(DCToQBrush(Item.TitleBrush));
     c.setFont(DCToQFont(Item.TitleFont, ScaledFontHeight(Context, Item.TitleFont)));
-    band = DCTextExtent(c, QStringLiteral("Xy")).height() + 4;
-    const int titleBottom = ly + band;
+    const int titleBottom = g.FirstLineY;
     DCRectangle(c, left, top, right, titleBottom);
-    const QString title = DCToQString(Item.Title);
+    const QString title =
+        DCToQString(Context.ListTitle ? Context.ListTitle(Vertex, Item) : Item.Title);
     const std::int32_t tw = Context.ToUnits(DCTextExtent(c, title).width());
     std::int32_t tx = 0;
     if (Item.TitleAlign == haRight)
@@ -172,15 +230,17 @@ void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TD
     // Inside the frame, so that the text's background leaves the frame alone.
     c.save();
     c.setClipRect(QRect(QPoint(left + 1, top + 1), QPoint(right - 2, titleBottom - 2)));
-    DCTextOut(c, Context.PX(DCAdd(area.X1(), tx)), ly, title, DCToQColor(Item.TitleFont.Color));
+    DCTextOut(c, Context.PX(DCAdd(area.X1(), tx)), g.FirstLineY - g.Band, title,
+              DCToQColor(Item.TitleFont.Color));
     c.restore();
-    ly += band;
   }
 
-  c.setFont(DCToQFont(Item.BodyFont, ScaledFontHeight(Context, Item.BodyFont)));
+  const QFont bodyFont = DCToQFont(Item.BodyFont, ScaledFontHeight(Context, Item.BodyFont));
+  QFont markedFont = bodyFont;
+  markedFont.setBold(true);
+  c.setFont(bodyFont);
   c.setBrush(DCToQBrush(Item.BodyBrush));
-  DCRectangle(c, left, top + band, right, bottom);
-  const int lh = DCTextExtent(c, QStringLiteral("Xy")).height();
+  DCRectangle(c, left, top + g.Band, right, bottom);
   const QColor textColor = DCToQColor(Item.BodyFont.Color);
   const int textX = Context.PX(DCAdd(area.X1(), DCAdd(Item.TextIndent, 2)));
   const int iconX = Context.PX(DCAdd(area.X1(), 2));
@@ -189,15 +249,25 @@ void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TD
 
   for (std::size_t i = 0; i < Item.Lines.Lines.size(); ++i) {
     const int row = static_cast<int>(i);
-    const int y = ly + row * lh + 2;
-    if (ly + 2 + (row + 1) * lh < bottom) {
+    const int y = g.LineY(row);
+    if (g.Shows(row)) {
       const TDCPicture *icon = Context.LineIcon ? Context.LineIcon(Vertex, Item, i) : nullptr;
       const std::int32_t k = Item.LineImageIndex(i);
       if (!icon && k >= 0)
         icon = &Item.Images.Images[static_cast<std::size_t>(k)];
       if (icon)
         DCDrawIcon(c, iconX, y, iconRight, y + iconHeight, *icon);
+      const bool marked = Context.LineMark && Context.LineMark(Vertex, Item, i);
+      if (marked) {
+        // Between the icon and the text, as tall as the icon.
+        const int gap = std::max(1, DCRound(3 * Context.ScaleFactor));
+        const int side = std::min(textX - iconRight - 2 * gap, std::max(iconHeight, 3));
+        DrawCheckMark(c, iconRight + gap, y, iconRight + gap + side, y + side, Context.ScaleFactor);
+        c.setFont(markedFont);
+      }
       DCTextOut(c, textX, y, DCToQString(TDCDataList::NameOf(Item.Lines[i])), textColor);
+      if (marked)
+        c.setFont(bodyFont);
     } else {
       // Every further line would put the same dots on the same place.
       if (Item.Ellipsis) {
@@ -230,4 +300,34 @@ void DCDrawVertexItems(const TDCDrawContext &Context, TDCVertex &Vertex) {
   }
   for (auto &item : style.ListItems)
     DrawListItem(Context, *item, r, Vertex);
+}
+
+TDCListPlace DCListPlaceAt(TDCVertex &Vertex, TDCPoint P, double ScaleFactor) {
+  TDCDrawContext context;
+  context.ScaleFactor = ScaleFactor;
+  context.ScreenPpi = DCScreenPpi();
+  TDCVertexStyle &style = Vertex.Style();
+  const TDCRect r = Vertex.Rect();
+  style.Layout(r);
+  const QPoint pixel = context.P(P);
+  TDCListPlace place;
+  // The item drawn last lies on top.
+  for (auto item = style.ListItems.rbegin(); item != style.ListItems.rend(); ++item) {
+    if (!(*item)->Visible)
+      continue;
+    const TListGeometry g = ListGeometry(context, **item, r);
+    if (pixel.x() < g.Left || pixel.x() >= g.Right || pixel.y() < g.Top || pixel.y() >= g.Bottom)
+      continue;
+    place.Item = item->get();
+    if (pixel.y() < g.FirstLineY) {
+      place.OnTitle = g.Band > 0;
+      return place;
+    }
+    const int row = (pixel.y() - g.FirstLineY - 2) / std::max(g.LineHeight, 1);
+    if (pixel.y() >= g.FirstLineY + 2 && g.Shows(row) &&
+        static_cast<std::size_t>(row) < (*item)->Lines.Lines.size())
+      place.Line = static_cast<std::size_t>(row);
+    return place;
+  }
+  return place;
 }

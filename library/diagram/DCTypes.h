@@ -307,6 +307,13 @@ class TDCVertex;
 class TDCListDataItem;
 using TDCLineIconEvent = std::function<const TDCPicture *(
     const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line)>;
+// The title that a vertex's list item Item shows while it is drawn: its own Title to keep
+// it. For titles derived from data outside the diagram (never stored with it).
+using TDCListTitleEvent =
+    std::function<std::string(const TDCVertex &Vertex, const TDCListDataItem &Item)>;
+// Whether line Line of a vertex's list item Item is drawn marked while it is drawn.
+using TDCLineMarkEvent =
+    std::function<bool(const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line)>;
 
 // Draws an end decoration of kind 0 (custom) at BorderPoint.
 using TDCDrawCustomEndEvent = std::function<void(

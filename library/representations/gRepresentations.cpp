@@ -1,5 +1,6 @@
 #include "gRepresentations.h"
 
+#include "DCPaint.h"
 #include "DCStyles.h"
 #include "DMRelations.h"
 #include "TMemTable.h"
@@ -93,6 +94,20 @@ TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog) {
   return [&Catalog](const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line) {
     return TableLineIcon(Vertex, Item, Line, Catalog);
   };
+}
+
+TTablePlace TablePlaceAt(TDCCustomVertex *Vertex, TDCPoint P, double ScaleFactor) {
+  TTablePlace place;
+  auto *table = dynamic_cast<TTableVertex *>(Vertex);
+  if (table == nullptr)
+    return place;
+  const TDCListPlace at = DCListPlaceAt(*table, P, ScaleFactor);
+  if (at.Item == nullptr || at.Item->Name != FieldsItemName)
+    return place;
+  place.OnTitle = at.OnTitle;
+  if (at.Line)
+    place.Field = TDCDataList::NameOf(at.Item->Lines[*at.Line]);
+  return place;
 }
 
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List) {

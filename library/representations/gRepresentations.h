@@ -11,6 +11,7 @@
 #include "DCObjs.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &Relatio
 const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &Item,
                                 std::size_t Line, const TRelationsDM &Catalog);
 TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog);
+
+// Where a point (diagram units) falls on a table vertex as the canvas draws it at
+// ScaleFactor: on the title of its fields item, or on one of its field lines (Field is
+// that line's field name). Nothing for other vertices, and outside the item.
+struct TTablePlace {
+  bool OnTitle = false;
+  std::optional<std::string> Field;
+};
+TTablePlace TablePlaceAt(TDCCustomVertex *Vertex, TDCPoint P, double ScaleFactor);
 
 // Appends the vertex's field names in line order (List is not cleared); nothing when its
 // style has no "Felder" item.

@@ -349,6 +349,77 @@ TEST(CanvasPaint, ListItemTitleLinesAndEllipsisLookTheSameInAPartialRepaint) {
     EXPECT_EQ(PictureOf(*box, area), image.copy(area));
 }
 
+TEST(CanvasPaint, ListTitlesAndMarkedLinesComeFromTheBoxEventsAndHitTestsFollowTheDrawing) {
+  auto item = std::make_unique<TDCListDataItem>();
+  item->Title = "ORDERS";
+  item->TextIndent = 20;
+  item->Images.Width = 10;
+  item->Images.Height = 10;
+  for (const char *line : {"A=-1", "B=-1", "C=-1", "D=-1", "E=-1", "F=-1", "G=-1", "H=-1"})
+    item->Lines.Add(line);
+  auto library = LibraryWith(std::move(item));
+  library->VertexStyles[0]->Height = 95;
+  auto box = MakeBox();
+  auto *vertex = static_cast<TDCVertex *>(AsVertex(box->AddObject(
+      std::make_unique<TDCVertex>(TDCPoint{100, 100}, "S", library.get()), TDCMode::Internal)));
+  ASSERT_EQ(vertex->Rect(), (TDCRect{50, 52, 150, 147}));
+
+  // Where the hit test puts the title and each line, scanning down the middle; lines
+  // behind the ellipsis are never found, nor is anything beside the box.
+  std::vector<int> rowOf(300, -2); // -1: title
+  std::vector<int> order;
+  for (int y = 52; y < 147; ++y) {
+    const TDCListPlace place = DCListPlaceAt(*vertex, {100, y}, 1.0);
+    ASSERT_NE(place.Item, nullptr) << y;
+    const int row = place.OnTitle ? -1 : place.Line ? static_cast<int>(*place.Line) : -2;
+    rowOf[y] = row;
+    if (row != -2 && (order.empty() || order.back() != row))
+      order.push_back(row);
+  }
+  ASSERT_GE(order.size(), 4u);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i], static_cast<int>(i) - 1); // title, then 0, 1, 2, ... once each
+  EXPECT_LT(order.back(), 7);
+  EXPECT_EQ(DCListPlaceAt(*vertex, {160, 100}, 1.0).Item, nullptr);
+  const QImage plain = Picture(*box);
+  box->OnGetListTitle = [](const TDCVertex &, const TDCListDataItem &title) {
+    return title.Title + " r12";
+  };
+  box->OnGetLineMark = [](const TDCVertex &, const TDCListDataItem &, std::size_t line) {
+    return line == 2;
+  };
+  box->update();
+  const QImage shown = Picture(*box);
+  const int titleTop = 52;
+  int titleBottom = 52, lineTop = 0, lineBottom = 0;
+  while (rowOf[titleBottom] == -1)
+    ++titleBottom;
+  for (int y = 52; y < 147; ++y)
+    if (rowOf[y] == 2) {
+      lineTop = lineTop == 0 ? y : lineTop;
+      lineBottom = y + 1;
+    }
+  const QRect title(51, titleTop, 98, titleBottom - titleTop);
+  EXPECT_GT(CountDark(shown, title), CountDark(plain, title) + 10);
+  // The check mark between the icon column and the text of line 2 only, and its text
+  // bolder.
+  const auto ticks = [&](const QImage &image, int top, int bottom) {
+    int green = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 62; x < 72; ++x)
+        green += image.pixelColor(x, y).green() > 90 && image.pixelColor(x, y).red() < 90 &&
+                         image.pixelColor(x, y).blue() < 90
+                     ? 1
+                     : 0;
+    return green;
+  };
+  EXPECT_GT(ticks(shown, lineTop, lineBottom), 3);
+  EXPECT_EQ(ticks(plain, lineTop, lineBottom), 0);
+  EXPECT_EQ(ticks(shown, titleBottom, lineTop), 0);
+  const QRect text(72, lineTop, 40, lineBottom - lineTop);
+  EXPECT_GT(CountDark(shown, text), CountDark(plain, text));
+}
+
 TEST(CanvasPaint, DataItemsTakeTheirTextsFromTheDataEventInAutomaticUpdate) {
   auto item = std::make_unique<TDCDataItem>();
   item->Name = "CITY";

@@ -1,0 +1,33 @@
+#pragma once
+// What the builder window's boxes show of the query beside their own contents: the alias
+// in the title of a relation placed more than once ("CUSTOMER r0", "CUSTOMER r1"), so that
+// its boxes can be told apart, and a mark on the field lines chosen as columns. Both are
+// derived from the model whenever a box is drawn; the diagram file stores neither (a
+// box's fields item keeps the plain relation name as its title).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TDCDiagramBox;
+class TDCListDataItem;
+class TDCVertex;
+class TQuerysDM;
+
+// The alias of the relation that the diagram object vertexId shows; empty when no
+// relation has that vertex.
+std::string AliasOfVertex(const TQuerysDM &querys, std::int32_t vertexId);
+
+// The title a box's item shows: for the fields item of a table box whose relation the
+// query holds more than once, the relation's name, a blank and the box's alias; else the
+// item's own title.
+std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex, const TDCListDataItem &item);
+
+// Whether a field line of a table box is a chosen column: a column whose text is the one
+// Add Column gives that field of the box's relation (TQuerysDM::ColumnText of its alias
+// and the field), whatever the column view shows.
+bool IsChosenColumn(const TQuerysDM &querys, const TDCVertex &vertex, const TDCListDataItem &item,
+                    std::size_t line);
+
+// Makes diagram's boxes show titles and chosen columns from querys (OnGetListTitle,
+// OnGetLineMark); querys must outlive the events, or they must be cleared first.
+void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys);
