@@ -73,34 +73,30 @@ TMemValue ToMemValue(TFbValue &&value, TMemFieldType type) {
   return std::monostate{};
 }
 
+} // namespace
+
 // Replaces the rows of the open table with the statement's result, first row current.
 // The rows are stored in one bulk load, which stores all or none: a failed fetch leaves
-// the table empty.
-// mend, when given, may change each row before it is stored.
-using TRowMend = std::function<void(std::vector<TMemValue> &row)>;
-
-// With blobIds, blob columns are stored as their blob ids (BlobIdToken) for a deferred
-// field to read later, and blobIds receives the attachment they belong to.
-void LoadRows(TMemTable &table, TFbStatement &statement, const TRowMend &mend = {},
-              std::uint64_t *blobIds = nullptr) {
+// the table empty. mend, when given, may change each row before it is stored. Blob
+// columns planned as ids are stored as their blob ids (for a deferred field to read
+// later), and blobGeneration receives the attachment they belong to.
+void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
+                            const std::vector<TColumnPlan> &plan, const TRowMend &mend,
+                            std::uint64_t *blobGeneration) {
   TFilling filling(table);
   table.EmptyTable();
-  std::vector<TMemField *> fields;
-  std::vector<bool> asIds;
-  for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
-    fields.push_back(&table.FieldByName(statement.Column(i).Name));
-    asIds.push_back(blobIds != nullptr && statement.Column(i).Type == TFbColumnType::Blob);
-  }
+  const auto width = static_cast<std::size_t>(table.FieldCount());
   std::vector<std::vector<TMemValue>> rows;
   while (statement.Fetch()) {
-    std::vector<TMemValue> &row = rows.emplace_back(static_cast<std::size_t>(table.FieldCount()));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      TMemValue &value = row[static_cast<std::size_t>(fields[i]->Index())];
-      if (!asIds[i]) {
-        value = ToMemValue(statement.Value(i), fields[i]->DataType());
+    std::vector<TMemValue> &row = rows.emplace_back(width);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const TColumnPlan &column = plan[i];
+      TMemValue &value = row[column.Field];
+      if (!column.AsBlobId) {
+        value = ToMemValue(statement.Value(i), column.Type);
       } else if (const std::optional<TFbBlobId> id = statement.BlobId(i)) {
         value = std::string(reinterpret_cast<const char *>(&id->Quad), sizeof id->Quad);
-        *blobIds = id->Generation;
+        *blobGeneration = id->Generation;
       }
     }
     if (mend)
@@ -109,7 +105,19 @@ void LoadRows(TMemTable &table, TFbStatement &statement, const TRowMend &mend = 
   table.AppendRows(std::move(rows));
 }
 
-} // namespace
+std::vector<TRelationsDM::TColumnPlan> TRelationsDM::PlanColumns(const TMemTable &table,
+                                                                 const TFbStatement &statement,
+                                                                 bool blobsAsIds) {
+  std::vector<TColumnPlan> plan;
+  plan.reserve(statement.ColumnCount());
+  for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
+    const TFbColumn &column = statement.Column(i);
+    const TMemField &field = table.FieldByName(column.Name);
+    plan.push_back({static_cast<std::size_t>(field.Index()), field.DataType(),
+                    blobsAsIds && column.Type == TFbColumnType::Blob});
+  }
+  return plan;
+}
 
 TRelationsDM::TRelationsDM() : Relations("Relations"), RelationFields("RelationFields") {
   Relations.SetReadOnly(true);
@@ -135,11 +143,17 @@ void TRelationsDM::OpenQueries() {
     DefineFields(Relations, *FRelationsQuery);
     DeferBlobs();
     DefineFields(RelationFields, *FRelationFieldsQuery);
+    // The tables' fields stay as they are while the queries are open: how the columns
+    // reach them is worked out once.
+    FRelationsPlan = PlanColumns(Relations, *FRelationsQuery, true);
+    FRelationFieldsPlan = PlanColumns(RelationFields, *FRelationFieldsQuery, false);
+    FRelationNameField = &Relations.FieldByName(RelationNameField);
+    FDomainNullFlags = DomainNullFlags();
     // RelationFields opens second and is filled when it is open; until then the
     // notifications of Relations find nothing to follow.
     Relations.Open();
     FRelationsQuery->Execute();
-    LoadRows(Relations, *FRelationsQuery, {}, &FRelationsBlobGeneration);
+    LoadRows(Relations, *FRelationsQuery, FRelationsPlan, {}, &FRelationsBlobGeneration);
     Keys.Read(MasterConnection);
     RelationFields.Open();
     FollowRelations();
@@ -174,15 +188,20 @@ void TRelationsDM::CloseQueries() noexcept {
   FRelationFieldsQuery.reset();
   FRelationsQuery.reset();
   FIeldsRelation.reset();
+  FRelationsPlan.clear();
+  FRelationFieldsPlan.clear();
+  FRelationNameField = nullptr;
+  FDomainNullFlags = nullptr;
   Keys.Clear();
 }
 
 void TRelationsDM::FollowRelations() {
-  if (!RelationFields.Active() || !Relations.Active() || !FRelationFieldsQuery)
+  if (!RelationFields.Active() || !Relations.Active() || !FRelationFieldsQuery ||
+      !FRelationNameField)
     return;
   std::optional<std::string> current;
   if (!Relations.IsEmpty())
-    current = Relations.FieldByName(RelationNameField).AsString();
+    current = FRelationNameField->AsString();
   if (current != FIeldsRelation)
     RunRelationFields(current);
 }
@@ -193,7 +212,7 @@ void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationN
     if (relationName) {
       FRelationFieldsQuery->SetParam(RelationNameField, relationName);
       FRelationFieldsQuery->Execute();
-      LoadRows(RelationFields, *FRelationFieldsQuery, DomainNullFlags());
+      LoadRows(RelationFields, *FRelationFieldsQuery, FRelationFieldsPlan, FDomainNullFlags);
     } else {
       TFilling filling(RelationFields);
       RelationFields.EmptyTable();
@@ -207,7 +226,7 @@ void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationN
   FIeldsRelation = relationName;
 }
 
-std::function<void(std::vector<TMemValue> &)> TRelationsDM::DomainNullFlags() const {
+TRelationsDM::TRowMend TRelationsDM::DomainNullFlags() const {
   // A field is NOT NULL by its own flag or by its domain's (RDB$FIELD_SOURCE); the field
   // query reads only the field's own, so the domain's is added here.
   const TMemField *flag = RelationFields.FindField("RDB$NULL_FLAG");

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TFbStatement;
 
@@ -71,9 +72,23 @@ public:
   void CloseCatalog() noexcept;
 
 private:
+  // Changes a fetched row before it is stored.
+  using TRowMend = std::function<void(std::vector<TMemValue> &row)>;
+  // Where a statement's column goes in its table: the field's place and type, and
+  // whether a blob column is stored as its blob id.
+  struct TColumnPlan {
+    std::size_t Field;
+    TMemFieldType Type;
+    bool AsBlobId;
+  };
+  static std::vector<TColumnPlan> PlanColumns(const TMemTable &table,
+                                              const TFbStatement &statement, bool blobsAsIds);
+  static void LoadRows(TMemTable &table, TFbStatement &statement,
+                       const std::vector<TColumnPlan> &plan, const TRowMend &mend,
+                       std::uint64_t *blobGeneration = nullptr);
   void FollowRelations();
   void RunRelationFields(const std::optional<std::string> &relationName);
-  std::function<void(std::vector<TMemValue> &)> DomainNullFlags() const;
+  TRowMend DomainNullFlags() const;
   // The relation list's blob columns (view source, descriptions, BLR) are loaded as blob
   // ids and read when a value is first read, in the transaction that fetched them; a read
   // once the catalog has closed raises an error instead of reading another blob.
@@ -83,6 +98,11 @@ private:
   // Declared after MasterConnection: statements go before their connection.
   std::unique_ptr<TFbStatement> FRelationsQuery;
   std::unique_ptr<TFbStatement> FRelationFieldsQuery;
+  // Made when the queries open, dropped when they close.
+  std::vector<TColumnPlan> FRelationsPlan;
+  std::vector<TColumnPlan> FRelationFieldsPlan;
+  TMemField *FRelationNameField = nullptr;
+  TRowMend FDomainNullFlags;
   // The relation whose fields RelationFields holds; nullopt when it holds none.
   std::optional<std::string> FIeldsRelation;
   // The attachment the relation list's blob ids belong to.

@@ -40,7 +40,17 @@ bool SameName(const std::string &a, const std::string &b) {
   return true;
 }
 
+// CHAR values arrive padded to their whole length (93 bytes for a catalog name of a few
+// characters), so the blanks are skipped eight at a time.
 std::string RightTrim(const char *data, std::size_t length) {
+  constexpr std::uint64_t Blanks = 0x2020202020202020;
+  while (length >= sizeof Blanks) {
+    std::uint64_t word;
+    std::memcpy(&word, data + length - sizeof word, sizeof word);
+    if (word != Blanks)
+      break;
+    length -= sizeof word;
+  }
   while (length > 0 && data[length - 1] == ' ')
     --length;
   return std::string(data, length);
@@ -301,7 +311,7 @@ TFbValue TFbStatement::Value(std::size_t index) const {
     return std::monostate{};
   const TFbClientApi &api = *FConnection.FApi;
   const char *data = var.sqldata;
-  const double scale = std::pow(10.0, var.sqlscale);
+  auto scaled = [&var](double unscaled) { return unscaled * std::pow(10.0, var.sqlscale); };
   switch (var.sqltype & ~1) {
   case SQL_TEXT:
     if (var.sqlsubtype == CharsetOctets)
@@ -312,15 +322,15 @@ TFbValue TFbStatement::Value(std::size_t index) const {
   case SQL_SHORT:
     if (var.sqlscale == 0)
       return static_cast<std::int64_t>(Load<ISC_SHORT>(data));
-    return Load<ISC_SHORT>(data) * scale;
+    return scaled(Load<ISC_SHORT>(data));
   case SQL_LONG:
     if (var.sqlscale == 0)
       return static_cast<std::int64_t>(Load<ISC_LONG>(data));
-    return Load<ISC_LONG>(data) * scale;
+    return scaled(Load<ISC_LONG>(data));
   case SQL_INT64:
     if (var.sqlscale == 0)
       return static_cast<std::int64_t>(Load<ISC_INT64>(data));
-    return static_cast<double>(Load<ISC_INT64>(data)) * scale;
+    return scaled(static_cast<double>(Load<ISC_INT64>(data)));
   case SQL_BOOLEAN:
     return static_cast<std::int64_t>(Load<FB_BOOLEAN>(data) ? 1 : 0);
   case SQL_FLOAT:
