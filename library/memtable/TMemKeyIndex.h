@@ -16,18 +16,29 @@ template <typename TKey, typename TRowPtr> class TMemKeyIndex {
 public:
   using TRows = std::vector<TRowPtr>;
 
-  // The rows of key; null when the key was never indexed.
+  // The rows of key; null when the key was never indexed. A master walking its rows asks
+  // for the keys in the order they were first seen here, so the key found last and the
+  // one after it are tried before the table of slots: such a walk reads the keys straight
+  // through and never the slots, which are spread over a table larger than the caches.
   TRows *Find(const TKey &key) {
     if (FSlots.empty())
       return nullptr;
     const std::size_t hash = std::hash<TKey>{}(key);
+    for (std::size_t entry = FLastFound; entry < FEntries.size() && entry <= FLastFound + 1;
+         ++entry)
+      if (FEntries[entry].Hash == hash && FEntries[entry].Key == key) {
+        FLastFound = entry;
+        return &FEntries[entry].Rows;
+      }
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       const std::uint32_t slot = FSlots[i];
       if (slot == 0)
         return nullptr;
       TEntry &entry = FEntries[slot - 1];
-      if (entry.Hash == hash && entry.Key == key)
+      if (entry.Hash == hash && entry.Key == key) {
+        FLastFound = slot - 1;
         return &entry.Rows;
+      }
     }
   }
 
@@ -46,6 +57,7 @@ public:
   void Clear() {
     FEntries.clear();
     FSlots.clear();
+    FLastFound = 0;
   }
 
 private:
@@ -72,4 +84,5 @@ private:
 
   std::vector<TEntry> FEntries;
   std::vector<std::uint32_t> FSlots; // entry number + 1, 0 for a free slot; a power of two
+  std::size_t FLastFound = 0;        // the entry Find answered last
 };

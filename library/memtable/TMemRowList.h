@@ -4,7 +4,10 @@
 // inserting and removing where the list was changed before (the current row's place)
 // moves no other row. Every row remembers its slot in each list it is in, so the place
 // of a row is found at once; only the rows that the gap passes over, and the rows behind
-// it when the list grows, get new slots.
+// it when the list grows, get new slots. A list assigned whole numbers its rows only when
+// a place is first asked for that a row's old slot does not answer, so selecting a view
+// anew does not write to every row it selects (a master walk selects a detail view per
+// step and reads none of its places).
 //
 // TItem is the stored form (an owning or a plain pointer); TSlot::Of(row) gives the
 // row's slot member for this list.
@@ -26,13 +29,20 @@ public:
 
   // The place of row in the list; NotFound when it is not in it.
   template <typename TRowPtr> std::size_t Place(TRowPtr row) const {
-    const std::size_t slot = TSlot::Of(*row);
-    if (slot >= FSlots.size() || (slot >= FGapBegin && slot < FGapEnd) || Raw(FSlots[slot]) != row)
-      return NotFound;
+    std::size_t slot = TSlot::Of(*row);
+    if (!Holds(slot, row)) {
+      if (FNumbered)
+        return NotFound;
+      Number();
+      slot = TSlot::Of(*row);
+      if (!Holds(slot, row))
+        return NotFound;
+    }
     return slot < FGapBegin ? slot : slot - (FGapEnd - FGapBegin);
   }
 
   void Insert(std::size_t index, TItem item) {
+    Number();
     if (FGapBegin == FGapEnd)
       Grow(size() + 1);
     MoveGap(index);
@@ -43,6 +53,7 @@ public:
 
   // Removes and returns the item at index.
   TItem Erase(std::size_t index) {
+    Number();
     MoveGap(index);
     TItem item = std::move(FSlots[FGapEnd]);
     FSlots[FGapEnd++] = TItem{};
@@ -59,8 +70,7 @@ public:
   void Assign(std::vector<TItem> items) {
     FSlots = std::move(items);
     FGapBegin = FGapEnd = FSlots.size();
-    for (std::size_t i = 0; i < FSlots.size(); ++i)
-      TSlot::Of(*Raw(FSlots[i])) = i;
+    FNumbered = FSlots.empty();
   }
   // Gives the items up in list order, leaving the list empty.
   std::vector<TItem> Release() {
@@ -82,6 +92,7 @@ public:
   void clear() {
     FSlots.clear();
     FGapBegin = FGapEnd = 0;
+    FNumbered = true;
   }
 
   // Calls f with every item in list order.
@@ -95,6 +106,21 @@ public:
 private:
   template <typename T> static T *Raw(T *item) { return item; }
   template <typename T> static T *Raw(const std::unique_ptr<T> &item) { return item.get(); }
+
+  template <typename TRowPtr> bool Holds(std::size_t slot, TRowPtr row) const {
+    return slot < FSlots.size() && (slot < FGapBegin || slot >= FGapEnd) &&
+           Raw(FSlots[slot]) == row;
+  }
+
+  // Gives every row its slot, once after an Assign.
+  void Number() const {
+    if (FNumbered)
+      return;
+    for (std::size_t i = 0; i < FSlots.size(); ++i)
+      if (i < FGapBegin || i >= FGapEnd)
+        TSlot::Of(*Raw(FSlots[i])) = i;
+    FNumbered = true;
+  }
 
   std::size_t Physical(std::size_t index) const {
     return index < FGapBegin ? index : index + (FGapEnd - FGapBegin);
@@ -136,4 +162,6 @@ private:
   std::vector<TItem> FSlots; // the items with the gap [GapBegin, GapEnd) among them
   std::size_t FGapBegin = 0;
   std::size_t FGapEnd = 0;
+  // Every row's slot is its place in Slots; false after an Assign until Number.
+  mutable bool FNumbered = true;
 };
