@@ -10,10 +10,76 @@
 #include <QPalette>
 #include <QScreen>
 
+#include <QHash>
+#include <QPaintDevice>
+
 #include <algorithm>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// Measures of texts by font. Measuring a text shapes it, which costs more than drawing
+// it, and a diagram measures the same titles and field names at every paint: widths are
+// kept per font (and the resolution the painter's font was made for) and text. Bounded:
+// a full store starts again empty.
+class TTextMeasures {
+public:
+  struct TMeasure {
+    int Width;
+    int Height;
+    int Ascent;
+  };
+
+  TMeasure Measure(const QPainter &Canvas, const QString &Text) {
+    const QFont &font = Canvas.font();
+    const int dpi = Canvas.device() != nullptr ? Canvas.device()->logicalDpiY() : 0;
+    std::lock_guard lock(FLock);
+    TFontMeasures &measures = Find(font, dpi);
+    const auto found = measures.Widths.constFind(Text);
+    if (found != measures.Widths.cend())
+      return {found.value(), measures.Height, measures.Ascent};
+    if (measures.Widths.size() >= MaxTexts)
+      measures.Widths.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(Text);
+    measures.Widths.insert(Text, width);
+    return {width, measures.Height, measures.Ascent};
+  }
+
+private:
+  static constexpr qsizetype MaxTexts = 8192;
+  static constexpr std::size_t MaxFonts = 32;
+
+  struct TFontMeasures {
+    QFont Font;
+    int Dpi;
+    int Height;
+    int Ascent;
+    QHash<QString, int> Widths;
+  };
+
+  TFontMeasures &Find(const QFont &Font, int Dpi) {
+    for (TFontMeasures &measures : FFonts)
+      if (measures.Dpi == Dpi && measures.Font == Font)
+        return measures;
+    if (FFonts.size() >= MaxFonts)
+      FFonts.clear();
+    const QFontMetrics metrics(Font);
+    FFonts.push_back({Font, Dpi, metrics.height(), metrics.ascent(), {}});
+    return FFonts.back();
+  }
+
+  std::mutex FLock;
+  std::vector<TFontMeasures> FFonts;
+};
+
+// Made on first use and never destroyed: the fonts it holds must not be released after
+// the application's font machinery is gone at exit.
+TTextMeasures &TextMeasures() {
+  static TTextMeasures *const measures = new TTextMeasures;
+  return *measures;
+}
 
 // The palette role standing in for a classic system colour number, if there is one.
 bool PaletteRole(std::uint8_t Number, QPalette::ColorRole &Role) {
@@ -254,17 +320,17 @@ void DCLine(QPainter &Canvas, QPoint From, QPoint To) {
 }
 
 QSize DCTextExtent(QPainter &Canvas, const QString &Text) {
-  const QFontMetrics metrics(Canvas.font());
-  return {metrics.horizontalAdvance(Text), metrics.height()};
+  const TTextMeasures::TMeasure measure = TextMeasures().Measure(Canvas, Text);
+  return {measure.Width, measure.Height};
 }
 
 void DCTextOut(QPainter &Canvas, int X, int Y, const QString &Text, const QColor &TextColor) {
-  const QFontMetrics metrics(Canvas.font());
+  const TTextMeasures::TMeasure measure = TextMeasures().Measure(Canvas, Text);
   if (Canvas.brush().style() == Qt::SolidPattern)
-    Canvas.fillRect(QRect(X, Y, metrics.horizontalAdvance(Text), metrics.height()), Canvas.brush());
+    Canvas.fillRect(QRect(X, Y, measure.Width, measure.Height), Canvas.brush());
   const QPen pen = Canvas.pen();
   Canvas.setPen(TextColor);
-  Canvas.drawText(X, Y + metrics.ascent(), Text);
+  Canvas.drawText(X, Y + measure.Ascent, Text);
   Canvas.setPen(pen);
 }
 

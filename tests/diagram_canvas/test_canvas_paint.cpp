@@ -456,6 +456,39 @@ TEST(CanvasPaint, DataItemsTakeTheirTextsFromTheDataEventInAutomaticUpdate) {
 
 // ---------------------------------------------------------------------------------------
 
+// Text measures are kept between paints: they must still answer for the font and for the
+// resolution of the device painted on (a printer's page after the screen).
+TEST(CanvasPaint, TextExtentsFollowTheFontAndTheDevicesResolution) {
+  QImage screen(200, 100, QImage::Format_RGB32);
+  QImage page(200, 100, QImage::Format_RGB32);
+  page.setDotsPerMeterX(11811); // 300 dpi
+  page.setDotsPerMeterY(11811);
+  QFont points("Liberation Sans");
+  points.setPointSize(10);
+  QFont pixels("Liberation Sans");
+  pixels.setPixelSize(13);
+  QFont bold = pixels;
+  bold.setBold(true);
+  const QString texts[] = {QStringLiteral("ORDERNO"), QStringLiteral("A_LONGER_FIELD_NAME"),
+                           QStringLiteral("ORDERNO")};
+  for (int round = 0; round < 2; ++round)
+    for (QImage *device : {&screen, &page, &screen})
+      for (const QFont &font : {points, pixels, bold, points})
+        for (const QString &text : texts) {
+          QPainter p(device);
+          p.setFont(font);
+          const QFontMetrics metrics(p.font());
+          EXPECT_EQ(DCTextExtent(p, text),
+                    QSize(metrics.horizontalAdvance(text), metrics.height()))
+              << text.toStdString() << " at " << device->logicalDpiY() << " dpi";
+        }
+  QPainter onScreen(&screen);
+  onScreen.setFont(points);
+  QPainter onPage(&page);
+  onPage.setFont(points);
+  EXPECT_GT(DCTextExtent(onPage, texts[0]).width(), DCTextExtent(onScreen, texts[0]).width());
+}
+
 TEST(CanvasXor, DrawingARubberBandTwiceRestoresThePicture) {
   auto box = MakeBox();
   AddPlainVertex(*box, {40, 40, 120, 90});
