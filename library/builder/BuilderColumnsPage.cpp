@@ -191,21 +191,17 @@ std::string TColumnsPage::SelectedBase() const {
 
 void TColumnsPage::InsertColumn(const std::string &baseField, const std::string &fieldString,
                                 const std::string &fieldAlias, int dimAggre) {
-  TMemTable &columns = Columns();
-  FContext.Querys().InsertAtNextPosition(columns);
-  columns.FieldByName(QuerysFields::BaseField).SetAsString(baseField);
-  columns.FieldByName(QuerysFields::FieldString).SetAsString(fieldString);
-  columns.FieldByName(QuerysFields::FieldAlias).SetAsString(fieldAlias);
-  columns.FieldByName(QuerysFields::DimAggre).SetAsInteger(dimAggre);
-  columns.Post();
+  FContext.Querys().AddColumn(baseField, fieldString, fieldAlias, dimAggre);
   FContext.StepTaken("add column " + fieldString);
 }
 
 void TColumnsPage::AddColumnBtnClick() {
-  const std::string base = SelectedBase();
-  if (Columns().Locate(QuerysFields::FieldString, base))
-    return;
-  InsertColumn(base, base, std::string(), QuerysCodes::Dimension);
+  AddColumn(SelectedBase());
+}
+
+void TColumnsPage::AddColumn(const std::string &columnText) {
+  if (FContext.Querys().AddPlainColumn(columnText))
+    FContext.StepTaken("add column " + columnText);
 }
 
 void TColumnsPage::AddAggrBtnClick() {

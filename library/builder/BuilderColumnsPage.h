@@ -34,9 +34,12 @@ public:
   static const char *const NoColumnSelectedText;
 
   // --- Handlers ---
-  // Adds the selected available column as a plain column, once only: when a column
-  // with its base text exists, that column becomes current instead.
+  // Adds the selected available column as a plain column (AddColumn).
   void AddColumnBtnClick();
+  // Add Column's work for a column text, also for a field chosen on the diagram: the
+  // column once only (TQuerysDM::AddPlainColumn); when a column with that text exists,
+  // that column becomes current instead.
+  void AddColumn(const std::string &columnText);
   // Runs the aggregation dialog for the selected available column and adds the
   // aggregate when it is accepted; the same aggregate may be added any number of times.
   void AddAggrBtnClick();

@@ -235,6 +235,22 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   FContext.StepTaken("place " + relation + " " + alias);
 }
 
+std::optional<std::string> TTablesPage::ColumnAt(TDCPoint point) const {
+  const TDCDiagramBox &diagram = FContext.Diagram();
+  const std::vector<TDCCustomVertex *> &vertices = diagram.Vertices();
+  // The box drawn last lies on top; a line crossing it does not hide its fields.
+  for (auto vertex = vertices.rbegin(); vertex != vertices.rend(); ++vertex) {
+    if (!(*vertex)->Rect().Normalized().Contains(point))
+      continue;
+    const TTablePlace place = TablePlaceAt(*vertex, point, diagram.ScaleFactor());
+    const std::string alias = AliasOfVertex(FContext.Querys(), (*vertex)->Id);
+    if (!place.Field || alias.empty())
+      return std::nullopt;
+    return FContext.Querys().ColumnText(alias, *place.Field);
+  }
+  return std::nullopt;
+}
+
 // --- Remove ---
 
 void TTablesPage::DeleteSelectedObjects() {

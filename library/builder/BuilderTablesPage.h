@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,10 @@ public:
   // drop places it, beside the box placed last (to its right, else below it when the
   // diagram ends there), or near the top left corner on an empty diagram.
   void RelationsGridActivate();
+  // The column text (TQuerysDM::ColumnText) of the field line at point (diagram units)
+  // of the topmost table box there, as the diagram draws it; nothing elsewhere, and for
+  // a box of no relation of the query.
+  std::optional<std::string> ColumnAt(TDCPoint point) const;
   // Delete on the diagram: removes the selected joins (RemoveJoinOfEdge), then the
   // selected relations (RemoveRelationOfVertex), each with everything that depends on it,
   // as Remove does. Objects of no join or relation are left alone.

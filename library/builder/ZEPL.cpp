@@ -421,6 +421,12 @@ void TZEPBuilderFrm::ConnectHandlers() {
       TakeStep("delete selection");
     }
   };
+  // A double click on a field line of a box adds that field as a column, as Add Column
+  // does (once only).
+  FEditActor.OnDblClick = [this, tables](TDCActor *) {
+    if (const std::optional<std::string> column = tables->ColumnAt(FDiagramBox->MousePos()))
+      FColumnsPage->AddColumn(*column);
+  };
   FAddEdgeActor.OnCreateEdge = [this](TDCDiagramBox *, TDCCustomVertex *source,
                                       TDCCustomVertex *target, TDCPoint startP, TDCPoint endP) {
     return AddEdgeActorCreateEdge(source, target, startP, endP);

@@ -251,6 +251,15 @@ public:
   // Records edgeId as the diagram edge of the join named joinName; nothing when there is
   // no such join.
   void SetJoinEdge(const std::string &joinName, std::int32_t edgeId);
+  // Adds a column (VirtualUsedFields) at the next position with its base field, field
+  // text, alias and DimAggre code, and stores it; a row that cannot be stored is left
+  // pending, as the error leaves it.
+  void AddColumn(const std::string &baseField, const std::string &fieldString,
+                 const std::string &fieldAlias, std::int32_t dimAggre);
+  // Add Column: columnText as a plain column (base field and field text columnText, no
+  // alias, a dimension), once only: when the column view shows a column with that field
+  // text, that column becomes current and nothing is added (false).
+  bool AddPlainColumn(const std::string &columnText);
   // The position field of a positioned table (SelectPosition, JOINPOSITION, Position,
   // OrderPosition); null for a table without one.
   const char *PositionField(const TMemTable &table) const;

@@ -237,6 +237,23 @@ const char *TQuerysDM::PositionField(const TMemTable &table) const {
   return nullptr;
 }
 
+void TQuerysDM::AddColumn(const std::string &baseField, const std::string &fieldString,
+                          const std::string &fieldAlias, std::int32_t dimAggre) {
+  InsertAtNextPosition(VirtualUsedFields);
+  VirtualUsedFields.FieldByName(F::BaseField).SetAsString(baseField);
+  VirtualUsedFields.FieldByName(F::FieldString).SetAsString(fieldString);
+  VirtualUsedFields.FieldByName(F::FieldAlias).SetAsString(fieldAlias);
+  VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(dimAggre);
+  VirtualUsedFields.Post();
+}
+
+bool TQuerysDM::AddPlainColumn(const std::string &columnText) {
+  if (VirtualUsedFields.Locate(F::FieldString, columnText))
+    return false;
+  AddColumn(columnText, columnText, std::string(), QuerysCodes::Dimension);
+  return true;
+}
+
 void TQuerysDM::InsertAtNextPosition(TMemTable &table) {
   const char *positionField = PositionField(table);
   if (positionField == nullptr)

@@ -10,6 +10,10 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace modeltest;
 using namespace tablestest;
 
@@ -20,6 +24,33 @@ protected:
   static TDCListDataItem &Fields(TDCCustomVertex *vertex) {
     return *dynamic_cast<TDCVertex &>(*vertex).Style().FindListItem(FieldsItemName);
   }
+
+  // The middle of a field line of a table box in box pixels, found by the box's own
+  // geometry at the box's zoom.
+  QPoint FieldPixel(TDCCustomVertex *vertex, const std::string &field) const {
+    const double scale = Box().ScaleFactor();
+    const std::int32_t x = (vertex->Left + vertex->Right) / 2;
+    std::vector<std::int32_t> ys;
+    for (std::int32_t y = vertex->Top; y <= vertex->Bottom; ++y)
+      if (TablePlaceAt(vertex, {x, y}, scale).Field == field)
+        ys.push_back(y);
+    EXPECT_FALSE(ys.empty()) << field;
+    const std::int32_t y = ys.empty() ? vertex->Top : ys[ys.size() / 2];
+    return {DCRound(x * scale), DCRound(y * scale)};
+  }
+
+  // Whether the box draws a field line marked as a chosen column.
+  bool Marked(TDCCustomVertex *vertex, const std::string &field) const {
+    TDCListDataItem &item = Fields(vertex);
+    for (std::size_t line = 0; line < item.Lines.Lines.size(); ++line)
+      if (TDCDataList::NameOf(item.Lines[line]) == field)
+        return Box().OnGetLineMark &&
+               Box().OnGetLineMark(dynamic_cast<TDCVertex &>(*vertex), item, line);
+    ADD_FAILURE() << "no field " << field;
+    return false;
+  }
+
+  TColumnsPage &ColumnsPage() const { return *Find<TColumnsPage>("Columns"); }
 
   // The title the box shows, as the diagram draws it.
   std::string ShownTitle(TDCCustomVertex *vertex) const {
@@ -55,6 +86,62 @@ TEST_F(BoxesTest, TitlesShowTheAliasWhileARelationIsPlacedMoreThanOnce) {
   EXPECT_EQ(ShownTitle(first), "CUSTOMER");
   QTRY_VERIFY(std::find(painted.begin(), painted.end(), first) != painted.end());
   Box().OnObjectPainted = nullptr;
+}
+
+TEST_F(BoxesTest, DoubleClickOnAFieldLineAddsItsColumnOnceAndTheBoxMarksIt) {
+  TDCCustomVertex *r0 = Drop("CUSTOMER", LeftPlace);
+  TDCCustomVertex *r1 = Drop("CUSTOMER", RightPlace);
+  TMemTable &columns = FQuerys.VirtualUsedFields;
+  const auto texts = [&columns] { return ViewTexts(columns, "FieldString"); };
+
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r1, "NAME"));
+  EXPECT_EQ(texts(), std::vector<std::string>{"r1.NAME"});
+  EXPECT_EQ(ViewTexts(columns, "BaseField"), std::vector<std::string>{"r1.NAME"});
+  EXPECT_EQ(ViewTexts(columns, "DimAggre"), std::vector<std::string>{"1"});
+  // The mark is the box's own: the other box of the relation keeps NAME unmarked.
+  EXPECT_TRUE(Marked(r1, "NAME"));
+  EXPECT_FALSE(Marked(r0, "NAME"));
+  EXPECT_FALSE(Marked(r1, "CUSTNO"));
+  EXPECT_EQ(Find<QToolButton>("UndoBtn")->toolTip(), "Undo add column r1.NAME");
+
+  // Once only, as Add Column: the second double click (and Add Column itself) adds
+  // nothing and makes the column current.
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r0, "CITY"));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"r0.CITY", "r1.NAME"}));
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r1, "NAME"));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"r0.CITY", "r1.NAME"}));
+  EXPECT_EQ(columns.FieldByName("FieldString").AsString(), "r1.NAME");
+  ColumnsPage().AvailableColumns->setCurrentIndex(
+      ColumnsPage().AvailableColumns->model()->index(0, 0)); // r0.CUSTNO
+  ColumnsPage().AddColumnBtn->click();
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r0, "CUSTNO"));
+  EXPECT_EQ(columns.RecordCount(), 3);
+
+  // Not on a field line: the title, the empty diagram.
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier,
+                     {(r0->Left + r0->Right) / 2, r0->Top + 8});
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, {LeftPlace.X, 380});
+  EXPECT_EQ(columns.RecordCount(), 3);
+
+  // Zoomed in, the line under the pointer is still the one chosen.
+  Box().SetScale(200);
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r0, "COUNTRY"));
+  Box().SetScale(100);
+  EXPECT_TRUE(Marked(r0, "COUNTRY"));
+  EXPECT_EQ(columns.RecordCount(), 4);
+
+  // A column removed on the Columns page loses its mark, and the box shows it.
+  std::vector<TDCObject *> painted;
+  QApplication::processEvents();
+  Box().OnObjectPainted = [&painted](TDCObject *obj) { painted.push_back(obj); };
+  ASSERT_TRUE(columns.Locate("FieldString", std::string("r1.NAME")));
+  ColumnsPage().RemoveColumn->click();
+  EXPECT_FALSE(Marked(r1, "NAME"));
+  EXPECT_TRUE(Marked(r0, "CITY"));
+  QApplication::processEvents();
+  EXPECT_TRUE(std::find(painted.begin(), painted.end(), r1) != painted.end());
+  Box().OnObjectPainted = nullptr;
+  EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
 }
 
 } // namespace
