@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,14 +50,18 @@ void GenerateDatabase() {
   std::filesystem::rename(partial, Database);
 }
 
+// Made on first use and closed by main: a static's destructor would run after the client
+// library's own exit handlers, and its commit would then reach a client already torn down.
+std::unique_ptr<TFbConnection> TheConnection;
+
 TFbConnection &Connection() {
-  static TFbConnection connection;
-  if (!connection.Connected()) {
-    connection.SetDatabaseName(Database);
-    connection.SetUserName(zepltest::TestUser());
-    connection.Connect();
+  if (!TheConnection) {
+    TheConnection = std::make_unique<TFbConnection>();
+    TheConnection->SetDatabaseName(Database);
+    TheConnection->SetUserName(zepltest::TestUser());
+    TheConnection->Connect();
   }
-  return connection;
+  return *TheConnection;
 }
 
 void WaitUntilFinished(TPreviewRun &run, bool resendCancel) {
@@ -143,6 +148,7 @@ int main(int argc, char **argv) {
   TWallRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
+  TheConnection.reset();
   const double cancel = recorder.WallOf("Cancel");
   TBenchRecorder::PrintValue("preview_cancel_seconds", cancel < 0 ? -1 : cancel / 1e9, 1);
   const double worker = recorder.WallOf("PreviewWorker");

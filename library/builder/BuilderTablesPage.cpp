@@ -1,7 +1,7 @@
 #include "BuilderTablesPage.h"
 
 #include "BuilderContext.h"
-#include "BuilderDiagramMarks.h"
+#include "gQueryMarks.h"
 #include "BuilderWidgets.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"

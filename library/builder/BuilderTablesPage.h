@@ -42,7 +42,7 @@ protected:
 class TTablesPage : public QWidget {
   Q_OBJECT
 public:
-  // The diagram's boxes show the query's titles and chosen columns (BuilderDiagramMarks.h)
+  // The diagram's boxes show the query's titles and chosen columns (gQueryMarks.h)
   // while the page lives; they are drawn again whenever the relations or columns change.
   TTablesPage(const TBuilderContext &context, QWidget *parent);
   ~TTablesPage() override;

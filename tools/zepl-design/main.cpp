@@ -8,6 +8,7 @@
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "gDesignDocument.h"
+#include "gQueryMarks.h"
 #include "gStyles.h"
 
 #include <QApplication>
@@ -276,6 +277,8 @@ int RunExport(const TArguments &arguments, int argc, char **argv) {
   });
   QApplication application(argc, argv);
   TLoadedDesign loaded(arguments.Positional[0]);
+  // The boxes show the design's chosen columns and aliases as the window shows them.
+  ShowQueryInPicture(options, loaded.Document.Querys());
   DCExportDiagram(loaded.Document.Diagram(), output, options);
   return ExitOk;
 }

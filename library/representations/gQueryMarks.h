@@ -1,9 +1,10 @@
 #pragma once
-// What the builder window's boxes show of the query beside their own contents: the alias
+// What the boxes of a query's diagram show of the query beside their own contents: the alias
 // in the title of a relation placed more than once ("CUSTOMER r0", "CUSTOMER r1"), so that
 // its boxes can be told apart, and a mark on the field lines chosen as columns. Both are
-// derived from the model whenever a box is drawn; the diagram file stores neither (a
-// box's fields item keeps the plain relation name as its title).
+// derived from the model whenever a box is drawn, in the builder window and in pictures of
+// a design alike; the diagram file stores neither (a box's fields item keeps the plain
+// relation name as its title).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@ class TDCDiagramBox;
 class TDCListDataItem;
 class TDCVertex;
 class TQuerysDM;
+struct TDCPictureOptions;
 
 // The alias of the relation that the diagram object vertexId shows; empty when no
 // relation has that vertex.
@@ -31,3 +33,7 @@ bool IsChosenColumn(const TQuerysDM &querys, const TDCVertex &vertex, const TDCL
 // Makes diagram's boxes show titles and chosen columns from querys (OnGetListTitle,
 // OnGetLineMark); querys must outlive the events, or they must be cleared first.
 void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys);
+
+// The same for a picture of querys's diagram (DCExportDiagram and the other picture
+// functions); querys must outlive options' events.
+void ShowQueryInPicture(TDCPictureOptions &options, const TQuerysDM &querys);

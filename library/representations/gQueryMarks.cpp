@@ -1,6 +1,7 @@
-#include "BuilderDiagramMarks.h"
+#include "gQueryMarks.h"
 
 #include "DCCanvas.h"
+#include "DCExport.h"
 #include "DCStyles.h"
 #include "DMQuerys.h"
 #include "gRepresentations.h"
@@ -81,6 +82,16 @@ void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys) {
   };
   diagram.OnGetLineMark = [&querys](const TDCVertex &vertex, const TDCListDataItem &item,
                                     std::size_t line) {
+    return IsChosenColumn(querys, vertex, item, line);
+  };
+}
+
+void ShowQueryInPicture(TDCPictureOptions &options, const TQuerysDM &querys) {
+  options.ListTitle = [&querys](const TDCVertex &vertex, const TDCListDataItem &item) {
+    return BoxTitle(querys, vertex, item);
+  };
+  options.LineMark = [&querys](const TDCVertex &vertex, const TDCListDataItem &item,
+                               std::size_t line) {
     return IsChosenColumn(querys, vertex, item, line);
   };
 }
