@@ -6,6 +6,7 @@
 #include "DCStyleLib.h"
 #include "DMQuerys.h"
 #include "ModelRows.h"
+#include "gDesignDocument.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
 
@@ -34,15 +35,7 @@ public:
     Document.LoadFromFile(fileName, Library);
   }
   TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override {
-    TDCDiagram scratch;
-    const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
-    scratch.LoadFromFile(fileName, *styles);
-    TQuerysDiagramContent content;
-    for (const TDCCustomVertex *vertex : scratch.Vertices())
-      content.VertexIds.insert(vertex->Id);
-    for (const TDCCustomEdge *edge : scratch.Edges())
-      content.EdgeIds.insert(edge->Id);
-    return content;
+    return ReadDesignDiagramContent(fileName);
   }
   std::string DiagramBytes() override { return Document.SaveToBytes(Library); }
   void RestoreDiagram(const std::string &bytes) override {
