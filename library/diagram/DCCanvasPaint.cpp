@@ -146,15 +146,13 @@ void TDCDiagramBox::DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRe
     if (OnObjectPainted)
       OnObjectPainted(Obj);
   };
-  // The order of DCDrawObjects: unselected edges, vertices, selected edges on top.
+  // The order of DCDrawObjects: edges, vertices, the edges' grips on top.
   for (TDCCustomEdge *edge : edges)
-    if (!edge->Selected)
-      draw(edge);
+    draw(edge);
   for (TDCCustomVertex *vertex : vertices)
     draw(vertex);
   for (TDCCustomEdge *edge : edges)
-    if (edge->Selected)
-      draw(edge);
+    DCDrawEdgeGrips(context, *edge);
   // Drawing places an edge's labels (their Bounds); the index follows them.
   for (TDCCustomEdge *edge : edges)
     FDiagram.BoundsChanged(edge);

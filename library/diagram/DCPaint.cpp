@@ -386,6 +386,11 @@ std::int32_t TDCDrawContext::ToUnits(std::int32_t Pixels) const {
   return m > 0 ? DCRound(100.0 / m * Pixels) : Pixels;
 }
 
+QColor DCSelectionColor() {
+  // Amber: apart from the blue of join lines and from the boxes' white and aqua.
+  return QColor(255, 170, 0);
+}
+
 const std::string &DCAdjacentText(const TDCAdjacent &Adjacent) {
   if (const auto *box = dynamic_cast<const TDCTextBox *>(&Adjacent))
     return box->Style().Text;

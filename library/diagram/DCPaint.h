@@ -103,10 +103,22 @@ struct TDCDrawContext {
 TDCDrawContext DCScreenContext(QPainter &Canvas, double ScaleFactor, TDCDataUpdateMode DataUpdate,
                                TDCPoint Origin);
 
-// Draws one vertex, edge, handle, label or text box.
+// The look of a selected edge on screen: a band of DCSelectionHaloWidth pixels in the
+// selection colour beneath its line (and beneath its labels and text boxes, which keep
+// their own background), and small grips of 2 * DCGripSize + 1 pixels on its path points.
+// The grips are the only part drawn above the vertices, so that the field names of the
+// boxes a selected edge crosses stay readable.
+QColor DCSelectionColor();
+inline constexpr int DCSelectionHaloWidth = 5;
+inline constexpr int DCGripSize = 2;
+
+// Draws one vertex (with its corner handles when selected), handle, label or text box, or
+// an edge without its grips.
 void DCDrawObject(const TDCDrawContext &Context, TDCObject *Obj);
-// Screen: the unselected edges in list order, then the vertices, then the selected edges
-// (selected edges lie on top). Printer: all edges, then all vertices.
+// Screen: the grips of Edge's path: every point of a selected edge, else the bends that
+// are selected themselves. Nothing on a printer.
+void DCDrawEdgeGrips(const TDCDrawContext &Context, const TDCCustomEdge &Edge);
+// The edges in list order, then the vertices, then (screen) the edges' grips.
 void DCDrawObjects(const TDCDrawContext &Context, const TDCDiagram &Diagram);
 
 // The text an adjacent shows: a text box's style text, a label's own text.

@@ -6,15 +6,23 @@
 #include "DCPaintItems.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace {
 
-// Label and text box pens and brushes are applied by the caller; this is the shared
-// text rule: the box centred on the adjacent's point, the dotted anchor line when asked,
-// the frame one pixel larger on the left and top and two on the right and bottom, the text
-// at the box's top, and Bounds set from the box for hit tests.
-void DrawAdjacentBox(const TDCDrawContext &Context, TDCAdjacent &Adjacent, const QString &Text,
-                     const TDCFont &Font, std::uint8_t Align, bool AnchorLine) {
+// Where an adjacent's text goes, in pixels, with the painter's font set for it: the text's
+// extent, the box centred on the adjacent's point, and the frame one pixel larger on the
+// left and top and two on the right and bottom.
+struct TAdjacentBox {
+  QSize Extent;
+  QPoint Centre;
+  int L, T, R, B;
+
+  QRect Frame() const { return QRect(QPoint(L - 1, T - 1), QPoint(R + 1, B + 1)); }
+};
+
+TAdjacentBox PlaceAdjacentBox(const TDCDrawContext &Context, const TDCAdjacent &Adjacent,
+                              const QString &Text, const TDCFont &Font) {
   QPainter &c = *Context.Canvas;
   const std::int32_t fontHeight = Font.PixelHeight(Context.ScreenPpi);
   const std::int32_t pixelHeight =
@@ -22,14 +30,30 @@ void DrawAdjacentBox(const TDCDrawContext &Context, TDCAdjacent &Adjacent, const
                          : DCRound(static_cast<double>(Context.ScreenPpi) / Context.PrinterDpi *
                                    Context.ScaleFactor * fontHeight);
   c.setFont(DCToQFont(Font, pixelHeight));
-  const QSize extent = DCTextExtent(c, Text);
-  const QPoint centre = Context.P(Adjacent.Pos());
-  const int halfW = DCRound(extent.width() / 2.0);
-  const int halfH = DCRound(extent.height() / 2.0);
-  const int l = centre.x() - halfW;
-  const int t = centre.y() - halfH;
-  const int r = centre.x() + halfW;
-  const int b = centre.y() + halfH;
+  TAdjacentBox box;
+  box.Extent = DCTextExtent(c, Text);
+  box.Centre = Context.P(Adjacent.Pos());
+  const int halfW = DCRound(box.Extent.width() / 2.0);
+  const int halfH = DCRound(box.Extent.height() / 2.0);
+  box.L = box.Centre.x() - halfW;
+  box.T = box.Centre.y() - halfH;
+  box.R = box.Centre.x() + halfW;
+  box.B = box.Centre.y() + halfH;
+  return box;
+}
+
+// Label and text box pens and brushes are applied by the caller; this is the shared
+// text rule: the box centred on the adjacent's point, the dotted anchor line when asked,
+// the frame, the text at the box's top, and Bounds set from the box for hit tests.
+void DrawAdjacentBox(const TDCDrawContext &Context, TDCAdjacent &Adjacent, const QString &Text,
+                     const TDCFont &Font, std::uint8_t Align, bool AnchorLine) {
+  QPainter &c = *Context.Canvas;
+  const TAdjacentBox box = PlaceAdjacentBox(Context, Adjacent, Text, Font);
+  const QSize extent = box.Extent;
+  const int l = box.L;
+  const int t = box.T;
+  const int r = box.R;
+  const int b = box.B;
 
   if (AnchorLine) {
     const QPen pen = c.pen();
@@ -37,7 +61,7 @@ void DrawAdjacentBox(const TDCDrawContext &Context, TDCAdjacent &Adjacent, const
     dotted.setDashPattern({1, 1});
     dotted.setCosmetic(true);
     c.setPen(dotted);
-    DCLine(c, Context.P(Adjacent.Anchor()->Pos()), centre);
+    DCLine(c, Context.P(Adjacent.Anchor()->Pos()), box.Centre);
     c.setPen(pen);
   }
   DCRectangle(c, l - 1, t - 1, r + 2, b + 2);
@@ -102,15 +126,53 @@ void DrawPath(const TDCDrawContext &Context, const TDCCustomEdge &Edge) {
   Context.Canvas->drawPolyline(line);
 }
 
-void DrawPathHandles(const TDCDrawContext &Context, const TDCCustomEdge &Edge) {
-  if (!Context.OnScreen())
+// A grip of an edge's path: a small square in the selection colour, framed black, so
+// that little of the text around it is covered.
+void DrawGrip(const TDCDrawContext &Context, const TDCHandle &Handle) {
+  QPainter &c = *Context.Canvas;
+  QPen pen(Qt::black, 1);
+  pen.setCosmetic(true);
+  c.setPen(pen);
+  c.setBrush(DCSelectionColor());
+  const QPoint p = Context.P(Handle.Pos());
+  DCRectangle(c, p.x() - DCGripSize, p.y() - DCGripSize, p.x() + DCGripSize + 1,
+              p.y() + DCGripSize + 1);
+}
+
+// The selection of an edge: a band in the selection colour along its path, beneath the
+// line, left out where the edge's labels and text boxes show their texts (Frames).
+void DrawSelectionHalo(const TDCDrawContext &Context, const TDCCustomEdge &Edge,
+                       const QRegion &Frames) {
+  if (!Edge.Selected || !Context.OnScreen())
     return;
   QPainter &c = *Context.Canvas;
   c.save();
-  for (const TDCHandle *handle : Edge.Points())
-    if (Edge.Selected || (handle->HandleKind == hkBend && handle->Selected))
-      DrawHandle(Context, *handle);
+  if (!Frames.isEmpty())
+    c.setClipRegion(QRegion(c.window()).subtracted(Frames));
+  QPen pen(DCSelectionColor(), DCSelectionHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  pen.setCosmetic(true);
+  c.setPen(pen);
+  c.setBrush(Qt::NoBrush);
+  DrawPath(Context, Edge);
   c.restore();
+}
+
+// The frame of an adjacent's text as it will be drawn; empty for an empty text.
+QRect AdjacentFrame(const TDCDrawContext &Context, const TDCAdjacent &Adjacent,
+                    const std::string &Text, const TDCFont &Font) {
+  if (Text.empty())
+    return {};
+  QPainter &c = *Context.Canvas;
+  c.save();
+  const QRect frame = PlaceAdjacentBox(Context, Adjacent, DCToQString(Text), Font).Frame();
+  c.restore();
+  return frame;
+}
+
+TDCFont LabelFont() {
+  TDCFont font;
+  font.Size = 10;
+  return font;
 }
 
 void DrawSelectedAnchor(const TDCDrawContext &Context, const TDCAdjacent &Adjacent) {
@@ -126,9 +188,7 @@ void DrawLabel(const TDCDrawContext &Context, TDCAdjacent &Label) {
   c.save();
   c.setPen(Qt::NoPen);
   c.setBrush(Qt::NoBrush);
-  TDCFont font;
-  font.Size = 10;
-  DrawAdjacentBox(Context, Label, DCToQString(Label.Text), font, haLeft, false);
+  DrawAdjacentBox(Context, Label, DCToQString(Label.Text), LabelFont(), haLeft, false);
   c.restore();
   DrawSelectedAnchor(Context, Label);
 }
@@ -217,8 +277,15 @@ void DrawEnd(const TDCDrawContext &Context, TDCEdge &Edge, bool TargetEnd) {
   }
 }
 
+// Edges draw their selection beneath everything of their own, then the line, the end
+// decorations and their texts on top; the grips come later, above the vertices
+// (DCDrawEdgeGrips). A selected edge is drawn in its place among the edges, beneath the
+// vertices, so that the texts of the boxes it crosses stay as they are.
 void DrawPlainEdge(const TDCDrawContext &Context, TDCCustomEdge &Edge) {
   QPainter &c = *Context.Canvas;
+  if (Edge.Selected && Context.OnScreen())
+    DrawSelectionHalo(Context, Edge,
+                      AdjacentFrame(Context, *Edge.Label(), Edge.Label()->Text, LabelFont()));
   c.save();
   QPen pen(Qt::black, 1);
   pen.setCosmetic(true);
@@ -226,33 +293,38 @@ void DrawPlainEdge(const TDCDrawContext &Context, TDCCustomEdge &Edge) {
   c.setBrush(Qt::white);
   DrawPath(Context, Edge);
   c.restore();
-  DrawPathHandles(Context, Edge);
   DrawLabel(Context, *Edge.Label());
 }
 
 void DrawStyledEdge(const TDCDrawContext &Context, TDCEdge &Edge) {
   QPainter &c = *Context.Canvas;
   TDCEdgeStyle &style = Edge.Style();
+  for (TDCTextBox *box : Edge.TextBoxes()) {
+    TDCTextboxStyle &boxStyle = box->Style();
+    if (boxStyle.Visible && Context.DataUpdate == duAutomatic && style.OnGetData)
+      boxStyle.Text = style.OnGetData(Edge.Id, boxStyle.Name, Edge.DataObject());
+  }
+  if (Edge.Selected && Context.OnScreen()) {
+    QRegion frames;
+    for (const TDCTextBox *box : Edge.TextBoxes())
+      if (box->Style().Visible)
+        frames += AdjacentFrame(Context, *box, box->Style().Text, box->Style().Font);
+    DrawSelectionHalo(Context, Edge, frames);
+  }
   c.save();
   c.setPen(DCToQPen(style.LinePen));
   c.setBrush(Qt::white);
   DrawPath(Context, Edge);
   c.restore();
-  DrawPathHandles(Context, Edge);
-  for (TDCTextBox *box : Edge.TextBoxes()) {
-    TDCTextboxStyle &boxStyle = box->Style();
-    if (!boxStyle.Visible)
-      continue;
-    if (Context.DataUpdate == duAutomatic && style.OnGetData)
-      boxStyle.Text = style.OnGetData(Edge.Id, boxStyle.Name, Edge.DataObject());
-    DrawTextBox(Context, *box);
-  }
   c.save();
   c.setPen(DCToQPen(style.EndPen));
   c.setBrush(DCToQBrush(style.EndBrush));
   DrawEnd(Context, Edge, true);
   DrawEnd(Context, Edge, false);
   c.restore();
+  for (TDCTextBox *box : Edge.TextBoxes())
+    if (box->Style().Visible)
+      DrawTextBox(Context, *box);
 }
 
 } // namespace
@@ -281,15 +353,28 @@ void DCDrawObject(const TDCDrawContext &Context, TDCObject *Obj) {
   }
 }
 
+void DCDrawEdgeGrips(const TDCDrawContext &Context, const TDCCustomEdge &Edge) {
+  if (!Context.OnScreen())
+    return;
+  QPainter &c = *Context.Canvas;
+  bool saved = false;
+  for (const TDCHandle *handle : Edge.Points())
+    if (Edge.Selected || (handle->HandleKind == hkBend && handle->Selected)) {
+      if (!saved) {
+        c.save();
+        saved = true;
+      }
+      DrawGrip(Context, *handle);
+    }
+  if (saved)
+    c.restore();
+}
+
 void DCDrawObjects(const TDCDrawContext &Context, const TDCDiagram &Diagram) {
-  const bool screen = Context.OnScreen();
   for (TDCCustomEdge *edge : Diagram.Edges())
-    if (!screen || !edge->Selected)
-      DCDrawObject(Context, edge);
+    DCDrawObject(Context, edge);
   for (TDCCustomVertex *vertex : Diagram.Vertices())
     DCDrawObject(Context, vertex);
-  if (screen)
-    for (TDCCustomEdge *edge : Diagram.Edges())
-      if (edge->Selected)
-        DCDrawObject(Context, edge);
+  for (TDCCustomEdge *edge : Diagram.Edges())
+    DCDrawEdgeGrips(Context, *edge);
 }

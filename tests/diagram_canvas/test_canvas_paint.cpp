@@ -66,6 +66,15 @@ std::unique_ptr<TDCStyleLibrary> LibraryWith(std::unique_ptr<TDCStyleItem> Item)
   return library;
 }
 
+// Pixels in R that differ between two pictures of the same size.
+int Differing(const QImage &A, const QImage &B, const QRect &R) {
+  int count = 0;
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left(); x <= R.right(); ++x)
+      count += A.pixel(x, y) != B.pixel(x, y) ? 1 : 0;
+  return count;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -173,8 +182,86 @@ TEST(CanvasPaint, PlainVertexAndEdgeWithHandlesOnlyWhenSelected) {
   image = Picture(*box);
   EXPECT_EQ(CountColor(image, QRect(36, 36, 8, 8), Black), 64);  // a's top-left handle
   EXPECT_EQ(CountColor(image, QRect(116, 86, 8, 8), Black), 64); // a's bottom-right handle
-  EXPECT_EQ(CountColor(image, QRect(236, 61, 8, 8), Black), 64); // the edge's end handle
-  EXPECT_EQ(At(image, 237, 37), White);                          // b is not selected
+  // The edge's end grip is small: a black frame around the selection colour.
+  EXPECT_EQ(CountColor(image, QRect(238, 63, 5, 5), Black), 16);
+  EXPECT_EQ(CountColor(image, QRect(239, 64, 3, 3), DCSelectionColor()), 9);
+  EXPECT_EQ(At(image, 237, 37), White); // b is not selected
+}
+
+// A selected edge that crosses a box with field names, and whose own text (a plain edge's
+// label, a styled edge's text box) lies between the boxes: selecting it changes no pixel
+// of the box it crosses nor of its text; the selection shows as a band beside its line
+// and in small grips at its ends, which are all it adds inside its own boxes.
+TEST(CanvasPaint, ASelectedEdgeLeavesTheTextsOfTheBoxesItCrossesAndItsOwnTextAsTheyWere) {
+  TDCStyleLibrary edges;
+  auto edgeStyle = std::make_unique<TDCEdgeStyle>();
+  edgeStyle->Name = "T";
+  edgeStyle->LinePen.Color = clBlue;
+  auto boxStyle = std::make_unique<TDCTextboxStyle>();
+  boxStyle->Name = "CARD";
+  boxStyle->Position = tpStart; // a quarter along the line, on it
+  boxStyle->Text = "1:n";
+  boxStyle->Brush.Style = bsClear;
+  boxStyle->Pen.Style = psClear;
+  boxStyle->Font.Size = 10;
+  edgeStyle->TextBoxStyles.push_back(std::move(boxStyle));
+  edges.AddEdgeStyle(std::move(edgeStyle));
+
+  auto fields = std::make_unique<TDCListDataItem>();
+  fields->Title = "ORDERS";
+  fields->BodyBrush.Color = clAqua;
+  for (const char *line : {"ORDERNO=-1", "CUSTNO=-1", "SHIPDATE=-1", "AMOUNT=-1", "REMARK=-1"})
+    fields->Lines.Add(line);
+  auto boxes = LibraryWith(std::move(fields));
+  boxes->VertexStyles[0]->Width = 120;
+  boxes->VertexStyles[0]->Height = 95;
+
+  for (const bool styled : {false, true}) {
+    SCOPED_TRACE(styled ? "text box" : "label");
+    auto box = MakeBox(600, 300);
+    TDCCustomVertex *a = AddPlainVertex(*box, {20, 100, 80, 150});
+    TDCCustomVertex *b = AddPlainVertex(*box, {520, 100, 580, 150});
+    auto *crossed = AsVertex(box->AddObject(
+        std::make_unique<TDCVertex>(TDCPoint{400, 100}, "S", boxes.get()), TDCMode::Internal));
+    std::unique_ptr<TDCCustomEdge> made;
+    if (styled)
+      made = std::make_unique<TDCEdge>(a, b, TDCPoint{80, 125}, TDCPoint{520, 125}, "T", &edges);
+    else
+      made = std::make_unique<TDCCustomEdge>(a, b, TDCPoint{80, 125}, TDCPoint{520, 125});
+    made->Label()->Text = "joins"; // at the middle, (300,125)
+    TDCCustomEdge *edge = AsEdge(box->AddObject(std::move(made), TDCMode::Internal));
+    TDCAdjacent *text = edge->Label();
+    if (styled) // at (190,125)
+      text = dynamic_cast<TDCEdge *>(edge)->TextBoxes()[0];
+
+    const QImage plain = Picture(*box);
+    box->Select(edge, false);
+    const QImage selected = Picture(*box);
+
+    const TDCRect c = crossed->Rect();
+    const QRect crossedArea(c.Left, c.Top, c.Width(), c.Height());
+    ASSERT_GT(CountDark(plain, QRect(c.Left + 30, 125, c.Width() - 30, 1)), 3); // names on the line
+    EXPECT_EQ(Differing(selected, plain, crossedArea), 0);
+
+    const TDCRect t = text->Bounds;
+    const QRect textArea(t.Left - 1, t.Top - 1, t.Width() + 3, t.Height() + 3);
+    ASSERT_GT(CountDark(plain, textArea), 15);
+    EXPECT_EQ(Differing(selected, plain, textArea), 0);
+
+    // The band beside the line, between the boxes.
+    const QRect beside(90, 121, 60, 9);
+    EXPECT_EQ(CountColor(plain, beside, DCSelectionColor()), 0);
+    EXPECT_GT(CountColor(selected, beside, DCSelectionColor()), 150);
+
+    // Inside the edge's own boxes only the grips (5 x 5 around its ends) differ.
+    const QRect grips[] = {QRect(78, 123, 5, 5), QRect(518, 123, 5, 5)};
+    for (const TDCCustomVertex *end : {a, b}) {
+      const TDCRect r = end->Rect();
+      const QRect area(r.Left, r.Top, r.Width(), r.Height());
+      EXPECT_EQ(Differing(selected, plain, area), Differing(selected, plain, area & grips[0]) +
+                                                      Differing(selected, plain, area & grips[1]));
+    }
+  }
 }
 
 // End decorations on an edge from vertex (0,100)-(100,150) to (200,100)-(300,150) along
@@ -478,8 +565,7 @@ TEST(CanvasPaint, TextExtentsFollowTheFontAndTheDevicesResolution) {
           QPainter p(device);
           p.setFont(font);
           const QFontMetrics metrics(p.font());
-          EXPECT_EQ(DCTextExtent(p, text),
-                    QSize(metrics.horizontalAdvance(text), metrics.height()))
+          EXPECT_EQ(DCTextExtent(p, text), QSize(metrics.horizontalAdvance(text), metrics.height()))
               << text.toStdString() << " at " << device->logicalDpiY() << " dpi";
         }
   QPainter onScreen(&screen);
