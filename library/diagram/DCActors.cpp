@@ -32,6 +32,20 @@ QAbstractScrollArea *ScrollContainerOf(const QWidget &Box) {
   return area && area->viewport() == viewport ? area : nullptr;
 }
 
+// What a press at P on the title band of the topmost vertex there takes (the vertex, or a
+// corner handle of it), or null when P lies elsewhere on that vertex or on none.
+TDCObject *TitleAt(const TDCDiagramBox &Box, TDCPoint P) {
+  const auto &vertices = Box.Vertices();
+  for (auto it = vertices.rbegin(); it != vertices.rend(); ++it) {
+    TDCObject *hit = (*it)->HitTest(P);
+    if (!hit)
+      continue;
+    auto *styled = dynamic_cast<TDCVertex *>(*it);
+    return styled && DCListPlaceAt(*styled, P, Box.ScaleFactor()).OnTitle ? hit : nullptr;
+  }
+  return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -90,6 +104,11 @@ void TDCEditActor::MouseDown(TDCDiagramBox *Sender, TDCMouseButton Button, TDCSh
 
 void TDCEditActor::LeftDown(TDCDiagramBox &Box, TDCShiftState Shift) {
   TDCObject *obj = Box.ObjectAt(Box.MousePos());
+  // A selected edge lies beneath the boxes: where its line crosses a box's title, the
+  // press takes the box (its grips and texts still take the press where they are).
+  if (AsEdge(obj) && obj->Selected)
+    if (TDCObject *title = TitleAt(Box, Box.MousePos()))
+      obj = title;
   // The anchor of an empty label cannot be taken: the press starts a rubber band.
   if (TDCHandle *handle = AsHandle(obj); handle && handle->HandleKind == hkAnchor) {
     const TDCAdjacent *owner = AsAdjacent(handle->Owner());

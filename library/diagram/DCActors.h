@@ -80,7 +80,10 @@ private:
   QPointer<TDCDiagramBox> FBox;
 };
 
-// Select, move, resize, bend, select by rectangle.
+// Select, move, resize, bend, select by rectangle. A press takes what the canvas finds
+// at the pointer (ObjectAt), except that on the title band of a box a selected edge's
+// line gives way to the box, since the box is drawn above it; the edge's grips and texts
+// do not give way.
 class TDCEditActor : public TDCActor {
 public:
   // Sender is the canvas.

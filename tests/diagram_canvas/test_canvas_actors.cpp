@@ -2,6 +2,7 @@
 // moving, rubber-band selection, bends, edge ends, adding vertices and edges, zooming.
 #include "CanvasTestSupport.h"
 #include "DCActors.h"
+#include "DCPaint.h"
 #include "DCStyleLib.h"
 
 #include <QScrollArea>
@@ -188,6 +189,57 @@ TEST_F(Actors, DraggingACornerResizesAndAnEdgeEndIsPutBackOntoItsVertex) {
   EXPECT_EQ(edge->EndHandle()->Pos(), (TDCPoint{250, 100}));
   Drag(*FBox, {250, 100}, {300, 80});
   EXPECT_EQ(edge->EndHandle()->Pos(), (TDCPoint{300, 80}));
+}
+
+// A selected edge from A to B runs through the title band of box D, between them. A press
+// on the title where the line crosses it takes the box; a press on the edge's own grip
+// there takes the grip.
+TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeASelectedEdgeButNotBeforeItsGrips) {
+  auto fields = std::make_unique<TDCListDataItem>();
+  fields->Title = "ORDERS";
+  fields->Lines.Add("ORDERNO=-1");
+  auto style = std::make_unique<TDCVertexStyle>();
+  style->Name = "Titled";
+  style->Width = 80;
+  style->Height = 60;
+  style->ListItems.push_back(std::move(fields));
+  TDCStyleLibrary library;
+  library.AddVertexStyle(std::move(style));
+
+  const struct {
+    const char *Name;
+    QPoint Press;
+    bool BoxMoves;
+  } cases[] = {{"on the line", {185, 97}, true}, {"on a grip", {220, 97}, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto *d = AsVertex(FBox->AddObject(
+        std::make_unique<TDCVertex>(TDCPoint{200, 120}, "Titled", &library), TDCMode::Internal));
+    ASSERT_EQ(d->Rect(), (TDCRect{160, 90, 240, 150}));
+    ASSERT_TRUE(DCListPlaceAt(*dynamic_cast<TDCVertex *>(d), {185, 97}, 1.0).OnTitle);
+    TDCCustomEdge *edge = AddEdge(FA, FB, {100, 97}, {300, 97});
+    edge->InsertBend(1, {220, 97});
+    Click(*FBox, {155, 97}); // between A and D: selects the edge
+    ASSERT_EQ(Selected(), std::vector<TDCObject *>{edge});
+    std::vector<TDCPoint> path;
+    for (const TDCHandle *handle : edge->Points())
+      path.push_back(handle->Pos());
+
+    Drag(*FBox, c.Press, c.Press + QPoint(30, 40));
+    if (c.BoxMoves) {
+      EXPECT_EQ(d->Rect(), (TDCRect{190, 130, 270, 190}));
+      EXPECT_EQ(Selected(), std::vector<TDCObject *>{d});
+      ASSERT_EQ(edge->Points().size(), path.size());
+      for (std::size_t i = 0; i < path.size(); ++i)
+        EXPECT_EQ(edge->Points()[i]->Pos(), path[i]) << i;
+    } else {
+      EXPECT_EQ(d->Rect(), (TDCRect{160, 90, 240, 150}));
+      EXPECT_EQ(edge->Points()[1]->Pos(), (TDCPoint{250, 137}));
+      EXPECT_TRUE(edge->Selected);
+    }
+    FBox->DeleteObject(d);
+    FBox->DeleteObject(edge);
+  }
 }
 
 TEST_F(Actors, APressOnTheAnchorOfAnEmptyTextBoxStartsARubberBand) {
