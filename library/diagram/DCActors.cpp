@@ -373,10 +373,14 @@ void TDCAddEdgeActor::MouseUp(TDCDiagramBox *Sender, TDCMouseButton Button, TDCS
 // ---------------------------------------------------------------------------------------
 // TDCZoomActor
 
-void TDCZoomActor::MouseUp(TDCDiagramBox *, TDCMouseButton Button, TDCShiftState, int, int) {
+void TDCZoomActor::MouseUp(TDCDiagramBox *, TDCMouseButton Button, TDCShiftState, int X, int Y) {
   TDCDiagramBox *box = Box();
   if (!box)
     return;
+  const std::int32_t old = box->Scale();
+  QAbstractScrollArea *area = ScrollContainerOf(*box);
+  // Where the clicked pixel is in the view, before the zoom moves it.
+  const QPoint inView = area ? box->mapTo(area->viewport(), QPoint(X, Y)) : QPoint();
   if (Button == mbLeft) {
     RaiseClick();
     box->SetScale(std::min(box->Scale() + ZoomInkrement, MaxZoom));
@@ -384,12 +388,10 @@ void TDCZoomActor::MouseUp(TDCDiagramBox *, TDCMouseButton Button, TDCShiftState
     RaiseRightClick();
     box->SetScale(std::max(box->Scale() - ZoomInkrement, MinZoom));
   }
-  if (QAbstractScrollArea *area = ScrollContainerOf(*box)) {
-    const double zoom = box->Scale() / 100.0;
-    const TDCPoint p = box->MousePos();
-    area->horizontalScrollBar()->setValue(DCRound(p.X * zoom) -
-                                          DCRound(area->viewport()->width() / 2.0));
-    area->verticalScrollBar()->setValue(DCRound(p.Y * zoom) -
-                                        DCRound(area->viewport()->height() / 2.0));
+  // The diagram point under the pointer stays under it, as far as the view can scroll.
+  if (area && box->Scale() != old) {
+    const double k = static_cast<double>(box->Scale()) / old;
+    area->horizontalScrollBar()->setValue(DCRound(X * k) - inView.x());
+    area->verticalScrollBar()->setValue(DCRound(Y * k) - inView.y());
   }
 }

@@ -142,7 +142,8 @@ private:
 };
 
 // Left click zooms in, any other click zooms out, by ZoomInkrement percent within MinZoom
-// and MaxZoom; the clicked point then comes to the middle of the scrolling container.
+// and MaxZoom; in a scrolling container the diagram point under the pointer stays under
+// it (as far as the container can scroll).
 class TDCZoomActor : public TDCActor {
 public:
   std::int32_t ZoomInkrement = 0;

@@ -57,7 +57,9 @@ TEST_F(WindowTest, OpensOnJoinsInEditModeWithTheDataModuleHidden) {
   TZEPBuilderFrm window(FQuerys, FRelations, buildertest::Styles(), FScript);
   EXPECT_EQ(FQuerys.AliasCounter, 0);
   EXPECT_EQ(window.windowTitle(), "Visual Query Builder");
-  EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(), "Joins");
+  EXPECT_EQ(
+      buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(),
+      "Joins");
 
   const auto *pages = window.findChild<QTabWidget *>("PageControl1");
   ASSERT_NE(pages, nullptr);
@@ -91,10 +93,12 @@ TEST_F(WindowTest, OpensOnJoinsInEditModeWithTheDataModuleHidden) {
   auto *zoom = window.findChild<QToolButton *>("SpeedButton1");
   ASSERT_TRUE(edit && link && zoom);
   EXPECT_TRUE(edit->isChecked());
-  EXPECT_EQ(buildertest::Control<TDCDiagramBox>(window, "DiagramBox")->Actor(), &window.EditActor());
+  EXPECT_EQ(buildertest::Control<TDCDiagramBox>(window, "DiagramBox")->Actor(),
+            &window.EditActor());
   EXPECT_EQ(buildertest::Control<TDCDiagramBox>(window, "DiagramBox")->size(), QSize(2000, 2000));
   EXPECT_EQ(buildertest::Control<TDCDiagramBox>(window, "DiagramBox")->Color(), clBtnShadow);
-  EXPECT_EQ(buildertest::Control<QScrollArea>(window, "DiagramScrl")->widget(), static_cast<QWidget *>(buildertest::Control<TDCDiagramBox>(window, "DiagramBox")));
+  EXPECT_EQ(buildertest::Control<QScrollArea>(window, "DiagramScrl")->widget(),
+            static_cast<QWidget *>(buildertest::Control<TDCDiagramBox>(window, "DiagramBox")));
   EXPECT_EQ(window.ZoomActor().MinZoom, -100);
   for (const QToolButton *button : {edit, link, zoom}) {
     EXPECT_TRUE(button->text().isEmpty());
@@ -253,6 +257,35 @@ TEST_F(WindowTest, CtrlWheelZoomsAroundThePointer) {
   EXPECT_EQ(Find<QLabel>("ZoomLabel")->text(), "100%");
 }
 
+// The zoom mode's clicks (1 % each, up to 100 %) keep the diagram point under the pointer
+// where it is in the view, as Ctrl + the wheel does.
+TEST_F(WindowTest, ZoomModeClicksKeepThePointUnderThePointer) {
+  Open();
+  TDCDiagramBox &box = Box();
+  auto *area = Find<QScrollArea>("DiagramScrl");
+  auto *view = area->viewport();
+  const QPoint inView(view->width() / 3, view->height() / 2);
+  const auto unitUnder = [&] { return box.mapFrom(view, inView) * 100.0 / box.Scale(); };
+  QTest::mouseClick(Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
+  ASSERT_EQ(box.Actor(), &FWindow->ZoomActor());
+
+  area->horizontalScrollBar()->setValue(300);
+  area->verticalScrollBar()->setValue(300);
+  const QPointF before = unitUnder();
+  const struct {
+    Qt::MouseButton Button;
+    int Scale;
+  } clicks[] = {
+      {Qt::LeftButton, 100}, {Qt::RightButton, 99}, {Qt::RightButton, 98}, {Qt::LeftButton, 99}};
+  for (const auto &click : clicks) {
+    QTest::mouseClick(&box, click.Button, Qt::NoModifier, box.mapFrom(view, inView));
+    EXPECT_EQ(box.Scale(), click.Scale);
+    EXPECT_EQ(Find<QLabel>("ZoomLabel")->text(), QString("%1%").arg(click.Scale));
+    EXPECT_NEAR(unitUnder().x(), before.x(), 1.5) << click.Scale;
+    EXPECT_NEAR(unitUnder().y(), before.y(), 1.5) << click.Scale;
+  }
+}
+
 TEST_F(WindowTest, OkWithoutTableKeepsTheWindowOpenUntilAbort) {
   Open();
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
@@ -319,11 +352,12 @@ TEST_F(WindowTest, WherePageListsTheBaseTextOfEveryAvailableColumn) {
   ShowPage("Where");
   Find<TConditionPage>("Where")->Expression1Cmb->setEditText("typed");
   FQuerys.AddAvailableColumn("r1.ORDERNO (ORDERS)");
-  EXPECT_EQ(Find<TConditionPage>("Where")->Expression1Cmb->count(), 2); // not before the page is shown
+  EXPECT_EQ(Find<TConditionPage>("Where")->Expression1Cmb->count(),
+            2); // not before the page is shown
   ShowPage("Joins");
   ShowPage("Where");
-  for (const QComboBox *box :
-       {Find<TConditionPage>("Where")->Expression1Cmb, Find<TConditionPage>("Where")->Expression2Cmb}) {
+  for (const QComboBox *box : {Find<TConditionPage>("Where")->Expression1Cmb,
+                               Find<TConditionPage>("Where")->Expression2Cmb}) {
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->itemText(0), "r0.CUSTNO");
     EXPECT_EQ(box->itemText(1), "r0.NAME");
@@ -389,7 +423,8 @@ TEST_F(WindowTest, HandlerErrorIsShownAndTheWindowStaysUsable) {
   ASSERT_EQ(FScript.Messages.size(), 1u);
   EXPECT_EQ(FScript.Messages[0], "Field of the column must have a value");
   EXPECT_TRUE(FWindow->isVisible());
-  EXPECT_EQ(Find<QTabWidget>("SqlPageControl")->currentWidget(), static_cast<QWidget *>(Find<TOrderPage>("GroupBy")));
+  EXPECT_EQ(Find<QTabWidget>("SqlPageControl")->currentWidget(),
+            static_cast<QWidget *>(Find<TOrderPage>("GroupBy")));
 
   FQuerys.VirtualUsedFields.Cancel();
   ShowPage("Columns");
@@ -412,8 +447,10 @@ TEST_F(WindowTest, TheModelSpeaksThroughTheCurrentWindow) {
 }
 
 TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
-  TDCObject *kept = Find<TDCDiagramBox>("DiagramBox")->AddObject(std::make_unique<TDCVertex>(TDCPoint{50, 50}));
-  TDCObject *edge = Find<TDCDiagramBox>("DiagramBox")->AddObject(std::make_unique<TDCVertex>(TDCPoint{200, 50}));
+  TDCObject *kept =
+      Find<TDCDiagramBox>("DiagramBox")->AddObject(std::make_unique<TDCVertex>(TDCPoint{50, 50}));
+  TDCObject *edge =
+      Find<TDCDiagramBox>("DiagramBox")->AddObject(std::make_unique<TDCVertex>(TDCPoint{200, 50}));
   ASSERT_TRUE(kept && edge);
   const std::int32_t edgeId = edge->Id;
   AddJoin(FQuerys, "r0", "r1", QuerysCodes::JoinInner, edgeId);

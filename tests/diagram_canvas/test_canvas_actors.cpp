@@ -347,7 +347,9 @@ TEST_F(Actors, AddVertexCreatesOnEmptySpaceAndSelectsWhatIsHit) {
   EXPECT_EQ(Selected(), std::vector<TDCObject *>{FB});
 }
 
-TEST_F(Actors, ZoomStepsWithinItsBoundsAndBringsTheClickedPointToTheMiddle) {
+// The zoom actor's clicks keep the diagram point under the pointer where it is in the view:
+// box pixel (400,300), with the view scrolled by (100,50), lies at (300,250) in the view.
+TEST_F(Actors, ZoomStepsWithinItsBoundsAroundTheClickedPoint) {
   TDCZoomActor zoom;
   zoom.ZoomInkrement = 1;
   zoom.MinZoom = -100;
@@ -356,27 +358,37 @@ TEST_F(Actors, ZoomStepsWithinItsBoundsAndBringsTheClickedPointToTheMiddle) {
   zoom.OnClick = [&](TDCActor *) { ++clicks; };
   zoom.OnRightClick = [&](TDCActor *) { ++rightClicks; };
   FBox->SetActor(&zoom);
-  const QSize view = FArea.viewport()->size();
+  QScrollBar &h = *FArea.horizontalScrollBar();
+  QScrollBar &v = *FArea.verticalScrollBar();
+  const auto scrollTo = [&](int x, int y) {
+    h.setValue(x);
+    v.setValue(y);
+  };
 
-  Click(*FBox, {300, 200});
-  EXPECT_EQ(FBox->Scale(), 100);
-  EXPECT_EQ(clicks, 2); // once as a click, once from the release
-  Click(*FBox, {300, 200}, Qt::RightButton);
+  scrollTo(100, 50);
+  Click(*FBox, {400, 300});
+  EXPECT_EQ(FBox->Scale(), 100); // at its bound: nothing moves
+  EXPECT_EQ(clicks, 2);          // once as a click, once from the release
+  EXPECT_EQ(h.value(), 100);
+  EXPECT_EQ(v.value(), 50);
+  Click(*FBox, {400, 300}, Qt::RightButton);
   EXPECT_EQ(FBox->Scale(), 99);
   EXPECT_EQ(rightClicks, 2); // once as a right click, once from the release
-  EXPECT_EQ(FArea.horizontalScrollBar()->value(),
-            DCRound(300 * 0.99) - DCRound(view.width() / 2.0));
-  EXPECT_EQ(FArea.verticalScrollBar()->value(), DCRound(200 * 0.99) - DCRound(view.height() / 2.0));
+  EXPECT_EQ(h.value(), DCRound(400 * 0.99) - 300);
+  EXPECT_EQ(v.value(), DCRound(300 * 0.99) - 250);
 
   zoom.ZoomInkrement = 50;
   zoom.MaxZoom = 300;
   FBox->SetScale(100);
-  FArea.horizontalScrollBar()->setValue(100);
-  FArea.verticalScrollBar()->setValue(50);
-  Click(*FBox, {400, 300}); // pixel (400,300) of the box, diagram point (400,300)
+  scrollTo(100, 50);
+  Click(*FBox, {400, 300}); // diagram point (400,300)
   EXPECT_EQ(FBox->Scale(), 150);
-  EXPECT_EQ(FArea.horizontalScrollBar()->value(), 600 - DCRound(view.width() / 2.0));
-  EXPECT_EQ(FArea.verticalScrollBar()->value(), 450 - DCRound(view.height() / 2.0));
+  EXPECT_EQ(h.value(), 600 - 300);
+  EXPECT_EQ(v.value(), 450 - 250);
+  Click(*FBox, {600, 450}, Qt::RightButton); // the same point, back to 100 %
+  EXPECT_EQ(FBox->Scale(), 100);
+  EXPECT_EQ(h.value(), 100);
+  EXPECT_EQ(v.value(), 50);
 
   // Zooming out stops at 1, whatever the bounds allow.
   for (int i = 0; i < 4; ++i)
