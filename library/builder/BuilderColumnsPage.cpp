@@ -28,6 +28,8 @@ const char *const TColumnsPage::NoColumnSelectedText = "No column is selected.";
 
 namespace {
 
+const char *const NoColumnToMove = "There is no column to move";
+
 // Help topics of the page's controls; no help file is attached.
 enum : int {
   HelpAvailableColumns = 400000,
@@ -202,6 +204,8 @@ void TColumnsPage::AddColumnBtnClick() {
 void TColumnsPage::AddColumn(const std::string &columnText) {
   if (FContext.Querys().AddPlainColumn(columnText))
     FContext.StepTaken("add column " + columnText);
+  else
+    FContext.ShowStatus(columnText + " is already a column");
 }
 
 void TColumnsPage::AddAggrBtnClick() {
@@ -223,12 +227,20 @@ void TColumnsPage::Button1Click() {
 
 void TColumnsPage::Button5Click() {
   TMemTable &columns = Columns();
+  if (!HasRowToActOn(columns)) {
+    FContext.ShowStatus("There is no column to modify");
+    return;
+  }
   if (columns.State() == TMemState::Edit || columns.State() == TMemState::Insert)
     columns.Post();
   FContext.StepTaken("edit column " + columns.FieldByName(QuerysFields::FieldString).AsString());
 }
 
 void TColumnsPage::RemoveColumnClick() {
+  if (!HasRowToActOn(Columns())) {
+    FContext.ShowStatus("There is no column to remove");
+    return;
+  }
   const std::string step =
       "remove column " + Columns().FieldByName(QuerysFields::FieldString).AsString();
   Columns().Delete();
@@ -236,12 +248,20 @@ void TColumnsPage::RemoveColumnClick() {
 }
 
 void TColumnsPage::SortFieldUpClick() {
+  if (!HasRowToActOn(Columns())) {
+    FContext.ShowStatus(NoColumnToMove);
+    return;
+  }
   FContext.Querys().MoveRowUp(Columns());
   FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
                      " up");
 }
 
 void TColumnsPage::SortFieldDownClick() {
+  if (!HasRowToActOn(Columns())) {
+    FContext.ShowStatus(NoColumnToMove);
+    return;
+  }
   FContext.Querys().MoveRowDown(Columns());
   FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
                      " down");

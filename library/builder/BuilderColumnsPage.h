@@ -38,7 +38,7 @@ public:
   void AddColumnBtnClick();
   // Add Column's work for a column text, also for a field chosen on the diagram: the
   // column once only (TQuerysDM::AddPlainColumn); when a column with that text exists,
-  // that column becomes current instead.
+  // that column becomes current instead, and the status line says so.
   void AddColumn(const std::string &columnText);
   // Runs the aggregation dialog for the selected available column and adds the
   // aggregate when it is accepted; the same aggregate may be added any number of times.
@@ -50,6 +50,7 @@ public:
   void Button5Click();
   // Deletes the current column (with its grouped, ordered and condition rows).
   void RemoveColumnClick();
+  // Modify, Remove, Up and Down without a column are refused in the status line.
   void SortFieldUpClick();
   void SortFieldDownClick();
 

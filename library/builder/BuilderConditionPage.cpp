@@ -336,6 +336,10 @@ void TConditionPage::CancelClick() {
 
 void TConditionPage::RemoveClick() {
   ClearEditors();
+  if (!HasRowToActOn(Conditions())) {
+    FContext.ShowStatus("There is no " + StepTitle() + " condition to remove");
+    return;
+  }
   Conditions().Delete();
   FContext.StepTaken("remove " + StepTitle() + " row");
 }
@@ -346,11 +350,19 @@ void TConditionPage::BracketsClick() {
 }
 
 void TConditionPage::SortUpClick() {
+  if (!HasRowToActOn(Conditions())) {
+    FContext.ShowStatus("There is no " + StepTitle() + " condition to move");
+    return;
+  }
   FContext.Querys().MoveRowUp(Conditions());
   FContext.StepTaken("move " + StepTitle() + " row up");
 }
 
 void TConditionPage::SortDownClick() {
+  if (!HasRowToActOn(Conditions())) {
+    FContext.ShowStatus("There is no " + StepTitle() + " condition to move");
+    return;
+  }
   FContext.Querys().MoveRowDown(Conditions());
   FContext.StepTaken("move " + StepTitle() + " row down");
 }

@@ -60,7 +60,8 @@ public:
   void AddClick();
   // Modify: fills the editors from the current row and puts it into editing.
   void ModifyClick();
-  // Remove: empties the editors and deletes the current row.
+  // Remove: empties the editors and deletes the current row. Remove, Up and Down
+  // without a row are refused in the status line.
   void RemoveClick();
   // "( )": "(" before, ")" after.
   void BracketsClick();

@@ -33,6 +33,9 @@ public:
   // An action of the user has ended: when it changed the query, it is one step of the
   // undo history, named name ("remove CUSTOMER r0").
   virtual void StepTaken(const std::string &name) = 0;
+  // Says text in the window's status line ("StatusLine"): what an action did, or why it
+  // was refused when it shows no message box of its own.
+  virtual void ShowStatus(const std::string &text) = 0;
 
 protected:
   TBuilderWindowServices() = default;
@@ -63,6 +66,7 @@ public:
   void ShowSqlPage() const { FServices.ShowSqlPage(); }
   void RelationPlaced(TDCCustomVertex &vertex) const { FServices.RelationPlaced(vertex); }
   void StepTaken(const std::string &name) const { FServices.StepTaken(name); }
+  void ShowStatus(const std::string &text) const { FServices.ShowStatus(text); }
 
 private:
   TQuerysDM &FQuerys;

@@ -82,29 +82,6 @@ QIcon Zoom() {
   });
 }
 
-QIcon LoadDesign() {
-  return Draw([](QPainter &p) {
-    p.setPen(QPen(Ink, 1));
-    p.setBrush(QColor(230, 190, 80));
-    p.drawPolygon(
-        QPolygonF({{1.5, 5.5}, {7, 5.5}, {8.5, 7.5}, {16.5, 7.5}, {16.5, 16.5}, {1.5, 16.5}}));
-    p.setBrush(QColor(250, 220, 120));
-    p.drawPolygon(QPolygonF({{4.5, 10.5}, {19, 10.5}, {16.5, 16.5}, {1.5, 16.5}}));
-  });
-}
-
-QIcon SaveDesign() {
-  return Draw([](QPainter &p) {
-    p.setPen(QPen(Ink, 1));
-    p.setBrush(QColor(60, 90, 160));
-    p.drawRect(QRectF(2.5, 2.5, 15, 15));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 2.5, 9, 6));
-    p.setBrush(QColor(200, 200, 200));
-    p.drawRect(QRectF(5.5, 11.5, 9, 6));
-  });
-}
-
 QIcon ExportPicture() {
   return Draw([](QPainter &p) {
     p.setPen(QPen(Ink, 1));

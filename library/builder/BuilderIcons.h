@@ -8,8 +8,6 @@ QIcon EditMode();       // an arrow pointer: select, move and resize on the diag
 QIcon AddLink();        // two boxes joined by a line: draw a join
 QIcon JoinOnPlace();    // two boxes joined by a line, with a key: join related relations when placed
 QIcon Zoom();           // a magnifying glass
-QIcon LoadDesign();     // an open folder
-QIcon SaveDesign();     // a disk
 QIcon ExportPicture();  // a picture with an arrow out of it
 QIcon PrintPicture();   // a printer
 QIcon Up();             // move the current row up

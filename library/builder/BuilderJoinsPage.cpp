@@ -111,6 +111,8 @@ void TJoinsPage::InnerJoinsInWhereClick() {
 
 namespace {
 
+const char *const NoJoinToMove = "There is no join to move";
+
 // "join r0 and r1" for the current join.
 std::string CurrentJoinText(const TMemTable &joins) {
   return "join " + joins.FieldByName(QuerysFields::Tab1).AsString() + " and " +
@@ -121,18 +123,30 @@ std::string CurrentJoinText(const TMemTable &joins) {
 
 void TJoinsPage::SortJoinUpClick() {
   TMemTable &joins = FContext.Querys().VirtualJoins;
+  if (!HasRowToActOn(joins)) {
+    FContext.ShowStatus(NoJoinToMove);
+    return;
+  }
   FContext.Querys().MoveRowUp(joins);
   FContext.StepTaken("move " + CurrentJoinText(joins) + " up");
 }
 
 void TJoinsPage::SotJoinDownClick() {
   TMemTable &joins = FContext.Querys().VirtualJoins;
+  if (!HasRowToActOn(joins)) {
+    FContext.ShowStatus(NoJoinToMove);
+    return;
+  }
   FContext.Querys().MoveRowDown(joins);
   FContext.StepTaken("move " + CurrentJoinText(joins) + " down");
 }
 
 void TJoinsPage::RemoveJoinClick() {
   TMemTable &joins = FContext.Querys().VirtualJoins;
+  if (!HasRowToActOn(joins)) {
+    FContext.ShowStatus("There is no join to remove");
+    return;
+  }
   const std::string step = "remove " + CurrentJoinText(joins);
   joins.Delete();
   FContext.StepTaken(step);

@@ -25,6 +25,7 @@ public:
   void SortJoinUpClick();
   void SotJoinDownClick();
   // Removes the current join; the model takes its conditions and its edge with it.
+  // Up, Down and Remove Join without a join are refused in the status line.
   void RemoveJoinClick();
 
   // --- Controls; each carries its member's name as object name ---

@@ -108,19 +108,36 @@ void TOrderPage::AddClick() {
 }
 
 void TOrderPage::RemoveClick() {
+  if (!HasRowToActOn(Chosen())) {
+    FContext.ShowStatus(Refusal("remove"));
+    return;
+  }
   const std::string step = "remove " + StepText();
   Chosen().Delete();
   FContext.StepTaken(step);
 }
 
 void TOrderPage::SortUpClick() {
+  if (!HasRowToActOn(Chosen())) {
+    FContext.ShowStatus(Refusal("move"));
+    return;
+  }
   FContext.Querys().MoveRowUp(Chosen());
   FContext.StepTaken("move " + StepText() + " up");
 }
 
 void TOrderPage::SortDownClick() {
+  if (!HasRowToActOn(Chosen())) {
+    FContext.ShowStatus(Refusal("move"));
+    return;
+  }
   FContext.Querys().MoveRowDown(Chosen());
   FContext.StepTaken("move " + StepText() + " down");
+}
+
+std::string TOrderPage::Refusal(const char *verb) const {
+  return std::string("There is no ") + (FKind == TOrderKind::GroupBy ? "GROUP BY" : "ORDER BY") +
+         " field to " + verb;
 }
 
 std::string TOrderPage::StepText() const {

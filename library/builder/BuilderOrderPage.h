@@ -31,6 +31,7 @@ public:
   // offered column the row has empty texts.
   void AddClick();
   // Remove: deletes the current row of the chosen list; the column stays selected.
+  // Remove, Up and Down on an empty list are refused in the status line.
   void RemoveClick();
   void SortUpClick();
   void SortDownClick();
@@ -46,6 +47,8 @@ public:
 private:
   // "GROUP BY r0.CITY" for the current item, as undo steps name it.
   std::string StepText() const;
+  // "There is no GROUP BY field to " verb.
+  std::string Refusal(const char *verb) const;
 
   const TBuilderContext &FContext;
   TOrderKind FKind;

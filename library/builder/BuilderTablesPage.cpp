@@ -31,6 +31,9 @@ namespace {
 const char *const RelationNameField = "RDB$RELATION_NAME";
 const char *const SystemFlagField = "RDB$SYSTEM_FLAG";
 const char *const NoRelationSelected = "No relation is selected.";
+const char *const NothingToDelete =
+    "Nothing to delete: select a box or a join line on the diagram first";
+const char *const NoRelationToPlace = "There is no relation to place";
 // Space between a box placed from the relations grid and its neighbour (diagram units).
 constexpr std::int32_t BoxGap = 40;
 
@@ -195,8 +198,10 @@ void TTablesPage::DiagramBoxDragDrop(QObject *source, TDCPoint point) {
 }
 
 void TTablesPage::RelationsGridActivate() {
-  if (!FContext.Relations().Relations.Active() || FContext.Relations().Relations.IsEmpty())
+  if (!FContext.Relations().Relations.Active() || FContext.Relations().Relations.IsEmpty()) {
+    FContext.ShowStatus(NoRelationToPlace);
     return;
+  }
   const TDCDiagramBox &diagram = FContext.Diagram();
   // The box placed last has the highest Id: Ids are never reused.
   const TDCCustomVertex *last = nullptr;
@@ -253,7 +258,7 @@ std::optional<std::string> TTablesPage::ColumnAt(TDCPoint point) const {
 
 // --- Remove ---
 
-void TTablesPage::DeleteSelectedObjects() {
+bool TTablesPage::DeleteSelectedObjects() {
   // Ids first: every removal changes the selection.
   std::vector<std::int32_t> edges;
   std::vector<std::int32_t> vertices;
@@ -264,10 +269,14 @@ void TTablesPage::DeleteSelectedObjects() {
       vertices.push_back(object->Id);
   }
   TQuerysDM &querys = FContext.Querys();
+  bool removed = false;
   for (const std::int32_t edge : edges)
-    querys.RemoveJoinOfEdge(edge);
+    removed = querys.RemoveJoinOfEdge(edge) || removed;
   for (const std::int32_t vertex : vertices)
-    querys.RemoveRelationOfVertex(vertex);
+    removed = querys.RemoveRelationOfVertex(vertex) || removed;
+  if (!removed)
+    FContext.ShowStatus(NothingToDelete);
+  return removed;
 }
 
 void TTablesPage::Button2Click() {

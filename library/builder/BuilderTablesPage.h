@@ -64,6 +64,7 @@ public:
   // Enter or a double click on the relations grid: the current relation is placed as a
   // drop places it, beside the box placed last (to its right, else below it when the
   // diagram ends there), or near the top left corner on an empty diagram.
+  // With no relation listed the status line says so.
   void RelationsGridActivate();
   // The column text (TQuerysDM::ColumnText) of the field line at point (diagram units)
   // of the topmost table box there, as the diagram draws it; nothing elsewhere, and for
@@ -71,8 +72,9 @@ public:
   std::optional<std::string> ColumnAt(TDCPoint point) const;
   // Delete on the diagram: removes the selected joins (RemoveJoinOfEdge), then the
   // selected relations (RemoveRelationOfVertex), each with everything that depends on it,
-  // as Remove does. Objects of no join or relation are left alone.
-  void DeleteSelectedObjects();
+  // as Remove does. Objects of no join or relation are left alone. Answers whether
+  // anything was removed; when nothing was, the status line says why.
+  bool DeleteSelectedObjects();
   // Remove: takes the current used relation out of the query with everything that
   // depends on it (TQuerysDM::RemoveRelation). With no relation used, raises
   // "No relation is selected.".

@@ -100,3 +100,7 @@ void PlaceWindow(QWidget &window, const QWidget *over) {
   window.move(Clamped(outer.left(), outer.width(), area.left(), area.width()),
               Clamped(outer.top(), outer.height(), area.top(), area.height()));
 }
+
+bool HasRowToActOn(const TMemTable &table) {
+  return table.Active() && (!table.IsEmpty() || table.State() == TMemState::Insert);
+}

@@ -31,6 +31,11 @@ QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow)
 // canvas handles input are shown through messenger, as the window's handlers show theirs.
 void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger);
 
+// Whether a page's command on the current row of table has a row to act on: the table
+// is open and shows a row, or one is being inserted. A command without one is refused
+// with a word in the status line rather than the table's own error.
+bool HasRowToActOn(const TMemTable &table);
+
 // The link texts of a join condition and their stored codes (Joins page and link dialog).
 const std::vector<TPickItem> &JoinConditionLinks();
 

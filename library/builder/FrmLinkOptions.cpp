@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const char *const TouchedProperty = "Touched";
@@ -255,10 +257,17 @@ std::vector<TJoinCondition> KeyConditions(const TKeyJoin &key) {
 bool TLinkOptionsFrm::Execute(TQuerysDM &querys, TMessenger &messenger,
                               const std::vector<std::string> &firstFields,
                               const std::vector<std::string> &secondFields, QWidget *parent,
-                              const std::vector<TKeyJoin> &keys) {
+                              const std::vector<TKeyJoin> &keys,
+                              const std::vector<TJoinCondition> &drawn,
+                              std::function<void(const std::string &)> status) {
   TLinkOptionsFrm dialog(querys, messenger, parent);
+  dialog.OnStatus = std::move(status);
   dialog.SetFieldLists(firstFields, secondFields);
-  dialog.SetKeys(keys);
+  // What the user drew is what the user wants: no key is proposed over it.
+  if (drawn.empty())
+    dialog.SetKeys(keys);
+  else
+    dialog.EnterConditions(drawn);
   return dialog.exec() == mrOk;
 }
 
@@ -277,10 +286,14 @@ void TLinkOptionsFrm::SetKeys(const std::vector<TKeyJoin> &keys) {
 void TLinkOptionsFrm::KeyComboChange(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= FKeys.size())
     return;
+  EnterConditions(KeyConditions(FKeys[static_cast<std::size_t>(index)]));
+}
+
+void TLinkOptionsFrm::EnterConditions(const std::vector<TJoinCondition> &conditions) {
   for (TNamedComboDelegate *editor :
        std::initializer_list<TNamedComboDelegate *>{PFieldCombo, OpCombo, CFieldCombo, LinkCombo})
     editor->CommitOpenEditor();
-  FQuerys.SetJoinConditions(KeyConditions(FKeys[static_cast<std::size_t>(index)]));
+  FQuerys.SetJoinConditions(conditions);
 }
 
 void TLinkOptionsFrm::SetFieldLists(const std::vector<std::string> &firstFields,
@@ -319,6 +332,11 @@ void TLinkOptionsFrm::Button1Click() {
 }
 
 void TLinkOptionsFrm::Button2Click() {
+  if (!HasRowToActOn(FQuerys.VirtualJoinFields)) {
+    if (OnStatus)
+      OnStatus("There is no condition to delete");
+    return;
+  }
   FQuerys.VirtualJoinFields.Delete();
 }
 

@@ -109,10 +109,16 @@ public:
   // keys: the foreign keys joining the two relations (TRelationKeys::KeyJoins, oriented
   // from the first to the second); the dialog opens with the first one's field pairs
   // entered, and with two or more KeyCombo picks the key.
+  // drawn: the conditions the user has drawn on the diagram (a line from a field of one
+  // box to a field of the other); when there are any, the dialog opens with them entered
+  // and proposes no key.
+  // status: where the dialog says why it refused a command (the window's status line).
   static bool Execute(TQuerysDM &querys, TMessenger &messenger,
                       const std::vector<std::string> &firstFields,
                       const std::vector<std::string> &secondFields, QWidget *parent = nullptr,
-                      const std::vector<TKeyJoin> &keys = {});
+                      const std::vector<TKeyJoin> &keys = {},
+                      const std::vector<TJoinCondition> &drawn = {},
+                      std::function<void(const std::string &)> status = {});
 
   // Offers keys: shows KeyCombo when there are two or more, and enters the first key's
   // pairs.
@@ -120,6 +126,10 @@ public:
   // The key of KeyCombo's entry index was chosen: the join's conditions become that
   // key's field pairs, operator "=", link AND.
   void KeyComboChange(int index);
+  // The join's conditions become conditions; an edit open in the grid is ended first.
+  void EnterConditions(const std::vector<TJoinCondition> &conditions);
+  // Where the dialog says why it refused a command; nothing is said when empty.
+  std::function<void(const std::string &)> OnStatus;
 
   // Replaces the lists of PFieldCombo and CFieldCombo.
   void SetFieldLists(const std::vector<std::string> &firstFields,
@@ -128,7 +138,7 @@ public:
   // --- Handlers ---
   // Add: a new field condition of the join (the model fills in the join, "=" and "AND").
   void Button1Click();
-  // Delete: removes the current field condition.
+  // Delete: removes the current field condition; with none, says so (OnStatus).
   void Button2Click();
   // The first field's text is now text: when the second table has a field of that name
   // (letter case ignored) and the condition being edited has no second field yet, the

@@ -34,7 +34,9 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -43,7 +45,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -56,9 +60,13 @@ constexpr int SqlPageHeight = 195;
 constexpr int ZoomStep = 10;
 constexpr int MinZoom = 10;
 constexpr int MaxZoom = 400;
+// How long the status line shows a text (milliseconds).
+constexpr int StatusTime = 10000;
 
 const char *const SameSourceAndTarget = "Source and Target have to be different";
 const char *const JoinWithoutFields = " You have entered a Join with no fields ? Could not join !";
+const char *const NothingToUndo = "There is nothing to undo";
+const char *const NothingToRedo = "There is nothing to redo";
 const char *const DiscardQuestion = "Discard this query?";
 const char *const CloseRefused = "The last OK could not generate the statement, so the window "
                                  "stays open: correct the query and press OK, or press Abort "
@@ -137,6 +145,11 @@ std::string RelationText(const TQuerysDM &querys, std::int32_t vertexId) {
   return {};
 }
 
+// The file name of a design's index, without its folder: "orders.qrb".
+std::string DesignIndexName(const std::string &baseName) {
+  return std::filesystem::path(baseName + QuerysDesign::IndexExtension).filename().string();
+}
+
 std::vector<std::string> FieldNamesOf(const TDCObject *object) {
   std::vector<std::string> names;
   if (const auto *vertex = dynamic_cast<const TDCVertex *>(object))
@@ -161,9 +174,9 @@ const char *const TZEPBuilderFrm::UndoStepsSetting = "Diagram/UndoSteps";
 
 TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,
                                TMessenger &messenger, QWidget *parent)
-    : QDialog(parent), FQuerys(querys), FRelations(relations), FMessenger(messenger),
-      FDiagramBox(new TDCDiagramBox(this)),
-      FContext(querys, relations, styles, messenger, *FDiagramBox, *this, *this),
+    : QDialog(parent), FQuerys(querys), FRelations(relations), FUserMessenger(querys, messenger),
+      FMessenger(FUserMessenger), FDiagramBox(new TDCDiagramBox(this)),
+      FContext(querys, relations, styles, FMessenger, *FDiagramBox, *this, *this),
       FHistory(querys, *this) {
   setObjectName(QStringLiteral("ZEPBuilderFrm"));
   setWindowTitle(QStringLiteral("Visual Query Builder"));
@@ -186,6 +199,7 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   BuildButtonStrip();
   FormCreate();
   ConnectHandlers();
+  ConnectPageKeys();
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget *, QWidget *now) { EditorFocused(now); });
   FHistory.OnChange = [this] { ShowHistory(); };
@@ -239,12 +253,14 @@ void TZEPBuilderFrm::BuildToolBar() {
   bar->addSpacing(6);
   bar->addWidget(FZoomLabel);
   bar->addSpacing(24);
-  FSpeedButton2 = SpeedButton(FSpeedPanel, "SpeedButton2", BuilderIcons::LoadDesign(), "Load");
-  FSpeedButton3 = SpeedButton(FSpeedPanel, "SpeedButton3", BuilderIcons::SaveDesign(), "Save");
-  for (QToolButton *button : {FSpeedButton2, FSpeedButton3}) {
-    bar->addWidget(button);
-    button->hide();
-  }
+  FSpeedButton2 =
+      SpeedButton(FSpeedPanel, "SpeedButton2", style()->standardIcon(QStyle::SP_DialogOpenButton),
+                  "Open design (Ctrl+O)");
+  FSpeedButton3 =
+      SpeedButton(FSpeedPanel, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogSaveButton),
+                  "Save design (Ctrl+S)");
+  bar->addWidget(FSpeedButton2);
+  bar->addWidget(FSpeedButton3);
   bar->addSpacing(24);
   FExportDiagramBtn = SpeedButton(FSpeedPanel, "ExportDiagramBtn", BuilderIcons::ExportPicture(),
                                   "Export diagram...");
@@ -321,11 +337,58 @@ void TZEPBuilderFrm::BuildButtonStrip() {
   FBitBtn1 = BitBtn(this, "BitBtn1", "OK", BuilderIcons::Ok());
   FBitBtn2 = BitBtn(this, "BitBtn2", "Abort", BuilderIcons::Abort());
   FBitBtn3 = BitBtn(this, "BitBtn3", "Help", BuilderIcons::Help());
-  strip->addStretch();
+  strip->addWidget(BuildStatusLine(), 1);
   strip->addWidget(FBitBtn1);
   strip->addWidget(FBitBtn2);
   strip->addWidget(FBitBtn3);
   static_cast<QVBoxLayout *>(layout())->addLayout(strip);
+}
+
+QWidget *TZEPBuilderFrm::BuildStatusLine() {
+  FStatusLine = new QStatusBar(this);
+  FStatusLine->setObjectName(QStringLiteral("StatusLine"));
+  FStatusLine->setSizeGripEnabled(false);
+  return FStatusLine;
+}
+
+void TZEPBuilderFrm::ShowStatus(const std::string &text) {
+  FStatusLine->showMessage(QString::fromStdString(text), StatusTime);
+}
+
+void TZEPBuilderFrm::ConnectPageKeys() {
+  // The window's keys, so that they reach the pages from every control of the window:
+  // a grid or an edit of a page, the diagram. SqlPageControl's own Ctrl+Tab would need
+  // the focus inside it, and PageControl1's would show its hidden page.
+  const std::pair<QKeyCombination, int> keys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                                                  {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}};
+  for (const auto &[key, step] : keys) {
+    auto *shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setObjectName(step > 0 ? QStringLiteral("NextPageShortcut")
+                                     : QStringLiteral("PriorPageShortcut"));
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+  }
+}
+
+void TZEPBuilderFrm::StepPage(int step) {
+  const int count = FSqlPageControl->count();
+  if (count == 0)
+    return;
+  const QWidget *focused = QApplication::focusWidget();
+  const bool onPages = focused == nullptr || FSqlPageControl->isAncestorOf(focused);
+  FSqlPageControl->setCurrentIndex((FSqlPageControl->currentIndex() + step % count + count) %
+                                   count);
+  if (!onPages)
+    return;
+  // The focus goes with the pages: to the first control of the page shown that takes
+  // it, else to the tabs.
+  QWidget *page = FSqlPageControl->currentWidget();
+  for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+    if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0 &&
+        next->isVisibleTo(page) && next->isEnabled()) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  FSqlPageControl->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 void TZEPBuilderFrm::ConnectHandlers() {
@@ -350,8 +413,8 @@ void TZEPBuilderFrm::ConnectHandlers() {
                  &TZEPBuilderFrm::ExportDiagramBtnClick);
   ConnectGuarded(messenger, FPrintDiagramBtn, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::PrintDiagramBtnClick);
-  // The design buttons stay hidden, and a hidden button's shortcut never fires: the
-  // window carries the keys itself.
+  // The keys are the window's, not the design buttons': a button with a shortcut of its
+  // own beside these would act twice on one press.
   auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   saveKey->setObjectName(QStringLiteral("SaveDesignShortcut"));
   ConnectGuarded(messenger, saveKey, &QShortcut::activated, this,
@@ -588,10 +651,17 @@ bool TZEPBuilderFrm::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TZEPBuilderFrm::ZoomAt(int scale, QPoint pixel) {
+  const int wanted = scale;
   scale = std::clamp(scale, MinZoom, MaxZoom);
   const int old = FDiagramBox->Scale();
-  if (scale == old)
+  if (scale == old) {
+    if (wanted != scale)
+      ShowStatus(QStringLiteral("The diagram is shown at its %1 zoom, %2%")
+                     .arg(wanted > scale ? QStringLiteral("largest") : QStringLiteral("smallest"))
+                     .arg(scale)
+                     .toStdString());
     return;
+  }
   const QPoint inView = FDiagramBox->mapTo(FDiagramScrl->viewport(), pixel);
   const double unitX = pixel.x() * 100.0 / old;
   const double unitY = pixel.y() * 100.0 / old;
@@ -622,10 +692,24 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
   const std::vector<std::string> secondFields = FieldNamesOf(target);
   const std::vector<TKeyJoin> keys =
       FRelations.Keys.KeyJoins(TableNameOf(source), TableNameOf(target));
+  const std::vector<TJoinCondition> drawn = DrawnConditions(source, startP, target, endP);
   std::unique_ptr<TDCCustomEdge> edge = MakeJoin(source, target, startP, endP, [&] {
-    return TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this, keys);
+    return TLinkOptionsFrm::Execute(FQuerys, FMessenger, firstFields, secondFields, this, keys,
+                                    drawn, [this](const std::string &text) { ShowStatus(text); });
   });
   return edge;
+}
+
+std::vector<TJoinCondition> TZEPBuilderFrm::DrawnConditions(TDCCustomVertex *source,
+                                                            TDCPoint startP,
+                                                            TDCCustomVertex *target,
+                                                            TDCPoint endP) const {
+  const double scale = FDiagramBox->ScaleFactor();
+  const std::optional<std::string> first = TablePlaceAt(source, startP, scale).Field;
+  const std::optional<std::string> second = TablePlaceAt(target, endP, scale).Field;
+  if (!first || !second)
+    return {};
+  return {{*first, *second, QuerysCodes::OperatorEqual, QuerysCodes::LinkAnd}};
 }
 
 std::unique_ptr<TDCCustomEdge>
@@ -747,27 +831,41 @@ void TZEPBuilderFrm::DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode) {
 // --- Design commands ---
 
 void TZEPBuilderFrm::SpeedButton3Click() {
-  if (const std::optional<std::string> chosen = ChooseDesignFile(FSaveDialog, true, this))
-    FQuerys.SaveQuery(DesignBaseName(*chosen));
+  const std::optional<std::string> chosen = ChooseDesignFile(FSaveDialog, true, this);
+  if (!chosen)
+    return;
+  const std::string base = DesignBaseName(*chosen);
+  try {
+    FQuerys.SaveQuery(base);
+  } catch (const std::exception &error) {
+    throw std::runtime_error("The design " + DesignIndexName(base) +
+                             " could not be saved: " + UserErrorText(FQuerys, error.what()));
+  }
+  ShowStatus("Saved " + DesignIndexName(base));
 }
 
 void TZEPBuilderFrm::SpeedButton2Click() {
   const std::optional<std::string> chosen = ChooseDesignFile(FOpenDialog, false, this);
   if (!chosen)
     return;
-  const std::string step = "load design " + DesignBaseName(*chosen);
+  const std::string base = DesignBaseName(*chosen);
+  const std::string step = "load design " + base;
   try {
-    FQuerys.LoadQuery(DesignBaseName(*chosen));
-  } catch (const EDesignDiagramError &) {
-    // The model holds the design's rows, but the diagram refused the design's objects:
-    // no row may stay that names an object which is not there, or another one with its
-    // Id. The window is left as after loading an empty design.
-    FQuerys.CloseTables();
-    FQuerys.OpenTables();
-    TakeStep(step);
-    throw;
+    FQuerys.LoadQuery(base);
+  } catch (const std::exception &error) {
+    if (dynamic_cast<const EDesignDiagramError *>(&error) != nullptr) {
+      // The model holds the design's rows, but the diagram refused the design's objects:
+      // no row may stay that names an object which is not there, or another one with its
+      // Id. The window is left as after loading an empty design.
+      FQuerys.CloseTables();
+      FQuerys.OpenTables();
+      TakeStep(step);
+    }
+    throw std::runtime_error("The design " + DesignIndexName(base) +
+                             " could not be opened: " + UserErrorText(FQuerys, error.what()));
   }
   TakeStep(step);
+  ShowStatus("Opened " + DesignIndexName(base));
 }
 
 void TZEPBuilderFrm::ExportDiagramBtnClick() { ExportDiagramPicture(FContext, FExportDialog); }
@@ -865,17 +963,17 @@ void TZEPBuilderFrm::RestoreStep(bool undo) {
   for (TConditionPage *page : {FWherePage, FHavingPage})
     page->CancelClick();
   FRestoring = true;
+  bool restored = false;
   try {
-    if (undo)
-      FHistory.Undo();
-    else
-      FHistory.Redo();
+    restored = undo ? FHistory.Undo() : FHistory.Redo();
   } catch (...) {
     FRestoring = false;
     throw;
   }
   FRestoring = false;
   SqlPageControlChange();
+  if (!restored)
+    ShowStatus(undo ? NothingToUndo : NothingToRedo);
 }
 
 void TZEPBuilderFrm::UndoBtnClick() {

@@ -25,6 +25,7 @@
 // once the window is back in its own event loop. A new window starts an empty history.
 #include "BuilderContext.h"
 #include "BuilderDesignCommands.h"
+#include "BuilderErrorTexts.h"
 #include "BuilderWidgets.h"
 #include "DCActors.h"
 #include "QuerysHistory.h"
@@ -47,6 +48,7 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class TColumnsPage;
@@ -56,6 +58,7 @@ class TDCCustomEdge;
 class TDCCustomVertex;
 class TDCObject;
 class TJoinsPage;
+struct TJoinCondition;
 class TMemTable;
 class TOrderPage;
 class TQuerysDM;
@@ -116,13 +119,15 @@ public:
   void EditDGBtnClick();
   void AddLnkBtnClick();
   void SpeedButton1Click();
-  // Save a design (the hidden SpeedButton3, also Ctrl+S): the query with its available
-  // columns and diagram under the chosen file's base name (DesignBaseName). A cancelled
-  // dialog changes nothing.
+  // Save a design (SpeedButton3, also Ctrl+S): the query with its available columns and
+  // diagram under the chosen file's base name (DesignBaseName); the status line then says
+  // "Saved orders.qrb" (the index file's name). A cancelled dialog changes nothing and
+  // says nothing.
   void SpeedButton3Click();
-  // Load a design (the hidden SpeedButton2, also Ctrl+O) beside what the window shows. A
-  // design whose diagram fails to load leaves the window as after loading an empty
-  // design; any other failure changes nothing.
+  // Load a design (SpeedButton2, also Ctrl+O) beside what the window shows; the status
+  // line then says "Opened orders.qrb". A design whose diagram fails to load leaves the
+  // window as after loading an empty design; any other failure changes nothing. A failure
+  // names the design and the file at fault, not the query's tables.
   void SpeedButton2Click();
   // "Export diagram..." (ExportDiagramBtn) and "Print diagram..." (PrintDiagramBtn): the
   // diagram as the canvas shows it, at its zoom.
@@ -130,6 +135,9 @@ public:
   void PrintDiagramBtnClick();
   // A line drawn from source to target in add-link mode: makes a join through the link
   // options dialog and answers its edge, or none when the join was refused or cancelled.
+  // A line drawn from a field line of one box to a field line of the other opens the
+  // dialog with that pair entered (FIELD = FIELD, AND); from or to anything else of a box
+  // it opens with the pairs of the relations' foreign key, if any.
   std::unique_ptr<TDCCustomEdge> AddEdgeActorCreateEdge(TDCCustomVertex *source,
                                                         TDCCustomVertex *target, TDCPoint startP,
                                                         TDCPoint endP);
@@ -209,7 +217,12 @@ private:
   std::unique_ptr<TDCCustomEdge> MakeJoin(TDCCustomVertex *source, TDCCustomVertex *target,
                                           TDCPoint startP, TDCPoint endP,
                                           const std::function<bool()> &enterConditions);
+  // The condition of a line drawn from the field line at startP of source to the one at
+  // endP of target; none unless both ends lie on field lines.
+  std::vector<TJoinCondition> DrawnConditions(TDCCustomVertex *source, TDCPoint startP,
+                                              TDCCustomVertex *target, TDCPoint endP) const;
   void StepTaken(const std::string &name) override;
+  void ShowStatus(const std::string &text) override;
 
   // The name of the step of a drag on the diagram that has ended.
   std::string MovementStepName() const;
@@ -221,12 +234,21 @@ private:
   void BuildToolBar();
   void BuildDesignerPage();
   void BuildButtonStrip();
+  // The status line at the left of the button strip.
+  QWidget *BuildStatusLine();
+  // Ctrl+Tab and Ctrl+Shift+Tab: the next and the previous page of SqlPageControl.
+  void ConnectPageKeys();
+  // Shows the page step places on (wrapping around); a focus on the pages moves to the
+  // page shown.
+  void StepPage(int step);
   void ConnectHandlers();
   void FormCreate();
   // Ends the modal run with modalResult when the close query allows it.
   void TryClose(int modalResult);
   // Sets the diagram's zoom to scale percent (within 10 to 400), keeping the diagram
   // point under pixel (of the diagram box) where it is in the view.
+  // A zoom asked beyond the bounds the diagram is shown at already is refused in the
+  // status line.
   void ZoomAt(int scale, QPoint pixel);
   // Remembers the text of an editor of this window that just took the focus.
   void EditorFocused(QWidget *now);
@@ -234,6 +256,9 @@ private:
   TQuerysDM &FQuerys;
   TRelationsDM &FRelations;
   bool FPlaced = false;
+  // The messenger given, showing component errors in the window's words; every message
+  // of the window, its pages and dialogs goes through it.
+  TUserTextMessenger FUserMessenger;
   TMessenger &FMessenger;
   TDCEditActor FEditActor;
   TDCAddEdgeActor FAddEdgeActor;
@@ -262,8 +287,8 @@ private:
   QToolButton *FEditDGBtn = nullptr;
   QToolButton *FAddLnkBtn = nullptr;
   QToolButton *FSpeedButton1 = nullptr;
-  QToolButton *FSpeedButton2 = nullptr; // load a design; hidden
-  QToolButton *FSpeedButton3 = nullptr; // save a design; hidden
+  QToolButton *FSpeedButton2 = nullptr; // load a design
+  QToolButton *FSpeedButton3 = nullptr; // save a design
   QToolButton *FUndoBtn = nullptr;
   QToolButton *FRedoBtn = nullptr;
   QToolButton *FExportDiagramBtn = nullptr;
@@ -289,6 +314,7 @@ private:
   QPushButton *FBitBtn1 = nullptr; // OK
   QPushButton *FBitBtn2 = nullptr; // Abort
   QPushButton *FBitBtn3 = nullptr; // Help; no help file exists, so it does nothing
+  QStatusBar *FStatusLine = nullptr;
 
   // Made with the diagram box, before the pages.
   TBuilderContext FContext;

@@ -7,6 +7,7 @@
 #include "gStyles.h"
 
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace buildertest {
@@ -82,6 +83,10 @@ std::unique_ptr<TZEPBuilderFrm> BuilderFixture::NewWindow() {
 void BuilderFixture::ShowPage(const char *name) {
   auto *pages = Find<QTabWidget>("SqlPageControl");
   pages->setCurrentWidget(pages->findChild<QWidget *>(QString::fromLatin1(name)));
+}
+
+std::string BuilderFixture::Status() const {
+  return Find<QStatusBar>("StatusLine")->currentMessage().toStdString();
 }
 
 } // namespace buildertest

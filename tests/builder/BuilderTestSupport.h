@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class TDCStyleLibrary;
 
@@ -50,6 +51,8 @@ protected:
   TDCDiagramBox &Box() const { return *Find<TDCDiagramBox>("DiagramBox"); }
   // Shows the page of SqlPageControl named name.
   void ShowPage(const char *name);
+  // What the window's status line says now.
+  std::string Status() const;
 
   TScriptedMessenger FScript;
   TQuerysDM FQuerys;

@@ -144,4 +144,72 @@ TEST_F(BoxesTest, DoubleClickOnAFieldLineAddsItsColumnOnceAndTheBoxMarksIt) {
   EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
 }
 
+// A line drawn in add-link mode from a field line of one box to a field line of another
+// opens the link options dialog with that pair entered, over what the relations' keys
+// propose; from or to a title the keys' pairs come as before. The join is made as for
+// any drawn line.
+TEST_F(BoxesTest, ALineFromFieldLineToFieldLineEntersThatPairOverTheKeys) {
+  const auto conditions = [](const TLinkOptionsFrm &dialog) {
+    const QAbstractItemModel &grid = *dialog.LinkFieldsGrid->model();
+    std::vector<std::string> rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < 4; ++c)
+        cells << grid.index(r, c).data().toString();
+      rows.push_back(cells.join(' ').toStdString());
+    }
+    return rows;
+  };
+  struct TCase {
+    std::string From, FromField; // no field: the line starts on the box's title
+    std::string To, ToField;
+    int Scale;
+    std::vector<std::string> Entered;
+  };
+  const TCase cases[] = {
+      // The key of ORDERS to CUSTOMER would propose CUSTNO = CUSTNO.
+      {"ORDERS", "EMPNO", "CUSTOMER", "CUSTNO", 100, {"EMPNO = CUSTNO AND"}},
+      {"CUSTOMER", "CITY", "BRANCH", "CITY", 100, {"CITY = CITY AND"}},
+      {"ORDERS", "CUSTNO", "CUSTOMER", "CUSTNO", 100, {"CUSTNO = CUSTNO AND"}},
+      {"CUSTOMER", "NAME", "PRODUCT", "CATEGORY", 100, {"NAME = CATEGORY AND"}},
+      {"EMPLOYEE", "NAME", "BRANCH", "NAME", 200, {"NAME = NAME AND"}}, // zoomed in
+      {"CUSTOMER", "", "ORDERS", "BRANCH", 100, {"CUSTNO = CUSTNO AND"}},
+      {"CUSTOMER", "CITY", "ORDERS", "", 100, {"CUSTNO = CUSTNO AND"}},
+      {"CUSTOMER", "", "PRODUCT", "NAME", 100, {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.From + "." + c.FromField + " -> " + c.To + "." + c.ToField);
+    Renew();
+    TDCCustomVertex *from = Drop(c.From, LeftPlace);
+    TDCCustomVertex *to = Drop(c.To, RightPlace);
+    Box().SetScale(c.Scale);
+    const auto at = [&](TDCCustomVertex *vertex, TDCPoint place, const std::string &field) {
+      const QPoint pixel = field.empty() ? Pixel(TitleAt(place)) : FieldPixel(vertex, field);
+      return TDCPoint{pixel.x(), pixel.y()};
+    };
+    const TDCPoint start = at(from, LeftPlace, c.FromField);
+    const TDCPoint end = at(to, RightPlace, c.ToField);
+    QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
+    ASSERT_TRUE(DrawLine(start, end, [&](TLinkOptionsFrm &dialog) {
+      EXPECT_EQ(conditions(dialog), c.Entered);
+      EXPECT_FALSE(dialog.KeyCombo->isVisible());
+      if (c.Entered.empty())
+        AddLinkCondition(dialog, "NAME");
+      dialog.BitBtn1->click();
+    }));
+    // The join is the one any drawn line makes: its row, its condition, its edge.
+    EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1);
+    EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1);
+    ASSERT_EQ(Box().Edges().size(), 1u);
+    EXPECT_EQ(FQuerys.VirtualJoins.FieldByName("ASSOCEDGE").AsInteger(), Box().Edges()[0]->Id);
+    EXPECT_EQ(Find<QToolButton>("UndoBtn")->toolTip(), "Undo join r0 and r1");
+    const std::string sql = FQuerys.BuildSQL();
+    if (!c.FromField.empty() && !c.ToField.empty()) {
+      EXPECT_NE(sql.find("r0." + c.FromField + " = r1." + c.ToField), std::string::npos) << sql;
+    }
+    EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql)) << sql;
+    EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
+  }
+}
+
 } // namespace

@@ -320,8 +320,8 @@ TEST_F(ColumnsTest, RemoveTakesTheColumnsDependentRowsAlongAndRefusesOnNoColumn)
   EXPECT_TRUE(FScript.Messages.empty());
 
   ColumnsPage().RemoveColumn->click();
-  EXPECT_EQ(FScript.Messages,
-            Texts{"VirtualUsedFields: Cannot perform this operation on an empty dataset"});
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(Status(), "There is no column to remove");
 }
 
 TEST_F(ColumnsTest, UpAndDownMoveTheCurrentColumn) {

@@ -253,8 +253,8 @@ TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
   TConditionPage &page = Where();
   page.Expression1Box->setEditText("left over");
   page.RemoveBtn->click();
-  EXPECT_EQ(FScript.Messages,
-            Texts{"VirtualWhere: Cannot perform this operation on an empty dataset"});
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(Status(), "There is no WHERE condition to remove");
   EXPECT_EQ(EditorTexts(page), Texts(6));
   EXPECT_EQ(Enabled(page), Browsing);
 
@@ -272,7 +272,7 @@ TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
 
   page.RemoveBtn->click();
   EXPECT_EQ(FQuerys.VirtualWhere.StoredCount(), 0);
-  EXPECT_EQ(FScript.Messages.size(), 1u);
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {

@@ -1,7 +1,8 @@
 // The builder window's design commands: a query built in one window, saved, and loaded into
 // another window (or into one that already shows relations), with real files, the real
 // diagram and the sample database's catalog; the file base name; failures of missing,
-// damaged and foreign files; the hidden buttons and the keyboard shortcuts.
+// damaged and foreign files, named in the window's words; the buttons, the keyboard
+// shortcuts and the status line.
 #include "BuilderDesignCommands.h"
 #include "BuilderDiagramPicture.h"
 #include "DCExport.h"
@@ -11,6 +12,7 @@
 #include <QButtonGroup>
 #include <QImage>
 #include <QPrinter>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -356,6 +358,17 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     Load(c.Chosen);
     ASSERT_EQ(FScript.Messages.size(), 1u);
     EXPECT_NE(FScript.Messages[0].find(c.Named), std::string::npos) << FScript.Messages[0];
+    // The message names the design and the file, never a table of the query.
+    EXPECT_EQ(FScript.Messages[0].rfind(
+                  "The design " +
+                      std::filesystem::path(DesignBaseName(c.Chosen) + ".qrb").filename().string() +
+                      " could not be opened: ",
+                  0),
+              0u)
+        << FScript.Messages[0];
+    for (const char *table : {"Virtual", "SaveTo:"})
+      EXPECT_EQ(FScript.Messages[0].find(table), std::string::npos) << FScript.Messages[0];
+    EXPECT_EQ(Status(), "");
     // Nothing of the design reached the diagram, and the shown relation stays.
     EXPECT_EQ(Box().Vertices(), (std::vector<TDCCustomVertex *>{shown}));
     // Nor of the model: the design is refused as a whole before anything changes.
@@ -369,6 +382,7 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     FScript.Messages.clear();
     Load(base + ".qrb");
     EXPECT_TRUE(FScript.Messages.empty());
+    EXPECT_EQ(Status(), "Opened report.qrb");
     EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 2);
     EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 3u);
   }
@@ -396,6 +410,7 @@ TEST_F(DesignTest, CancelledDialogsChangeNothing) {
   EXPECT_EQ(FQuerys.AvailableColumns(), columns);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
   EXPECT_TRUE(std::filesystem::is_empty(FOlder.Path()));
+  EXPECT_EQ(Status(), ""); // a cancelled dialog is no refusal
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
@@ -407,6 +422,10 @@ TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
   Save(base + ".qrb");
   ASSERT_EQ(FScript.Messages.size(), 1u);
   EXPECT_NE(FScript.Messages[0].find(base), std::string::npos) << FScript.Messages[0];
+  EXPECT_EQ(FScript.Messages[0].rfind("The design report.qrb could not be saved: ", 0), 0u)
+      << FScript.Messages[0];
+  EXPECT_EQ(FScript.Messages[0].find("Virtual"), std::string::npos) << FScript.Messages[0];
+  EXPECT_EQ(Status(), "");
   EXPECT_EQ(FQuerys.AvailableColumns(), columns); // the model keeps its list
   EXPECT_EQ(ModelRows(), rows);
   EXPECT_EQ(FQuerys.AvailableColumns(), columns);
@@ -415,10 +434,11 @@ TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
   FScript.Messages.clear();
   Save(FOlder.File("report.qrb"));
   EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(Status(), "Saved report.qrb");
   EXPECT_TRUE(std::filesystem::exists(FOlder.File("report.qrb")));
 }
 
-TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
+TEST_F(DesignTest, CtrlSAndCtrlOActOncePerPressBesideTheShownButtons) {
   std::vector<std::string> asked;
   FSaveDialog = [&](QWidget *) {
     asked.push_back("save");
@@ -435,12 +455,28 @@ TEST_F(DesignTest, CtrlSAndCtrlOReachTheCommandsWhileTheButtonsStayHidden) {
 
   QTest::keyClick(FWindow.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(std::filesystem::exists(FOlder.File("keys.dgr")));
+  EXPECT_EQ(Status(), "Saved keys.qrb");
   QTest::keyClick(Find<TDCDiagramBox>("DiagramBox"), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Status(), "Opened keys.qrb");
+  // Each press acts once: the shown buttons carry no shortcut of their own.
   EXPECT_EQ(asked, (std::vector<std::string>{"save", "open"}));
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
   EXPECT_TRUE(FScript.Messages.empty());
-  EXPECT_TRUE(Find<QToolButton>("SpeedButton2")->isHidden());
-  EXPECT_TRUE(Find<QToolButton>("SpeedButton3")->isHidden());
+  const struct {
+    const char *Name, *Tip;
+    QStyle::StandardPixmap Icon;
+  } buttons[] = {{"SpeedButton3", "Save design (Ctrl+S)", QStyle::SP_DialogSaveButton},
+                 {"SpeedButton2", "Open design (Ctrl+O)", QStyle::SP_DialogOpenButton}};
+  for (const auto &b : buttons) {
+    auto *button = Find<QToolButton>(b.Name);
+    EXPECT_TRUE(button->isVisible()) << b.Name;
+    EXPECT_EQ(button->toolTip().toStdString(), b.Tip);
+    EXPECT_EQ(button->icon().pixmap(16).toImage(),
+              FWindow->style()->standardIcon(b.Icon).pixmap(16).toImage())
+        << b.Name;
+  }
+  Find<QToolButton>("SpeedButton3")->click();
+  EXPECT_EQ(asked.size(), 3u);
   FWindow->BitBtn2Click();
 }
 

@@ -143,7 +143,7 @@ TEST_F(DrawnJoinTest, JoinConfirmedWithoutConditionsIsRefusedAndTheModeStays) {
   EXPECT_TRUE(Find<QToolButton>("AddLnkBtn")->isChecked());
 
   // The user can draw again at once.
-  ASSERT_TRUE(DrawLine(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+  ASSERT_TRUE(DrawLine(TitleAt(LeftPlace), TitleAt(RightPlace), [](TLinkOptionsFrm &dialog) {
     AddLinkCondition(dialog, "NAME");
     dialog.BitBtn1->click();
   }));

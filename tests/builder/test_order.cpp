@@ -122,9 +122,9 @@ TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
   };
   const std::vector<Case> cases = {
       {"GroupBy", &GroupBy(), &FQuerys.VirtualGroupedFields,
-       "VirtualGroupedFields: Cannot perform this operation on an empty dataset"},
+       "There is no GROUP BY field to remove"},
       {"OrderBy", &OrderBy(), &FQuerys.VirtualOrderedFields,
-       "VirtualOrderedFields: Cannot perform this operation on an empty dataset"},
+       "There is no ORDER BY field to remove"},
   };
   for (const Case &c : cases) {
     FScript.Messages.clear();
@@ -138,7 +138,8 @@ TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
     EXPECT_EQ(Columns().StoredCount(), 3) << c.Page;
     EXPECT_TRUE(FScript.Messages.empty()) << c.Page;
     QTest::mouseClick(c.OrderPage->RemoveBtn, Qt::LeftButton);
-    EXPECT_EQ(FScript.Messages, Texts{c.Refusal}) << c.Page;
+    EXPECT_TRUE(FScript.Messages.empty()) << c.Page;
+    EXPECT_EQ(Status(), c.Refusal) << c.Page;
   }
 }
 

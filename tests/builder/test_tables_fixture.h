@@ -94,11 +94,35 @@ protected:
     return opened;
   }
 
-  // The add-link mode's whole gesture: the mode button, then the line.
+  // The add-link mode's whole gesture: the mode button, then the line from the title of
+  // the box at from to the title of the box at to (TitleAt), so that the dialog proposes
+  // what the relations' keys give rather than a pair of fields drawn.
   bool DrawJoin(TDCPoint from, TDCPoint to, const TDialogUser &user) {
     QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
     EXPECT_EQ(Box().Actor(), &FWindow->AddEdgeActor());
-    return DrawLine(from, to, user);
+    return DrawLine(TitleAt(from), TitleAt(to), user);
+  }
+
+  // A point of the title of the topmost box at p, as near its middle as a join line
+  // already drawn there leaves the box itself to be pressed on; p itself
+  // where no box lies.
+  TDCPoint TitleAt(TDCPoint p) const {
+    const std::vector<TDCCustomVertex *> &vertices = Box().Vertices();
+    for (auto vertex = vertices.rbegin(); vertex != vertices.rend(); ++vertex) {
+      if (!(*vertex)->Rect().Normalized().Contains(p))
+        continue;
+      const std::int32_t middle = ((*vertex)->Left + (*vertex)->Right) / 2;
+      const std::int32_t half = ((*vertex)->Right - (*vertex)->Left) / 2;
+      for (std::int32_t offset = 0; offset < half; offset = offset <= 0 ? 4 - offset : -offset)
+        for (std::int32_t y = (*vertex)->Top; y <= (*vertex)->Bottom; ++y) {
+          const TDCPoint point{middle + offset, y};
+          if (TablePlaceAt(*vertex, point, Box().ScaleFactor()).OnTitle &&
+              Box().ObjectAt(point) == *vertex)
+            return point;
+        }
+      ADD_FAILURE() << "no free point on the box's title";
+    }
+    return p;
   }
 
   // Opens the drop-down of a cell on the grid's current row and answers it.

@@ -104,10 +104,13 @@ TEST_F(WindowTest, OpensOnJoinsInEditModeWithTheDataModuleHidden) {
     EXPECT_TRUE(button->text().isEmpty());
     EXPECT_FALSE(button->icon().isNull());
   }
+  // The design commands' buttons are shown, images only.
   for (const char *name : {"SpeedButton2", "SpeedButton3"}) {
-    const auto *hidden = window.findChild<QToolButton *>(name);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_TRUE(hidden->isHidden()) << name;
+    const auto *design = window.findChild<QToolButton *>(name);
+    ASSERT_NE(design, nullptr);
+    EXPECT_FALSE(design->isHidden()) << name;
+    EXPECT_TRUE(design->text().isEmpty()) << name;
+    EXPECT_FALSE(design->icon().isNull()) << name;
   }
 
   const auto *editor = window.findChild<QsciScintilla *>("GenQuerySql");
