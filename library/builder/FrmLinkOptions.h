@@ -7,8 +7,8 @@
 // Also here: the in-cell drop-downs of the join editors (this dialog and the Joins page).
 // Each open drop-down is a QComboBox that carries its control's name (OpCombo, JFOpCmb,
 // PFieldCombo, ...), so it can be found while a cell is being edited.
+#include "DMQuerys.h"
 #include "TMessenger.h"
-
 #include "TRelationKeys.h"
 
 #include <QComboBox>
@@ -27,8 +27,6 @@ class QLineEdit;
 class QPushButton;
 class TFieldComboDelegate;
 class TMemGrid;
-class TQuerysDM;
-struct TJoinCondition;
 
 // An in-cell drop-down; knows the one editor it has open, so that a command can store the
 // cell's text before it acts.
