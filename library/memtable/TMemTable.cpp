@@ -298,10 +298,13 @@ void TMemTable::SetDeferred(const std::string &fieldName, TFetch fetch) {
 
 // --- Editing ---
 
-void TMemTable::BeginNewRow(bool beforeCurrent) {
+void TMemTable::BeginNewRow(TNewRowPlace place) {
   TRow *current = CurrentRow();
-  beforeCurrent = beforeCurrent && current != nullptr;
-  const std::size_t storedIndex = beforeCurrent ? StoredIndex(current) : FRows.size();
+  if (current == nullptr)
+    place = TNewRowPlace::End;
+  const std::size_t storedIndex = place == TNewRowPlace::BeforeCurrent  ? StoredIndex(current)
+                                  : place == TNewRowPlace::AfterCurrent ? StoredIndex(current) + 1
+                                                                        : FRows.size();
   FRowBeforeInsert = current;
   auto row = std::make_unique<TRow>();
   row->Id = FNextRowId++;
@@ -318,10 +321,13 @@ void TMemTable::BeginNewRow(bool beforeCurrent) {
     RebuildView(added, storedIndex);
   } else {
     // The view holds every other row it selects already; the new row is always shown,
-    // right before the current row or after the whole view.
-    const std::size_t place = beforeCurrent ? static_cast<std::size_t>(FCurrent) : FView.size();
-    InsertView(place, added);
-    SetPosition(static_cast<int>(place), false, false);
+    // right before or after the current row, or after the whole view.
+    const auto current = static_cast<std::size_t>(FCurrent);
+    const std::size_t shown = place == TNewRowPlace::BeforeCurrent  ? current
+                              : place == TNewRowPlace::AfterCurrent ? current + 1
+                                                                    : FView.size();
+    InsertView(shown, added);
+    SetPosition(static_cast<int>(shown), false, false);
   }
   if (OnNewRecord) {
     // Observers hear of the new row once, with the values the event gave it.
@@ -343,13 +349,19 @@ void TMemTable::BeginNewRow(bool beforeCurrent) {
 void TMemTable::Insert() {
   CheckWritable();
   CheckBrowseMode();
-  BeginNewRow(true);
+  BeginNewRow(TNewRowPlace::BeforeCurrent);
+}
+
+void TMemTable::InsertAfter() {
+  CheckWritable();
+  CheckBrowseMode();
+  BeginNewRow(TNewRowPlace::AfterCurrent);
 }
 
 void TMemTable::Append() {
   CheckWritable();
   CheckBrowseMode();
-  BeginNewRow(false);
+  BeginNewRow(TNewRowPlace::End);
 }
 
 void TMemTable::Edit() {
@@ -511,6 +523,26 @@ void TMemTable::Delete() {
 int TMemTable::StoredCount() const {
   const int count = static_cast<int>(FRows.size());
   return FPendingRow != nullptr ? count - 1 : count;
+}
+
+std::vector<TMemTable::TRowId> TMemTable::StoredRowIds() const {
+  std::vector<TRowId> ids;
+  ids.reserve(FRows.size());
+  for (std::size_t i = 0; i < FRows.size(); ++i)
+    if (const TRow *row = FRows.Row(i); row != FPendingRow)
+      ids.push_back(row->Id);
+  return ids;
+}
+
+TMemValue TMemTable::StoredRowValue(TRowId row, const std::string &fieldName) const {
+  const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
+  return StoredValue(*StoredRow(row), index);
+}
+
+TMemTable::TRowId TMemTable::RowIdAt(int viewIndex) const {
+  if (viewIndex < 0 || viewIndex >= static_cast<int>(FView.size()))
+    Fail("Row " + std::to_string(viewIndex) + " is outside the view");
+  return FView.Row(static_cast<std::size_t>(viewIndex))->Id;
 }
 
 std::optional<TMemTable::TRowId> TMemTable::FindStored(const std::string &fieldName,

@@ -235,10 +235,13 @@ public:
   TMemState State() const { return FState; }
   // A field was assigned since Edit or since the new-record event of an insert.
   bool Modified() const { return FIsModified; }
-  // Insert: a new row immediately before the current row (as the only row of an empty
-  // view, at the end of the stored rows). Append: a new row after all stored rows.
-  // Both run OnNewRecord and make the new row current.
+  // Insert: a new row immediately before the current row; InsertAfter: immediately after
+  // it, in the view and in stored order (both, as the only row of an empty view, at the
+  // end of the stored rows). Append: a new row after all stored rows. Each runs
+  // OnNewRecord and makes the new row current; a cancelled insert leaves the row that was
+  // current before it current again.
   void Insert();
+  void InsertAfter();
   void Append();
   // Edit on an empty view starts an insert.
   void Edit();
@@ -259,6 +262,13 @@ public:
 
   // --- Stored rows, regardless of the view ---
   int StoredCount() const;
+  // The Ids of the stored rows, in stored order.
+  std::vector<TRowId> StoredRowIds() const;
+  // A field's stored value of a stored row (a deferred value is fetched).
+  TMemValue StoredRowValue(TRowId row, const std::string &fieldName) const;
+  // The Id of the row at a place of the view (also of a row being inserted, which is not
+  // stored yet).
+  TRowId RowIdAt(int viewIndex) const;
   // The first stored row whose field equals value exactly.
   std::optional<TRowId> FindStored(const std::string &fieldName, const TMemValue &value) const;
   // As Delete, for any stored row; the table's fields read that row while BeforeDelete
@@ -324,7 +334,8 @@ private:
   void DropKeyIndex();
   TRow *CurrentRow() const;
   void SetPosition(int viewIndex, bool bof, bool eof);
-  void BeginNewRow(bool beforeCurrent);
+  enum class TNewRowPlace { BeforeCurrent, AfterCurrent, End };
+  void BeginNewRow(TNewRowPlace place);
   void CommitEdit();
   void EndEditing();
   void RemoveRow(TRow *row);

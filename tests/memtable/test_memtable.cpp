@@ -115,6 +115,47 @@ TEST_F(MemTableTest, InsertGoesBeforeTheCurrentRowAppendAtTheEnd) {
   EXPECT_EQ(FTable.RecordCount(), 5);
 }
 
+// InsertAfter puts the new row right after the current one, in the view and among the
+// stored rows (before rows the view hides), and at the end of an empty view.
+TEST_F(MemTableTest, InsertAfterGoesRightAfterTheCurrentRow) {
+  FTable.Open();
+  FTable.InsertAfter();
+  FTable.FieldByName("Name").SetAsString("A");
+  FTable.Post();
+  Add("hidden", 1);
+  Add("C");
+  FTable.OnFilterRecord = [](TMemTable &t) { return t.FieldByName("Pos").AsInteger() == 0; };
+  FTable.SetFiltered(true);
+  FTable.First();
+  FTable.InsertAfter();
+  EXPECT_EQ(FTable.RecNo(), 1);
+  EXPECT_EQ(ViewNames(), (Names{"A", "<null>", "C"}));
+  FTable.FieldByName("Name").SetAsString("B");
+  FTable.Post();
+  EXPECT_EQ(Current(), "B");
+  FTable.InsertAfter();
+  FTable.FieldByName("Name").SetAsString("x");
+  FTable.Cancel();
+  EXPECT_EQ(Current(), "B") << "a cancelled insert goes back to the row before it";
+  FTable.Last();
+  FTable.InsertAfter();
+  FTable.FieldByName("Name").SetAsString("D");
+  FTable.Post();
+  EXPECT_EQ(ViewNames(), (Names{"A", "B", "C", "D"}));
+
+  // The stored rows in stored order, by Id, whatever the view shows.
+  std::vector<std::string> stored;
+  for (const TMemTable::TRowId row : FTable.StoredRowIds())
+    stored.push_back(std::get<std::string>(FTable.StoredRowValue(row, "name")));
+  EXPECT_EQ(stored, (Names{"A", "B", "hidden", "C", "D"}));
+  EXPECT_EQ(FTable.StoredRowValue(FTable.RowIdAt(1), "Name"), TMemValue(std::string("B")));
+  EXPECT_THROW(FTable.RowIdAt(4), EMemTableError);
+  FTable.Insert();
+  EXPECT_EQ(FTable.StoredRowIds().size(), 5u) << "a row being inserted is not stored";
+  EXPECT_THROW(FTable.StoredRowValue(FTable.RowIdAt(FTable.RecNo()), "Name"), EMemTableError);
+  FTable.Cancel();
+}
+
 TEST_F(MemTableTest, MovingStoresAPendingChangeAndDropsAnUntouchedNewRow) {
   FTable.Open();
   Add("a");
