@@ -231,8 +231,7 @@ void TColumnsPage::Button5Click() {
     FContext.ShowStatus("There is no column to modify");
     return;
   }
-  if (columns.State() == TMemState::Edit || columns.State() == TMemState::Insert)
-    columns.Post();
+  FContext.Querys().StoreRow(columns);
   FContext.StepTaken("edit column " + columns.FieldByName(QuerysFields::FieldString).AsString());
 }
 

@@ -74,7 +74,7 @@ private:
   // The column base text of the entry selected in AvailableColumns; raises
   // NoColumnSelectedText when none is selected.
   std::string SelectedBase() const;
-  // Inserts a column before the current one, at the next position, and stores it.
+  // Inserts a column after the current one (TQuerysDM::AddColumn) and stores it.
   void InsertColumn(const std::string &baseField, const std::string &fieldString,
                     const std::string &fieldAlias, int dimAggre);
   void ShowCurrentColumn();

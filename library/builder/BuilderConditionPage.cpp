@@ -320,7 +320,7 @@ void TConditionPage::ApplyClick() {
   conditions.FieldByName(QuerysFields::LinkOperator).SetAsString(link.empty() ? DefaultLink : link);
   LinkBox->setEditText(QString());
   const bool adding = conditions.State() == TMemState::Insert;
-  conditions.Post();
+  FContext.Querys().StoreRow(conditions);
   SetEditing(false);
   FContext.StepTaken((adding ? "add " : "edit ") + StepTitle() + " row");
 }

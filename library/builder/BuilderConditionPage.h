@@ -55,8 +55,8 @@ public:
   void SetExpressionLists(const std::vector<std::string> &texts);
 
   // --- Handlers (the same on the Where and the Having page) ---
-  // Add: empties the editors, starts editing and inserts a row before the current one
-  // at the next position, unstored.
+  // Add: empties the editors, starts editing and inserts a row after the current one
+  // (TQuerysDM::InsertAtNextPosition), unstored until Apply.
   void AddClick();
   // Modify: fills the editors from the current row and puts it into editing.
   void ModifyClick();

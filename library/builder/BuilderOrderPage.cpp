@@ -103,7 +103,7 @@ void TOrderPage::AddClick() {
   for (const char *field :
        {QuerysFields::FieldString, QuerysFields::FieldAlias, QuerysFields::BaseField})
     chosen.FieldByName(field).SetAsString(columns.FieldByName(field).AsString());
-  chosen.Post();
+  FContext.Querys().StoreRow(chosen);
   FContext.StepTaken("add " + StepText());
 }
 

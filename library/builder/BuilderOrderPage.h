@@ -26,8 +26,8 @@ public:
   TMemTable &Chosen() const;
 
   // --- Handlers (the same on the GroupBy and the Order By page) ---
-  // Add: a copy of the current offered column's texts, inserted before the chosen
-  // list's current row at the next position, and stored. No duplicate test; with no
+  // Add: a copy of the current offered column's texts, inserted after the chosen list's
+  // current row (TQuerysDM::InsertAtNextPosition) and stored. No duplicate test; with no
   // offered column the row has empty texts.
   void AddClick();
   // Remove: deletes the current row of the chosen list; the column stays selected.

@@ -736,6 +736,9 @@ TZEPBuilderFrm::MakeJoin(TDCCustomVertex *source, TDCCustomVertex *target, TDCPo
       FMessenger.ShowMessage(JoinWithoutFields);
       FQuerys.RemoveJoin(joinName);
     } else {
+      // Kept: the joins are numbered as they now stand (a dropped join leaves them as
+      // they were).
+      FQuerys.NumberPositions(FQuerys.VirtualJoins);
       FPendingJoinNumber = std::stoi(joinName);
       FPendingJoinStep = "join " + firstName + " and " + secondName;
       edge = CreateJoinEdge(source, target, startP, endP, FContext.Styles());

@@ -230,11 +230,12 @@ public:
   // relation has that vertex.
   std::string RelationOfVertex(std::int32_t vertexId);
   static const char *const VertexWithoutRelation;
-  // Begins a join of two relations at the next position: a new VirtualJoins row, not
-  // yet stored and current, naming first and second. Answers its JOINNAME.
+  // Begins a join of two relations after the current join (InsertAtNextPosition): a new
+  // VirtualJoins row, not yet stored and current, naming first and second. Answers its
+  // JOINNAME. Whoever stores it numbers the joins' positions (StoreRow, NumberPositions).
   std::string BeginJoin(const std::string &first, const std::string &second);
-  // Adds a stored join of two relations with its conditions, in order. Answers its
-  // JOINNAME.
+  // Adds a stored join of two relations after the current join, with its conditions in
+  // order. Answers its JOINNAME.
   std::string AddJoin(const std::string &first, const std::string &second, std::int32_t joinType,
                       const std::vector<TJoinCondition> &conditions);
   // Replaces the field conditions of the current join (VirtualJoins' current row, stored
@@ -251,9 +252,9 @@ public:
   // Records edgeId as the diagram edge of the join named joinName; nothing when there is
   // no such join.
   void SetJoinEdge(const std::string &joinName, std::int32_t edgeId);
-  // Adds a column (VirtualUsedFields) at the next position with its base field, field
-  // text, alias and DimAggre code, and stores it; a row that cannot be stored is left
-  // pending, as the error leaves it.
+  // Adds a column (VirtualUsedFields) after the current column with its base field,
+  // field text, alias and DimAggre code, and stores it (StoreRow); a row that cannot be
+  // stored is left pending, as the error leaves it.
   void AddColumn(const std::string &baseField, const std::string &fieldString,
                  const std::string &fieldAlias, std::int32_t dimAggre);
   // Add Column: columnText as a plain column (base field and field text columnText, no
@@ -263,18 +264,36 @@ public:
   // The position field of a positioned table (SelectPosition, JOINPOSITION, Position,
   // OrderPosition); null for a table without one.
   const char *PositionField(const TMemTable &table) const;
-  // Stores a pending change (so that the position counts every row before the new one),
-  // then inserts a row before the current one with the row count plus one as its
-  // position. The row is left unstored. Raises a logic error for a table without a
-  // position field.
+  // Rows of a positioned table stand in the order the user sees them: the grids show the
+  // view, the statement walks the stored rows, and both follow stored order. The
+  // operations below keep the position field equal to that order, 1, 2, ..., counted
+  // over every stored row (also those a view restriction hides). A removal leaves a gap
+  // in the numbers but not their order; a design keeps the positions it was loaded with
+  // until one of these operations numbers them again.
+  //
+  // Stores a pending change, then inserts a row right after the current row of the view,
+  // or after every stored row when the view has no current row (an empty table), and
+  // gives it the position of its place. The row is left unstored and current; the other
+  // rows keep their positions until it is stored (StoreRow), so that a cancelled insert
+  // leaves the table as it was. Raises a logic error for a table without a position
+  // field.
   void InsertAtNextPosition(TMemTable &table);
-  // Swaps the position of the current row of a positioned table with that of the row
-  // before it (up) or after it (down) in position order, re-sorts the table by position
-  // and leaves the moved row current. A pending change is stored first; when that fails
-  // nothing else happens and nothing is reported. Nothing moves when the view is in its
-  // start state (up) or end-of-data state (down), but the table is re-sorted whenever
-  // the move goes past that test. Positions are swapped, never renumbered; where two
-  // rows share a position, the first one found with that value is the one changed.
+  // Stores the pending change of a table (errors pass, and the row stays pending) and,
+  // for a positioned table, then numbers the positions (NumberPositions). Nothing when
+  // there is no pending change.
+  void StoreRow(TMemTable &table);
+  // Sets the position of every stored row of a positioned table to its place in stored
+  // order, counted from 1; rows that hold their number already are not touched. Changed
+  // rows are stored through the table's handlers, and the current row stays current.
+  // The table must be in browse mode. Raises a logic error for a table without a
+  // position field.
+  void NumberPositions(TMemTable &table);
+  // Exchanges the current row of a positioned table with the row before it (up) or
+  // after it (down) in the view, in stored order and in position, and leaves the moved
+  // row current; every other row keeps its place. A pending change is stored first; when
+  // that fails nothing else happens and nothing is reported. At the first row (up) or
+  // the last row (down) nothing happens at all. Before exchanging, the positions are
+  // numbered (NumberPositions).
   void MoveRowUp(TMemTable &table);
   void MoveRowDown(TMemTable &table);
   // After diagram objects were renumbered (a design loaded beside shown objects): every
@@ -358,6 +377,8 @@ public:
 private:
   void DefineFields();
   void BindEvents();
+  // PositionField, or a logic error for a table without one.
+  const char *RequiredPositionField(const TMemTable &table) const;
   void MoveRow(TMemTable &table, bool up);
 
   // --- Handlers bound to the tables' events ---

@@ -90,6 +90,8 @@ void TQuerysHistory::SettlePendingEdits() {
       continue;
     try {
       table.CheckBrowseMode();
+      if (FQuerys.PositionField(table) != nullptr)
+        FQuerys.NumberPositions(table);
       stored = stored.empty() ? entry.Title : stored + ", " + entry.Title;
     } catch (const std::exception &) {
       // A row that cannot be stored is dropped, as a grid leaving it would.

@@ -3,7 +3,9 @@
 // list.
 #include "DMQuerys.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace F = QuerysFields;
 
@@ -28,12 +30,17 @@ void FollowIdMoves(TMemTable &table, const char *field, const std::vector<TQuery
       table.UpdateStored(*row, field, move.To);
 }
 
-// Sets the position of the current row and stores it.
-void StorePosition(TMemTable &table, const char *positionField, std::int32_t position) {
-  table.Edit();
-  table.FieldByName(positionField).SetAsInteger(position);
-  table.Post();
-}
+// Runs a function when it goes out of scope.
+template <typename TFunction> class TScopeExit {
+public:
+  explicit TScopeExit(TFunction function) : FFunction(std::move(function)) {}
+  ~TScopeExit() { FFunction(); }
+  TScopeExit(const TScopeExit &) = delete;
+  TScopeExit &operator=(const TScopeExit &) = delete;
+
+private:
+  TFunction FFunction;
+};
 
 } // namespace
 
@@ -165,6 +172,7 @@ std::string TQuerysDM::AddJoin(const std::string &first, const std::string &seco
     VirtualJoins.Cancel();
     throw;
   }
+  NumberPositions(VirtualJoins);
   for (const TJoinCondition &condition : conditions) {
     VirtualJoinFields.Append();
     VirtualJoinFields.FieldByName(F::Tab1FieldName).SetAsString(condition.FirstField);
@@ -244,7 +252,7 @@ void TQuerysDM::AddColumn(const std::string &baseField, const std::string &field
   VirtualUsedFields.FieldByName(F::FieldString).SetAsString(fieldString);
   VirtualUsedFields.FieldByName(F::FieldAlias).SetAsString(fieldAlias);
   VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(dimAggre);
-  VirtualUsedFields.Post();
+  StoreRow(VirtualUsedFields);
 }
 
 bool TQuerysDM::AddPlainColumn(const std::string &columnText) {
@@ -254,14 +262,53 @@ bool TQuerysDM::AddPlainColumn(const std::string &columnText) {
   return true;
 }
 
-void TQuerysDM::InsertAtNextPosition(TMemTable &table) {
+const char *TQuerysDM::RequiredPositionField(const TMemTable &table) const {
   const char *positionField = PositionField(table);
   if (positionField == nullptr)
     throw std::logic_error(table.Name() + " has no position field");
+  return positionField;
+}
+
+void TQuerysDM::InsertAtNextPosition(TMemTable &table) {
+  const char *positionField = RequiredPositionField(table);
   table.CheckBrowseMode();
-  const std::int32_t position = table.RecordCount() + 1;
-  table.Insert();
+  // The new row's place among the stored rows: right after the current row, else last.
+  std::int32_t position = table.StoredCount() + 1;
+  if (table.RecNo() >= 0) {
+    const std::vector<TMemTable::TRowId> stored = table.StoredRowIds();
+    const auto current = std::find(stored.begin(), stored.end(), table.RowIdAt(table.RecNo()));
+    position = static_cast<std::int32_t>(current - stored.begin()) + 2;
+  }
+  table.InsertAfter();
   table.FieldByName(positionField).SetAsInteger(position);
+}
+
+void TQuerysDM::StoreRow(TMemTable &table) {
+  if (table.State() != TMemState::Edit && table.State() != TMemState::Insert)
+    return;
+  table.Post();
+  if (PositionField(table) != nullptr)
+    NumberPositions(table);
+}
+
+void TQuerysDM::NumberPositions(TMemTable &table) {
+  const char *positionField = RequiredPositionField(table);
+  table.CheckBrowseMode();
+  std::vector<std::pair<TMemTable::TRowId, std::int32_t>> changes;
+  std::int32_t number = 0;
+  for (const TMemTable::TRowId row : table.StoredRowIds()) {
+    ++number;
+    const TMemValue held = table.StoredRowValue(row, positionField);
+    if (held != TMemValue(number))
+      changes.emplace_back(row, number);
+  }
+  if (changes.empty())
+    return;
+  // The grids hear of the new numbers once.
+  table.DisableControls();
+  const auto enable = TScopeExit([&table] { table.EnableControls(); });
+  for (const auto &[row, position] : changes)
+    table.UpdateStored(row, positionField, position);
 }
 
 void TQuerysDM::MoveRowUp(TMemTable &table) {
@@ -273,37 +320,28 @@ void TQuerysDM::MoveRowDown(TMemTable &table) {
 }
 
 void TQuerysDM::MoveRow(TMemTable &table, bool up) {
-  const char *positionField = PositionField(table);
-  if (positionField == nullptr)
-    throw std::logic_error(table.Name() + " has no position field");
-  if (table.State() == TMemState::Edit || table.State() == TMemState::Insert) {
-    try {
-      table.Post();
-    } catch (const std::exception &) {
-      return;
-    }
-  }
-  if (up ? table.Bof() : table.Eof())
+  const char *positionField = RequiredPositionField(table);
+  try {
+    StoreRow(table);
+  } catch (const std::exception &) {
     return;
+  }
+  const int here = table.RecNo();
+  const int there = up ? here - 1 : here + 1;
+  if (here < 0 || there < 0 || there >= table.ViewCount())
+    return;
+  NumberPositions(table);
+  const TMemTable::TRowId moved = table.RowIdAt(here);
+  const TMemTable::TRowId other = table.RowIdAt(there);
+  // The numbers follow stored order, so exchanging the two and sorting by them exchanges
+  // the two rows' places and leaves every other row where it was.
+  const TMemValue movedPosition = table.StoredRowValue(moved, positionField);
+  const TMemValue otherPosition = table.StoredRowValue(other, positionField);
+  table.DisableControls();
+  const auto enable = TScopeExit([&table] { table.EnableControls(); });
+  table.UpdateStored(moved, positionField, otherPosition);
+  table.UpdateStored(other, positionField, movedPosition);
   table.SortOn(positionField);
-  const std::int32_t parked = table.RecordCount() + 999;
-  TMemField &position = table.FieldByName(positionField);
-  const std::int32_t moved = position.AsInteger();
-  if (up)
-    table.Prior();
-  else
-    table.Next();
-  const std::int32_t other = position.AsInteger();
-  // When a position has no row the current row stays, and the store then acts on it:
-  // for a row that found no neighbour this puts back what was there.
-  StorePosition(table, positionField, parked);
-  table.Locate(positionField, moved);
-  StorePosition(table, positionField, other);
-  table.Locate(positionField, parked);
-  StorePosition(table, positionField, moved);
-  table.Refresh();
-  table.SortOn(positionField);
-  table.Locate(positionField, other);
 }
 
 // --- Diagram Ids ---

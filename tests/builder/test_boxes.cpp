@@ -107,9 +107,9 @@ TEST_F(BoxesTest, DoubleClickOnAFieldLineAddsItsColumnOnceAndTheBoxMarksIt) {
   // Once only, as Add Column: the second double click (and Add Column itself) adds
   // nothing and makes the column current.
   QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r0, "CITY"));
-  EXPECT_EQ(texts(), (std::vector<std::string>{"r0.CITY", "r1.NAME"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"r1.NAME", "r0.CITY"}));
   QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, FieldPixel(r1, "NAME"));
-  EXPECT_EQ(texts(), (std::vector<std::string>{"r0.CITY", "r1.NAME"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"r1.NAME", "r0.CITY"}));
   EXPECT_EQ(columns.FieldByName("FieldString").AsString(), "r1.NAME");
   ColumnsPage().AvailableColumns->setCurrentIndex(
       ColumnsPage().AvailableColumns->model()->index(0, 0)); // r0.CUSTNO

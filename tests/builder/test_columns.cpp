@@ -161,13 +161,14 @@ TEST_F(ColumnsTest, AColumnIsAddedOnceAnAggregateAnyNumberOfTimes) {
   ColumnsPage().AddColumnBtn->click();
   SelectAvailable("r0.NAME");
   ColumnsPage().AddColumnBtn->click();
-  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"r0.NAME", "r1.AMOUNT"}));
-  EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"2", "1"}));
-  EXPECT_EQ(ViewTexts(Columns(), "BaseField"), (Texts{"r0.NAME", "r1.AMOUNT"}));
+  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"r1.AMOUNT", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"1", "2"}));
+  EXPECT_EQ(ViewTexts(Columns(), "BaseField"), (Texts{"r1.AMOUNT", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(Columns(), "DimAggre"), (Texts{"1", "1"}));
   EXPECT_EQ(ViewTexts(Columns(), "FieldAlias"), (Texts{"", ""}));
 
-  // Again: nothing added, the existing column becomes current.
+  // Again: nothing added, the existing column becomes current, and the aggregates then
+  // go in after it.
   SelectAvailable("r1.AMOUNT");
   ColumnsPage().AddColumnBtn->click();
   EXPECT_EQ(Columns().RecordCount(), 2);
@@ -176,8 +177,8 @@ TEST_F(ColumnsTest, AColumnIsAddedOnceAnAggregateAnyNumberOfTimes) {
   AddAggregate("r1.AMOUNT", TAggregate::Sum);
   AddAggregate("r1.AMOUNT", TAggregate::Sum);
   EXPECT_EQ(ViewTexts(Columns(), "FieldString"),
-            (Texts{"r0.NAME", "SUM ( r1.AMOUNT ) ", "SUM ( r1.AMOUNT ) ", "r1.AMOUNT"}));
-  EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"2", "4", "3", "1"}));
+            (Texts{"r1.AMOUNT", "SUM ( r1.AMOUNT ) ", "SUM ( r1.AMOUNT ) ", "r0.NAME"}));
+  EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"1", "2", "3", "4"}));
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
@@ -215,11 +216,11 @@ TEST_F(ColumnsTest, ExpressionsTakeTheirKindFromTheAggregationTick) {
 
   AddExpression("COUNT(*)", "n", true);
   AddExpression("UPPER(r0.NAME)", "upper_name", false);
-  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"UPPER(r0.NAME)", "COUNT(*)"}));
-  EXPECT_EQ(ViewTexts(Columns(), "FieldAlias"), (Texts{"upper_name", "n"}));
-  EXPECT_EQ(ViewTexts(Columns(), "DimAggre"), (Texts{"1", "2"}));
+  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"COUNT(*)", "UPPER(r0.NAME)"}));
+  EXPECT_EQ(ViewTexts(Columns(), "FieldAlias"), (Texts{"n", "upper_name"}));
+  EXPECT_EQ(ViewTexts(Columns(), "DimAggre"), (Texts{"2", "1"}));
   EXPECT_EQ(ViewTexts(Columns(), "BaseField"), (Texts{"", ""}));
-  EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"2", "1"}));
+  EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"1", "2"}));
 
   // The aggregate is offered on the Having page only, the other on GroupBy and Order By.
   ShowPage("Having");
@@ -269,14 +270,14 @@ TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
   page.AddColumnBtn->click();
   EXPECT_EQ(page.FieldStringEdit->text(), "r1.ODATE");
   EXPECT_EQ(page.DimAggButtons->checkedId(), QuerysCodes::Dimension);
-  ClickRow(*page.UsedFieldsGrid, 1);
+  ClickRow(*page.UsedFieldsGrid, 0);
   EXPECT_EQ(page.FieldStringEdit->text(), "r0.NAME");
   EXPECT_TRUE(page.FieldAliasEdit->isEnabled());
 
   // The alias typed into "as" is pending until Modifiy, which passes it on.
   QTest::keyClicks(page.FieldAliasEdit, "CUSTNAME");
   EXPECT_EQ(Columns().State(), TMemState::Edit);
-  EXPECT_EQ(page.UsedFieldsGrid->model()->index(1, 1).data().toString(), "CUSTNAME");
+  EXPECT_EQ(page.UsedFieldsGrid->model()->index(0, 1).data().toString(), "CUSTNAME");
   EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldAlias"), Texts{""});
   page.Button5->click();
   EXPECT_EQ(Columns().State(), TMemState::Browse);
@@ -285,7 +286,7 @@ TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
 
   // A text changed in the grid is renamed in the rows that use it.
   TMemGridModel *grid = page.UsedFieldsGrid->GridModel();
-  EXPECT_TRUE(grid->setData(grid->index(1, 0), "r0.CITY"));
+  EXPECT_TRUE(grid->setData(grid->index(0, 0), "r0.CITY"));
   EXPECT_EQ(page.FieldStringEdit->text(), "r0.CITY");
   page.Button5->click();
   EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldString"), Texts{"r0.CITY"});
@@ -293,8 +294,8 @@ TEST_F(ColumnsTest, EditsAndDimAggFollowTheCurrentColumnAndModifiyStoresThem) {
   // "Dim / Agg" switches the kind; the change is stored by a move to another row.
   page.DimAggButtons->button(QuerysCodes::Aggregation)->click();
   EXPECT_EQ(Columns().State(), TMemState::Edit);
-  ClickRow(*page.UsedFieldsGrid, 0);
-  EXPECT_EQ(ViewTexts(Columns(), "DimAggre"), (Texts{"1", "2"}));
+  ClickRow(*page.UsedFieldsGrid, 1);
+  EXPECT_EQ(ViewTexts(Columns(), "DimAggre"), (Texts{"2", "1"}));
   EXPECT_EQ(page.DimAggButtons->checkedId(), QuerysCodes::Dimension);
 
   // A kind outside the two codes ticks neither.
@@ -328,7 +329,7 @@ TEST_F(ColumnsTest, UpAndDownMoveTheCurrentColumn) {
   for (const char *base : {"r0.CUSTNO", "r0.NAME", "r0.CITY"}) {
     SelectAvailable(base);
     ColumnsPage().AddColumnBtn->click();
-  } // stored r0.CITY(3), r0.NAME(2), r0.CUSTNO(1); r0.CITY current
+  } // r0.CUSTNO(1), r0.NAME(2), r0.CITY(3); r0.CITY current
   QTest::mouseClick(ColumnsPage().SortFieldUp, Qt::LeftButton);
   EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"r0.CUSTNO", "r0.CITY", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"1", "2", "3"}));

@@ -158,7 +158,7 @@ TEST_F(ConditionsTest, AddThenApplyStoresTheConditionWithTheDefaultLink) {
   EXPECT_EQ(EditorTexts(page), Texts(6));
   EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Browse);
   EXPECT_EQ(Row(FQuerys.VirtualWhere), (Texts{"", "r1.AMOUNT", "    >", "10", "", " AND ", "2"}));
-  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExpLeft"), (Texts{"r1.AMOUNT", "r0.CITY"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExpLeft"), (Texts{"r0.CITY", "r1.AMOUNT"}));
 
   // " OR" keeps its blank, typed text is stored as typed, "( )" fills both modifiers.
   page.AddBtn->click();
@@ -258,7 +258,8 @@ TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
   EXPECT_EQ(EditorTexts(page), Texts(6));
   EXPECT_EQ(Enabled(page), Browsing);
 
-  // Modify on no row starts a new one, without a position.
+  // Modify on no row starts a new one, without a position until it is stored and the
+  // rows are numbered as they stand.
   page.ModifyBtn->click();
   EXPECT_EQ(FQuerys.VirtualWhere.State(), TMemState::Insert);
   EXPECT_EQ(Enabled(page), Editing);
@@ -267,8 +268,7 @@ TEST_F(ConditionsTest, RemoveAndModifyOnAnEmptyTable) {
   Type(page.Expression2Box, "(100, 101)");
   page.ApplyBtn->click();
   EXPECT_EQ(Row(FQuerys.VirtualWhere),
-            (Texts{"", "r0.CUSTNO", "   in", "(100, 101)", "", " AND ", ""}));
-  EXPECT_TRUE(FQuerys.VirtualWhere.FieldByName("Position").IsNull());
+            (Texts{"", "r0.CUSTNO", "   in", "(100, 101)", "", " AND ", "1"}));
 
   page.RemoveBtn->click();
   EXPECT_EQ(FQuerys.VirtualWhere.StoredCount(), 0);
@@ -284,8 +284,8 @@ TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
   TConditionPage &page = Having();
   for (const QComboBox *box : {page.Expression1Box, page.Expression2Box}) {
     ASSERT_EQ(box->count(), 2);
-    EXPECT_EQ(box->itemText(0), "COUNT ( r1.ORDERNO ) ");
-    EXPECT_EQ(box->itemText(1), "SUM ( r1.AMOUNT ) ");
+    EXPECT_EQ(box->itemText(0), "SUM ( r1.AMOUNT ) ");
+    EXPECT_EQ(box->itemText(1), "COUNT ( r1.ORDERNO ) ");
   }
   page.CancelBtn->click();
   for (const char *right : {"1000", "10"}) {
@@ -297,8 +297,8 @@ TEST_F(ConditionsTest, HavingOffersTheAggregateColumnsAndMovesItsRows) {
   }
   TMemTable &having = FQuerys.VirtualHaving;
   EXPECT_EQ(ViewTexts(having, "ExpLeft"), (Texts{"SUM ( r1.AMOUNT ) ", "SUM ( r1.AMOUNT ) "}));
-  EXPECT_EQ(ViewTexts(having, "ExprRight"), (Texts{"10", "1000"}));
-  EXPECT_EQ(ViewTexts(having, "Position"), (Texts{"2", "1"}));
+  EXPECT_EQ(ViewTexts(having, "ExprRight"), (Texts{"1000", "10"}));
+  EXPECT_EQ(ViewTexts(having, "Position"), (Texts{"1", "2"}));
   QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
   EXPECT_EQ(ViewTexts(having, "ExprRight"), (Texts{"10", "1000"}));
   EXPECT_EQ(ViewTexts(having, "Position"), (Texts{"1", "2"}));

@@ -34,14 +34,14 @@ TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
   });
   ASSERT_TRUE(drawn);
 
-  // Columns: each new column goes in before the current one.
+  // Columns: each new column goes in after the current one, the one added last.
   ShowPage("Columns");
-  SelectAvailable("r1.ODATE");
-  ColumnsPage().AddColumnBtn->click();
   SelectAvailable("r0.NAME");
   ColumnsPage().AddColumnBtn->click();
   QTest::keyClicks(ColumnsPage().FieldAliasEdit, "CUSTNAME");
   ColumnsPage().Button5->click();
+  SelectAvailable("r1.ODATE");
+  ColumnsPage().AddColumnBtn->click();
 
   // Where: r0.CITY = 'Bonn'; the operator typed, the link left empty.
   ShowPage("Where");
@@ -52,12 +52,12 @@ TEST_F(ExampleOneTest, BuiltThroughThePagesGivesTheStatementByteForByte) {
   QTest::keyClicks(where.Expression2Box->lineEdit(), "'Bonn'");
   where.ApplyBtn->click();
 
-  // GroupBy: r1.ODATE, then r0.NAME before it.
+  // GroupBy: r0.NAME, then r1.ODATE after it.
   ShowPage("GroupBy");
   TOrderPage &groupBy = *Find<TOrderPage>("GroupBy");
-  ClickRow(*groupBy.OfferedGrid, 1);
-  QTest::mouseClick(groupBy.AddBtn, Qt::LeftButton);
   ClickRow(*groupBy.OfferedGrid, 0);
+  QTest::mouseClick(groupBy.AddBtn, Qt::LeftButton);
+  ClickRow(*groupBy.OfferedGrid, 1);
   QTest::mouseClick(groupBy.AddBtn, Qt::LeftButton);
 
   // Order By: r1.ODATE, descending.

@@ -58,9 +58,9 @@ TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
   EXPECT_EQ(joins.headerData(1, Qt::Horizontal).toString(), "joins");
   EXPECT_EQ(joins.headerData(2, Qt::Horizontal).toString(), "Table");
   ASSERT_EQ(joins.rowCount(), 2);
-  EXPECT_EQ(joins.index(0, 0).data().toString(), "r1");
+  EXPECT_EQ(joins.index(0, 0).data().toString(), "r0");
   EXPECT_EQ(joins.index(0, 1).data().toString(), "Inner");
-  EXPECT_EQ(joins.index(1, 2).data().toString(), "r1");
+  EXPECT_EQ(joins.index(1, 2).data().toString(), "r2");
 
   // The conditions of the current join only; another join selected shows its own.
   const QAbstractItemModel &fields = *page.JoinFieldsGrid->model();
@@ -68,7 +68,7 @@ TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
   EXPECT_EQ(fields.headerData(3, Qt::Horizontal).toString(), "link");
   EXPECT_EQ(fields.rowCount(), 2);
   EXPECT_EQ(fields.index(0, 0).data().toString(), "BRANCH");
-  page.JoinsGrid->setCurrentIndex(joins.index(1, 0));
+  page.JoinsGrid->setCurrentIndex(joins.index(0, 0));
   ASSERT_EQ(fields.rowCount(), 1);
   EXPECT_EQ(fields.index(0, 0).data().toString(), "CUSTNO");
   EXPECT_EQ(fields.index(0, 1).data().toString(), "=");
@@ -103,7 +103,7 @@ TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   EXPECT_EQ(fields.FieldByName("OPERATORLINK").AsInteger(), QuerysCodes::LinkOrNot);
 
   // Moving to another join stores the pending changes.
-  page.JoinsGrid->setCurrentIndex(page.JoinsGrid->model()->index(1, 0));
+  page.JoinsGrid->setCurrentIndex(page.JoinsGrid->model()->index(0, 0));
   EXPECT_EQ(joins.State(), TMemState::Browse);
   EXPECT_EQ(fields.State(), TMemState::Browse);
   const auto second = joins.FindStored("JOINNAME", std::string("1"));
@@ -112,7 +112,7 @@ TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
   EXPECT_EQ(ViewTexts(fields, "OPERATOR"), (std::vector<std::string>{"6", "0"}));
   EXPECT_EQ(ViewTexts(fields, "OPERATORLINK"), (std::vector<std::string>{"3", "0"}));
-  EXPECT_EQ(page.JoinsGrid->model()->index(0, 1).data().toString(), "Right Outer");
+  EXPECT_EQ(page.JoinsGrid->model()->index(1, 1).data().toString(), "Right Outer");
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
@@ -120,18 +120,21 @@ TEST_F(JoinsPageTest, UpAndDownSwapPositionsButNotPastTheEnds) {
   DrawTwoJoins();
   TJoinsPage &page = Joins();
   TMemTable &joins = FQuerys.VirtualJoins;
-  joins.First(); // join "1" at position 2 stands first
-  page.SortJoinUp->click();
-  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"2", "1"}));
-  page.SotJoinDown->click();
+  // Drawn one after the other, join "0" (1) and join "1" (2) stand in that order.
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
+  joins.First();
+  page.SortJoinUp->click(); // the first: stays
   EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(joins.FieldByName("JOINNAME").AsString(), "1");
-  page.SortJoinUp->click();
+  page.SotJoinDown->click();
   EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"1", "0"}));
   EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(joins.FieldByName("JOINNAME").AsString(), "0");
+  page.SortJoinUp->click();
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
   joins.Last();
-  page.SotJoinDown->click();
+  page.SotJoinDown->click(); // the last: stays
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
 }
 

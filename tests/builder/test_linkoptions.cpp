@@ -91,9 +91,9 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   }));
   ASSERT_EQ(Box().Edges().size(), 2u);
   EXPECT_EQ(Box().Edges()[1]->Id, 4);
-  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"1", "0"}));
-  EXPECT_EQ(ViewTexts(joins, "ASSOCEDGE"), (std::vector<std::string>{"4", "3"}));
-  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(ViewTexts(joins, "ASSOCEDGE"), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_2FIELDNAME"),
             std::vector<std::string>{"CITY"});
 

@@ -18,7 +18,7 @@ protected:
     ColumnsPage().AddColumnBtn->click();
     AddAggregate("r1.AMOUNT", TAggregate::Sum);
     AddExpression("UPPER(r0.CITY)", "city", false);
-    // Stored: UPPER(r0.CITY), SUM ( r1.AMOUNT ) , r0.NAME.
+    // Stored: r0.NAME, SUM ( r1.AMOUNT ) , UPPER(r0.CITY), the last current.
   }
 
   TOrderPage &GroupBy() const { return *Find<TOrderPage>("GroupBy"); }
@@ -47,8 +47,8 @@ TEST_F(OrderTest, OfferedAreTheDimensionColumnsAndAddCopiesTheCurrentOne) {
   EXPECT_EQ(Titles(*page.ChosenGrid), (Texts{"Field", "Alias"}));
   EXPECT_TRUE(page.OfferedGrid->ReadOnly());
   ASSERT_EQ(page.OfferedGrid->model()->rowCount(), 2);
-  EXPECT_EQ(page.OfferedGrid->model()->index(0, 0).data().toString(), "UPPER(r0.CITY)");
-  EXPECT_EQ(page.OfferedGrid->model()->index(1, 0).data().toString(), "r0.NAME");
+  EXPECT_EQ(page.OfferedGrid->model()->index(0, 0).data().toString(), "r0.NAME");
+  EXPECT_EQ(page.OfferedGrid->model()->index(1, 0).data().toString(), "UPPER(r0.CITY)");
   for (const QToolButton *button : {page.AddBtn, page.RemoveBtn, page.SortUpBtn, page.SortDownBtn})
     EXPECT_TRUE(button->text().isEmpty() && !button->icon().isNull());
   EXPECT_EQ(page.AddBtn->objectName(), "GroupByBtn");
@@ -62,12 +62,12 @@ TEST_F(OrderTest, OfferedAreTheDimensionColumnsAndAddCopiesTheCurrentOne) {
   EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(grouped, "FieldAlias"), (Texts{"city", ""}));
   EXPECT_EQ(ViewTexts(grouped, "BaseField"), (Texts{"", "r0.NAME"}));
-  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"2", "1"}));
+  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
   EXPECT_EQ(FQuerys.GroupByClause(), "\nGROUP BY city,r0.NAME");
 
   // A column's alias changed with "Modifiy" is the alias of its grouped row.
   ShowPage("Columns");
-  ClickRow(*ColumnsPage().UsedFieldsGrid, 2);
+  ClickRow(*ColumnsPage().UsedFieldsGrid, 0);
   QTest::keyClicks(ColumnsPage().FieldAliasEdit, "CUSTNAME");
   ColumnsPage().Button5->click();
   EXPECT_EQ(FQuerys.GroupByClause(), "\nGROUP BY city,CUSTNAME");
@@ -77,12 +77,12 @@ TEST_F(OrderTest, OfferedAreTheDimensionColumnsAndAddCopiesTheCurrentOne) {
   EXPECT_EQ(Labels(OrderBy()), (Texts{"Available Fields", "Ordering Fields"}));
   EXPECT_EQ(Titles(*OrderBy().ChosenGrid), (Texts{"Field", "Asc"}));
   EXPECT_EQ(OrderBy().AddBtn->objectName(), "OrderByBtn");
-  ClickRow(*OrderBy().OfferedGrid, 1);
+  ClickRow(*OrderBy().OfferedGrid, 0);
   QTest::mouseClick(OrderBy().AddBtn, Qt::LeftButton);
   QTest::mouseClick(OrderBy().AddBtn, Qt::LeftButton);
   EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAME", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "FieldAlias"), (Texts{"CUSTNAME", "CUSTNAME"}));
-  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "OrderPosition"), (Texts{"2", "1"}));
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "OrderPosition"), (Texts{"1", "2"}));
   EXPECT_EQ(ViewTexts(FQuerys.VirtualOrderedFields, "Ordering"), (Texts{"0", "0"}));
   EXPECT_TRUE(FScript.Messages.empty());
 }
@@ -93,9 +93,9 @@ TEST_F(OrderTest, AscCheckBoxSwitchesOrderingBetweenZeroAndOne) {
   ColumnsPage().AddColumnBtn->click();
   ShowPage("OrderBy");
   TOrderPage &page = OrderBy();
-  ClickRow(*page.OfferedGrid, 2); // r0.NAME
+  ClickRow(*page.OfferedGrid, 2); // r1.ODATE, after UPPER(r0.CITY)
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
-  ClickRow(*page.OfferedGrid, 0); // r1.ODATE
+  ClickRow(*page.OfferedGrid, 0); // r0.NAME
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
   TMemGrid &grid = *page.ChosenGrid;
   const QModelIndex nameAsc = grid.model()->index(1, 1);
@@ -146,7 +146,7 @@ TEST_F(OrderTest, RemoveLeavesTheColumnAndRefusesOnAnEmptyList) {
 TEST_F(OrderTest, WithNoOfferedColumnAddInsertsARowWithEmptyTexts) {
   ShowPage("Columns");
   ColumnsPage().RemoveColumn->click(); // UPPER(r0.CITY), current
-  ClickRow(*ColumnsPage().UsedFieldsGrid, 1);
+  ClickRow(*ColumnsPage().UsedFieldsGrid, 0);
   ColumnsPage().RemoveColumn->click(); // r0.NAME: only the aggregate is left
   ShowPage("GroupBy");
   EXPECT_EQ(GroupBy().OfferedGrid->model()->rowCount(), 0);
@@ -164,19 +164,22 @@ TEST_F(OrderTest, UpAndDownSwapPositionsAndStopAtTheEnds) {
   ClickRow(*page.OfferedGrid, 0);
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
   TMemTable &grouped = FQuerys.VirtualGroupedFields;
-  // Stored UPPER(r0.CITY) (2), r0.NAME (1), the first current.
-  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
+  // UPPER(r0.CITY) (1), r0.NAME (2), the last current.
   EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
-  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
-  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton); // first by position: stays
-  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
-  ClickRow(*page.ChosenGrid, 1);
   QTest::mouseClick(page.SortDownBtn, Qt::LeftButton); // last: stays
   EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
   EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
   QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
   EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"r0.NAME", "UPPER(r0.CITY)"}));
-  EXPECT_EQ(grouped.FieldByName("FieldString").AsString(), "r0.NAME");
+  EXPECT_EQ(ViewTexts(grouped, "OrderPosition"), (Texts{"1", "2"}));
+  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton); // first: stays
+  EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"r0.NAME", "UPPER(r0.CITY)"}));
+  ClickRow(*page.ChosenGrid, 1);
+  QTest::mouseClick(page.SortUpBtn, Qt::LeftButton);
+  EXPECT_EQ(ViewTexts(grouped, "FieldString"), (Texts{"UPPER(r0.CITY)", "r0.NAME"}));
+  EXPECT_EQ(grouped.FieldByName("FieldString").AsString(), "UPPER(r0.CITY)");
+  EXPECT_EQ(FQuerys.GroupByClause(), "\nGROUP BY city,r0.NAME");
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

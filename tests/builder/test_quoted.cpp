@@ -100,10 +100,10 @@ TEST_F(QuotedNamesWindow, JoinColumnsAndAggregateGiveAStatementFirebirdPrepares)
   EXPECT_EQ(FQuerys.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").AsString(), "Customer No");
 
   ShowPage("Columns");
-  SelectAvailable("r1.Name (Customer)");
-  ColumnsPage().AddColumnBtn->click();
   SelectAvailable("r0.Unit Price (Order Details)");
   AddSum();
+  SelectAvailable("r1.Name (Customer)");
+  ColumnsPage().AddColumnBtn->click();
   ShowPage("GroupBy");
   TOrderPage &groupBy = *Find<TOrderPage>("GroupBy");
   groupBy.OfferedGrid->setCurrentIndex(groupBy.OfferedGrid->model()->index(0, 0));

@@ -288,7 +288,7 @@ TEST_F(TablesPageTest, DroppingTheSameRelationTwiceGivesTwoAliasesAndTwoSetsOfCo
   EXPECT_EQ(Box().ObjectAt(LeftPlace), first);
   EXPECT_EQ(Box().ObjectAt(RightPlace), second);
 
-  // Rows go in before the current row: r1 first.
+  // Relations go in before the current row: r1 first.
   EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName"),
             (std::vector<std::string>{"CUSTOMER", "CUSTOMER"}));
   EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r1", "r0"}));
@@ -365,10 +365,10 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
 
   for (const auto &[table, subscription] : subscriptions)
     table->Unsubscribe(subscription);
-  // The joins naming r1 (stored last drawn first), the two columns over r1.AMOUNT, the
-  // vertex, the row.
+  // The joins naming r1 (in the order they were drawn), the two columns over r1.AMOUNT,
+  // the vertex, the row.
   const std::vector<std::string> expected = {
-      "object 5",          "VirtualJoins",      "object 4", "VirtualJoins",
+      "object 4",          "VirtualJoins",      "object 5", "VirtualJoins",
       "VirtualUsedFields", "VirtualUsedFields", "object 2", "VirtualTables"};
   EXPECT_EQ(log, expected);
 

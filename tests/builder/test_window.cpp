@@ -465,7 +465,7 @@ TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
 }
 
 // Each page's move buttons reach its own table: the rows A, B and C stand C(3), B(2), A(1)
-// as the pages add them; up moves C to the middle, down takes it back to the end.
+// as added before the current row; up moves B to the top, down takes it back.
 TEST_F(WindowTest, EachPagesMoveButtonsMoveRowsOfItsOwnTable) {
   struct Case {
     const char *Up;
@@ -493,11 +493,11 @@ TEST_F(WindowTest, EachPagesMoveButtonsMoveRowsOfItsOwnTable) {
     TMemTable &table = FQuerys.*c.Table;
     for (const char *text : {"A", "B", "C"})
       c.Add(text);
-    ASSERT_TRUE(table.Locate(c.TextField, std::string("C")));
+    ASSERT_TRUE(table.Locate(c.TextField, std::string("B")));
     Find<QToolButton>(c.Up)->click();
-    EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"B", "C", "A"}));
     Find<QToolButton>(c.Down)->click();
-    EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(ViewTexts(table, c.TextField), (std::vector<std::string>{"C", "B", "A"}));
   }
   EXPECT_TRUE(FScript.Messages.empty());
 }

@@ -70,7 +70,8 @@ private:
   std::vector<std::string> FColumns;
 };
 
-// Each editor adds its row before the current one, so rows are added last first.
+// Rows go in before the current one, as the editors of earlier versions added them, so
+// rows are added last first: the committed designs keep that order and its positions.
 
 void CustomerOrders(TRelationsDM &catalog) {
   TExampleBuilder b(catalog);

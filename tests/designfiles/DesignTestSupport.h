@@ -63,7 +63,8 @@ std::vector<std::string> DiagramLines(const TDCDiagram &diagram);
 // A design with three relations on the diagram, two joins with their edges and
 // conditions (the second an outer join with two conditions), dimension, aggregate and
 // unmarked columns, WHERE and HAVING conditions, GROUP BY and ORDER BY items and the
-// available columns. Rows go in as the editors add them, before the current row.
+// available columns. Rows go in before the current row, as the editors of earlier
+// versions added them (modeltest helpers).
 void BuildSampleDesign(TQuerysDM &model, TDocumentDiagram &diagram);
 
 // The nine query tables by name, in the order of CloseTables.

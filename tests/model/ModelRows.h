@@ -1,7 +1,9 @@
 #pragma once
-// Fills the query model the way the builder window's editors do: each row goes in
-// before the current row and gets the number of rows in the view plus one as its
-// position.
+// Fills the query model row by row with the tables alone, the way the builder window's
+// editors of earlier versions did: each row goes in before the current row and gets the
+// number of rows in the view plus one as its position. Designs saved by those versions
+// hold their rows so (the committed examples are made with these helpers); the editors
+// of today go through the model's operations (TQuerysDM::InsertAtNextPosition).
 #include "DMQuerys.h"
 
 #include <string>

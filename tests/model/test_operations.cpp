@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -136,7 +137,7 @@ TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItWithIt) {
   FDm.RemoveRelation();
   // Its joins (each with its edge), then its vertex, then the row.
   EXPECT_EQ(FDiagram.Requests,
-            (Texts{"delete 5", "redraw", "delete 4", "redraw", "delete 2", "redraw"}));
+            (Texts{"delete 4", "redraw", "delete 5", "redraw", "delete 2", "redraw"}));
   EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableAlias"), (Texts{"r2", "r0"}));
   EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINNAME"), (Texts{"2"}));
   EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 1);
@@ -197,7 +198,7 @@ TEST_F(OperationsTest, JoinsGetTheNextPositionAndKeepTheirConditions) {
 
   FDm.SetJoinEdge(pending, 9);
   FDm.SetJoinEdge("77", 10); // no such join: nothing
-  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "ASSOCEDGE"), (Texts{"9", ""}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "ASSOCEDGE"), (Texts{"", "9"}));
   FDiagram.Objects = {9};
   FDm.RemoveJoin(pending);
   EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINNAME"), (Texts{first}));
@@ -205,126 +206,298 @@ TEST_F(OperationsTest, JoinsGetTheNextPositionAndKeepTheirConditions) {
   EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 2);
 }
 
-TEST_F(OperationsTest, NextPositionCountsAPendingRowAndNeedsAPositionField) {
+TEST_F(OperationsTest, NextPositionStoresAPendingRowFirstAndNeedsAPositionField) {
   AddColumn(FDm, "A");
   FDm.VirtualUsedFields.Insert();
   FDm.VirtualUsedFields.FieldByName("FieldString").SetAsString("B");
-  FDm.InsertAtNextPosition(FDm.VirtualUsedFields); // stores B first
-  EXPECT_EQ(FDm.VirtualUsedFields.FieldByName("SelectPosition").AsInteger(), 3);
+  FDm.VirtualUsedFields.FieldByName("SelectPosition").SetAsInteger(2);
+  FDm.InsertAtNextPosition(FDm.VirtualUsedFields); // stores B first, then goes after it
+  EXPECT_EQ(FDm.VirtualUsedFields.FieldByName("SelectPosition").AsInteger(), 2);
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"B", "", "A"}));
+  // Until the new row is stored the others keep their positions, so that a cancelled
+  // insert leaves the table as it was (and no undo step behind).
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "SelectPosition"), (Texts{"2", "2", "1"}));
+  const std::string stored = FDm.VirtualUsedFields.SaveToBytes();
   FDm.VirtualUsedFields.Cancel();
-  EXPECT_EQ(FDm.VirtualUsedFields.StoredCount(), 2);
+  EXPECT_EQ(FDm.VirtualUsedFields.SaveToBytes(), stored);
+  EXPECT_EQ(FDm.VirtualUsedFields.FieldByName("FieldString").AsString(), "B")
+      << "the row current before the insert is current again";
 
   for (TMemTable *table : {&FDm.VirtualTables, &FDm.VirtualJoinFields, &FDm.VirtualColumns}) {
     EXPECT_EQ(FDm.PositionField(*table), nullptr) << table->Name();
     EXPECT_THROW(FDm.InsertAtNextPosition(*table), std::logic_error) << table->Name();
     EXPECT_THROW(FDm.MoveRowUp(*table), std::logic_error) << table->Name();
+    EXPECT_THROW(FDm.NumberPositions(*table), std::logic_error) << table->Name();
   }
 }
 
-// The row moves, on every positioned table: rows A, B and C are added as the pages add
-// them (each before the current row, at the next position), so they stand C(3), B(2),
-// A(1).
+// A view restriction hides rows from the grid but not from the statement: a new row goes
+// right after the current row in stored order, positions count the hidden rows, and in
+// a view without rows the new row goes after every stored row.
+TEST_F(OperationsTest, NewRowsOfARestrictedViewGoAfterItsCurrentRow) {
+  TMemTable &columns = FDm.VirtualUsedFields;
+  FDm.AddColumn("A", "A", "", QuerysCodes::Dimension);
+  FDm.AddColumn("SUM(S)", "SUM(S)", "", QuerysCodes::Aggregation);
+  FDm.AddColumn("B", "B", "", QuerysCodes::Dimension);
+  FDm.ShowDimensions();
+  ASSERT_TRUE(columns.Locate("FieldString", std::string("A")));
+  FDm.AddColumn("C", "C", "", QuerysCodes::Dimension);
+  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"A", "C", "B"}));
+  FDm.MoveRowDown(columns); // past B, which the view shows next
+  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"A", "B", "C"}));
+  FDm.ShowAllUsedFields();
+  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"A", "B", "SUM(S)", "C"}));
+  EXPECT_EQ(ViewTexts(columns, "SelectPosition"), (Texts{"1", "2", "3", "4"}));
+
+  ASSERT_TRUE(columns.Locate("FieldString", std::string("SUM(S)")));
+  columns.Delete();
+  FDm.ShowAggregations();
+  ASSERT_EQ(columns.ViewCount(), 0);
+  FDm.AddColumn("MAX(M)", "MAX(M)", "", QuerysCodes::Aggregation);
+  FDm.ShowAllUsedFields();
+  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"A", "B", "C", "MAX(M)"}));
+  EXPECT_EQ(ViewTexts(columns, "SelectPosition"), (Texts{"1", "2", "3", "4"}));
+  EXPECT_EQ(FDm.SelectClause(), "SELECT A,B,C,MAX(M)");
+}
+
+// Row order on every positioned table, as the pages see it: the grid shows the view in
+// its order, the statement lists the rows in the order it walks them, and the position
+// field is what the row moves work on. Rows are added with the operations the pages
+// call; each row's text is a token ("ROW_A") that its clause writes once.
 struct TPositionedTable {
   const char *Name;
   TMemTable TQuerysDM::*Table;
   const char *TextField;
   const char *PositionField;
+  // Adds a row as the table's page does.
   std::function<void(TQuerysDM &, const std::string &)> Add;
+  // Adds a row the way the editors of earlier versions did (before the current row, the
+  // row count plus one as its position), as designs saved by them hold their rows.
+  std::function<void(TQuerysDM &, const std::string &)> AddAsEarlier;
+  // The clause of the statement that lists the table's rows.
+  std::function<std::string(TQuerysDM &)> Clause;
 };
+
+// Where, Having, Group by and Order by: the page's Add, the texts, then the store.
+void AddThroughPage(TQuerysDM &dm, TMemTable &table,
+                    const std::vector<std::pair<const char *, std::string>> &values) {
+  dm.InsertAtNextPosition(table);
+  for (const auto &[field, value] : values)
+    table.FieldByName(field).SetAsString(value);
+  dm.StoreRow(table);
+}
 
 const std::vector<TPositionedTable> &PositionedTables() {
   static const std::vector<TPositionedTable> tables = {
       {"columns", &TQuerysDM::VirtualUsedFields, "FieldString", "SelectPosition",
-       [](TQuerysDM &dm, const std::string &text) { AddColumn(dm, text); }},
+       [](TQuerysDM &dm, const std::string &text) {
+         dm.AddColumn(text, text, "", QuerysCodes::Dimension);
+       },
+       [](TQuerysDM &dm, const std::string &text) { AddColumn(dm, text); },
+       [](TQuerysDM &dm) { return dm.SelectClause(); }},
       {"joins", &TQuerysDM::VirtualJoins, "TAB_1", "JOINPOSITION",
-       [](TQuerysDM &dm, const std::string &text) { AddJoin(dm, text, "r9"); }},
+       [](TQuerysDM &dm, const std::string &text) {
+         dm.AddJoin(text, "T", QuerysCodes::JoinInner, {{"F", "F"}});
+       },
+       [](TQuerysDM &dm, const std::string &text) {
+         AddJoin(dm, text, "T");
+         AddJoinCondition(dm, "F", "F");
+       },
+       [](TQuerysDM &dm) {
+         dm.JoinsInWhere = true;
+         return dm.WhereClause();
+       }},
       {"where", &TQuerysDM::VirtualWhere, "ExpLeft", "Position",
        [](TQuerysDM &dm, const std::string &text) {
+         AddThroughPage(dm, dm.VirtualWhere,
+                        {{"ExpLeft", text}, {"Operator", "="}, {"ExprRight", "1"}});
+       },
+       [](TQuerysDM &dm, const std::string &text) {
          AddCondition(dm.VirtualWhere, text, "=", "1");
-       }},
+       },
+       [](TQuerysDM &dm) { return dm.WhereClause(); }},
       {"having", &TQuerysDM::VirtualHaving, "ExpLeft", "Position",
        [](TQuerysDM &dm, const std::string &text) {
+         AddThroughPage(dm, dm.VirtualHaving,
+                        {{"ExpLeft", text}, {"Operator", "="}, {"ExprRight", "1"}});
+       },
+       [](TQuerysDM &dm, const std::string &text) {
          AddCondition(dm.VirtualHaving, text, "=", "1");
-       }},
+       },
+       [](TQuerysDM &dm) { return dm.HavingClause(); }},
       {"group by", &TQuerysDM::VirtualGroupedFields, "FieldString", "OrderPosition",
-       [](TQuerysDM &dm, const std::string &text) { AddGrouped(dm, text); }},
+       [](TQuerysDM &dm, const std::string &text) {
+         AddThroughPage(dm, dm.VirtualGroupedFields, {{"FieldString", text}});
+       },
+       [](TQuerysDM &dm, const std::string &text) { AddGrouped(dm, text); },
+       [](TQuerysDM &dm) { return dm.GroupByClause(); }},
       {"order by", &TQuerysDM::VirtualOrderedFields, "FieldString", "OrderPosition",
-       [](TQuerysDM &dm, const std::string &text) { AddOrdered(dm, text); }},
+       [](TQuerysDM &dm, const std::string &text) {
+         AddThroughPage(dm, dm.VirtualOrderedFields, {{"FieldString", text}});
+       },
+       [](TQuerysDM &dm, const std::string &text) { AddOrdered(dm, text); },
+       [](TQuerysDM &dm) { return dm.OrderByClause(); }},
   };
   return tables;
 }
 
-// One step of a case: make the row with this text current (none: First, or Last for a
-// move down), then move it; or delete the row, or add one.
-struct TMoveStep {
-  enum TKind { Up, Down, Delete, Add } Kind;
-  const char *Text;
+// The tokens of a clause in the order it writes them.
+Texts ClauseOrder(const std::string &clause, const Texts &tokens) {
+  std::vector<std::pair<std::size_t, std::string>> found;
+  for (const std::string &token : tokens)
+    if (const std::size_t at = clause.find(token); at != std::string::npos)
+      found.emplace_back(at, token);
+  std::sort(found.begin(), found.end());
+  Texts order;
+  for (const auto &[at, token] : found)
+    order.push_back(token);
+  return order;
+}
+
+// One step of a case, on the row whose text is "ROW_" + Text where it names one.
+struct TOrderStep {
+  enum TKind {
+    Add,        // a row added through the page's operation
+    AddEarlier, // a row added as an earlier version's editor added it
+    Current,    // the row made current by Locate
+    First,      // the first row made current by First (the view's start state)
+    Last,       // the last row made current by Last (the end-of-data state)
+    Up,
+    Down,
+    Delete // the current row removed
+  } Kind;
+  const char *Text = nullptr;
 };
 
-struct TMoveCase {
+struct TOrderCase {
   const char *What;
-  std::vector<TMoveStep> Steps;
-  Texts Order;     // the view's texts afterwards
-  Texts Positions; // and positions
+  std::vector<TOrderStep> Steps;
+  Texts Order; // what the grid shows, the statement lists and the positions number
   const char *Current;
 };
 
-TEST(RowMoveTest, MovesSwapPositionsOnEveryPositionedTable) {
-  using S = TMoveStep;
-  const std::vector<TMoveCase> cases = {
-      // At the ends nothing changes, not even the order.
-      {"at the ends", {{S::Up, nullptr}, {S::Down, nullptr}}, {"C", "B", "A"}, {"3", "2", "1"},
-       "A"},
-      // The first row reached otherwise is re-sorted but keeps its place.
-      {"first by position", {{S::Up, "A"}}, {"A", "B", "C"}, {"1", "2", "3"}, "A"},
-      {"one up", {{S::Up, "C"}}, {"A", "C", "B"}, {"1", "2", "3"}, "C"},
-      {"two up", {{S::Up, "C"}, {S::Up, "C"}}, {"C", "A", "B"}, {"1", "2", "3"}, "C"},
-      {"up and down again",
-       {{S::Up, "C"}, {S::Up, "C"}, {S::Down, "C"}, {S::Down, "C"}},
+TEST(RowOrderTest, GridStatementAndPositionsAgreeAndMovesTakeOnePlace) {
+  using S = TOrderStep;
+  const std::vector<TOrderCase> cases = {
+      {"added one after another",
+       {{S::Add, "A"}, {S::Add, "B"}, {S::Add, "C"}},
        {"A", "B", "C"},
-       {"1", "2", "3"},
        "C"},
-      // Positions C(3), A(1) and a new D(3): the first row found with a position moves.
-      {"shared positions",
-       {{S::Delete, "B"}, {S::Add, "D"}, {S::Down, "A"}},
-       {"C", "A", "D"},
-       {"1", "3", "3"},
+      {"after the current row",
+       {{S::Add, "A"}, {S::Add, "C"}, {S::Current, "A"}, {S::Add, "B"}},
+       {"A", "B", "C"},
+       "B"},
+      {"one up",
+       {{S::Add, "A"}, {S::Add, "B"}, {S::Add, "C"}, {S::Add, "D"}, {S::Current, "C"}, {S::Up}},
+       {"A", "C", "B", "D"},
+       "C"},
+      {"one down",
+       {{S::Add, "A"}, {S::Add, "B"}, {S::Add, "C"}, {S::Add, "D"}, {S::Current, "B"}, {S::Down}},
+       {"A", "C", "B", "D"},
+       "B"},
+      {"up and down again",
+       {{S::Add, "A"}, {S::Add, "B"}, {S::Add, "C"}, {S::Up}, {S::Up}, {S::Down}},
+       {"A", "C", "B"},
+       "C"},
+      // At the ends nothing moves, whichever way the end row was reached.
+      {"at the ends",
+       {{S::Add, "A"},
+        {S::Add, "B"},
+        {S::Add, "C"},
+        {S::First},
+        {S::Up},
+        {S::Current, "A"},
+        {S::Up},
+        {S::Current, "C"},
+        {S::Down},
+        {S::Last},
+        {S::Down}},
+       {"A", "B", "C"},
+       "C"},
+      {"a single row", {{S::Add, "A"}, {S::Up}, {S::Down}}, {"A"}, "A"},
+      {"after a removal",
+       {{S::Add, "A"},
+        {S::Add, "B"},
+        {S::Add, "C"},
+        {S::Current, "B"},
+        {S::Delete},
+        {S::Current, "A"},
+        {S::Add, "D"},
+        {S::Down}},
+       {"A", "C", "D"},
+       "D"},
+      // A design of an earlier version holds C(3), B(2), A(1) in this stored order: its
+      // order stands, and the first add or move numbers the positions as it stands.
+      {"a design of an earlier version",
+       {{S::AddEarlier, "A"},
+        {S::AddEarlier, "B"},
+        {S::AddEarlier, "C"},
+        {S::Current, "B"},
+        {S::Add, "D"},
+        {S::Up}},
+       {"C", "D", "B", "A"},
+       "D"},
+      {"an earlier version's design moved",
+       {{S::AddEarlier, "A"},
+        {S::AddEarlier, "B"},
+        {S::AddEarlier, "C"},
+        {S::Current, "A"},
+        {S::Up}},
+       {"C", "A", "B"},
        "A"},
   };
   for (const TPositionedTable &positioned : PositionedTables()) {
-    for (const TMoveCase &c : cases) {
+    for (const TOrderCase &c : cases) {
       SCOPED_TRACE(std::string(positioned.Name) + ": " + c.What);
       TQuerysDM dm;
       dm.OpenTables();
       TMemTable &table = dm.*positioned.Table;
-      for (const char *text : {"A", "B", "C"})
-        positioned.Add(dm, text);
-      for (const TMoveStep &step : c.Steps) {
-        if (step.Text != nullptr && step.Kind != S::Add)
-          ASSERT_TRUE(table.Locate(positioned.TextField, std::string(step.Text)));
+      Texts tokens;
+      for (const TOrderStep &step : c.Steps) {
+        const std::string token = step.Text != nullptr ? std::string("ROW_") + step.Text : "";
         switch (step.Kind) {
+        case S::Add:
+          positioned.Add(dm, token);
+          tokens.push_back(token);
+          break;
+        case S::AddEarlier:
+          positioned.AddAsEarlier(dm, token);
+          tokens.push_back(token);
+          break;
+        case S::Current:
+          ASSERT_TRUE(table.Locate(positioned.TextField, token));
+          break;
+        case S::First:
+          table.First();
+          break;
+        case S::Last:
+          table.Last();
+          break;
         case S::Up:
-          if (step.Text == nullptr)
-            table.First();
           dm.MoveRowUp(table);
           break;
         case S::Down:
-          if (step.Text == nullptr)
-            table.Last();
           dm.MoveRowDown(table);
           break;
         case S::Delete:
           table.Delete();
           break;
-        case S::Add:
-          break;
         }
-        if (step.Kind == S::Add)
-          positioned.Add(dm, step.Text);
       }
-      EXPECT_EQ(ViewTexts(table, positioned.TextField), c.Order);
-      EXPECT_EQ(ViewTexts(table, positioned.PositionField), c.Positions);
-      EXPECT_EQ(table.FieldByName(positioned.TextField).AsString(), c.Current);
+      Texts order;
+      for (const std::string &text : c.Order)
+        order.push_back("ROW_" + text);
+      // The current row first: the generation leaves its walks at their ends.
+      EXPECT_EQ(table.FieldByName(positioned.TextField).AsString(),
+                std::string("ROW_") + c.Current);
+      EXPECT_EQ(ViewTexts(table, positioned.TextField), order) << "the grid";
+      EXPECT_EQ(ClauseOrder(positioned.Clause(dm), tokens), order) << "the statement";
+      if (c.Steps.back().Kind != S::AddEarlier) {
+        Texts numbers;
+        for (std::size_t i = 1; i <= order.size(); ++i)
+          numbers.push_back(std::to_string(i));
+        EXPECT_EQ(ViewTexts(table, positioned.PositionField), numbers) << "the positions";
+      }
       EXPECT_EQ(dm.PositionField(table), std::string(positioned.PositionField));
     }
   }
@@ -349,7 +522,7 @@ TEST(RowMoveTest, PendingChangeIsStoredFirstOrStopsTheMove) {
   dm.MoveRowUp(columns);
   EXPECT_EQ(columns.State(), TMemState::Edit);
   columns.Cancel();
-  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"A", "B", "C"}));
+  EXPECT_EQ(ViewTexts(columns, "FieldString"), (Texts{"B", "C", "A"})) << "C went down once";
 }
 
 TEST_F(OperationsTest, RowsFollowRenumberedDiagramObjects) {

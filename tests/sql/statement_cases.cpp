@@ -179,8 +179,9 @@ const std::vector<TSqlCase> &StatementCases() {
        " FROM EMPLOYEE r0\n"
        " LEFT OUTER JOIN EMPLOYEE r1\n"
        " ON  ( r0.MANAGER = r1.EMPNO ) "},
-      // The window stores each new join before the current one, so a chain drawn from
-      // r0 to r1 and then from r1 to r2 is walked from its end.
+      // Earlier versions of the window stored each new join before the current one, so
+      // their designs hold a chain drawn from r0 to r1 and then from r1 to r2 from its
+      // end, and the statement walks it so.
       {"ChainInTheOrderTheWindowStoresIt",
        [](TModelBuilder &m) {
          m.Table("CUSTOMER", "r0")
