@@ -10,16 +10,26 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 using ImportZEPL::ZEPL;
 
 namespace {
 
+// The designed size of the window and width of its buttons. Where a caption needs a wider
+// button in the platform's font, all four buttons are widened alike and everything to
+// their right moves, with the window's right edge, by as much.
+constexpr int DesignedWidth = 793;
+constexpr int DesignedHeight = 346;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
+
 QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, int top) {
   auto *button = new QPushButton(QString::fromLatin1(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(4, top, 75, 25);
+  button->setGeometry(4, top, ButtonWidth, ButtonHeight);
   return button;
 }
 
@@ -50,7 +60,6 @@ void AddReturnedText(QListWidget *list, const char *text) {
 TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("ZEPL Demo"));
-  resize(793, 346);
 
   Button1 = MakeButton(this, "Button1", "Edit Query", 2);
   Button2 = MakeButton(this, "Button2", "Get Ordered", 28);
@@ -70,6 +79,17 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   Memo1->setGeometry(86, 222, 687, 89);
   // Tab moves on to the next control, as the tab order below requires.
   Memo1->setTabChangesFocus(true);
+
+  int buttons = ButtonWidth;
+  for (const QPushButton *button : {Button1, Button2, Button3, Button4})
+    buttons = std::max(buttons, button->sizeHint().width());
+  const int shift = buttons - ButtonWidth;
+  for (QPushButton *button : {Button1, Button2, Button3, Button4})
+    button->resize(buttons, ButtonHeight);
+  for (QWidget *control : std::initializer_list<QWidget *>{
+           Label1, ListBox1, Label2, ListBox2, Label3, ListBox3, Label4, ListBox4, Memo1})
+    control->move(control->x() + shift, control->y());
+  resize(DesignedWidth + shift, DesignedHeight);
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);

@@ -42,6 +42,9 @@ enum : int {
   HelpAddExpression
 };
 
+// The characters of a column's text or alias that its edits show whole.
+constexpr int ColumnTextRoom = 30;
+
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, int helpContext) {
   QPushButton *button = NamedButton(parent, name, caption);
   button->setProperty("HelpContext", helpContext);
@@ -90,7 +93,6 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
   AvailableColumns->SetSource(context.Querys().VirtualColumnsSrc,
                               {TMemGridColumn::Text(QuerysFields::Column, "Column", 28)});
   AvailableColumns->horizontalHeader()->hide();
-  AvailableColumns->horizontalHeader()->setStretchLastSection(true);
   AvailableColumns->setProperty("HelpContext", HelpAvailableColumns);
   available->addWidget(AvailableColumns);
   layout->addLayout(available);
@@ -121,9 +123,10 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
   UsedFieldsGrid = new TMemGrid(context.Messenger(), this);
   UsedFieldsGrid->setObjectName(QStringLiteral("UsedFieldsGrid"));
   UsedFieldsGrid->setProperty("HelpContext", HelpUsedFields);
-  UsedFieldsGrid->SetSource(context.Querys().VirtualUsedFieldsSrc,
-                            {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 29),
-                             TMemGridColumn::Text(QuerysFields::FieldAlias, "as", 11)});
+  UsedFieldsGrid->SetSource(
+      context.Querys().VirtualUsedFieldsSrc,
+      {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 29).Stretched(),
+       TMemGridColumn::Text(QuerysFields::FieldAlias, "as", 11)});
   selected->addWidget(UsedFieldsGrid, 0, 0);
   auto *moves = new QVBoxLayout;
   SortFieldUp = NamedToolButton(this, "SortFieldUp", BuilderIcons::Up());
@@ -133,24 +136,32 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
   moves->addStretch();
   selected->addLayout(moves, 0, 1);
 
+  // Under the grid: its commands, then the current column's text and alias, each edit
+  // wide enough for a column text of ColumnTextRoom characters.
   auto *commands = new QHBoxLayout;
   Button5 = Button(this, "Button5", "Modifiy", HelpModify);
   RemoveColumn = Button(this, "RemoveColumn", "Remove", HelpRemove);
+  Button1 = Button(this, "Button1", "Add Expression", HelpAddExpression);
+  commands->addWidget(Button5);
+  commands->addWidget(RemoveColumn);
+  commands->addStretch();
+  commands->addWidget(Button1);
+  selected->addLayout(commands, 1, 0, 1, 2);
   FieldStringEdit = new QLineEdit(this);
   FieldStringEdit->setObjectName(QStringLiteral("FieldStringEdit"));
   FieldStringEdit->setReadOnly(true);
   FieldAliasEdit = new QLineEdit(this);
   FieldAliasEdit->setObjectName(QStringLiteral("FieldAliasEdit"));
   FieldAliasEdit->setMaxLength(255);
-  Button1 = Button(this, "Button1", "Add Expression", HelpAddExpression);
-  commands->addWidget(Button5);
-  commands->addWidget(RemoveColumn);
-  commands->addWidget(new QLabel(QStringLiteral("Field"), this));
-  commands->addWidget(FieldStringEdit, 3);
-  commands->addWidget(new QLabel(QStringLiteral("as"), this));
-  commands->addWidget(FieldAliasEdit, 1);
-  commands->addWidget(Button1);
-  selected->addLayout(commands, 1, 0, 1, 2);
+  auto *current = new QGridLayout;
+  current->addWidget(new QLabel(QStringLiteral("Field"), this), 0, 0);
+  current->addWidget(FieldStringEdit, 0, 1);
+  current->addWidget(new QLabel(QStringLiteral("as"), this), 1, 0);
+  current->addWidget(FieldAliasEdit, 1, 1);
+  current->setColumnStretch(1, 1);
+  for (QLineEdit *edit : {FieldStringEdit, FieldAliasEdit})
+    GiveTextRoom(*edit, ColumnTextRoom);
+  selected->addLayout(current, 2, 0, 1, 2);
   layout->addLayout(selected, 1);
 
   FSubscription = Columns().Subscribe([this](TMemTable &, TMemChange) { ShowCurrentColumn(); });

@@ -118,8 +118,7 @@ const std::vector<std::string> &TConditionPage::LinkTexts() {
   return texts;
 }
 
-TConditionPage::TConditionPage(const TBuilderContext &context, TConditionKind kind,
-                               QWidget *parent)
+TConditionPage::TConditionPage(const TBuilderContext &context, TConditionKind kind, QWidget *parent)
     : QWidget(parent), FContext(context), FKind(kind) {
   setObjectName(kind == TConditionKind::Where ? QStringLiteral("Where") : QStringLiteral("Having"));
   BuildControls();
@@ -156,12 +155,13 @@ void TConditionPage::BuildControls() {
   ConditionGrid = new TMemGrid(FContext.Messenger(), this);
   ConditionGrid->setObjectName(Name(names.Grid));
   ConditionGrid->SetReadOnly(true);
-  ConditionGrid->SetSource(Conditions(), {TMemGridColumn::Text(QuerysFields::ModBefore, "", 3),
-                                          TMemGridColumn::Text(QuerysFields::ExpLeft, "Expression 1", 35),
-                                          TMemGridColumn::Text(QuerysFields::ConditionOperator, "op", 7),
-                                          TMemGridColumn::Text(QuerysFields::ExprRight, "Expression 2", 36),
-                                          TMemGridColumn::Text(QuerysFields::ModAfter, "", 3),
-                                          TMemGridColumn::Text(QuerysFields::LinkOperator, "Link", 7)});
+  ConditionGrid->SetSource(
+      Conditions(), {TMemGridColumn::Text(QuerysFields::ModBefore, "", 3),
+                     TMemGridColumn::Text(QuerysFields::ExpLeft, "Expression 1", 35).Stretched(),
+                     TMemGridColumn::Text(QuerysFields::ConditionOperator, "op", 7),
+                     TMemGridColumn::Text(QuerysFields::ExprRight, "Expression 2", 36).Stretched(),
+                     TMemGridColumn::Text(QuerysFields::ModAfter, "", 3),
+                     TMemGridColumn::Text(QuerysFields::LinkOperator, "Link", 7)});
   top->addWidget(ConditionGrid, 1);
   auto *moves = new QVBoxLayout;
   SortUpBtn = NamedToolButton(this, names.Up, BuilderIcons::Up());
@@ -182,6 +182,7 @@ void TConditionPage::BuildControls() {
   for (const std::string &text : OperatorTexts())
     OperatorBox->addItem(QString::fromStdString(text));
   OperatorBox->setCurrentIndex(-1);
+  FitToItems(*OperatorBox);
   Expression2Box = TextBox(group, names.Expression2, 20);
   ModAfterEdit = ModifierEdit(group, names.ModAfter);
   editors->addWidget(ModBeforeEdit);
@@ -199,6 +200,7 @@ void TConditionPage::BuildControls() {
   for (const std::string &text : LinkTexts())
     LinkBox->addItem(QString::fromStdString(text));
   LinkBox->setCurrentIndex(-1);
+  FitToItems(*LinkBox);
   BracketsBtn = NamedButton(group, names.Brackets, "( )");
   ApplyBtn = NamedButton(group, names.Apply, "Apply");
   CancelBtn = NamedButton(group, names.Cancel, "Cancel");
@@ -289,13 +291,18 @@ void TConditionPage::AddClick() {
 
 void TConditionPage::ModifyClick() {
   TMemTable &conditions = Conditions();
-  ModBeforeEdit->setText(QString::fromStdString(conditions.FieldByName(QuerysFields::ModBefore).AsString()));
-  ModAfterEdit->setText(QString::fromStdString(conditions.FieldByName(QuerysFields::ModAfter).AsString()));
-  Expression1Box->setEditText(QString::fromStdString(conditions.FieldByName(QuerysFields::ExpLeft).AsString()));
+  ModBeforeEdit->setText(
+      QString::fromStdString(conditions.FieldByName(QuerysFields::ModBefore).AsString()));
+  ModAfterEdit->setText(
+      QString::fromStdString(conditions.FieldByName(QuerysFields::ModAfter).AsString()));
+  Expression1Box->setEditText(
+      QString::fromStdString(conditions.FieldByName(QuerysFields::ExpLeft).AsString()));
   Expression2Box->setEditText(
       QString::fromStdString(conditions.FieldByName(QuerysFields::ExprRight).AsString()));
-  OperatorBox->setEditText(QString::fromStdString(conditions.FieldByName(QuerysFields::ConditionOperator).AsString()));
-  LinkBox->setEditText(QString::fromStdString(conditions.FieldByName(QuerysFields::LinkOperator).AsString()));
+  OperatorBox->setEditText(
+      QString::fromStdString(conditions.FieldByName(QuerysFields::ConditionOperator).AsString()));
+  LinkBox->setEditText(
+      QString::fromStdString(conditions.FieldByName(QuerysFields::LinkOperator).AsString()));
   conditions.Edit();
   SetEditing(true);
 }

@@ -40,9 +40,9 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
   JoinsGrid = new TMemGrid(context.Messenger(), this);
   JoinsGrid->setObjectName(QStringLiteral("JoinsGrid"));
   JoinsGrid->SetSource(querys.VirtualJoinsSrc,
-                       {TMemGridColumn::Text(QuerysFields::Tab1, "Table", 19),
+                       {TMemGridColumn::Text(QuerysFields::Tab1, "Table", 19).Stretched(),
                         TMemGridColumn::Picks(QuerysFields::JoinType, "joins", 8, JoinTypes),
-                        TMemGridColumn::Text(QuerysFields::Tab2, "Table", 19)});
+                        TMemGridColumn::Text(QuerysFields::Tab2, "Table", 19).Stretched()});
   JoinTypeCmb = new TPickComboDelegate(QStringLiteral("JoinTypeCmb"), this);
   JoinsGrid->setItemDelegateForColumn(1, JoinTypeCmb);
   SortJoinUp = ArrowButton(this, "SortJoinUp", Qt::UpArrow);
@@ -64,9 +64,9 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
   JoinFieldsGrid->setObjectName(QStringLiteral("JoinFieldsGrid"));
   JoinFieldsGrid->SetSource(
       querys.VirtualJoinFieldsSrc,
-      {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 15),
+      {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 15).Stretched(),
        TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 8, Operators),
-       TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 15),
+       TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 15).Stretched(),
        TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 8, JoinConditionLinks())});
   JFOpCmb = new TPickComboDelegate(QStringLiteral("JFOpCmb"), this);
   JFLinkCmb = new TPickComboDelegate(QStringLiteral("JFLinkCmb"), this);
@@ -88,9 +88,10 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
   bottom->addWidget(RemoveJoin);
   bottom->addStretch();
 
+  // Each half as wide as its grid's columns; the spare width is shared.
   auto *halves = new QHBoxLayout;
-  halves->addLayout(left, 1);
-  halves->addLayout(right, 1);
+  halves->addLayout(left);
+  halves->addLayout(right);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(halves, 1);

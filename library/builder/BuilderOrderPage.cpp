@@ -40,23 +40,25 @@ TOrderPage::TOrderPage(const TBuilderContext &context, TOrderKind kind, QWidget 
   OfferedGrid->setObjectName(grouping ? QStringLiteral("GroupAvailableGrid")
                                       : QStringLiteral("OrderAvailableGrid"));
   OfferedGrid->SetReadOnly(true);
-  OfferedGrid->SetSource(querys.VirtualUsedFieldsSrc,
-                         {TMemGridColumn::Text(QuerysFields::FieldString, "Field", grouping ? 29 : 31),
-                          TMemGridColumn::Text(QuerysFields::FieldAlias, "as", 12)});
+  OfferedGrid->SetSource(
+      querys.VirtualUsedFieldsSrc,
+      {TMemGridColumn::Text(QuerysFields::FieldString, "Field", grouping ? 29 : 31).Stretched(),
+       TMemGridColumn::Text(QuerysFields::FieldAlias, "as", 12)});
 
   ChosenGrid = new TMemGrid(context.Messenger(), this);
   if (grouping) {
     ChosenGrid->setObjectName(QStringLiteral("GroupedGrid"));
     ChosenGrid->SetReadOnly(true);
     ChosenGrid->SetSource(querys.VirtualGroupedFieldsSrc,
-                          {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 29),
+                          {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 29).Stretched(),
                            TMemGridColumn::Text(QuerysFields::FieldAlias, "Alias", 12)});
   } else {
     ChosenGrid->setObjectName(QStringLiteral("OrderedGrid"));
     ChosenGrid->SetSource(
         querys.VirtualOrderedFieldsSrc,
-        {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 33).AsReadOnly(),
-         TMemGridColumn::Check(QuerysFields::Ordering, "Asc", 6, std::int32_t{QuerysCodes::Ascending},
+        {TMemGridColumn::Text(QuerysFields::FieldString, "Field", 33).AsReadOnly().Stretched(),
+         TMemGridColumn::Check(QuerysFields::Ordering, "Asc", 6,
+                               std::int32_t{QuerysCodes::Ascending},
                                std::int32_t{QuerysCodes::Descending})});
   }
 
@@ -92,8 +94,7 @@ TOrderPage::TOrderPage(const TBuilderContext &context, TOrderKind kind, QWidget 
 
 TMemTable &TOrderPage::Chosen() const {
   TQuerysDM &querys = FContext.Querys();
-  return FKind == TOrderKind::GroupBy ? querys.VirtualGroupedFields
-                                         : querys.VirtualOrderedFields;
+  return FKind == TOrderKind::GroupBy ? querys.VirtualGroupedFields : querys.VirtualOrderedFields;
 }
 
 void TOrderPage::AddClick() {

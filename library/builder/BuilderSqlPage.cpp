@@ -78,9 +78,7 @@ TSqlPage::TSqlPage(const TBuilderContext &context, QWidget *parent)
   layout->setSpacing(2);
   BuildToolBar();
 
-  PreviewSplitter = new QSplitter(Qt::Vertical, this);
-  PreviewSplitter->setObjectName(QStringLiteral("PreviewSplitter"));
-  PreviewSplitter->setChildrenCollapsible(false);
+  PreviewSplitter = GripSplitter(Qt::Vertical, this, "PreviewSplitter");
   layout->addWidget(PreviewSplitter, 1);
 
   auto *editorPane = new QWidget(PreviewSplitter);
@@ -100,6 +98,10 @@ TSqlPage::TSqlPage(const TBuilderContext &context, QWidget *parent)
   GenQuerySql->setTabWidth(8);
   GenQuerySql->setMarginWidth(1, 0);
   GenQuerySql->setWrapMode(QsciScintilla::WrapNone);
+  // The horizontal scroll bar only while a line is wider than the editor, so that a low
+  // editor keeps its lines for the statement.
+  GenQuerySql->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+  GenQuerySql->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
   GenQuerySql->indicatorDefine(QsciScintilla::SquiggleIndicator, ErrorIndicator);
   GenQuerySql->setIndicatorForegroundColor(QColor(Qt::red), ErrorIndicator);
   editorLayout->addWidget(GenQuerySql, 1);

@@ -1,12 +1,12 @@
 #include "BuilderTablesPage.h"
 
 #include "BuilderContext.h"
-#include "gQueryMarks.h"
 #include "BuilderWidgets.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
 #include "TGuard.h"
+#include "gQueryMarks.h"
 #include "gRepresentations.h"
 
 #include <QCheckBox>
@@ -102,9 +102,10 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   UsedRelationsGrid = new TMemGrid(context.Messenger(), this);
   UsedRelationsGrid->setObjectName(QStringLiteral("UsedRelationsGrid"));
   UsedRelationsGrid->SetReadOnly(true);
-  UsedRelationsGrid->SetSource(context.Querys().VirtualTablesSrc,
-                               {TMemGridColumn::Text(QuerysFields::TableName, "Name", 41),
-                                TMemGridColumn::Text(QuerysFields::TableAlias, "Alias", 21)});
+  UsedRelationsGrid->SetSource(
+      context.Querys().VirtualTablesSrc,
+      {TMemGridColumn::Text(QuerysFields::TableName, "Name", 41).Stretched(),
+       TMemGridColumn::Text(QuerysFields::TableAlias, "Alias", 21)});
   Button2 = NamedButton(this, "Button2", "Remove");
   auto *removeRow = new QHBoxLayout;
   removeRow->addWidget(Button2);
@@ -117,8 +118,9 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
 
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addLayout(left, 1);
-  layout->addLayout(right, 1);
+  // Each side as wide as its grid's columns; the spare width is shared.
+  layout->addLayout(left);
+  layout->addLayout(right);
 
   TMessenger &messenger = context.Messenger();
   ConnectGuarded(messenger, LocateEdit, &QLineEdit::textChanged, this,
@@ -283,9 +285,9 @@ void TTablesPage::Button2Click() {
   TQuerysDM &querys = FContext.Querys();
   if (!querys.VirtualTables.Active() || querys.VirtualTables.IsEmpty())
     throw std::runtime_error(NoRelationSelected);
-  const std::string step = "remove " +
-                           querys.VirtualTables.FieldByName(QuerysFields::TableName).AsString() +
-                           " " + querys.VirtualTables.FieldByName(QuerysFields::TableAlias).AsString();
+  const std::string step =
+      "remove " + querys.VirtualTables.FieldByName(QuerysFields::TableName).AsString() + " " +
+      querys.VirtualTables.FieldByName(QuerysFields::TableAlias).AsString();
   querys.RemoveRelation();
   FContext.StepTaken(step);
 }

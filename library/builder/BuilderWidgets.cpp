@@ -5,20 +5,121 @@
 #include "TGuard.h"
 #include "gStyles.h"
 
+#include <QComboBox>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int DiagramSide = 2000;
+// A splitter handle's thickness, and the length and dots of its grip.
+constexpr int GripHandleWidth = 8;
+constexpr int GripLength = 64;
+constexpr int GripDotStep = 4;
+
+// A handle drawn as a raised bar, a shade darker than the window, with a light line and a
+// dark line along its edges and two rows of dots in its middle; it lights up under the
+// mouse.
+class TGripHandle : public QSplitterHandle {
+public:
+  using QSplitterHandle::QSplitterHandle;
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const QPalette &colours = palette();
+    const bool across = orientation() == Qt::Vertical; // the handle lies across
+    const QRect area = rect();
+    QColor bar = colours.color(QPalette::Window).darker(108);
+    if (underMouse())
+      bar = colours.color(QPalette::Highlight).lighter(160);
+    painter.fillRect(area, bar);
+    const QLine lightEdge =
+        across ? QLine(area.topLeft(), area.topRight()) : QLine(area.topLeft(), area.bottomLeft());
+    const QLine darkEdge = across ? QLine(area.bottomLeft(), area.bottomRight())
+                                  : QLine(area.topRight(), area.bottomRight());
+    painter.setPen(colours.color(QPalette::Light));
+    painter.drawLine(lightEdge);
+    painter.setPen(colours.color(QPalette::Mid));
+    painter.drawLine(darkEdge);
+    const QPoint middle = area.center();
+    for (int row = -1; row <= 1; row += 2)
+      for (int step = -GripLength / 2; step <= GripLength / 2; step += GripDotStep) {
+        const int shifted = step + (row > 0 ? GripDotStep / 2 : 0);
+        const QPoint dot = across
+                               ? QPoint(middle.x() + shifted, middle.y() + row - (row > 0 ? 0 : 1))
+                               : QPoint(middle.x() + row - (row > 0 ? 0 : 1), middle.y() + shifted);
+        painter.fillRect(QRect(dot, QSize(1, 1)), colours.color(QPalette::Light));
+        painter.fillRect(QRect(dot + QPoint(1, 1), QSize(1, 1)), colours.color(QPalette::Dark));
+      }
+  }
+  void enterEvent(QEnterEvent *event) override {
+    QSplitterHandle::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent *event) override {
+    QSplitterHandle::leaveEvent(event);
+    update();
+  }
+};
+
+class TGripSplitter : public QSplitter {
+public:
+  using QSplitter::QSplitter;
+
+protected:
+  QSplitterHandle *createHandle() override { return new TGripHandle(orientation(), this); }
+};
 
 } // namespace
+
+QSplitter *GripSplitter(Qt::Orientation orientation, QWidget *parent, const char *name) {
+  auto *splitter = new TGripSplitter(orientation, parent);
+  splitter->setObjectName(QString::fromLatin1(name));
+  splitter->setHandleWidth(GripHandleWidth);
+  splitter->setChildrenCollapsible(false);
+  return splitter;
+}
+
+int TextWidth(const QFont &font, const QString &text) {
+  return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+int TextRoom(const QWidget &edit, int characters) {
+  const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+  // A line edit keeps two pixels on either side of its text.
+  return TextWidth(edit.font(), QString(characters, QLatin1Char('N'))) + 2 * frame + 4;
+}
+
+void GiveTextRoom(QLineEdit &edit, int characters) {
+  edit.setMinimumWidth(TextRoom(edit, characters));
+}
+
+void FitToItems(QComboBox &box) {
+  int widest = 0;
+  for (int i = 0; i < box.count(); ++i)
+    widest = std::max(widest, TextWidth(box.font(), box.itemText(i)));
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  option.editable = box.isEditable();
+  option.frame = box.hasFrame();
+  // The text field keeps two pixels on either side of its text.
+  const QSize content(widest + 4, box.fontMetrics().height());
+  box.setMinimumWidth(
+      box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, &box).width());
+}
 
 QPushButton *NamedButton(QWidget *parent, const char *name, const char *caption,
                          const QIcon &icon) {

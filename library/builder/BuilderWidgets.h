@@ -9,7 +9,11 @@
 
 #include <vector>
 
+class QComboBox;
+class QFont;
+class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QWidget;
 class TDCDiagramBox;
@@ -24,6 +28,24 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const char *caption,
 QToolButton *NamedToolButton(QWidget *parent, const char *name, const QIcon &icon);
 // A tool button named name that shows an arrow.
 QToolButton *ArrowButton(QWidget *parent, const char *name, Qt::ArrowType arrow);
+
+// A splitter named name whose handles show a grip across their middle and a line on either
+// side, so that one sees where to take them, and are wide enough to take easily. Its
+// children cannot be collapsed.
+QSplitter *GripSplitter(Qt::Orientation orientation, QWidget *parent, const char *name);
+
+// The whole pixels that text takes in font: what the platform's text layout measures,
+// fractions of a pixel included (a text is cut off, or elided, as soon as it is wider
+// than its room by a fraction).
+int TextWidth(const QFont &font, const QString &text);
+
+// The width an edit needs to show characters characters of upper-case names (as
+// Firebird stores them) in its font, with its frame and margins; the edit is given that
+// much at least.
+int TextRoom(const QWidget &edit, int characters);
+void GiveTextRoom(QLineEdit &edit, int characters);
+// A drop-down at least wide enough to show each text of its list whole.
+void FitToItems(QComboBox &box);
 
 // The settings of the builder's diagram canvases: 2000 by 2000 pixels in the button-shadow
 // colour, scale 100, no grid (step 50, no snapping), no hints (pause 1000), outlines while

@@ -33,6 +33,9 @@ constexpr std::array<TAggregateInfo, 5> Aggregates = {{
     {"MAX", "MAX (", "max_of_"},
 }};
 
+// The characters of a field text or alias that the edits show whole.
+constexpr int ColumnTextRoom = 30;
+
 const TAggregateInfo &Info(TAggregate aggregate) {
   return Aggregates.at(static_cast<std::size_t>(aggregate));
 }
@@ -98,6 +101,8 @@ TAggregationFrm::TAggregationFrm(TMessenger &messenger, QWidget *parent)
   edits->addWidget(FieldNameEdit, 0, 1);
   edits->addWidget(new QLabel(QStringLiteral("as"), this), 1, 0);
   edits->addWidget(FieldAsEdit, 1, 1);
+  for (QLineEdit *edit : {FieldNameEdit, FieldAsEdit})
+    GiveTextRoom(*edit, ColumnTextRoom);
   layout->addLayout(edits);
 
   AggregationRadio = new QGroupBox(QStringLiteral("Aggregation"), this);

@@ -31,13 +31,15 @@ TExpressionFieldFrm::TExpressionFieldFrm(QWidget *parent) : QDialog(parent) {
   auto *edits = new QGridLayout;
   ExpressionEdit = new QLineEdit(this);
   ExpressionEdit->setObjectName(QStringLiteral("ExpressionEdit"));
-  ExpressionEdit->setMinimumWidth(260);
   AliasEdit = new QLineEdit(this);
   AliasEdit->setObjectName(QStringLiteral("AliasEdit"));
   edits->addWidget(new QLabel(QStringLiteral("Expression"), this), 0, 0);
   edits->addWidget(ExpressionEdit, 0, 1);
   edits->addWidget(new QLabel(QStringLiteral("Alias"), this), 1, 0);
   edits->addWidget(AliasEdit, 1, 1);
+  // An expression and its alias of 30 characters show whole.
+  for (QLineEdit *edit : {ExpressionEdit, AliasEdit})
+    GiveTextRoom(*edit, 30);
   layout->addLayout(edits);
   AggregationCheck = new QCheckBox(QStringLiteral("Aggregation"), this);
   AggregationCheck->setObjectName(QStringLiteral("AggregationCheck"));

@@ -30,7 +30,6 @@ const std::vector<TPickItem> DialogOperators = {
     {">", QuerysCodes::OperatorGreater},       {"<", QuerysCodes::OperatorLess},
     {">=", QuerysCodes::OperatorGreaterEqual}, {"<=", QuerysCodes::OperatorLessEqual}};
 
-
 QStringList ToList(const std::vector<std::string> &texts) {
   QStringList list;
   for (const std::string &text : texts)
@@ -175,11 +174,12 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
 
   LinkFieldsGrid = new TMemGrid(messenger, this);
   LinkFieldsGrid->setObjectName(QStringLiteral("LinkFieldsGrid"));
-  LinkFieldsGrid->SetSource(querys.VirtualJoinFieldsSrc,
-                            {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 24),
-                             TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 6, DialogOperators),
-                             TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 24),
-                             TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 6, JoinConditionLinks())});
+  LinkFieldsGrid->SetSource(
+      querys.VirtualJoinFieldsSrc,
+      {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 24).Stretched(),
+       TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 6, DialogOperators),
+       TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 24).Stretched(),
+       TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 6, JoinConditionLinks())});
   PFieldCombo = new TFieldComboDelegate(QStringLiteral("PFieldCombo"), this);
   OpCombo = new TPickComboDelegate(QStringLiteral("OpCombo"), this);
   CFieldCombo = new TFieldComboDelegate(QStringLiteral("CFieldCombo"), this);
@@ -221,7 +221,8 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addLayout(strip);
-  resize(520, 240);
+  // The designed size, wider where the grid's columns need it.
+  resize(sizeHint().expandedTo(QSize(520, 240)));
 
   ConnectGuarded(FMessenger, Button1, &QPushButton::clicked, this, &TLinkOptionsFrm::Button1Click);
   ConnectGuarded(FMessenger, Button2, &QPushButton::clicked, this, &TLinkOptionsFrm::Button2Click);
@@ -306,7 +307,8 @@ void TLinkOptionsFrm::ShowJoin() {
   const TMemTable &joins = FQuerys.VirtualJoins;
   const bool shown = joins.Active() && !joins.IsEmpty();
   QAbstractButton *checked =
-      shown ? JoinTypeButtons->button(joins.FieldByName(QuerysFields::JoinType).AsInteger()) : nullptr;
+      shown ? JoinTypeButtons->button(joins.FieldByName(QuerysFields::JoinType).AsInteger())
+            : nullptr;
   if (checked != nullptr) {
     checked->setChecked(true);
   } else if (QAbstractButton *old = JoinTypeButtons->checkedButton()) {

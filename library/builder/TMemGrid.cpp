@@ -1,11 +1,16 @@
 #include "TMemGrid.h"
 
+#include "BuilderWidgets.h"
 #include "TGuard.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +73,11 @@ TMemGrid::TMemGrid(TMessenger &messenger, QWidget *parent)
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setHighlightSections(false);
   setWordWrap(false);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int width) {
+            if (!FSizing && column >= 0 && column < static_cast<int>(FUserWidths.size()))
+              FUserWidths[static_cast<std::size_t>(column)] = width;
+          });
 }
 
 void TMemGrid::SetSource(TMemTable &table, std::vector<TMemGridColumn> columns) {
@@ -77,7 +87,22 @@ void TMemGrid::SetSource(TMemTable &table, std::vector<TMemGridColumn> columns) 
   setModel(FModel);
   delete old;
   connect(FModel, &TMemGridModel::CurrentRowChanged, this, &TMemGrid::FollowTable);
+  connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+    MeasureRows(0, FModel->rowCount() - 1, false);
+    ApplyWidths();
+    updateGeometry();
+  });
+  connect(FModel, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &first, const QModelIndex &last) {
+            MeasureRows(first.row(), last.row(), true);
+            ApplyWidths();
+            updateGeometry();
+          });
+  FUserWidths.assign(FModel->Columns().size(), 0);
+  MeasureColumns();
+  MeasureRows(0, FModel->rowCount() - 1, false);
   ApplyWidths();
+  updateGeometry();
   FollowTable(table.Active() ? table.RecNo() : -1);
 }
 
@@ -94,14 +119,138 @@ int TMemGrid::CharactersWidth(int characters) const {
   return characters * fontMetrics().averageCharWidth() + 8;
 }
 
-void TMemGrid::ApplyWidths() {
+int TMemGrid::CellTextNeed(const QString &text) const {
+  // An item view keeps a margin on either side of a cell's text; the grid line takes a
+  // pixel of the column.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return TextWidth(font(), text) + 2 * margin + (showGrid() ? 1 : 0);
+}
+
+void TMemGrid::MeasureColumns() {
   const auto &columns = FModel->Columns();
+  FFixedNeeds.assign(columns.size(), 0);
+  const QHeaderView *header = horizontalHeader();
+  const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int headerHeight = headerMargin + header->fontMetrics().height() + headerMargin;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const int section = static_cast<int>(i);
-    if (columns[i].DisplayWidth > 0)
-      horizontalHeader()->resizeSection(section, CharactersWidth(columns[i].DisplayWidth));
-    else
-      resizeColumnToContents(section);
+    const TMemGridColumn &column = columns[i];
+    int need = column.DisplayWidth > 0 ? CharactersWidth(column.DisplayWidth) : 0;
+    // The title between the header's margins, and room for a sort indicator (as wide as
+    // the header is high) beside it, shown or not.
+    if (!column.Title.empty())
+      need = std::max(need, headerMargin +
+                                TextWidth(header->font(), QString::fromStdString(column.Title)) +
+                                headerMargin + headerHeight + headerMargin);
+    for (const TPickItem &item : column.PickList) {
+      const QString text = QString::fromStdString(item.Text);
+      // The cell, and the drop-down that edits it in the cell.
+      QStyleOptionComboBox box;
+      box.initFrom(this);
+      box.frame = true;
+      const QSize content(TextWidth(font(), text), fontMetrics().height());
+      need = std::max({need, CellTextNeed(text),
+                       style()->sizeFromContents(QStyle::CT_ComboBox, &box, content, this).width() +
+                           (showGrid() ? 1 : 0)});
+    }
+    if (column.Kind == TGridCellKind::CheckBox)
+      need = std::max(need, CellTextNeed(QString()) +
+                                style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this));
+    FFixedNeeds[i] = need;
+  }
+}
+
+void TMemGrid::MeasureRows(int first, int last, bool widenOnly) {
+  const int columns = static_cast<int>(FFixedNeeds.size());
+  if (!widenOnly)
+    FTextNeeds.assign(FFixedNeeds.size(), 0);
+  FTextNeeds.resize(FFixedNeeds.size(), 0);
+  for (int row = std::max(first, 0); row <= last && row < FModel->rowCount(); ++row)
+    for (int column = 0; column < columns; ++column) {
+      const QString text = FModel->index(row, column).data().toString();
+      if (!text.isEmpty()) {
+        int &need = FTextNeeds[static_cast<std::size_t>(column)];
+        need = std::max(need, CellTextNeed(text));
+      }
+    }
+}
+
+int TMemGrid::ColumnNeed(int column) const {
+  if (column < 0 || column >= static_cast<int>(FFixedNeeds.size()))
+    return 0;
+  const auto i = static_cast<std::size_t>(column);
+  return std::max(FFixedNeeds[i], i < FTextNeeds.size() ? FTextNeeds[i] : 0);
+}
+
+void TMemGrid::ApplyWidths() {
+  if (FModel == nullptr)
+    return;
+  const auto &columns = FModel->Columns();
+  const int count = static_cast<int>(columns.size());
+  std::vector<int> widths(columns.size());
+  std::vector<int> stretched;
+  int total = 0;
+  for (int column = 0; column < count; ++column) {
+    const auto i = static_cast<std::size_t>(column);
+    widths[i] = FUserWidths[i] > 0 ? FUserWidths[i] : ColumnNeed(column);
+    if (isColumnHidden(column))
+      continue;
+    total += widths[i];
+    if (columns[i].Stretch && FUserWidths[i] == 0)
+      stretched.push_back(column);
+  }
+  if (stretched.empty() && count > 0 &&
+      std::none_of(columns.begin(), columns.end(), [](const auto &c) { return c.Stretch; }) &&
+      FUserWidths.back() == 0)
+    stretched.push_back(count - 1);
+  // The spare width, shared out evenly; the last stretched column takes what is left.
+  int spare = viewport()->width() - total;
+  if (spare > 0 && !stretched.empty()) {
+    const int share = spare / static_cast<int>(stretched.size());
+    for (int column : stretched) {
+      const int given = column == stretched.back() ? spare : share;
+      widths[static_cast<std::size_t>(column)] += given;
+      spare -= given;
+    }
+  }
+  FSizing = true;
+  for (int column = 0; column < count; ++column)
+    horizontalHeader()->resizeSection(column, widths[static_cast<std::size_t>(column)]);
+  FSizing = false;
+}
+
+QSize TMemGrid::minimumSizeHint() const {
+  const QSize least = QTableView::minimumSizeHint();
+  const int title = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+  const int rows = MinimumRows * verticalHeader()->defaultSectionSize();
+  return {least.width(),
+          2 * frameWidth() + title + rows + horizontalScrollBar()->sizeHint().height()};
+}
+
+QSize TMemGrid::sizeHint() const {
+  int columns = 0;
+  for (int column = 0; column < static_cast<int>(FFixedNeeds.size()); ++column)
+    if (!isColumnHidden(column))
+      columns += FUserWidths[static_cast<std::size_t>(column)] > 0
+                     ? FUserWidths[static_cast<std::size_t>(column)]
+                     : ColumnNeed(column);
+  const int width = 2 * frameWidth() + columns + verticalScrollBar()->sizeHint().width();
+  return {std::max(width, minimumSizeHint().width()),
+          std::max(QTableView::sizeHint().height(), minimumSizeHint().height())};
+}
+
+void TMemGrid::resizeEvent(QResizeEvent *event) {
+  QTableView::resizeEvent(event);
+  ApplyWidths();
+}
+
+void TMemGrid::changeEvent(QEvent *event) {
+  QTableView::changeEvent(event);
+  if (FModel != nullptr &&
+      (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+    MeasureColumns();
+    MeasureRows(0, FModel->rowCount() - 1, false);
+    ApplyWidths();
+    updateGeometry();
   }
 }
 

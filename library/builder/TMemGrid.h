@@ -7,6 +7,13 @@
 // check-box cells by a click; Escape abandons the pending change of the current row.
 // Column titles and widths (in characters of the grid's font) come from the columns.
 //
+// Nothing in a column is cut off: a column is at least as wide as its characters, its
+// title (with room for a sort indicator), every text of its pick list (also in the
+// drop-down that edits it), its check box and the widest text in its cells; it grows as
+// longer texts arrive. The grid's spare width goes to its stretched columns (the last
+// column when none is marked), so that the columns fill the grid as the window grows; a
+// grid narrower than its columns scrolls. A column the user drags keeps the width given.
+//
 // A page makes a grid like this:
 //
 //   auto *grid = new TMemGrid(messenger, this);
@@ -50,18 +57,44 @@ public:
 
   // Pixel width of a column of so many characters in this grid's font.
   int CharactersWidth(int characters) const;
+  // The narrowest width at which nothing in column is cut off (see above); a width the
+  // user dragged is not taken into account.
+  int ColumnNeed(int column) const;
+
+  // The rows a grid shows at least: the layouts never make it lower than its title row
+  // and these rows, with room for a horizontal scroll bar.
+  static constexpr int MinimumRows = 3;
+  QSize minimumSizeHint() const override;
+  // Wide enough for every column at its need.
+  QSize sizeHint() const override;
 
 protected:
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void keyPressEvent(QKeyEvent *event) override;
+  // The viewport's new size: the stretched columns take up the spare width again.
+  void resizeEvent(QResizeEvent *event) override;
+  // A new font or style: the columns are measured again.
+  void changeEvent(QEvent *event) override;
 
 private:
   void FollowTable(int row);
+  // The needs of the columns from their titles, lists and characters, and from the
+  // texts of every row (all rows) or of the rows first to last (widening only).
+  void MeasureColumns();
+  void MeasureRows(int first, int last, bool widenOnly);
   void ApplyWidths();
+  int CellTextNeed(const QString &text) const;
 
   TMessenger &FMessengerRef;
   TMemGridModel *FModel = nullptr;
   bool FReadOnlyOn = false;
   // Set while the grid moves its own current index to the table's row.
   bool FOllowing = false;
+  // Per column: the width of its title, list, check box and characters; the widest text
+  // of its cells; the width the user dragged it to (0 when not dragged).
+  std::vector<int> FFixedNeeds;
+  std::vector<int> FTextNeeds;
+  std::vector<int> FUserWidths;
+  // Set while the grid sizes its own columns.
+  bool FSizing = false;
 };

@@ -63,6 +63,11 @@ TMemGridColumn TMemGridColumn::AsReadOnly() && {
   return std::move(*this);
 }
 
+TMemGridColumn TMemGridColumn::Stretched() && {
+  Stretch = true;
+  return std::move(*this);
+}
+
 TMemGridModel::TMemGridModel(TMemTable &table, std::vector<TMemGridColumn> columns,
                              TMessenger &messenger, QObject *parent)
     : QAbstractTableModel(parent), FDataSet(table), FGridColumns(std::move(columns)),

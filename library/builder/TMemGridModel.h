@@ -45,6 +45,9 @@ struct TMemGridColumn {
   std::vector<TPickItem> PickList;
   TMemValue CheckedValue = true;
   TMemValue UncheckedValue = false;
+  // Takes the grid's spare width (shared with the grid's other such columns); in a grid
+  // without one, the last column does.
+  bool Stretch = false;
 
   static TMemGridColumn Text(std::string fieldName, std::string title, int displayWidth);
   static TMemGridColumn Picks(std::string fieldName, std::string title, int displayWidth,
@@ -53,6 +56,8 @@ struct TMemGridColumn {
                               TMemValue checkedValue, TMemValue uncheckedValue);
   // The same column, not editable in the grid.
   TMemGridColumn AsReadOnly() &&;
+  // The same column, taking the grid's spare width.
+  TMemGridColumn Stretched() &&;
 };
 
 // Makes the row at place row of the view current, storing (or dropping, when untouched)

@@ -52,10 +52,15 @@
 
 namespace {
 
-// Designed size of the window and height of the pages under the diagram.
+// Designed size of the window. A window wider than that is made when its pages need it
+// to show every control and grid column whole in the platform's font.
 constexpr int DesignedWidth = 669;
 constexpr int DesignedHeight = 597;
-constexpr int SqlPageHeight = 195;
+// The diagram and the pages under it share the height three to two; the diagram keeps
+// at least this much (a box's title and a few of its fields).
+constexpr int DiagramShare = 3;
+constexpr int PagesShare = 2;
+constexpr int DiagramMinimumHeight = 120;
 // Zoom by Ctrl + the mouse wheel: steps and bounds in percent.
 constexpr int ZoomStep = 10;
 constexpr int MinZoom = 10;
@@ -183,7 +188,6 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setModal(true);
-  resize(DesignedWidth, DesignedHeight);
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -197,17 +201,19 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   FDataModuleDesigner = new TDataModulePage(FContext, FPageControl1);
   FPageControl1->addTab(FDataModuleDesigner, QStringLiteral("Data Module"));
   BuildButtonStrip();
+  resize(std::max(DesignedWidth, sizeHint().width()),
+         std::max(DesignedHeight, minimumSizeHint().height()));
   FormCreate();
   ConnectHandlers();
   ConnectPageKeys();
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget *, QWidget *now) { EditorFocused(now); });
   FHistory.OnChange = [this] { ShowHistory(); };
-  const int steps = QSettings(QString::fromLatin1(SettingsOrganization),
-                              QString::fromLatin1(SettingsApplication))
-                        .value(QString::fromLatin1(UndoStepsSetting),
-                               static_cast<int>(TQuerysHistory::DefaultLimit))
-                        .toInt();
+  const int steps =
+      QSettings(QString::fromLatin1(SettingsOrganization), QString::fromLatin1(SettingsApplication))
+          .value(QString::fromLatin1(UndoStepsSetting),
+                 static_cast<int>(TQuerysHistory::DefaultLimit))
+          .toInt();
   FHistory.SetLimit(static_cast<std::size_t>(std::max(1, steps)));
   FHistory.Start();
 }
@@ -264,8 +270,8 @@ void TZEPBuilderFrm::BuildToolBar() {
   bar->addSpacing(24);
   FExportDiagramBtn = SpeedButton(FSpeedPanel, "ExportDiagramBtn", BuilderIcons::ExportPicture(),
                                   "Export diagram...");
-  FPrintDiagramBtn = SpeedButton(FSpeedPanel, "PrintDiagramBtn", BuilderIcons::PrintPicture(),
-                                 "Print diagram...");
+  FPrintDiagramBtn =
+      SpeedButton(FSpeedPanel, "PrintDiagramBtn", BuilderIcons::PrintPicture(), "Print diagram...");
   bar->addWidget(FExportDiagramBtn);
   bar->addWidget(FPrintDiagramBtn);
   bar->addSpacing(24);
@@ -278,10 +284,10 @@ void TZEPBuilderFrm::BuildToolBar() {
           .toBool());
   bar->addWidget(FJoinOnPlaceBtn);
   bar->addSpacing(24);
-  FUndoBtn = SpeedButton(FSpeedPanel, "UndoBtn", style()->standardIcon(QStyle::SP_ArrowBack),
-                         "Undo");
-  FRedoBtn = SpeedButton(FSpeedPanel, "RedoBtn", style()->standardIcon(QStyle::SP_ArrowForward),
-                         "Redo");
+  FUndoBtn =
+      SpeedButton(FSpeedPanel, "UndoBtn", style()->standardIcon(QStyle::SP_ArrowBack), "Undo");
+  FRedoBtn =
+      SpeedButton(FSpeedPanel, "RedoBtn", style()->standardIcon(QStyle::SP_ArrowForward), "Redo");
   bar->addWidget(FUndoBtn);
   bar->addWidget(FRedoBtn);
   bar->addStretch();
@@ -292,12 +298,13 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FQuerysDesigner->setObjectName(QStringLiteral("QuerysDesigner"));
   auto *layout = new QVBoxLayout(FQuerysDesigner);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto *splitter = new QSplitter(Qt::Vertical, FQuerysDesigner);
-  splitter->setChildrenCollapsible(false);
+  FDesignerSplitter = GripSplitter(Qt::Vertical, FQuerysDesigner, "DesignerSplitter");
+  QSplitter *splitter = FDesignerSplitter;
   layout->addWidget(splitter);
 
   FDiagramScrl = new QScrollArea(splitter);
   FDiagramScrl->setObjectName(QStringLiteral("DiagramScrl"));
+  FDiagramScrl->setMinimumHeight(DiagramMinimumHeight);
   FDiagramBox->setObjectName(QStringLiteral("DiagramBox"));
   SetUpDiagramBox(*FDiagramBox, FMessenger);
   FDiagramScrl->setWidget(FDiagramBox);
@@ -325,10 +332,20 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FSqlPageControl->addTab(FOrderByPage, QStringLiteral("Order By"));
   FSqlPageControl->addTab(FSqlPage, QStringLiteral("Sql"));
 
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 0);
-  splitter->setSizes({DesignedHeight - SqlPageHeight, SqlPageHeight});
+  // Both parts grow with the window, each keeping its share of the height (eventFilter);
+  // once the user has moved the splitter, each keeps its part of the height as moved.
+  splitter->setStretchFactor(0, DiagramShare);
+  splitter->setStretchFactor(1, PagesShare);
+  splitter->installEventFilter(this);
+  connect(splitter, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
   FPageControl1->addTab(FQuerysDesigner, QStringLiteral("QuerysDesigner"));
+}
+
+void TZEPBuilderFrm::ShareDesignerHeight() {
+  const int height = FDesignerSplitter->height() - FDesignerSplitter->handleWidth();
+  const int pages = std::max(height * PagesShare / (DiagramShare + PagesShare),
+                             FSqlPageControl->minimumSizeHint().height());
+  FDesignerSplitter->setSizes({height - pages, pages});
 }
 
 void TZEPBuilderFrm::BuildButtonStrip() {
@@ -525,8 +542,7 @@ void TZEPBuilderFrm::SetDesignFileDialogs(TDesignFileDialog saveDialog,
   FOpenDialog = std::move(openDialog);
 }
 
-void TZEPBuilderFrm::SetPictureDialogs(TPictureFileDialog exportDialog,
-                                       TPrintDialog printDialog) {
+void TZEPBuilderFrm::SetPictureDialogs(TPictureFileDialog exportDialog, TPrintDialog printDialog) {
   FExportDialog = std::move(exportDialog);
   FPrintDialog = std::move(printDialog);
 }
@@ -637,6 +653,10 @@ void TZEPBuilderFrm::SpeedButton1Click() {
 }
 
 bool TZEPBuilderFrm::eventFilter(QObject *watched, QEvent *event) {
+  // Until the user moves the splitter, every new height is shared out again.
+  if (watched == FDesignerSplitter && event->type() == QEvent::Resize && !FSplitterMoved &&
+      FDesignerSplitter->isVisible())
+    ShareDesignerHeight();
   if (watched == FDiagramBox && event->type() == QEvent::Wheel) {
     const auto *wheel = static_cast<QWheelEvent *>(event);
     const int delta = wheel->angleDelta().y();
@@ -871,9 +891,13 @@ void TZEPBuilderFrm::SpeedButton2Click() {
   ShowStatus("Opened " + DesignIndexName(base));
 }
 
-void TZEPBuilderFrm::ExportDiagramBtnClick() { ExportDiagramPicture(FContext, FExportDialog); }
+void TZEPBuilderFrm::ExportDiagramBtnClick() {
+  ExportDiagramPicture(FContext, FExportDialog);
+}
 
-void TZEPBuilderFrm::PrintDiagramBtnClick() { PrintDiagramPicture(FContext, FPrintDialog); }
+void TZEPBuilderFrm::PrintDiagramBtnClick() {
+  PrintDiagramPicture(FContext, FPrintDialog);
+}
 
 // --- The model's messenger and diagram ---
 
@@ -939,7 +963,8 @@ std::string TZEPBuilderFrm::MovementStepName() const {
   int boxes = 0;
   for (const TDCCustomVertex *vertex : FDiagramBox->Vertices())
     boxes += vertex->Selected ? 1 : 0;
-  if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(moved); vertex != nullptr && boxes <= 1)
+  if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(moved);
+      vertex != nullptr && boxes <= 1)
     return "move " + RelationText(FQuerys, vertex->Id);
   if (boxes > 1)
     return "move " + std::to_string(boxes) + " boxes";

@@ -48,6 +48,7 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
@@ -195,7 +196,8 @@ protected:
   // Escape inside an editor of the window cancels that edit only: the editor gets back
   // the text it held when it took the focus, and the window stays open.
   void keyPressEvent(QKeyEvent *event) override;
-  // Ctrl + the mouse wheel over the diagram zooms it (ZoomAt).
+  // Ctrl + the mouse wheel over the diagram zooms it (ZoomAt). A new height of the
+  // splitter under the diagram is shared out (ShareDesignerHeight) until the user moves it.
   bool eventFilter(QObject *watched, QEvent *event) override;
   // The first show places the window (PlaceWindow) over its parent, else over the
   // application's active window (the host's), else in the middle of the screen.
@@ -233,6 +235,9 @@ private:
 
   void BuildToolBar();
   void BuildDesignerPage();
+  // Gives the diagram and the pages their shares of the splitter's height (the pages at
+  // least their smallest height).
+  void ShareDesignerHeight();
   void BuildButtonStrip();
   // The status line at the left of the button strip.
   QWidget *BuildStatusLine();
@@ -300,6 +305,8 @@ private:
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;
   TDataModulePage *FDataModuleDesigner = nullptr;
+  QSplitter *FDesignerSplitter = nullptr; // the diagram above, SqlPageControl below
+  bool FSplitterMoved = false;            // by the user
   QScrollArea *FDiagramScrl = nullptr;
   TDCDiagramBox *FDiagramBox = nullptr;
   QTabWidget *FSqlPageControl = nullptr;

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -126,6 +128,78 @@ TEST_F(GridTest, TitlesWidthsAndCellTexts) {
   EXPECT_FALSE(model->index(0, 0).flags() & Qt::ItemIsEditable);
   EXPECT_TRUE(model->index(0, 2).flags() & Qt::ItemIsEditable);
   EXPECT_TRUE(model->index(0, 3).flags() & Qt::ItemIsUserCheckable);
+}
+
+// Column widths: never less than the designed characters; a longer text widens its column
+// (and a reset lets it shrink back); the spare width of a wider grid goes to the stretched
+// columns, shared evenly, or to the last column when none is marked; a width the user
+// drags is kept through data changes and resizes; the grid is never lower than its title
+// and MinimumRows rows.
+TEST_F(GridTest, ColumnsFitTheirTextsAndShareTheSpareWidth) {
+  AddJoin("0", 1, "r0");
+  TMemGrid grid(FScript);
+  auto columns = Columns();
+  columns[0] = TMemGridColumn::Text("JOINNAME", "Name", 10).Stretched();
+  columns[2] = TMemGridColumn::Text("TAB_1", "Table", 19).Stretched();
+  grid.SetSource(FJoins, columns);
+  grid.resize(200, 150);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  QHeaderView &header = *grid.horizontalHeader();
+  // Narrower than its columns: each at its need, which covers its characters.
+  for (int column = 0; column < 5; ++column) {
+    EXPECT_EQ(header.sectionSize(column), grid.ColumnNeed(column)) << column;
+    EXPECT_GE(grid.ColumnNeed(column), grid.CharactersWidth(Columns()[column].DisplayWidth));
+  }
+  EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+
+  // Wider: the two stretched columns share the spare width.
+  int needs = 0;
+  for (int column = 0; column < 5; ++column)
+    needs += grid.ColumnNeed(column);
+  grid.resize(needs + 300, 150);
+  QCoreApplication::processEvents();
+  const int spare = grid.viewport()->width() - needs;
+  ASSERT_GT(spare, 250);
+  EXPECT_EQ(header.length(), grid.viewport()->width());
+  EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+  EXPECT_NEAR(header.sectionSize(0) - grid.ColumnNeed(0), spare / 2, 1);
+  EXPECT_NEAR(header.sectionSize(2) - grid.ColumnNeed(2), spare / 2, 1);
+  EXPECT_EQ(header.sectionSize(1), grid.ColumnNeed(1));
+
+  // A text wider than the designed 19 characters widens its column; a reset that takes it
+  // away lets the column shrink back.
+  const int designed = grid.ColumnNeed(2);
+  const std::string longName(31, 'W');
+  FJoins.Edit();
+  FJoins.FieldByName("TAB_1").SetAsString(longName);
+  FJoins.Post();
+  EXPECT_GT(grid.ColumnNeed(2), designed);
+  EXPECT_GE(header.sectionSize(2), grid.ColumnNeed(2));
+  FJoins.Delete();
+  EXPECT_EQ(grid.ColumnNeed(2), designed);
+
+  // Dragged by the user: kept through a data change and a resize.
+  header.resizeSection(1, 150);
+  AddJoin("1", 2, "r1");
+  grid.resize(needs + 100, 150);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(header.sectionSize(1), 150);
+  EXPECT_EQ(header.length(), grid.viewport()->width()) << "the stretched columns fill the rest";
+
+  // Without a stretched column the last one takes the spare width.
+  TMemGrid plain(FScript);
+  plain.SetSource(FJoins, Columns());
+  plain.resize(needs + 300, 150);
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  EXPECT_GT(plain.horizontalHeader()->sectionSize(4), plain.ColumnNeed(4));
+  EXPECT_EQ(plain.horizontalHeader()->sectionSize(0), plain.ColumnNeed(0));
+
+  EXPECT_GE(grid.minimumSizeHint().height(),
+            header.sizeHint().height() +
+                TMemGrid::MinimumRows * grid.verticalHeader()->defaultSectionSize());
+  EXPECT_GE(grid.sizeHint().width(), needs);
 }
 
 TEST_F(GridTest, WritingACellEditsTheTableAndLeavesTheChangePending) {

@@ -40,10 +40,15 @@ protected:
   }
 };
 
+// The designed places; where a caption needs wider buttons in the platform's font, the
+// four buttons are widened alike and everything to their right moves by as much.
 TEST_F(ZEPLDemoTest, ControlsWithCaptionsAndPlaces) {
   TForm1 form;
   EXPECT_EQ(form.objectName(), "Form1");
   EXPECT_EQ(form.windowTitle(), "ZEPL Demo");
+  const int shift = form.findChild<QPushButton *>("Button1")->width() - 75;
+  EXPECT_GE(shift, 0);
+  EXPECT_EQ(form.size(), QSize(793 + shift, 346));
   const struct {
     const char *Name;
     QString Caption;
@@ -67,7 +72,10 @@ TEST_F(ZEPLDemoTest, ControlsWithCaptionsAndPlaces) {
     auto *widget = form.findChild<QWidget *>(control.Name);
     ASSERT_NE(widget, nullptr) << control.Name;
     if (!control.Place.isNull()) {
-      EXPECT_EQ(widget->geometry(), control.Place) << control.Name;
+      const bool button = control.Place.left() == 4;
+      EXPECT_EQ(widget->geometry(), button ? control.Place.adjusted(0, 0, shift, 0)
+                                           : control.Place.translated(shift, 0))
+          << control.Name;
     }
     QString caption;
     if (auto *button = qobject_cast<QPushButton *>(widget))
@@ -81,8 +89,8 @@ TEST_F(ZEPLDemoTest, ControlsWithCaptionsAndPlaces) {
     }
     EXPECT_EQ(caption, control.Caption) << control.Name;
   }
-  EXPECT_EQ(form.findChild<QLabel *>("Label1")->pos(), QPoint(88, 4));
-  EXPECT_EQ(form.findChild<QLabel *>("Label4")->pos(), QPoint(540, 4));
+  EXPECT_EQ(form.findChild<QLabel *>("Label1")->pos(), QPoint(88 + shift, 4));
+  EXPECT_EQ(form.findChild<QLabel *>("Label4")->pos(), QPoint(540 + shift, 4));
 }
 
 TEST_F(ZEPLDemoTest, TabOrderVisitsTheListsAndMemoBeforeTheGetButtons) {
