@@ -262,7 +262,10 @@ void TColumnsPage::SortFieldUpClick() {
     FContext.ShowStatus(NoColumnToMove);
     return;
   }
-  FContext.Querys().MoveRowUp(Columns());
+  if (!FContext.Querys().MoveRowUp(Columns())) {
+    FContext.ShowStatus(UnmovedText(Columns(), true, "column"));
+    return;
+  }
   FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
                      " up");
 }
@@ -272,7 +275,10 @@ void TColumnsPage::SortFieldDownClick() {
     FContext.ShowStatus(NoColumnToMove);
     return;
   }
-  FContext.Querys().MoveRowDown(Columns());
+  if (!FContext.Querys().MoveRowDown(Columns())) {
+    FContext.ShowStatus(UnmovedText(Columns(), false, "column"));
+    return;
+  }
   FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
                      " down");
 }

@@ -361,7 +361,10 @@ void TConditionPage::SortUpClick() {
     FContext.ShowStatus("There is no " + StepTitle() + " condition to move");
     return;
   }
-  FContext.Querys().MoveRowUp(Conditions());
+  if (!FContext.Querys().MoveRowUp(Conditions())) {
+    FContext.ShowStatus(UnmovedText(Conditions(), true, StepTitle() + " condition"));
+    return;
+  }
   FContext.StepTaken("move " + StepTitle() + " row up");
 }
 
@@ -370,7 +373,10 @@ void TConditionPage::SortDownClick() {
     FContext.ShowStatus("There is no " + StepTitle() + " condition to move");
     return;
   }
-  FContext.Querys().MoveRowDown(Conditions());
+  if (!FContext.Querys().MoveRowDown(Conditions())) {
+    FContext.ShowStatus(UnmovedText(Conditions(), false, StepTitle() + " condition"));
+    return;
+  }
   FContext.StepTaken("move " + StepTitle() + " row down");
 }
 

@@ -128,7 +128,10 @@ void TJoinsPage::SortJoinUpClick() {
     FContext.ShowStatus(NoJoinToMove);
     return;
   }
-  FContext.Querys().MoveRowUp(joins);
+  if (!FContext.Querys().MoveRowUp(joins)) {
+    FContext.ShowStatus(UnmovedText(joins, true, "join"));
+    return;
+  }
   FContext.StepTaken("move " + CurrentJoinText(joins) + " up");
 }
 
@@ -138,7 +141,10 @@ void TJoinsPage::SotJoinDownClick() {
     FContext.ShowStatus(NoJoinToMove);
     return;
   }
-  FContext.Querys().MoveRowDown(joins);
+  if (!FContext.Querys().MoveRowDown(joins)) {
+    FContext.ShowStatus(UnmovedText(joins, false, "join"));
+    return;
+  }
   FContext.StepTaken("move " + CurrentJoinText(joins) + " down");
 }
 

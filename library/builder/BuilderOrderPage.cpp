@@ -123,7 +123,10 @@ void TOrderPage::SortUpClick() {
     FContext.ShowStatus(Refusal("move"));
     return;
   }
-  FContext.Querys().MoveRowUp(Chosen());
+  if (!FContext.Querys().MoveRowUp(Chosen())) {
+    FContext.ShowStatus(UnmovedText(Chosen(), true, ItemWord()));
+    return;
+  }
   FContext.StepTaken("move " + StepText() + " up");
 }
 
@@ -132,13 +135,19 @@ void TOrderPage::SortDownClick() {
     FContext.ShowStatus(Refusal("move"));
     return;
   }
-  FContext.Querys().MoveRowDown(Chosen());
+  if (!FContext.Querys().MoveRowDown(Chosen())) {
+    FContext.ShowStatus(UnmovedText(Chosen(), false, ItemWord()));
+    return;
+  }
   FContext.StepTaken("move " + StepText() + " down");
 }
 
 std::string TOrderPage::Refusal(const char *verb) const {
-  return std::string("There is no ") + (FKind == TOrderKind::GroupBy ? "GROUP BY" : "ORDER BY") +
-         " field to " + verb;
+  return "There is no " + ItemWord() + " to " + verb;
+}
+
+std::string TOrderPage::ItemWord() const {
+  return FKind == TOrderKind::GroupBy ? "GROUP BY field" : "ORDER BY field";
 }
 
 std::string TOrderPage::StepText() const {

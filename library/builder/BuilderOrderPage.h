@@ -49,6 +49,8 @@ private:
   std::string StepText() const;
   // "There is no GROUP BY field to " verb.
   std::string Refusal(const char *verb) const;
+  // What the page's rows are called: "GROUP BY field" or "ORDER BY field".
+  std::string ItemWord() const;
 
   const TBuilderContext &FContext;
   TOrderKind FKind;

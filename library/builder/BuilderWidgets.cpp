@@ -205,3 +205,9 @@ void PlaceWindow(QWidget &window, const QWidget *over) {
 bool HasRowToActOn(const TMemTable &table) {
   return table.Active() && (!table.IsEmpty() || table.State() == TMemState::Insert);
 }
+
+std::string UnmovedText(const TMemTable &table, bool up, const std::string &what) {
+  if (!table.Active() || table.RecNo() != (up ? 0 : table.ViewCount() - 1))
+    return {};
+  return "The " + what + " is already the " + (up ? "first" : "last");
+}

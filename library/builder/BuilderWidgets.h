@@ -7,6 +7,7 @@
 
 #include <QIcon>
 
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -57,6 +58,11 @@ void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger);
 // is open and shows a row, or one is being inserted. A command without one is refused
 // with a word in the status line rather than the table's own error.
 bool HasRowToActOn(const TMemTable &table);
+
+// Why Up (up) or Down moved no row of table, for the status line: "The " what " is
+// already the first" (last) when the current row stands at that end; empty otherwise
+// (a pending row that could not be stored says so itself).
+std::string UnmovedText(const TMemTable &table, bool up, const std::string &what);
 
 // The link texts of a join condition and their stored codes (Joins page and link dialog).
 const std::vector<TPickItem> &JoinConditionLinks();

@@ -330,7 +330,9 @@ void TLinkOptionsFrm::DBRadioGroup1Click(int joinType) {
 }
 
 void TLinkOptionsFrm::Button1Click() {
-  FQuerys.VirtualJoinFields.Insert();
+  // A new condition goes in after the current one, as new rows do on the pages; the
+  // conditions join in the order they stand.
+  FQuerys.VirtualJoinFields.InsertAfter();
 }
 
 void TLinkOptionsFrm::Button2Click() {

@@ -293,9 +293,9 @@ public:
   // row current; every other row keeps its place. A pending change is stored first; when
   // that fails nothing else happens and nothing is reported. At the first row (up) or
   // the last row (down) nothing happens at all. Before exchanging, the positions are
-  // numbered (NumberPositions).
-  void MoveRowUp(TMemTable &table);
-  void MoveRowDown(TMemTable &table);
+  // numbered (NumberPositions). Answers whether the row moved.
+  bool MoveRowUp(TMemTable &table);
+  bool MoveRowDown(TMemTable &table);
   // After diagram objects were renumbered (a design loaded beside shown objects): every
   // stored TableVertexN and ASSOCEDGE that holds a moved Id takes the new one.
   void FollowRenumberedObjects(const std::vector<TQuerysIdMove> &vertices,
@@ -379,7 +379,7 @@ private:
   void BindEvents();
   // PositionField, or a logic error for a table without one.
   const char *RequiredPositionField(const TMemTable &table) const;
-  void MoveRow(TMemTable &table, bool up);
+  bool MoveRow(TMemTable &table, bool up);
 
   // --- Handlers bound to the tables' events ---
   void VirtualJoinsNewRecord(TMemTable &dataSet);

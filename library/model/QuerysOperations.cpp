@@ -311,25 +311,25 @@ void TQuerysDM::NumberPositions(TMemTable &table) {
     table.UpdateStored(row, positionField, position);
 }
 
-void TQuerysDM::MoveRowUp(TMemTable &table) {
-  MoveRow(table, true);
+bool TQuerysDM::MoveRowUp(TMemTable &table) {
+  return MoveRow(table, true);
 }
 
-void TQuerysDM::MoveRowDown(TMemTable &table) {
-  MoveRow(table, false);
+bool TQuerysDM::MoveRowDown(TMemTable &table) {
+  return MoveRow(table, false);
 }
 
-void TQuerysDM::MoveRow(TMemTable &table, bool up) {
+bool TQuerysDM::MoveRow(TMemTable &table, bool up) {
   const char *positionField = RequiredPositionField(table);
   try {
     StoreRow(table);
   } catch (const std::exception &) {
-    return;
+    return false;
   }
   const int here = table.RecNo();
   const int there = up ? here - 1 : here + 1;
   if (here < 0 || there < 0 || there >= table.ViewCount())
-    return;
+    return false;
   NumberPositions(table);
   const TMemTable::TRowId moved = table.RowIdAt(here);
   const TMemTable::TRowId other = table.RowIdAt(there);
@@ -342,6 +342,7 @@ void TQuerysDM::MoveRow(TMemTable &table, bool up) {
   table.UpdateStored(moved, positionField, otherPosition);
   table.UpdateStored(other, positionField, movedPosition);
   table.SortOn(positionField);
+  return true;
 }
 
 // --- Diagram Ids ---

@@ -82,9 +82,9 @@ protected:
     const bool opened = DrawJoin(Centre(source), Centre(target), [&](TLinkOptionsFrm &dialog) {
       while (dialog.LinkFieldsGrid->model()->rowCount() > 0)
         dialog.Button2->click();
-      // Add inserts before the current condition: the last one goes in first.
-      for (auto field = fields.rbegin(); field != fields.rend(); ++field)
-        AddLinkCondition(dialog, *field);
+      // Add puts each condition after the current one, which is the one added last.
+      for (const std::string &field : fields)
+        AddLinkCondition(dialog, field);
       dialog.JoinTypeButtons->button(joinType)->click();
       dialog.BitBtn1->click();
     });

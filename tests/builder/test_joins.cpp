@@ -29,7 +29,7 @@ protected:
       dialog.BitBtn1->click(); // CUSTNO = CUSTNO
     }));
     ASSERT_TRUE(DrawJoin(RightPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
-      AddLinkCondition(dialog, "BRANCH"); // before EMPNO = EMPNO
+      AddLinkCondition(dialog, "BRANCH"); // after EMPNO = EMPNO
       dialog.BitBtn1->click();
     }));
     ASSERT_TRUE(FScript.Messages.empty());
@@ -67,7 +67,7 @@ TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
   EXPECT_EQ(fields.headerData(1, Qt::Horizontal).toString(), "op");
   EXPECT_EQ(fields.headerData(3, Qt::Horizontal).toString(), "link");
   EXPECT_EQ(fields.rowCount(), 2);
-  EXPECT_EQ(fields.index(0, 0).data().toString(), "BRANCH");
+  EXPECT_EQ(fields.index(1, 0).data().toString(), "BRANCH");
   page.JoinsGrid->setCurrentIndex(joins.index(0, 0));
   ASSERT_EQ(fields.rowCount(), 1);
   EXPECT_EQ(fields.index(0, 0).data().toString(), "CUSTNO");
@@ -110,8 +110,8 @@ TEST_F(JoinsPageTest, DropDownsShowThePagesTextsAndStoreTheirCodes) {
   ASSERT_TRUE(second.has_value());
   ASSERT_TRUE(joins.Locate("JOINNAME", std::string("1")));
   EXPECT_EQ(joins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinRightOuter);
-  EXPECT_EQ(ViewTexts(fields, "OPERATOR"), (std::vector<std::string>{"6", "0"}));
-  EXPECT_EQ(ViewTexts(fields, "OPERATORLINK"), (std::vector<std::string>{"3", "0"}));
+  EXPECT_EQ(ViewTexts(fields, "OPERATOR"), (std::vector<std::string>{"0", "6"}));
+  EXPECT_EQ(ViewTexts(fields, "OPERATORLINK"), (std::vector<std::string>{"0", "3"}));
   EXPECT_EQ(page.JoinsGrid->model()->index(1, 1).data().toString(), "Right Outer");
   EXPECT_TRUE(FScript.Messages.empty());
 }

@@ -279,6 +279,23 @@ TEST_F(LinkOptionsTest, PairingFillsOnlyAnEmptyOtherSideWithANameItHas) {
   FQuerys.VirtualJoinFields.Post();
 }
 
+TEST_F(LinkOptionsTest, AddPutsTheNewConditionAfterTheCurrentOne) {
+  for (const char *field : {"CUSTNO", "BRANCH", "NAME"}) {
+    if (std::string(field) == "NAME")
+      FQuerys.VirtualJoinFields.First(); // CUSTNO current: NAME goes between the two
+    FDialog->Button1->click();
+    TypeField(*FDialog, true, field);
+    if (std::string(field) == "NAME")
+      TypeField(*FDialog, false, "AMOUNT"); // ORDERS has no NAME to pair
+    FQuerys.VirtualJoinFields.Post();
+  }
+  std::vector<std::string> shown;
+  const QAbstractItemModel &grid = *FDialog->LinkFieldsGrid->model();
+  for (int row = 0; row < grid.rowCount(); ++row)
+    shown.push_back(grid.index(row, 0).data().toString().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"CUSTNO", "NAME", "BRANCH"}));
+}
+
 // Picking a name from a field's list, as the list's popup does: the index changes, then
 // the pick is announced.
 void Pick(QComboBox &combo, const QString &name) {
@@ -348,7 +365,7 @@ TEST_F(LinkOptionsTest, ClosingStoresTheJoinAndAnIncompleteConditionKeepsItOpen)
   EXPECT_EQ(FDialog->result(), mrAbort);
   EXPECT_EQ(FQuerys.VirtualJoinFields.State(), TMemState::Browse);
   EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_1FIELDNAME"),
-            (std::vector<std::string>{"BRANCH", "CUSTNO"}));
+            (std::vector<std::string>{"CUSTNO", "BRANCH"}));
   EXPECT_EQ(FScript.Messages.size(), 2u);
 }
 

@@ -173,6 +173,19 @@ TEST_F(StatusTest, RefusedActionsSayWhyInTheStatusLine) {
       {"Columns: Modifiy", click("Columns", "Button5"), "There is no column to modify"},
       {"Columns: up", click("Columns", "SortFieldUp"), "There is no column to move"},
       {"Columns: down", click("Columns", "SortFieldDown"), "There is no column to move"},
+      {"Columns: down at the last and up at the first",
+       [this] {
+         Drop("CUSTOMER", LeftPlace);
+         auto *columns = Find<TColumnsPage>("Columns");
+         columns->AddColumn("r0.NAME");
+         columns->AddColumn("r0.CITY"); // after NAME, and current
+         Find<QAbstractButton>("SortFieldDown")->click();
+         EXPECT_EQ(Status(), "The column is already the last");
+         Find<QAbstractButton>("SortFieldUp")->click();
+         Find<QAbstractButton>("SortFieldUp")->click();
+         EXPECT_EQ(FQuerys.VirtualUsedFields.FieldByName("FieldString").AsString(), "r0.CITY");
+       },
+       "The column is already the first"},
       {"Joins: Remove Join", click("Joins", "RemoveJoin"), "There is no join to remove"},
       {"Joins: up", click("Joins", "SortJoinUp"), "There is no join to move"},
       {"Joins: down", click("Joins", "SotJoinDown"), "There is no join to move"},
