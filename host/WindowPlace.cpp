@@ -25,7 +25,7 @@ int Clamped(int start, int length, int areaStart, int areaLength) {
 
 } // namespace
 
-void PlaceWindow(QWidget &window, const QWidget *over) {
+void PlaceHostWindow(QWidget &window, const QWidget *over) {
   const QScreen *screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;

@@ -116,7 +116,7 @@ void TForm1::Button1Click() {
   // (or empty) every time.
   TFrmLogin login(this);
   login.Prefill(FLoginDatabase, FLoginUser);
-  PlaceWindow(login, this);
+  PlaceHostWindow(login, this);
   if (login.exec() != QDialog::Accepted)
     return;
   const std::string database = login.Edit1->text().toStdString();

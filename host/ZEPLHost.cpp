@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
   }
   TForm1 Form1;
   Form1.SetLoginDefaults(commandLine.Database, commandLine.User);
-  PlaceWindow(Form1, nullptr);
+  PlaceHostWindow(Form1, nullptr);
   Form1.show();
   return application.exec();
 }

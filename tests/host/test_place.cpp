@@ -31,7 +31,7 @@ TEST(SmallScreen, HostWindowAndLoginDialogLieInsideTheScreenCentred) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   ASSERT_EQ(area.size(), QSize(500, 300));
   TForm1 form;
-  PlaceWindow(form, nullptr);
+  PlaceHostWindow(form, nullptr);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   const QRect frame = form.frameGeometry();
