@@ -69,6 +69,7 @@ constexpr int MaxZoom = 400;
 constexpr int StatusTime = 10000;
 
 const char *const SameSourceAndTarget = "Source and Target have to be different";
+const char *const LineMissedBox = "No join drawn: end the line on the box of another relation";
 const char *const JoinWithoutFields = " You have entered a Join with no fields ? Could not join !";
 const char *const NothingToUndo = "There is nothing to undo";
 const char *const NothingToRedo = "There is nothing to redo";
@@ -511,6 +512,7 @@ void TZEPBuilderFrm::ConnectHandlers() {
                                       TDCCustomVertex *target, TDCPoint startP, TDCPoint endP) {
     return AddEdgeActorCreateEdge(source, target, startP, endP);
   };
+  FAddEdgeActor.OnMissTarget = [this](TDCDiagramBox *, TDCPoint) { ShowStatus(LineMissedBox); };
 }
 
 void TZEPBuilderFrm::FormCreate() {

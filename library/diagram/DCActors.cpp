@@ -351,6 +351,8 @@ void TDCAddEdgeActor::MouseUp(TDCDiagramBox *Sender, TDCMouseButton Button, TDCS
     std::unique_ptr<TDCCustomEdge> edge;
     if (target && OnCreateEdge)
       edge = OnCreateEdge(Sender, source, target, StartPoint, box->MousePos());
+    else if (!target && OnMissTarget)
+      OnMissTarget(Sender, box->MousePos());
     if (edge) {
       if (source)
         box->AttachEdgeEnd(edge->StartHandle(), StartPoint);

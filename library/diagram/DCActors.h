@@ -128,6 +128,8 @@ public:
                                                TDCCustomVertex *Target, TDCPoint StartP,
                                                TDCPoint EndP)>
       OnCreateEdge;
+  // A line drawn from a vertex that ended where no vertex lies (EndP); no edge is made.
+  std::function<void(TDCDiagramBox *Sender, TDCPoint EndP)> OnMissTarget;
 
   void MouseDown(TDCDiagramBox *Sender, TDCMouseButton Button, TDCShiftState Shift, int X,
                  int Y) override;

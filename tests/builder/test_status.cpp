@@ -140,6 +140,14 @@ TEST_F(StatusTest, RefusedActionsSayWhyInTheStatusLine) {
          EXPECT_EQ(Box().Vertices().size(), 1u);
        },
        "Nothing to delete: select a box or a join line on the diagram first"},
+      {"a join line that ends beside every box",
+       [this] {
+         Drop("CUSTOMER", LeftPlace);
+         QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
+         EXPECT_FALSE(DrawLine(TitleAt(LeftPlace), RightPlace)); // no dialog
+         EXPECT_TRUE(Box().Edges().empty());
+       },
+       "No join drawn: end the line on the box of another relation"},
       {"undo with no step", onDiagram(Qt::Key_Z, Qt::ControlModifier), "There is nothing to undo"},
       {"redo with no step", onDiagram(Qt::Key_Y, Qt::ControlModifier), "There is nothing to redo"},
       {"a field chosen twice on the diagram",
