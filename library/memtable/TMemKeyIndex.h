@@ -3,8 +3,9 @@
 // key values to the rows that hold them. The keys live in one array in the order they
 // were first seen and the table of slots holds only their numbers, so a lookup reads one
 // slot and one key, and a walk over keys in that order reads the array straight through.
-// Keys are never removed one by one (an emptied key keeps an empty list); Clear drops
-// them all.
+// The rows of a key are kept in its entry while there are at most two of them, so such
+// a walk reads nothing else. Keys are never removed one by one (an emptied key keeps an
+// empty list); Clear drops them all.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,47 @@
 
 template <typename TKey, typename TRowPtr> class TMemKeyIndex {
 public:
-  using TRows = std::vector<TRowPtr>;
+  // The rows of one key, in the order the caller keeps them.
+  class TRows {
+  public:
+    const TRowPtr *begin() const { return FHeap.empty() ? FInline : FHeap.data(); }
+    const TRowPtr *end() const { return begin() + FCount; }
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+
+    void Insert(std::size_t index, TRowPtr row) {
+      if (FHeap.empty() && FCount < InlineRows) {
+        std::move_backward(FInline + index, FInline + FCount, FInline + FCount + 1);
+        FInline[index] = row;
+      } else {
+        if (FHeap.empty())
+          FHeap.assign(FInline, FInline + FCount);
+        FHeap.insert(FHeap.begin() + static_cast<std::ptrdiff_t>(index), row);
+      }
+      ++FCount;
+    }
+    void PushBack(TRowPtr row) { Insert(FCount, row); }
+
+    // Removes every occurrence of row.
+    void Remove(TRowPtr row) {
+      if (FHeap.empty()) {
+        FCount = static_cast<std::size_t>(std::remove(FInline, FInline + FCount, row) - FInline);
+        return;
+      }
+      FHeap.erase(std::remove(FHeap.begin(), FHeap.end(), row), FHeap.end());
+      FCount = FHeap.size();
+      if (FCount <= InlineRows) {
+        std::copy(FHeap.begin(), FHeap.end(), FInline);
+        FHeap.clear();
+      }
+    }
+
+  private:
+    static constexpr std::size_t InlineRows = 2;
+    TRowPtr FInline[InlineRows]{};
+    std::vector<TRowPtr> FHeap; // every row, once there are more than InlineRows
+    std::size_t FCount = 0;
+  };
 
   // The rows of key; null when the key was never indexed. A master walking its rows asks
   // for the keys in the order they were first seen here, so the key found last and the
@@ -23,13 +64,13 @@ public:
   TRows *Find(const TKey &key) {
     if (FSlots.empty())
       return nullptr;
-    const std::size_t hash = std::hash<TKey>{}(key);
     for (std::size_t entry = FLastFound; entry < FEntries.size() && entry <= FLastFound + 1;
          ++entry)
-      if (FEntries[entry].Hash == hash && FEntries[entry].Key == key) {
+      if (FEntries[entry].Key == key) {
         FLastFound = entry;
         return &FEntries[entry].Rows;
       }
+    const std::size_t hash = std::hash<TKey>{}(key);
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       const std::uint32_t slot = FSlots[i];
       if (slot == 0)

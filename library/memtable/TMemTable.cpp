@@ -314,9 +314,11 @@ void TMemTable::BeginNewRow(TNewRowPlace place) {
   FEditRow = added;
   FBuffer.assign(FIeldList.size(), TMemValue{});
   FState = TMemState::Insert;
-  if (FMasterTable != nullptr)
-    if (std::optional<TMemValue> key = MasterKey())
-      FBuffer[static_cast<std::size_t>(FDetailFieldIndex)] = std::move(key.value());
+  if (FMasterTable != nullptr) {
+    TMemValue converted;
+    if (const TMemValue *key = MasterKey(converted))
+      FBuffer[static_cast<std::size_t>(FDetailFieldIndex)] = *key;
+  }
   if (FViewStale) {
     RebuildView(added, storedIndex);
   } else {

@@ -328,7 +328,8 @@ private:
   // The key index of a linked table: its stored rows by the value of the detail field,
   // each list in stored order. Built when the view is selected and kept up to date as
   // rows are stored, edited and removed; whole-table changes drop it.
-  const std::vector<TRow *> *LinkedRows(const TMemValue &key);
+  using TLinkedRows = TMemKeyIndex<TMemValue, TRow *>::TRows;
+  const TLinkedRows *LinkedRows(const TMemValue &key);
   void IndexKey(TRow *row);
   void UnindexKey(TRow *row, const TMemValue &key);
   void DropKeyIndex();
@@ -348,7 +349,9 @@ private:
                                                const std::string &fileName) const;
   void ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows);
   void Notify(TMemChange change);
-  std::optional<TMemValue> MasterKey() const;
+  // The master's current value of the link field as the detail field holds it: the
+  // master's own value, or converted into converted; null when no row can match it.
+  const TMemValue *MasterKey(TMemValue &converted) const;
   void SyncDetails();
   void FollowMaster(bool always = false);
 

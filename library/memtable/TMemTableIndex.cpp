@@ -48,13 +48,13 @@ void TMemTable::EraseView(std::size_t index) {
 // --- Key index ---
 // The row being inserted is left out: its values are the empty ones until it is stored.
 
-const std::vector<TMemTable::TRow *> *TMemTable::LinkedRows(const TMemValue &key) {
+const TMemTable::TLinkedRows *TMemTable::LinkedRows(const TMemValue &key) {
   if (!FKeyIndexBuilt) {
     FKeyIndex.Clear();
     const auto field = static_cast<std::size_t>(FDetailFieldIndex);
     FRows.ForEach([&](const std::unique_ptr<TRow> &row) {
       if (row.get() != FPendingRow)
-        FKeyIndex[StoredValue(*row, field)].push_back(row.get());
+        FKeyIndex[StoredValue(*row, field)].PushBack(row.get());
     });
     FKeyIndexBuilt = true;
   }
@@ -64,19 +64,18 @@ const std::vector<TMemTable::TRow *> *TMemTable::LinkedRows(const TMemValue &key
 void TMemTable::IndexKey(TRow *row) {
   if (!FKeyIndexBuilt)
     return;
-  std::vector<TRow *> &rows =
-      FKeyIndex[StoredValue(*row, static_cast<std::size_t>(FDetailFieldIndex))];
+  TLinkedRows &rows = FKeyIndex[StoredValue(*row, static_cast<std::size_t>(FDetailFieldIndex))];
   const auto place = std::upper_bound(
       rows.begin(), rows.end(), StoredIndex(row),
       [this](std::size_t pos, const TRow *other) { return pos < StoredIndex(other); });
-  rows.insert(place, row);
+  rows.Insert(static_cast<std::size_t>(place - rows.begin()), row);
 }
 
 void TMemTable::UnindexKey(TRow *row, const TMemValue &key) {
   if (!FKeyIndexBuilt)
     return;
-  if (std::vector<TRow *> *rows = FKeyIndex.Find(key))
-    rows->erase(std::remove(rows->begin(), rows->end(), row), rows->end());
+  if (TLinkedRows *rows = FKeyIndex.Find(key))
+    rows->Remove(row);
 }
 
 void TMemTable::DropKeyIndex() {

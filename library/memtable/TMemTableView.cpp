@@ -50,10 +50,14 @@ bool TMemTable::PassesFilter(TRow &row) {
 void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
   if (FMasterTable != nullptr) {
     const TRow *masterRow = FMasterTable->Active() ? FMasterTable->CurrentRow() : nullptr;
-    const std::optional<TMemValue> key = MasterKey();
-    FMasterSeen = key.has_value();
+    TMemValue converted;
+    const TMemValue *key = MasterKey(converted);
+    FMasterSeen = key != nullptr;
     FMasterSeenRow = masterRow != nullptr ? masterRow->Id : 0;
-    FMasterSeenValue = key.value_or(TMemValue{});
+    if (key != nullptr)
+      FMasterSeenValue = *key;
+    else
+      FMasterSeenValue = std::monostate{};
   }
   FViewStale = false;
   std::vector<TRow *> view = FView.TakeStorage();
@@ -72,7 +76,7 @@ void TMemTable::RebuildView(const TRow *keep, std::size_t storedHint) {
   if (FMasterTable != nullptr) {
     // Only the rows of the master's key can be selected (the index holds no others, so
     // only the filter is asked), and the row being inserted at its place among them.
-    const std::vector<TRow *> *linked = FMasterSeen ? LinkedRows(FMasterSeenValue) : nullptr;
+    const TLinkedRows *linked = FMasterSeen ? LinkedRows(FMasterSeenValue) : nullptr;
     TRow *pending = FPendingRow;
     const std::size_t pendingIndex = StoredIndex(pending);
     auto pendingAt = [pendingIndex] { return pendingIndex; };
@@ -269,30 +273,36 @@ void TMemTable::ClearMasterLink() {
     Refresh();
 }
 
-std::optional<TMemValue> TMemTable::MasterKey() const {
+const TMemValue *TMemTable::MasterKey(TMemValue &converted) const {
   if (FMasterTable == nullptr || !FMasterTable->Active() || FMasterTable->CurrentRow() == nullptr)
-    return std::nullopt;
+    return nullptr;
   // The master's current record, also while its handlers read or store another row.
   const TMemTable &master = *FMasterTable;
   TRow *current = master.CurrentRow();
   const auto field = static_cast<std::size_t>(FMasterFieldIndex);
   const TMemValue &value =
       master.FEditRow == current ? master.FBuffer[field] : master.StoredValue(*current, field);
+  // A master step reads the value in place when this field holds it as it is.
+  const TMemField &detailField = *FIeldList[static_cast<std::size_t>(FDetailFieldIndex)];
+  if (IsStoredForm(detailField, value))
+    return &value;
   try {
-    return Converted(Fields(FDetailFieldIndex), value);
+    converted = Converted(detailField, value);
   } catch (const EMemTableError &) {
-    return std::nullopt; // a master value this field cannot hold matches no row
+    return nullptr; // a master value this field cannot hold matches no row
   }
+  return &converted;
 }
 
 void TMemTable::FollowMaster(bool always) {
   if (FMasterTable == nullptr || !Active())
     return;
   const TRow *masterRow = FMasterTable->Active() ? FMasterTable->CurrentRow() : nullptr;
-  const std::optional<TMemValue> key = MasterKey();
+  TMemValue converted;
+  const TMemValue *key = MasterKey(converted);
   const TRowId rowId = masterRow != nullptr ? masterRow->Id : 0;
-  if (!always && key.has_value() == FMasterSeen && rowId == FMasterSeenRow &&
-      key.value_or(TMemValue{}) == FMasterSeenValue)
+  if (!always && (key != nullptr) == FMasterSeen && rowId == FMasterSeenRow &&
+      (key != nullptr ? *key == FMasterSeenValue : IsNullValue(FMasterSeenValue)))
     return;
   // Until the view is selected for the new key (storing a pending change can fail
   // first), every change of this table selects it in full.
@@ -306,6 +316,12 @@ void TMemTable::FollowMaster(bool always) {
 }
 
 void TMemTable::SyncDetails() {
+  // A detail's handlers may link or unlink details of this table: the ones to follow
+  // are those linked now (a single one needs no copy of the list).
+  if (FDetails.size() == 1) {
+    FDetails.front()->FollowMaster();
+    return;
+  }
   const std::vector<TMemTable *> details = FDetails;
   for (TMemTable *detail : details)
     detail->FollowMaster();
