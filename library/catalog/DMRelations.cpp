@@ -20,6 +20,12 @@ const char *const TRelationsDM::RelationFieldsSql = "SELECT * FROM RDB$RELATION_
 namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
+const char *const NullFlagField = "RDB$NULL_FLAG";
+const char *const FieldSourceField = "RDB$FIELD_SOURCE";
+
+bool IsNullValue(const TMemValue &value) {
+  return std::holds_alternative<std::monostate>(value);
+}
 
 // Result sets are filled by this module only: the read-only switch is off and controls
 // hear nothing while rows go in, and one Data notification follows.
@@ -105,9 +111,8 @@ void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
   table.AppendRows(std::move(rows));
 }
 
-std::vector<TRelationsDM::TColumnPlan> TRelationsDM::PlanColumns(const TMemTable &table,
-                                                                 const TFbStatement &statement,
-                                                                 bool blobsAsIds) {
+std::vector<TRelationsDM::TColumnPlan>
+TRelationsDM::PlanColumns(const TMemTable &table, const TFbStatement &statement, bool blobsAsIds) {
   std::vector<TColumnPlan> plan;
   plan.reserve(statement.ColumnCount());
   for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
@@ -143,6 +148,7 @@ void TRelationsDM::OpenQueries() {
     DefineFields(Relations, *FRelationsQuery);
     DeferBlobs();
     DefineFields(RelationFields, *FRelationFieldsQuery);
+    DeferNullFlags();
     // The tables' fields stay as they are while the queries are open: how the columns
     // reach them is worked out once.
     FRelationsPlan = PlanColumns(Relations, *FRelationsQuery, true);
@@ -226,25 +232,53 @@ void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationN
   FIeldsRelation = relationName;
 }
 
+// A field is NOT NULL by its own flag or by its domain's (RDB$FIELD_SOURCE); the field
+// query reads only the field's own, so the domain's is added. Which domains are NOT NULL
+// is read only when a flag is first read (finding them reads a domain per field of the
+// whole database), so the flag is stored as a token of what it needs: the domain's name,
+// then, when the field has a flag of its own, a zero byte and that flag as text.
+
+void TRelationsDM::DeferNullFlags() {
+  if (RelationFields.FindField(NullFlagField) == nullptr)
+    return;
+  if (RelationFields.FindField(FieldSourceField) == nullptr)
+    RelationFields.SetDeferred(NullFlagField, nullptr);
+  else
+    RelationFields.SetDeferred(NullFlagField,
+                               [this](const TMemValue &token) { return NullFlagOf(token); });
+}
+
 TRelationsDM::TRowMend TRelationsDM::DomainNullFlags() const {
-  // A field is NOT NULL by its own flag or by its domain's (RDB$FIELD_SOURCE); the field
-  // query reads only the field's own, so the domain's is added here.
-  const TMemField *flag = RelationFields.FindField("RDB$NULL_FLAG");
-  const TMemField *domain = RelationFields.FindField("RDB$FIELD_SOURCE");
+  const TMemField *flag = RelationFields.FindField(NullFlagField);
+  const TMemField *domain = RelationFields.FindField(FieldSourceField);
   if (!flag || !domain)
     return {};
   const auto flagIndex = static_cast<std::size_t>(flag->Index());
   const auto domainIndex = static_cast<std::size_t>(domain->Index());
-  const bool integerFlag = flag->DataType() == TMemFieldType::Integer;
-  return [this, flagIndex, domainIndex, integerFlag](std::vector<TMemValue> &row) {
+  return [flagIndex, domainIndex](std::vector<TMemValue> &row) {
+    TMemValue &own = row[flagIndex];
     const auto *name = std::get_if<std::string>(&row[domainIndex]);
-    if (!name || !Keys.NotNullDomain(*name))
+    if (!name && IsNullValue(own))
       return;
-    if (integerFlag)
-      row[flagIndex] = std::int32_t{1};
-    else
-      row[flagIndex] = std::string("1");
+    std::string token = name ? *name : std::string();
+    if (const auto *number = std::get_if<std::int32_t>(&own))
+      token.append(1, '\0').append(std::to_string(*number));
+    else if (const auto *text = std::get_if<std::string>(&own))
+      token.append(1, '\0').append(*text);
+    own = std::move(token);
   };
+}
+
+TMemValue TRelationsDM::NullFlagOf(const TMemValue &token) const {
+  const auto *text = std::get_if<std::string>(&token);
+  if (text == nullptr)
+    throw std::logic_error("A field's NOT NULL flag lost its domain.");
+  const std::size_t split = text->find('\0');
+  const bool hasOwn = split != std::string::npos;
+  const std::string own = hasOwn ? text->substr(split + 1) : std::string();
+  if (own == "1" || Keys.NotNullDomain(text->substr(0, split)))
+    return std::string("1");
+  return hasOwn ? TMemValue{own} : TMemValue{};
 }
 
 void TRelationsDM::ApplyDatabaseName(const std::string &databaseName) {

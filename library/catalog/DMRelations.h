@@ -47,9 +47,11 @@ public:
   TMemDataSource RelationsSrc{Relations};
   TMemTable RelationFields;
   TMemDataSource RelationFieldsSrc{RelationFields};
-  // The database's primary and foreign keys and its NOT NULL domains, read when the
-  // queries open and cleared when they close. RDB$NULL_FLAG of RelationFields follows
-  // Firebird's rule with them: 1 when the field or its domain is declared NOT NULL.
+  // The database's primary and foreign keys and its NOT NULL domains, cleared when the
+  // queries close: the keys are read when the queries open, the domains when a NOT NULL
+  // flag or a domain is first asked about. RDB$NULL_FLAG of RelationFields follows
+  // Firebird's rule with them: 1 when the field or its domain is declared NOT NULL (a
+  // failure to read the domains is raised by the first read of a flag).
   TRelationKeys Keys;
 
   // Runs the relation list, then the fields of its first relation. Needs a connected
@@ -81,14 +83,18 @@ private:
     TMemFieldType Type;
     bool AsBlobId;
   };
-  static std::vector<TColumnPlan> PlanColumns(const TMemTable &table,
-                                              const TFbStatement &statement, bool blobsAsIds);
+  static std::vector<TColumnPlan> PlanColumns(const TMemTable &table, const TFbStatement &statement,
+                                              bool blobsAsIds);
   static void LoadRows(TMemTable &table, TFbStatement &statement,
                        const std::vector<TColumnPlan> &plan, const TRowMend &mend,
                        std::uint64_t *blobGeneration = nullptr);
   void FollowRelations();
   void RunRelationFields(const std::optional<std::string> &relationName);
+  // RDB$NULL_FLAG of RelationFields, deferred until it is read: the mend that stores
+  // each row's flag as its token, and the fetch that turns a token into the flag.
+  void DeferNullFlags();
   TRowMend DomainNullFlags() const;
+  TMemValue NullFlagOf(const TMemValue &token) const;
   // The relation list's blob columns (view source, descriptions, BLR) are loaded as blob
   // ids and read when a value is first read, in the transaction that fetched them; a read
   // once the catalog has closed raises an error instead of reading another blob.

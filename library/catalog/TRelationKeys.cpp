@@ -51,19 +51,30 @@ void TRelationKeys::Read(TFbConnection &connection) {
       if (!FKeys.back().Primary)
         FKeys.back().RefFields.push_back(Text(keys.Value(5)));
     }
-    TFbStatement domains(connection, NotNullDomainsSql);
-    domains.Execute();
-    while (domains.Fetch())
-      FNotNullDomains.insert(Text(domains.Value(0)));
   } catch (...) {
     Clear();
     throw;
   }
+  FDomainSource = &connection;
 }
 
 void TRelationKeys::Clear() noexcept {
   FKeys.clear();
+  FDomainSource = nullptr;
   FNotNullDomains.clear();
+}
+
+bool TRelationKeys::NotNullDomain(const std::string &domain) const {
+  if (FDomainSource != nullptr) {
+    std::set<std::string> names;
+    TFbStatement domains(*FDomainSource, NotNullDomainsSql);
+    domains.Execute();
+    while (domains.Fetch())
+      names.insert(Text(domains.Value(0)));
+    FNotNullDomains = std::move(names);
+    FDomainSource = nullptr;
+  }
+  return FNotNullDomains.count(domain) > 0;
 }
 
 const TRelationKey *TRelationKeys::PrimaryKey(const std::string &relation) const {
@@ -73,8 +84,7 @@ const TRelationKey *TRelationKeys::PrimaryKey(const std::string &relation) const
   return nullptr;
 }
 
-bool TRelationKeys::IsPrimaryKeyField(const std::string &relation,
-                                      const std::string &field) const {
+bool TRelationKeys::IsPrimaryKeyField(const std::string &relation, const std::string &field) const {
   const TRelationKey *key = PrimaryKey(relation);
   if (!key)
     return false;
@@ -115,8 +125,8 @@ std::vector<TKeyJoin> TRelationKeys::KeyJoins(const std::string &source,
     for (std::size_t i = 0; i < key->Fields.size() && i < key->RefFields.size(); ++i)
       join.Pairs.emplace_back(heldBySource ? key->Fields[i] : key->RefFields[i],
                               heldBySource ? key->RefFields[i] : key->Fields[i]);
-    join.Caption = key->Relation + " (" + list(key->Fields) + ") \xe2\x86\x92 " +
-                   key->RefRelation + " (" + list(key->RefFields) + ")";
+    join.Caption = key->Relation + " (" + list(key->Fields) + ") \xe2\x86\x92 " + key->RefRelation +
+                   " (" + list(key->RefFields) + ")";
   }
   return joins;
 }

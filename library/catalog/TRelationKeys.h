@@ -1,8 +1,10 @@
 #pragma once
 // The primary and foreign keys of a database and the domains declared NOT NULL, read
 // from the catalog once per opening through the catalog's connection (so in its
-// read-only transaction). Names are kept without the trailing blanks of the catalog's
-// CHAR(31) columns.
+// read-only transaction): the keys when the catalog opens, the domains when one is first
+// asked about (finding them reads all of RDB$FIELDS, a domain per field of every
+// relation). Names are kept without the trailing blanks of the catalog's CHAR(31)
+// columns.
 #include <set>
 #include <string>
 #include <utility>
@@ -11,9 +13,9 @@
 class TFbConnection;
 
 struct TRelationKey {
-  std::string Name;     // the constraint's name
-  std::string Relation; // the relation that holds the key
-  bool Primary = false; // primary key; otherwise a foreign key
+  std::string Name;                // the constraint's name
+  std::string Relation;            // the relation that holds the key
+  bool Primary = false;            // primary key; otherwise a foreign key
   std::vector<std::string> Fields; // the key's fields in segment order
   // Foreign keys only: the referenced relation and its fields (of its primary key or
   // unique constraint), each paired with Fields at the same place.
@@ -42,9 +44,12 @@ public:
   // The names of the domains declared NOT NULL.
   static const char *const NotNullDomainsSql;
 
-  // Replaces what is held with the keys and NOT NULL domains of the connected
-  // connection's database. Throws TFbError with Firebird's message; then nothing is held.
+  // Replaces what is held with the keys of the connected connection's database, whose
+  // NOT NULL domains are then read on the first NotNullDomain. Throws TFbError with
+  // Firebird's message; then nothing is held. The connection must stay connected until
+  // Clear.
   void Read(TFbConnection &connection);
+  // Forgets the keys, the domains and the connection.
   void Clear() noexcept;
 
   // Primary keys first by relation, then foreign keys by relation and name.
@@ -57,15 +62,19 @@ public:
   // those of target that reference source, each group by name. A line drawn from source
   // to target offers the first one.
   std::vector<const TRelationKey *> ForeignKeysBetween(const std::string &source,
-                                                      const std::string &target) const;
+                                                       const std::string &target) const;
   // ForeignKeysBetween(source, target) as field pairs oriented from source to target.
   std::vector<TKeyJoin> KeyJoins(const std::string &source, const std::string &target) const;
   // The foreign keys of the relation and the foreign keys that reference it.
   std::vector<const TRelationKey *> ForeignKeysOf(const std::string &relation) const;
-  // True when the domain (RDB$FIELD_SOURCE of a field) is declared NOT NULL.
-  bool NotNullDomain(const std::string &domain) const { return FNotNullDomains.count(domain) > 0; }
+  // True when the domain (RDB$FIELD_SOURCE of a field) is declared NOT NULL; false while
+  // nothing is held. The first call after Read reads the domains and throws TFbError
+  // when Firebird fails (the next call tries again).
+  bool NotNullDomain(const std::string &domain) const;
 
 private:
   std::vector<TRelationKey> FKeys;
-  std::set<std::string> FNotNullDomains;
+  // The connection whose domains are still to be read; null once read or cleared.
+  mutable TFbConnection *FDomainSource = nullptr;
+  mutable std::set<std::string> FNotNullDomains;
 };

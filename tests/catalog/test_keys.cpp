@@ -73,7 +73,11 @@ TEST_F(Keys, ReadBackExactlyWithFieldsInSegmentOrder) {
       {"INTEG", "REGION", true, {"CODE"}, "", {}},
       {"PK SALE LINE", "SALE LINE", true, {"LINE NO"}, "", {}},
       {"INTEG", "STAFF", true, {"ID"}, "", {}},
-      {"FK SALE PERIOD", "SALE LINE", false, {"S_MONTH", "S_YEAR"}, "PERIOD",
+      {"FK SALE PERIOD",
+       "SALE LINE",
+       false,
+       {"S_MONTH", "S_YEAR"},
+       "PERIOD",
        {"MONTH_NO", "YEAR_NO"}},
       {"FK_BUYER", "SALE LINE", false, {"BUYER_BADGE"}, "STAFF", {"BADGE"}},
       {"FK_SELLER", "SALE LINE", false, {"SELLER"}, "STAFF", {"ID"}},
@@ -164,6 +168,23 @@ TEST_F(Keys, NotNullFollowsTheFieldOrItsDomain) {
   FDm.OpenQueries();
   EXPECT_TRUE(FDm.Keys.NotNullDomain("CODE4"));
   EXPECT_EQ(FDm.Keys.Keys().size(), 11u);
+}
+
+// The NOT NULL domains are read when a flag first needs them: a flag that cannot learn
+// them raises the error instead of reading as nullable.
+TEST_F(Keys, AFlagThatCannotReadTheDomainsRaisesTheError) {
+  ASSERT_TRUE(FDm.Relations.Locate("RDB$RELATION_NAME", std::string("STAFF")));
+  FDm.MasterConnection.BeforeDisconnect = nullptr; // the rows stay, the attachment goes
+  FDm.MasterConnection.Disconnect();
+  // NOT NULL by its domain alone.
+  ASSERT_TRUE(FDm.RelationFields.Locate("RDB$FIELD_NAME", std::string("REGION")));
+  try {
+    const int flag = FDm.RelationFields.FieldByName("RDB$NULL_FLAG").AsInteger();
+    ADD_FAILURE() << "read without the domains: " << flag;
+  } catch (const std::runtime_error &error) {
+    EXPECT_STREQ(error.what(), "The database is not connected.");
+  }
+  FDm.CloseQueries();
 }
 
 } // namespace
