@@ -62,14 +62,21 @@ void DefineFields(TMemTable &table, const TFbStatement &statement) {
   }
 }
 
+void AssignInteger(TMemValue &value, std::int64_t number, TMemFieldType type) {
+  if (type == TMemFieldType::Integer && number >= std::numeric_limits<std::int32_t>::min() &&
+      number <= std::numeric_limits<std::int32_t>::max())
+    value.emplace<std::int32_t>(static_cast<std::int32_t>(number));
+  else
+    value.emplace<std::string>(std::to_string(number));
+}
+
 TMemValue ToMemValue(TFbValue &&value, TMemFieldType type) {
   if (auto *text = std::get_if<std::string>(&value))
     return std::move(*text);
   if (const auto *number = std::get_if<std::int64_t>(&value)) {
-    if (type == TMemFieldType::Integer && *number >= std::numeric_limits<std::int32_t>::min() &&
-        *number <= std::numeric_limits<std::int32_t>::max())
-      return static_cast<std::int32_t>(*number);
-    return std::to_string(*number);
+    TMemValue result;
+    AssignInteger(result, *number, type);
+    return result;
   }
   if (const auto *real = std::get_if<double>(&value)) {
     char text[32];
@@ -90,19 +97,37 @@ void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
                             const std::vector<TColumnPlan> &plan, const TRowMend &mend,
                             std::uint64_t *blobGeneration) {
   TFilling filling(table);
+  // A result set is mostly refilled with about as many rows as it held.
+  const auto expected = static_cast<std::size_t>(table.StoredCount());
   table.EmptyTable();
   const auto width = static_cast<std::size_t>(table.FieldCount());
   std::vector<std::vector<TMemValue>> rows;
+  rows.reserve(expected);
   while (statement.Fetch()) {
     std::vector<TMemValue> &row = rows.emplace_back(width);
     for (std::size_t i = 0; i < plan.size(); ++i) {
       const TColumnPlan &column = plan[i];
       TMemValue &value = row[column.Field];
-      if (!column.AsBlobId) {
+      switch (column.Read) {
+      case TColumnRead::Text:
+        // Read in place; an empty text is stored as null, which the row holds already.
+        if (const std::optional<std::string_view> text = statement.TextView(i))
+          if (!text->empty())
+            value.emplace<std::string>(*text);
+        break;
+      case TColumnRead::Integer:
+        if (const std::optional<std::int64_t> number = statement.IntegerValue(i))
+          AssignInteger(value, *number, column.Type);
+        break;
+      case TColumnRead::BlobId:
+        if (const std::optional<TFbBlobId> id = statement.BlobId(i)) {
+          value.emplace<std::string>(reinterpret_cast<const char *>(&id->Quad), sizeof id->Quad);
+          *blobGeneration = id->Generation;
+        }
+        break;
+      case TColumnRead::Value:
         value = ToMemValue(statement.Value(i), column.Type);
-      } else if (const std::optional<TFbBlobId> id = statement.BlobId(i)) {
-        value = std::string(reinterpret_cast<const char *>(&id->Quad), sizeof id->Quad);
-        *blobGeneration = id->Generation;
+        break;
       }
     }
     if (mend)
@@ -118,8 +143,14 @@ TRelationsDM::PlanColumns(const TMemTable &table, const TFbStatement &statement,
   for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
     const TFbColumn &column = statement.Column(i);
     const TMemField &field = table.FieldByName(column.Name);
-    plan.push_back({static_cast<std::size_t>(field.Index()), field.DataType(),
-                    blobsAsIds && column.Type == TFbColumnType::Blob});
+    TColumnRead read = TColumnRead::Value;
+    if (blobsAsIds && column.Type == TFbColumnType::Blob)
+      read = TColumnRead::BlobId;
+    else if (statement.DirectRead(i) == TFbStatement::TDirectRead::Text)
+      read = TColumnRead::Text;
+    else if (statement.DirectRead(i) == TFbStatement::TDirectRead::Integer)
+      read = TColumnRead::Integer;
+    plan.push_back({static_cast<std::size_t>(field.Index()), field.DataType(), read});
   }
   return plan;
 }

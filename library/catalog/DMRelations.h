@@ -76,12 +76,14 @@ public:
 private:
   // Changes a fetched row before it is stored.
   using TRowMend = std::function<void(std::vector<TMemValue> &row)>;
-  // Where a statement's column goes in its table: the field's place and type, and
-  // whether a blob column is stored as its blob id.
+  // Where a statement's column goes in its table: the field's place and type, and how
+  // the value is read: a CHAR or VARCHAR in place, an integer as a number, a blob as its
+  // blob id, anything else as the statement's value.
+  enum class TColumnRead { Text, Integer, BlobId, Value };
   struct TColumnPlan {
     std::size_t Field;
     TMemFieldType Type;
-    bool AsBlobId;
+    TColumnRead Read;
   };
   static std::vector<TColumnPlan> PlanColumns(const TMemTable &table, const TFbStatement &statement,
                                               bool blobsAsIds);

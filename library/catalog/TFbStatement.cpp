@@ -6,6 +6,7 @@
 #include "TFbConnection.h"
 #include "TFbError.h"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,10 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,19 +46,38 @@ bool SameName(const std::string &a, const std::string &b) {
 }
 
 // CHAR values arrive padded to their whole length (93 bytes for a catalog name of a few
-// characters), so the blanks are skipped eight at a time.
-std::string RightTrim(const char *data, std::size_t length) {
-  constexpr std::uint64_t Blanks = 0x2020202020202020;
-  while (length >= sizeof Blanks) {
-    std::uint64_t word;
-    std::memcpy(&word, data + length - sizeof word, sizeof word);
-    if (word != Blanks)
-      break;
-    length -= sizeof word;
+// characters), so the blanks are skipped sixteen or eight at a time, and the last block
+// that holds something else tells at once where it ends.
+std::size_t TrimmedLength(const char *data, std::size_t length) {
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  while (length >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + length - 16));
+    const auto others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blanks))) & 0xFFFFu;
+    if (others != 0) // bit i stands for byte i of the block
+      return length - 16 + static_cast<std::size_t>(std::bit_width(others));
+    length -= 16;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Blanks = 0x2020202020202020;
+    while (length >= sizeof Blanks) {
+      std::uint64_t word;
+      std::memcpy(&word, data + length - sizeof word, sizeof word);
+      const std::uint64_t others = word ^ Blanks;
+      if (others != 0) // the block's last byte is the word's highest
+        return length - static_cast<std::size_t>(std::countl_zero(others)) / 8;
+      length -= sizeof word;
+    }
   }
   while (length > 0 && data[length - 1] == ' ')
     --length;
-  return std::string(data, length);
+  return length;
+}
+
+std::string RightTrim(const char *data, std::size_t length) {
+  return std::string(data, TrimmedLength(data, length));
 }
 
 template <typename T> T Load(const char *data) {
@@ -166,6 +190,10 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
       }
       FColumns.push_back({RightTrim(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
                           type, var.sqllen});
+      const int sqlType = var.sqltype & ~1;
+      FDirectReads.push_back(sqlType == SQL_TEXT || sqlType == SQL_VARYING ? TDirectRead::Text
+                             : type == TFbColumnType::Integer              ? TDirectRead::Integer
+                                                                           : TDirectRead::None);
       offsets[i] = size;
       size += (length + 7) / 8 * 8;
     }
@@ -360,6 +388,47 @@ TFbValue TFbStatement::Value(std::size_t index) const {
     return ReadBlob(data);
   default:
     return std::monostate{};
+  }
+}
+
+TFbStatement::TDirectRead TFbStatement::DirectRead(std::size_t index) const {
+  return index < FDirectReads.size() ? FDirectReads[index] : TDirectRead::None;
+}
+
+std::optional<std::string_view> TFbStatement::TextView(std::size_t index) const {
+  if (DirectRead(index) != TDirectRead::Text)
+    throw std::invalid_argument("The statement has no CHAR or VARCHAR column " +
+                                std::to_string(index + 1) + ".");
+  const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
+  if ((var.sqltype & 1) && *var.sqlind < 0)
+    return std::nullopt;
+  const char *data = var.sqldata;
+  const auto length = static_cast<std::size_t>(var.sqllen);
+  if ((var.sqltype & ~1) == SQL_VARYING)
+    return std::string_view(data + sizeof(ISC_SHORT),
+                            static_cast<std::size_t>(Load<ISC_SHORT>(data)));
+  if (var.sqlsubtype == CharsetOctets)
+    return std::string_view(data, length);
+  return std::string_view(data, TrimmedLength(data, length));
+}
+
+std::optional<std::int64_t> TFbStatement::IntegerValue(std::size_t index) const {
+  if (DirectRead(index) != TDirectRead::Integer)
+    throw std::invalid_argument("The statement has no integer column " + std::to_string(index + 1) +
+                                ".");
+  const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
+  if ((var.sqltype & 1) && *var.sqlind < 0)
+    return std::nullopt;
+  const char *data = var.sqldata;
+  switch (var.sqltype & ~1) {
+  case SQL_SHORT:
+    return Load<ISC_SHORT>(data);
+  case SQL_LONG:
+    return Load<ISC_LONG>(data);
+  case SQL_INT64:
+    return Load<ISC_INT64>(data);
+  default:
+    return Load<FB_BOOLEAN>(data) ? 1 : 0;
   }
 }
 

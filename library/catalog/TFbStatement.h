@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -96,6 +97,15 @@ public:
   bool Fetch();
   // A value of the row fetched last.
   TFbValue Value(std::size_t index) const;
+  // How a column's Value can be read without building a TFbValue: a CHAR or VARCHAR
+  // column as TextView, an Integer column as IntegerValue.
+  enum class TDirectRead { None, Text, Integer };
+  TDirectRead DirectRead(std::size_t index) const;
+  // Value of such a column in the row fetched last, nullopt for null. The view points into
+  // the statement's row and lasts until the next Fetch. Throws std::invalid_argument for a
+  // column read otherwise.
+  std::optional<std::string_view> TextView(std::size_t index) const;
+  std::optional<std::int64_t> IntegerValue(std::size_t index) const;
   // The id of a blob column's value in the row fetched last, without reading the blob;
   // nullopt for null. Throws std::invalid_argument for a column of another type.
   std::optional<TFbBlobId> BlobId(std::size_t index) const;
@@ -136,5 +146,6 @@ private:
   std::vector<std::string> FParamNames;
   std::vector<std::optional<std::string>> FParamValues;
   std::vector<TFbColumn> FColumns;
+  std::vector<TDirectRead> FDirectReads; // per column
   std::unique_ptr<TBuffers> FBuffers;
 };

@@ -174,21 +174,6 @@ TMemValue TMemTable::Converted(const TMemField &field, const TMemValue &value) c
   return std::monostate{};
 }
 
-// A value that Converted would give back unchanged.
-bool TMemTable::IsStoredForm(const TMemField &field, const TMemValue &value) {
-  switch (field.DataType()) {
-  case TMemFieldType::Text:
-    if (const auto *text = std::get_if<std::string>(&value))
-      return !text->empty() && text->size() <= static_cast<std::size_t>(field.Size());
-    break;
-  case TMemFieldType::Integer:
-    return std::holds_alternative<std::int32_t>(value) || IsNullValue(value);
-  case TMemFieldType::Boolean:
-    return std::holds_alternative<bool>(value) || IsNullValue(value);
-  }
-  return IsNullValue(value);
-}
-
 void TMemTable::AssignValue(int fieldIndex, TMemValue value) {
   CheckActive();
   CheckEditing();
@@ -244,33 +229,39 @@ void TMemTable::EmptyTable() {
 void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
   CheckWritable();
   CheckBrowseMode();
+  const std::size_t width = FIeldList.size();
   std::vector<std::unique_ptr<TRow>> added;
   added.reserve(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::vector<TMemValue> &values = rows[r];
-    if (values.size() != FIeldList.size())
+    if (values.size() != width)
       Fail("Row " + std::to_string(r) + " has " + std::to_string(values.size()) + " values for " +
-           std::to_string(FIeldList.size()) + " fields");
+           std::to_string(width) + " fields");
     std::uint64_t deferred = 0;
-    for (const auto &field : FIeldList) {
-      const auto index = static_cast<std::size_t>(field->Index());
+    for (std::size_t index = 0; index < width; ++index) {
+      const TMemField &field = *FIeldList[index];
       TMemValue &value = values[index];
       if ((FDeferredFields & FieldBit(index)) != 0 && !IsNullValue(value))
         deferred |= FieldBit(index);
-      else if (!IsStoredForm(*field, value))
-        value = Converted(*field, value);
-      if (field->Required() && IsNullValue(value))
-        Fail("Field '" + field->FieldName() + "' must have a value");
+      else if (!IsStoredForm(field, value))
+        value = Converted(field, value);
+      if (field.Required() && IsNullValue(value))
+        Fail("Field '" + field.FieldName() + "' must have a value");
     }
     auto row = std::make_unique<TRow>();
     row->Values = std::move(values);
     row->Deferred = deferred;
     added.push_back(std::move(row));
   }
-  FRows.Reserve(FRows.size() + added.size());
-  for (auto &row : added) {
+  for (auto &row : added)
     row->Id = FNextRowId++;
-    InsertStored(FRows.size(), std::move(row));
+  if (FRows.empty()) {
+    // A table filled anew takes the rows as its list at once.
+    FRows.Assign(std::move(added));
+  } else {
+    FRows.Reserve(FRows.size() + added.size());
+    for (auto &row : added)
+      InsertStored(FRows.size(), std::move(row));
   }
   DropKeyIndex();
   RebuildView(nullptr, 0);

@@ -48,6 +48,21 @@ inline bool IsNullValue(const TMemValue &value) {
   return std::holds_alternative<std::monostate>(value);
 }
 
+// A value that Converted would give back unchanged.
+inline bool TMemTable::IsStoredForm(const TMemField &field, const TMemValue &value) {
+  switch (field.DataType()) {
+  case TMemFieldType::Text:
+    if (const auto *text = std::get_if<std::string>(&value))
+      return !text->empty() && text->size() <= static_cast<std::size_t>(field.Size());
+    break;
+  case TMemFieldType::Integer:
+    return std::holds_alternative<std::int32_t>(value) || IsNullValue(value);
+  case TMemFieldType::Boolean:
+    return std::holds_alternative<bool>(value) || IsNullValue(value);
+  }
+  return IsNullValue(value);
+}
+
 // Restores a member when a scope ends, also by an exception.
 template <typename T> class TRestore {
 public:

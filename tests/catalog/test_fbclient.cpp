@@ -71,6 +71,24 @@ TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndBytesUnchanged) {
   EXPECT_FALSE(statement.IsOpen());
 }
 
+// Trailing blanks go in blocks; every length of a CHAR(40), with blanks inside, loses
+// exactly its trailing ones, read as a value and read in place.
+TEST_F(FbClient, CharValuesLoseExactlyTheirTrailingBlanksAtEveryLength) {
+  TFbStatement statement(FConnection, "SELECT CAST(:V AS CHAR(40)) FROM RDB$DATABASE");
+  ASSERT_EQ(statement.DirectRead(0), TFbStatement::TDirectRead::Text);
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+      text += i % 3 == 1 && i + 1 < length ? ' ' : static_cast<char>('a' + i % 26);
+    statement.SetParam("V", text);
+    statement.Execute();
+    ASSERT_TRUE(statement.Fetch());
+    EXPECT_EQ(statement.Value(0), TFbValue(text)) << length;
+    EXPECT_EQ(statement.TextView(0), std::optional<std::string_view>(text)) << length;
+    statement.Close();
+  }
+}
+
 TEST_F(FbClient, NamedParameterIsBoundAndCanBeRebound) {
   TFbStatement statement(FConnection, "SELECT ID FROM ITEMS WHERE CODE = :CODE ORDER BY ID");
   ASSERT_EQ(statement.ParamCount(), 1u);
