@@ -485,8 +485,8 @@ namespace {
 // The unscaled value as decimal text with scale digits after the point.
 std::string DecimalText(std::int64_t unscaled, int scale) {
   const bool negative = unscaled < 0;
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(unscaled)
-                                     : static_cast<std::uint64_t>(unscaled);
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(unscaled) : static_cast<std::uint64_t>(unscaled);
   std::string digits = std::to_string(magnitude);
   if (scale <= 0) {
     if (magnitude != 0)
@@ -650,8 +650,9 @@ void TFbStatement::ReadBlobStart(const void *blobId, TFbCell &cell) const {
   api.CloseBlob(status, &blob);
 }
 
-TFbFetchResult TFbStatement::FetchCells(
-    std::size_t limit, const std::function<void(std::vector<TFbCell> &&row)> &onRow) {
+TFbFetchResult
+TFbStatement::FetchCells(std::size_t limit,
+                         const std::function<void(std::vector<TFbCell> &&row)> &onRow) {
   TFbFetchResult result;
   try {
     while (result.Rows < limit) {

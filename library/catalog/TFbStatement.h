@@ -39,7 +39,18 @@ struct TFbBlobId {
 
 // A value as a result grid shows it: its kind and its exact display text, with the
 // numbers behind it. Unlike TFbValue, scaled numerics keep their exact digits.
-enum class TFbCellKind { Null, Integer, Decimal, Float, Boolean, Text, Date, Time, Timestamp, Blob };
+enum class TFbCellKind {
+  Null,
+  Integer,
+  Decimal,
+  Float,
+  Boolean,
+  Text,
+  Date,
+  Time,
+  Timestamp,
+  Blob
+};
 
 struct TFbCell {
   TFbCellKind Kind = TFbCellKind::Null;
@@ -50,9 +61,9 @@ struct TFbCell {
   // blob's first TextBlobLimit characters (UTF-8 sequences are never cut); "" for Null
   // and for a binary blob.
   std::string Text;
-  std::int64_t Integer = 0; // Integer, Boolean (0 or 1); Decimal: the unscaled value
-  int Scale = 0;            // Decimal: digits after the decimal point
-  double Float = 0;         // Float; Decimal: its nearest double
+  std::int64_t Integer = 0;   // Integer, Boolean (0 or 1); Decimal: the unscaled value
+  int Scale = 0;              // Decimal: digits after the decimal point
+  double Float = 0;           // Float; Decimal: its nearest double
   std::uint64_t BlobSize = 0; // Blob: its whole length in bytes
   bool TextBlob = false;      // Blob: of sub-type TEXT
   bool Truncated = false;     // Blob: Text holds only the blob's start
