@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *const PreviewRunningText = "A preview is already running";
@@ -38,6 +40,8 @@ const char *const CopiedText = "Statement copied to the clipboard";
 const char *const NoPlanText = "Firebird reports no plan for this statement";
 constexpr int MaxRowLimit = 100000;
 constexpr int TickMilliseconds = 100;
+// How wide a preview column grows for its texts (pixels); wider texts are elided.
+constexpr int MaxPreviewColumnWidth = 320;
 
 QString RowsText(std::size_t rows) {
   return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
@@ -370,22 +374,41 @@ void TSqlPage::PreviewProgress() {
     std::vector<std::string> captions = FPreview->Captions();
     if (!captions.empty()) {
       FGridModel->Reset(captions);
+      FitPreviewColumns();
       FCaptionsShown = true;
     }
   }
-  FGridModel->AppendRows(FPreview->TakeRows());
+  AppendPreviewRows(FPreview->TakeRows());
   if (FGridModel->rowCount() > 0)
     RowsLine->setText(RowsText(static_cast<std::size_t>(FGridModel->rowCount())));
   if (finished)
     FinishPreview();
 }
 
+void TSqlPage::AppendPreviewRows(std::vector<std::vector<TFbCell>> &&rows) {
+  const bool first = FGridModel->rowCount() == 0 && !rows.empty();
+  FGridModel->AppendRows(std::move(rows));
+  if (first)
+    FitPreviewColumns();
+}
+
+void TSqlPage::FitPreviewColumns() {
+  QHeaderView &header = *PreviewGrid->horizontalHeader();
+  for (int column = 0; column < FGridModel->columnCount(); ++column) {
+    PreviewGrid->resizeColumnToContents(column);
+    const int texts = std::min(header.sectionSize(column), MaxPreviewColumnWidth);
+    header.resizeSection(column, std::max(texts, header.sectionSizeHint(column)));
+  }
+}
+
 void TSqlPage::FinishPreview() {
   std::unique_ptr<TPreviewRun> run = std::move(FPreview);
   run->Stop(); // the worker has ended; this joins it
-  if (!FCaptionsShown)
+  if (!FCaptionsShown) {
     FGridModel->Reset(run->Captions());
-  FGridModel->AppendRows(run->TakeRows());
+    FitPreviewColumns();
+  }
+  AppendPreviewRows(run->TakeRows());
   const TPreviewOutcome outcome = run->Outcome();
   run.reset();
   SetBusy(false);

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QHideEvent;
 class QLabel;
@@ -37,6 +38,7 @@ class QsciScintilla;
 class TBuilderContext;
 class TPreviewGridModel;
 class TPreviewRun;
+struct TFbCell;
 struct TPreviewOutcome;
 
 class TSqlPage : public QWidget {
@@ -103,6 +105,12 @@ private:
   // Served on the window thread whenever the worker has something new.
   void PreviewProgress();
   void FinishPreview();
+  // Adds rows to the preview grid; the first rows of a run fit the columns to them
+  // (FitPreviewColumns).
+  void AppendPreviewRows(std::vector<std::vector<TFbCell>> &&rows);
+  // Each column as wide as its caption, and as its shown texts up to MaxPreviewColumnWidth,
+  // so that no caption is cut and one long text does not push the others out of view.
+  void FitPreviewColumns();
   void Tick();
 
   const TBuilderContext &FContext;

@@ -16,6 +16,8 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -150,6 +152,22 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
     EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
   }
   EXPECT_TRUE(FScript.Messages.empty());
+}
+
+TEST_F(SqlPageSample, PreviewColumnsShowTheirWholeCaptionsAndKeepLongTextsNarrow) {
+  FWindow = NewWindow();
+  sqltest::TModelBuilder builder(FQuerys);
+  builder.Table("CUSTOMER", "r0")
+      .Column("r0.CUSTNO", "THE_NUMBER_OF_THE_CUSTOMER")
+      .Column("'" + std::string(200, 'x') + "'", "X");
+  ShowPage("Sql");
+  Open();
+  Preview();
+  ASSERT_EQ(Page().PreviewRows().columnCount(), 2);
+  const QHeaderView &header = *Page().PreviewGrid->horizontalHeader();
+  const QFontMetrics metrics(header.font());
+  EXPECT_GE(header.sectionSize(0), metrics.horizontalAdvance("THE_NUMBER_OF_THE_CUSTOMER"));
+  EXPECT_LE(header.sectionSize(1), Page().PreviewGrid->viewport()->width() / 2);
 }
 
 TEST_F(SqlPageSample, CheckGivesFirebirdsRefusalAndMarksItsPlace) {
