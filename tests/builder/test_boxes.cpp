@@ -149,17 +149,6 @@ TEST_F(BoxesTest, DoubleClickOnAFieldLineAddsItsColumnOnceAndTheBoxMarksIt) {
 // propose; from or to a title the keys' pairs come as before. The join is made as for
 // any drawn line.
 TEST_F(BoxesTest, ALineFromFieldLineToFieldLineEntersThatPairOverTheKeys) {
-  const auto conditions = [](const TLinkOptionsFrm &dialog) {
-    const QAbstractItemModel &grid = *dialog.LinkFieldsGrid->model();
-    std::vector<std::string> rows;
-    for (int r = 0; r < grid.rowCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < 4; ++c)
-        cells << grid.index(r, c).data().toString();
-      rows.push_back(cells.join(' ').toStdString());
-    }
-    return rows;
-  };
   struct TCase {
     std::string From, FromField; // no field: the line starts on the box's title
     std::string To, ToField;
@@ -191,7 +180,7 @@ TEST_F(BoxesTest, ALineFromFieldLineToFieldLineEntersThatPairOverTheKeys) {
     const TDCPoint end = at(to, RightPlace, c.ToField);
     QTest::mouseClick(Find<QToolButton>("AddLnkBtn"), Qt::LeftButton);
     ASSERT_TRUE(DrawLine(start, end, [&](TLinkOptionsFrm &dialog) {
-      EXPECT_EQ(conditions(dialog), c.Entered);
+      EXPECT_EQ(Conditions(dialog), c.Entered);
       EXPECT_FALSE(dialog.KeyCombo->isVisible());
       if (c.Entered.empty())
         AddLinkCondition(dialog, "NAME");

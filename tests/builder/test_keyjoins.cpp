@@ -10,19 +10,6 @@ using namespace tablestest;
 
 namespace {
 
-// The conditions the dialog's grid shows, as "FIELD op FIELD link".
-std::vector<std::string> Conditions(const TLinkOptionsFrm &dialog) {
-  const QAbstractItemModel &grid = *dialog.LinkFieldsGrid->model();
-  std::vector<std::string> rows;
-  for (int r = 0; r < grid.rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < 4; ++c)
-      cells << grid.index(r, c).data().toString();
-    rows.push_back(cells.join(' ').toStdString());
-  }
-  return rows;
-}
-
 using KeyJoinTest = TablesFixture;
 
 TEST_F(KeyJoinTest, DialogOpensWithTheKeysFieldPairsOrEmptyWithoutAKey) {
