@@ -104,9 +104,10 @@ void TDCEditActor::MouseDown(TDCDiagramBox *Sender, TDCMouseButton Button, TDCSh
 
 void TDCEditActor::LeftDown(TDCDiagramBox &Box, TDCShiftState Shift) {
   TDCObject *obj = Box.ObjectAt(Box.MousePos());
-  // A selected edge lies beneath the boxes: where its line crosses a box's title, the
-  // press takes the box (its grips and texts still take the press where they are).
-  if (AsEdge(obj) && obj->Selected)
+  // Edges lie beneath the boxes: where a line crosses a box's title, the press takes the
+  // box (a selected edge's grips and every edge's texts still take the press where they
+  // are).
+  if (AsEdge(obj))
     if (TDCObject *title = TitleAt(Box, Box.MousePos()))
       obj = title;
   // The anchor of an empty label cannot be taken: the press starts a rubber band.

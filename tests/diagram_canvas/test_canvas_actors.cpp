@@ -194,7 +194,7 @@ TEST_F(Actors, DraggingACornerResizesAndAnEdgeEndIsPutBackOntoItsVertex) {
 // A selected edge from A to B runs through the title band of box D, between them. A press
 // on the title where the line crosses it takes the box; a press on the edge's own grip
 // there takes the grip.
-TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeASelectedEdgeButNotBeforeItsGrips) {
+TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeAnEdgeButNotBeforeItsGrips) {
   auto fields = std::make_unique<TDCListDataItem>();
   fields->Title = "ORDERS";
   fields->Lines.Add("ORDERNO=-1");
@@ -210,7 +210,10 @@ TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeASelectedEdgeButNotBeforeItsGr
     const char *Name;
     QPoint Press;
     bool BoxMoves;
-  } cases[] = {{"on the line", {185, 97}, true}, {"on a grip", {220, 97}, false}};
+    bool EdgeSelected;
+  } cases[] = {{"on the selected line", {185, 97}, true, true},
+               {"on a grip", {220, 97}, false, true},
+               {"on a line not selected", {185, 97}, true, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     auto *d = AsVertex(FBox->AddObject(
@@ -219,8 +222,10 @@ TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeASelectedEdgeButNotBeforeItsGr
     ASSERT_TRUE(DCListPlaceAt(*dynamic_cast<TDCVertex *>(d), {185, 97}, 1.0).OnTitle);
     TDCCustomEdge *edge = AddEdge(FA, FB, {100, 97}, {300, 97});
     edge->InsertBend(1, {220, 97});
-    Click(*FBox, {155, 97}); // between A and D: selects the edge
-    ASSERT_EQ(Selected(), std::vector<TDCObject *>{edge});
+    if (c.EdgeSelected) {
+      Click(*FBox, {155, 97}); // between A and D: selects the edge
+      ASSERT_EQ(Selected(), std::vector<TDCObject *>{edge});
+    }
     std::vector<TDCPoint> path;
     for (const TDCHandle *handle : edge->Points())
       path.push_back(handle->Pos());
