@@ -232,7 +232,7 @@ std::string TDCDiagram::SaveToBytes(const TDCStyleLibrary &Library) {
   TDCWriter writer;
   SaveToStream(writer, Library);
   Modified = wasModified;
-  return writer.Bytes();
+  return writer.TakeBytes();
 }
 
 void TDCDiagram::LoadFromFile(const std::string &FileName, TDCStyleLibrary &Library) {

@@ -1,5 +1,6 @@
 #include "DCStreams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -7,9 +8,9 @@
 
 namespace {
 
-void PutLittleEndian(std::string &Bytes, std::uint32_t Value, int Count) {
+void PutLittleEndian(char *At, std::uint32_t Value, int Count) {
   for (int i = 0; i < Count; ++i)
-    Bytes.push_back(static_cast<char>((Value >> (8 * i)) & 0xFF));
+    At[i] = static_cast<char>((Value >> (8 * i)) & 0xFF);
 }
 
 std::uint32_t GetLittleEndian(const std::uint8_t *P, int Count) {
@@ -22,70 +23,98 @@ std::uint32_t GetLittleEndian(const std::uint8_t *P, int Count) {
 // Pictures are stored column by column, one integer (at least two bytes) per pixel.
 constexpr std::size_t MinIntegerBytes = 2;
 
+// The room a writer takes first: a builder diagram of a few boxes fits.
+constexpr std::size_t FirstRoom = 4096;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 // Writer
 
-void TDCWriter::WriteInteger(std::int32_t Value) {
+void TDCWriter::Grow(std::size_t Count) {
+  FBytes.resize(std::max({FBytes.size() * 2, FUsed + Count, FirstRoom}));
+}
+
+std::string TDCWriter::TakeBytes() {
+  FBytes.resize(FUsed);
+  FUsed = 0;
+  return std::move(FBytes);
+}
+
+// The tag and the bytes of the smallest integer form; at most five bytes.
+void TDCWriter::PutInteger(std::int32_t Value) {
+  const auto bits = static_cast<std::uint32_t>(Value);
   if (Value >= -128 && Value <= 127) {
-    FBytes.push_back(static_cast<char>(vaInt8));
-    PutLittleEndian(FBytes, static_cast<std::uint32_t>(Value), 1);
+    char *at = Extend(2);
+    at[0] = static_cast<char>(vaInt8);
+    at[1] = static_cast<char>(bits & 0xFF);
   } else if (Value >= -32768 && Value <= 32767) {
-    FBytes.push_back(static_cast<char>(vaInt16));
-    PutLittleEndian(FBytes, static_cast<std::uint32_t>(Value), 2);
+    char *at = Extend(3);
+    at[0] = static_cast<char>(vaInt16);
+    PutLittleEndian(at + 1, bits, 2);
   } else {
-    FBytes.push_back(static_cast<char>(vaInt32));
-    PutLittleEndian(FBytes, static_cast<std::uint32_t>(Value), 4);
+    char *at = Extend(5);
+    at[0] = static_cast<char>(vaInt32);
+    PutLittleEndian(at + 1, bits, 4);
   }
+}
+
+void TDCWriter::WriteInteger(std::int32_t Value) {
+  PutInteger(Value);
 }
 
 void TDCWriter::WriteString(std::string_view Value) {
+  char *at = nullptr;
   if (Value.size() <= 255) {
-    FBytes.push_back(static_cast<char>(vaString));
-    FBytes.push_back(static_cast<char>(Value.size()));
+    at = Extend(2 + Value.size());
+    at[0] = static_cast<char>(vaString);
+    at[1] = static_cast<char>(Value.size());
+    at += 2;
   } else {
     if (Value.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
       throw EDCError("String too long for a stream");
-    FBytes.push_back(static_cast<char>(vaLString));
-    PutLittleEndian(FBytes, static_cast<std::uint32_t>(Value.size()), 4);
+    at = Extend(5 + Value.size());
+    at[0] = static_cast<char>(vaLString);
+    PutLittleEndian(at + 1, static_cast<std::uint32_t>(Value.size()), 4);
+    at += 5;
   }
-  FBytes.append(Value);
+  if (!Value.empty())
+    std::memcpy(at, Value.data(), Value.size());
 }
 
 void TDCWriter::WriteBoolean(bool Value) {
-  FBytes.push_back(static_cast<char>(Value ? vaTrue : vaFalse));
+  PutTag(Value ? vaTrue : vaFalse);
 }
 
 void TDCWriter::WriteListBegin() {
-  FBytes.push_back(static_cast<char>(vaList));
+  PutTag(vaList);
 }
 
 void TDCWriter::WriteListEnd() {
-  FBytes.push_back(static_cast<char>(vaNull));
+  PutTag(vaNull);
 }
 
 void TDCWriter::WriteRelCoord(const TDCRelCoord &C) {
-  WriteInteger(C.Value);
-  WriteInteger(C.Percent);
-  WriteInteger(C.Origin);
+  PutInteger(C.Value);
+  PutInteger(C.Percent);
+  PutInteger(C.Origin);
 }
 
 void TDCWriter::WritePen(const TDCPen &Pen) {
-  WriteInteger(static_cast<std::int32_t>(Pen.Color));
-  WriteInteger(Pen.Width);
-  WriteInteger(Pen.Style);
+  PutInteger(static_cast<std::int32_t>(Pen.Color));
+  PutInteger(Pen.Width);
+  PutInteger(Pen.Style);
 }
 
 void TDCWriter::WriteBrush(const TDCBrush &Brush) {
-  WriteInteger(static_cast<std::int32_t>(Brush.Color));
-  WriteInteger(Brush.Style);
+  PutInteger(static_cast<std::int32_t>(Brush.Color));
+  PutInteger(Brush.Style);
 }
 
 void TDCWriter::WriteFont(const TDCFont &Font) {
   WriteString(Font.Name);
-  WriteInteger(Font.Size);
-  WriteInteger(static_cast<std::int32_t>(Font.Color));
+  PutInteger(Font.Size);
+  PutInteger(static_cast<std::int32_t>(Font.Color));
   WriteBoolean(Font.Bold);
   WriteBoolean(Font.Italic);
   WriteBoolean(Font.Underline);
@@ -93,16 +122,43 @@ void TDCWriter::WriteFont(const TDCFont &Font) {
 }
 
 void TDCWriter::WritePixels(const TDCPicture &Picture, std::int32_t W, std::int32_t H) {
+  if (W <= 0 || H <= 0)
+    return;
+  // Room for the largest form of every pixel at once; what is left over is given back.
+  const std::size_t count = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+  char *at = Extend(count * 5);
+  const bool whole = Picture.Width > 0 && Picture.Height > 0 &&
+                     Picture.Pixels.size() == static_cast<std::size_t>(Picture.Width) *
+                                                  static_cast<std::size_t>(Picture.Height);
   for (std::int32_t x = 0; x < W; ++x)
-    for (std::int32_t y = 0; y < H; ++y)
-      WriteInteger(static_cast<std::int32_t>(Picture.Pixel(x, y)));
+    for (std::int32_t y = 0; y < H; ++y) {
+      const TDCColor pixel = whole && x < Picture.Width && y < Picture.Height
+                                 ? Picture.Pixels[static_cast<std::size_t>(y) * Picture.Width + x]
+                                 : Picture.Pixel(x, y);
+      const auto value = static_cast<std::int32_t>(pixel);
+      const auto bits = static_cast<std::uint32_t>(pixel);
+      if (value >= -128 && value <= 127) {
+        at[0] = static_cast<char>(vaInt8);
+        at[1] = static_cast<char>(bits & 0xFF);
+        at += 2;
+      } else if (value >= -32768 && value <= 32767) {
+        at[0] = static_cast<char>(vaInt16);
+        PutLittleEndian(at + 1, bits, 2);
+        at += 3;
+      } else {
+        at[0] = static_cast<char>(vaInt32);
+        PutLittleEndian(at + 1, bits, 4);
+        at += 5;
+      }
+    }
+  FUsed = static_cast<std::size_t>(at - FBytes.data());
 }
 
 void TDCWriter::SaveToFile(const std::string &FileName) const {
   std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
   if (!file)
     throw EDCError("Cannot create file " + FileName);
-  file.write(FBytes.data(), static_cast<std::streamsize>(FBytes.size()));
+  file.write(FBytes.data(), static_cast<std::streamsize>(FUsed));
   file.close();
   if (!file)
     throw EDCError("Cannot create file " + FileName);
@@ -155,27 +211,39 @@ const std::uint8_t *TDCReader::Take(std::size_t Count) {
   return p;
 }
 
-std::uint8_t TDCReader::ReadTag() {
-  return *Take(1);
-}
-
 std::uint8_t TDCReader::NextTag() {
   if (Remaining() == 0)
     RaiseStreamReadError();
   return static_cast<std::uint8_t>(FBytes[FPos]);
 }
 
-std::int32_t TDCReader::ReadInteger() {
-  switch (ReadTag()) {
+// The integer after its tag, which is already taken.
+std::int32_t TDCReader::IntegerAfter(std::uint8_t Tag) {
+  const std::size_t left = Remaining();
+  const auto *p = reinterpret_cast<const std::uint8_t *>(FBytes.data()) + FPos;
+  switch (Tag) {
   case vaInt8:
-    return static_cast<std::int8_t>(*Take(1));
+    if (left < 1)
+      RaiseStreamReadError();
+    FPos += 1;
+    return static_cast<std::int8_t>(p[0]);
   case vaInt16:
-    return static_cast<std::int16_t>(GetLittleEndian(Take(2), 2));
+    if (left < 2)
+      RaiseStreamReadError();
+    FPos += 2;
+    return static_cast<std::int16_t>(GetLittleEndian(p, 2));
   case vaInt32:
-    return static_cast<std::int32_t>(GetLittleEndian(Take(4), 4));
+    if (left < 4)
+      RaiseStreamReadError();
+    FPos += 4;
+    return static_cast<std::int32_t>(GetLittleEndian(p, 4));
   default:
     RaiseInvalidPropertyValue();
   }
+}
+
+std::int32_t TDCReader::ReadInteger() {
+  return IntegerAfter(ReadTag());
 }
 
 std::string TDCReader::ReadString() {
@@ -255,8 +323,10 @@ TDCPicture TDCReader::ReadPixels(std::int32_t W, std::int32_t H) {
     RaiseStreamReadError();
   TDCPicture picture;
   picture.SetSize(W, H);
+  TDCColor *pixels = picture.Pixels.data();
   for (std::int32_t x = 0; x < W; ++x)
     for (std::int32_t y = 0; y < H; ++y)
-      picture.SetPixel(x, y, static_cast<TDCColor>(ReadInteger()));
+      pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + x] =
+          static_cast<TDCColor>(ReadInteger());
   return picture;
 }

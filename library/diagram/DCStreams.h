@@ -60,13 +60,32 @@ public:
   // written black. The size itself is not written.
   void WritePixels(const TDCPicture &Picture, std::int32_t W, std::int32_t H);
 
-  const std::string &Bytes() const { return FBytes; }
-  std::size_t Size() const { return FBytes.size(); }
+  const std::string &Bytes() const {
+    FBytes.resize(FUsed);
+    return FBytes;
+  }
+  // The bytes written, leaving the writer empty.
+  std::string TakeBytes();
+  std::size_t Size() const { return FUsed; }
   // Writes the bytes to a new or truncated file; error "Cannot create file %s".
   void SaveToFile(const std::string &FileName) const;
 
 private:
-  std::string FBytes;
+  // Count bytes at the end of the stream, to be filled in by the caller.
+  char *Extend(std::size_t Count) {
+    if (FBytes.size() - FUsed < Count)
+      Grow(Count);
+    char *at = FBytes.data() + FUsed;
+    FUsed += Count;
+    return at;
+  }
+  void Grow(std::size_t Count);
+  void PutTag(std::uint8_t Tag) { *Extend(1) = static_cast<char>(Tag); }
+  void PutInteger(std::int32_t Value);
+
+  // The stream is FBytes' first FUsed bytes; the rest is room for what comes next.
+  mutable std::string FBytes;
+  std::size_t FUsed = 0;
 };
 
 // The largest file the kit reads (a diagram file in either form, a style library file).
@@ -120,8 +139,13 @@ public:
   [[noreturn]] static void RaiseInvalidPropertyValue();
 
 private:
-  std::uint8_t ReadTag();
+  std::uint8_t ReadTag() {
+    if (FPos == FBytes.size())
+      RaiseStreamReadError();
+    return static_cast<std::uint8_t>(FBytes[FPos++]);
+  }
   const std::uint8_t *Take(std::size_t Count);
+  std::int32_t IntegerAfter(std::uint8_t Tag);
 
   std::string FBytes;
   std::size_t FPos = 0;
