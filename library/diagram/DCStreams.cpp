@@ -324,9 +324,28 @@ TDCPicture TDCReader::ReadPixels(std::int32_t W, std::int32_t H) {
   TDCPicture picture;
   picture.SetSize(W, H);
   TDCColor *pixels = picture.Pixels.data();
+  const auto *bytes = reinterpret_cast<const std::uint8_t *>(FBytes.data());
+  const std::size_t size = FBytes.size();
+  std::size_t pos = FPos;
   for (std::int32_t x = 0; x < W; ++x)
-    for (std::int32_t y = 0; y < H; ++y)
+    for (std::int32_t y = 0; y < H; ++y) {
+      // ReadInteger without the calls: the same tags, the same errors.
+      if (pos == size)
+        RaiseStreamReadError();
+      const std::uint8_t tag = bytes[pos++];
+      const std::size_t length = tag == vaInt8 ? 1 : tag == vaInt16 ? 2 : tag == vaInt32 ? 4 : 0;
+      if (length == 0)
+        RaiseInvalidPropertyValue();
+      if (size - pos < length)
+        RaiseStreamReadError();
+      const std::uint8_t *p = bytes + pos;
+      pos += length;
+      const std::int32_t value = length == 1   ? static_cast<std::int8_t>(p[0])
+                                 : length == 2 ? static_cast<std::int16_t>(GetLittleEndian(p, 2))
+                                               : static_cast<std::int32_t>(GetLittleEndian(p, 4));
       pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + x] =
-          static_cast<TDCColor>(ReadInteger());
+          static_cast<TDCColor>(value);
+    }
+  FPos = pos;
   return picture;
 }

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace QuerysDesign {
 
@@ -39,7 +41,7 @@ public:
   int Count() const { return FTable.Rows == nullptr ? 0 : FTable.Rows->ViewCount(); }
 
   TMemValue Value(int row, const char *field) const {
-    return FTable.Rows->ValueAt(row, FTable.Rows->FieldByName(field).Index());
+    return FTable.Rows->ValueAt(row, FieldIndex(field));
   }
   std::optional<std::string> Text(int row, const char *field) const {
     const TMemValue value = Value(row, field);
@@ -85,7 +87,19 @@ public:
   }
 
 private:
+  // The checks name their fields by the same few literals, row after row: each is
+  // looked up once.
+  int FieldIndex(const char *field) const {
+    for (const auto &[name, index] : FFieldIndexes)
+      if (name == field)
+        return index;
+    const int index = FTable.Rows->FieldByName(field).Index();
+    FFieldIndexes.emplace_back(field, index);
+    return index;
+  }
+
   const TReadTable &FTable;
+  mutable std::vector<std::pair<const char *, int>> FFieldIndexes;
 };
 
 } // namespace
@@ -149,8 +163,9 @@ void CheckDesign(const TReadDesign &design) {
     for (const char *side : {"TAB_1", "TAB_2"}) {
       const std::string name = *joins.Text(row, side);
       if (joinNames.count(name) == 0)
-        joins.Refuse(row, std::string(side) + " \"" + name + "\" names no relation of table file \"" +
-                              design.Tables.FileName + "\"");
+        joins.Refuse(row, std::string(side) + " \"" + name +
+                              "\" names no relation of table file \"" + design.Tables.FileName +
+                              "\"");
     }
     const std::optional<std::int32_t> edge = joins.Integer(row, "ASSOCEDGE");
     if (edge && design.Diagram.EdgeIds.count(*edge) == 0)
