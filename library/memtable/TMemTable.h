@@ -157,6 +157,11 @@ public:
   // nullField as null in every row (a scratch field that a comparison leaves out).
   std::string SaveToBytes(int nullField = -1) const;
   void LoadFromBytes(const std::string &bytes, const std::string &sourceName);
+  // Replaces all rows of the open table with the stored rows of source, an open table with
+  // the same fields (names, types and sizes, in order), which is left empty: as
+  // LoadFromFile of the file that source read, without reading it again. A source with
+  // other fields is refused, and neither table changes.
+  void TakeRows(TMemTable &source);
   // Removes all rows without row events.
   void EmptyTable();
 

@@ -3,8 +3,10 @@
 #include "TMemTable.h"
 #include "TMemTableRow.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,19 +60,59 @@ std::uint32_t Crc32(const std::string &bytes, std::size_t length) {
   return crc ^ 0xFFFFFFFFU;
 }
 
-void PutU8(std::string &out, std::uint8_t value) {
-  out.push_back(static_cast<char>(value));
-}
+// Builds a file's bytes: the room grows by doubling, and every number is stored in place.
+class TByteWriter {
+public:
+  explicit TByteWriter(std::size_t room) { FBytes.resize(room); }
 
-void PutU16(std::string &out, std::uint16_t value) {
-  PutU8(out, static_cast<std::uint8_t>(value & 0xFFU));
-  PutU8(out, static_cast<std::uint8_t>(value >> 8));
-}
+  void U8(std::uint8_t value) { *Extend(1) = static_cast<char>(value); }
+  void U16(std::uint16_t value) {
+    char *at = Extend(2);
+    at[0] = static_cast<char>(value & 0xFFU);
+    at[1] = static_cast<char>(value >> 8);
+  }
+  void U32(std::uint32_t value) { Put32(Extend(4), value); }
+  void Text(const std::string &text) {
+    if (!text.empty())
+      std::memcpy(Extend(text.size()), text.data(), text.size());
+  }
+  // Mark 1, the length and the bytes of a text value.
+  void TextValue(const std::string &text) {
+    char *at = Extend(5 + text.size());
+    at[0] = static_cast<char>(TagValue);
+    Put32(at + 1, static_cast<std::uint32_t>(text.size()));
+    std::memcpy(at + 5, text.data(), text.size());
+  }
+  // Mark 1 and an integer value.
+  void IntegerValue(std::uint32_t value) {
+    char *at = Extend(5);
+    at[0] = static_cast<char>(TagValue);
+    Put32(at + 1, value);
+  }
 
-void PutU32(std::string &out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8)
-    PutU8(out, static_cast<std::uint8_t>((value >> shift) & 0xFFU));
-}
+  std::size_t Size() const { return FUsed; }
+  const std::string &Bytes() const { return FBytes; }
+  std::string Take() {
+    FBytes.resize(FUsed);
+    return std::move(FBytes);
+  }
+
+private:
+  static void Put32(char *at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      at[i] = static_cast<char>((value >> (8 * i)) & 0xFFU);
+  }
+  char *Extend(std::size_t count) {
+    if (FBytes.size() - FUsed < count)
+      FBytes.resize(std::max(FBytes.size() * 2, FUsed + count));
+    char *at = FBytes.data() + FUsed;
+    FUsed += count;
+    return at;
+  }
+
+  std::string FBytes;
+  std::size_t FUsed = 0;
+};
 
 // Reads the little-endian numbers of a file held in memory; every read past the end
 // (of the part before the checksum) is reported as damage.
@@ -114,6 +156,7 @@ public:
     return true;
   }
   bool AtEnd() const { return FPos == FEnd; }
+  std::size_t Left() const { return FEnd - FPos; }
 
 private:
   std::uint32_t Byte(std::size_t at) const {
@@ -137,16 +180,18 @@ bool TMemTable::FileExists(const std::string &fileName) {
 }
 
 std::string TMemTable::SaveToBytes(int nullField) const {
-  std::string out(Magic, sizeof Magic);
-  PutU32(out, FormatVersion);
-  PutU32(out, static_cast<std::uint32_t>(FIeldList.size()));
+  // A first guess of the size: a mark and a number per value; texts make it grow.
+  TByteWriter out(64 + FIeldList.size() * 16 + FRows.size() * (FIeldList.size() * 5 + 8));
+  out.Text(std::string(Magic, sizeof Magic));
+  out.U32(FormatVersion);
+  out.U32(static_cast<std::uint32_t>(FIeldList.size()));
   for (const auto &field : FIeldList) {
-    PutU16(out, static_cast<std::uint16_t>(field->FieldName().size()));
-    out += field->FieldName();
-    PutU8(out, static_cast<std::uint8_t>(field->DataType()));
-    PutU32(out, static_cast<std::uint32_t>(field->Size()));
+    out.U16(static_cast<std::uint16_t>(field->FieldName().size()));
+    out.Text(field->FieldName());
+    out.U8(static_cast<std::uint8_t>(field->DataType()));
+    out.U32(static_cast<std::uint32_t>(field->Size()));
   }
-  PutU32(out, static_cast<std::uint32_t>(StoredCount()));
+  out.U32(static_cast<std::uint32_t>(StoredCount()));
   for (std::size_t i = 0; i < FRows.size(); ++i) {
     TRow *row = FRows.Row(i);
     if (row == FPendingRow)
@@ -155,24 +200,21 @@ std::string TMemTable::SaveToBytes(int nullField) const {
     for (std::size_t f = 0; f < row->Values.size(); ++f) {
       const TMemValue &value = row->Values[f];
       if (static_cast<int>(f) == nullField) {
-        PutU8(out, TagNull);
+        out.U8(TagNull);
       } else if (const auto *text = std::get_if<std::string>(&value)) {
-        PutU8(out, TagValue);
-        PutU32(out, static_cast<std::uint32_t>(text->size()));
-        out += *text;
+        out.TextValue(*text);
       } else if (const auto *number = std::get_if<std::int32_t>(&value)) {
-        PutU8(out, TagValue);
-        PutU32(out, static_cast<std::uint32_t>(*number));
+        out.IntegerValue(static_cast<std::uint32_t>(*number));
       } else if (const auto *flag = std::get_if<bool>(&value)) {
-        PutU8(out, TagValue);
-        PutU8(out, *flag ? 1 : 0);
+        out.U8(TagValue);
+        out.U8(*flag ? 1 : 0);
       } else {
-        PutU8(out, TagNull);
+        out.U8(TagNull);
       }
     }
   }
-  PutU32(out, Crc32(out, out.size()));
-  return out;
+  out.U32(Crc32(out.Bytes(), out.Size()));
+  return out.Take();
 }
 
 void TMemTable::SaveToFile(const std::string &fileName) const {
@@ -271,40 +313,47 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
   if (!in.U32(rowCount))
     damaged("row count missing");
   std::vector<std::unique_ptr<TRow>> rows;
+  // Every value takes at least its mark, so a count that the bytes cannot hold reserves
+  // no more than they can.
+  const std::size_t leastPerRow = std::max<std::size_t>(FIeldList.size(), 1);
+  rows.reserve(std::min<std::size_t>(rowCount, in.Left() / leastPerRow));
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     auto row = std::make_unique<TRow>();
-    row->Values.resize(FIeldList.size());
+    std::vector<TMemValue> &values = row->Values;
+    values.reserve(FIeldList.size());
     for (std::size_t f = 0; f < FIeldList.size(); ++f) {
       const TMemField &field = *FIeldList[f];
       std::uint8_t tag = 0;
       if (!in.U8(tag))
         damaged("rows cut short");
-      if (tag == TagNull)
+      if (tag == TagNull) {
+        values.emplace_back();
         continue;
+      }
       if (tag != TagValue)
         damaged("bad value mark");
       switch (field.DataType()) {
       case TMemFieldType::Text: {
         std::uint32_t length = 0;
-        std::string text;
+        std::size_t at = 0;
         if (!in.U32(length) || length == 0 || length > static_cast<std::uint32_t>(field.Size()) ||
-            !in.Text(length, text))
+            !in.Take(length, at))
           damaged("bad text in field '" + field.FieldName() + "'");
-        row->Values[f] = std::move(text);
+        values.emplace_back(std::in_place_type<std::string>, bytes.data() + at, length);
         break;
       }
       case TMemFieldType::Integer: {
         std::uint32_t raw = 0;
         if (!in.U32(raw))
           damaged("rows cut short");
-        row->Values[f] = static_cast<std::int32_t>(raw);
+        values.emplace_back(static_cast<std::int32_t>(raw));
         break;
       }
       case TMemFieldType::Boolean: {
         std::uint8_t flag = 0;
         if (!in.U8(flag) || flag > 1)
           damaged("bad Boolean in field '" + field.FieldName() + "'");
-        row->Values[f] = flag == 1;
+        values.emplace_back(flag == 1);
         break;
       }
       }
@@ -324,6 +373,27 @@ void TMemTable::LoadFromFile(const std::string &fileName) {
 void TMemTable::LoadFromBytes(const std::string &bytes, const std::string &sourceName) {
   CheckActive();
   ReplaceWithRows(ParseRows(bytes, sourceName));
+}
+
+void TMemTable::TakeRows(TMemTable &source) {
+  CheckActive();
+  source.CheckActive();
+  bool sameFields = source.FIeldList.size() == FIeldList.size();
+  for (std::size_t i = 0; sameFields && i < FIeldList.size(); ++i) {
+    const TMemField &mine = *FIeldList[i];
+    const TMemField &theirs = *source.FIeldList[i];
+    sameFields = mine.FieldName() == theirs.FieldName() && mine.DataType() == theirs.DataType() &&
+                 mine.Size() == theirs.Size();
+  }
+  if (!sameFields)
+    Fail("Table " + Quoted(source.Name()) + " has other fields");
+  source.DropPendingChange();
+  std::vector<std::unique_ptr<TRow>> rows = source.FRows.Release();
+  // Deferred values belong to the source's fetches.
+  for (const auto &row : rows)
+    source.FetchAll(*row);
+  source.EmptyTable();
+  ReplaceWithRows(std::move(rows));
 }
 
 void TMemTable::ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows) {

@@ -106,6 +106,38 @@ TEST_F(MemTableFileTest, RowsHiddenByADetailLinkAreStoredToo) {
   EXPECT_EQ(copy->RecordCount(), 4);
 }
 
+// Taking the rows of a table read from a file gives what reading the file would give,
+// filtered and hidden rows included, and leaves the source empty; a source of other fields
+// is refused with both tables as they were.
+TEST_F(MemTableFileTest, TakingRowsGivesWhatReadingTheFileGives) {
+  const std::string path = FDir.File("taken.tbl");
+  FTable->SaveToFile(path);
+  auto source = MakeTable("Source");
+  source->Open();
+  source->LoadFromFile(path);
+  source->OnFilterRecord = [](TMemTable &) { return false; };
+  source->SetFiltered(true); // the stored rows go, not the view's
+  auto target = MakeTable("Target");
+  target->Open();
+  AddRow(*target, std::string("old"), std::int32_t{1}, true);
+  target->TakeRows(*source);
+  EXPECT_EQ(AllRows(*target), AllRows(*FTable));
+  EXPECT_TRUE(target->Bof());
+  EXPECT_EQ(source->StoredCount(), 0);
+  EXPECT_EQ(source->ViewCount(), 0);
+
+  auto other = std::make_unique<TMemTable>("Other");
+  other->AddField("Text", TMemFieldType::Text, 300);
+  other->Open();
+  AddRow(*target, std::string("kept"), TMemValue{}, TMemValue{});
+  other->Append();
+  other->FieldByName("Text").SetAsString("mine");
+  other->Post();
+  EXPECT_THROW(target->TakeRows(*other), EMemTableError);
+  EXPECT_EQ(target->StoredCount(), 5);
+  EXPECT_EQ(other->StoredCount(), 1);
+}
+
 TEST_F(MemTableFileTest, FileModeWritesOnCloseAndReadsOnOpen) {
   const std::string path = FDir.File("mode.tbl");
   const auto expected = AllRows(*FTable);
