@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Run->Querys.CloseTables();
   Run->Querys.OpenTables();
   try {
-    Run->Window.LoadDiagram(file);
+    Run->Window.LoadDiagram(*Run->Window.ReadDiagramFile(file));
   } catch (const std::exception &) {
     if (!box->Vertices().empty() || !box->Edges().empty())
       __builtin_trap();

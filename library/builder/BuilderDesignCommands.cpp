@@ -6,12 +6,14 @@
 #include "DCCanvas.h"
 #include "DCGeometry.h"
 #include "DMQuerys.h"
+#include "gDesignDocument.h"
 #include "gStyles.h"
 
 #include <QFile>
 #include <QFileDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -124,22 +126,30 @@ template <class TLoad> void LoadIntoDiagram(const TBuilderContext &context, TLoa
 
 } // namespace
 
-void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileName) {
-  {
-    // A damaged file fails here, before the window's diagram and the program's styles
-    // have taken anything from it.
-    TDCDiagram scratch;
-    const std::unique_ptr<TDCStyleLibrary> scratchStyles = MakeBuilderStyleLibrary();
-    scratch.LoadFromFile(fileName, *scratchStyles);
-  }
-  LoadIntoDiagram(context,
-                  [&](TDCDiagramBox &box) { box.LoadFromFile(fileName, context.Styles()); });
+void LoadDesignDiagram(const TBuilderContext &context, TDesignDiagramFile &file) {
+  LoadIntoDiagram(context, [&](TDCDiagramBox &box) {
+    // The canvas passes each addition on to its own OnAddObject. While that is unset,
+    // nothing refuses or replaces a loaded object, and the objects read come in as they
+    // are; else they are read again through it.
+    TDCDiagram &document = box.Diagram();
+    std::function<bool(std::unique_ptr<TDCObject> &, TDCMode)> passOn;
+    if (!box.OnAddObject)
+      passOn = std::exchange(document.OnAddObject, nullptr);
+    try {
+      file.Loaded.MoveInto(document, context.Styles());
+    } catch (...) {
+      if (passOn)
+        document.OnAddObject = std::move(passOn);
+      throw;
+    }
+    if (passOn)
+      document.OnAddObject = std::move(passOn);
+  });
 }
 
 void RestoreDesignDiagram(const TBuilderContext &context, const std::string &bytes) {
   // The bytes were written by this program from a sound diagram: no scratch reading.
   context.Diagram().Diagram().Clear();
-  LoadIntoDiagram(context, [&](TDCDiagramBox &box) {
-    box.Diagram().LoadFromBytes(bytes, context.Styles());
-  });
+  LoadIntoDiagram(
+      context, [&](TDCDiagramBox &box) { box.Diagram().LoadFromBytes(bytes, context.Styles()); });
 }

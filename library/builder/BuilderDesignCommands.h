@@ -11,6 +11,7 @@
 
 class QWidget;
 class TBuilderContext;
+class TDesignDiagramFile;
 
 // A file dialog of the design commands: the chosen file name, or nothing when the user
 // cancels. The standard ones are the system's file dialogs, with no filter, no default
@@ -28,9 +29,8 @@ std::optional<std::string> ChooseDesignFile(const TDesignFileDialog &dialog, boo
 std::string DesignBaseName(const std::string &fileName);
 
 // The window's part of loading a design's diagram (TQuerysDiagram::LoadDiagram) into the
-// context's diagram:
-// - the whole file is read into a scratch diagram first, so that a damaged file is
-//   refused before anything of it reaches the window's diagram;
+// context's diagram, from the file as ReadDiagramFile read it whole (so that a damaged file
+// was refused before anything of it reached the window's diagram):
 // - the loaded objects join those the diagram shows; the diagram's AfterAddObject
 //   handler, which belongs to objects the user adds, does not see them, and the diagram
 //   is in edit mode afterwards;
@@ -40,7 +40,7 @@ std::string DesignBaseName(const std::string &fileName);
 //   the loaded rows name the loaded objects. The model must hold the design's rows only,
 //   as LoadQuery has them when it loads the diagram: a row naming an object shown before
 //   would be taken for a loaded one.
-void LoadDesignDiagram(const TBuilderContext &context, const std::string &fileName);
+void LoadDesignDiagram(const TBuilderContext &context, TDesignDiagramFile &file);
 
 // The context's diagram replaced by the bytes of a diagram held in memory
 // (TQuerysDiagram::RestoreDiagram): every object goes, then the bytes are loaded as

@@ -924,16 +924,16 @@ void TZEPBuilderFrm::Redraw() {
   FDiagramBox->Redraw();
 }
 
-void TZEPBuilderFrm::SaveDiagram(const std::string &fileName) {
-  FDiagramBox->SaveToFile(fileName, FContext.Styles());
+std::string TZEPBuilderFrm::SaveDiagram() {
+  return DesignDiagramBytes(FDiagramBox->Diagram(), FContext.Styles());
 }
 
-void TZEPBuilderFrm::LoadDiagram(const std::string &fileName) {
-  LoadDesignDiagram(FContext, fileName);
+std::unique_ptr<TQuerysDiagramFile> TZEPBuilderFrm::ReadDiagramFile(const std::string &fileName) {
+  return ReadDesignDiagramFile(fileName, FContext.Styles());
 }
 
-TQuerysDiagramContent TZEPBuilderFrm::ReadDiagramFile(const std::string &fileName) {
-  return ReadDesignDiagramContent(fileName);
+void TZEPBuilderFrm::LoadDiagram(TQuerysDiagramFile &file) {
+  LoadDesignDiagram(FContext, AsDesignDiagramFile(file));
 }
 
 std::string TZEPBuilderFrm::DiagramBytes() {

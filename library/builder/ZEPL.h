@@ -179,9 +179,9 @@ public:
   bool DeleteObjectById(std::int32_t id) override;
   bool HasObject(std::int32_t id) const override;
   void Redraw() override;
-  void SaveDiagram(const std::string &fileName) override;
-  void LoadDiagram(const std::string &fileName) override;
-  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
+  std::string SaveDiagram() override;
+  std::unique_ptr<TQuerysDiagramFile> ReadDiagramFile(const std::string &fileName) override;
+  void LoadDiagram(TQuerysDiagramFile &file) override;
   std::string DiagramBytes() override;
   void RestoreDiagram(const std::string &bytes) override;
 

@@ -193,6 +193,9 @@ public:
   void ForgetSelected(TDCObject *Obj) override;
 
 private:
+  // Hands the objects it read over to their diagram.
+  friend class TDCLoadedDiagram;
+
   bool Owns(TDCObject *Obj) const;
   void Deselect(TDCObject *Obj);
   bool DeleteVertex(TDCCustomVertex *Vertex);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 std::string DCLibraryMismatchMessage(const std::string &InFile, const std::string &Library) {
   return "Library name in file (" + InFile + ") does not match library name (" + Library + ")";
@@ -159,8 +160,16 @@ void TDCDiagram::SaveToFile(const std::string &FileName, const TDCStyleLibrary &
 
 namespace {
 
-void ReadOptions(TDCReader &Reader, std::int32_t Version, TDCDiagram &Diagram) {
-  TDCBoxOptions options;
+// The settings of a "DCOPT" section.
+struct TReadOptions {
+  TDCBoxOptions Options;
+  bool HasSize = false;
+  TDCSaveOptions SaveOptions = 0;
+};
+
+TReadOptions ReadOptions(TDCReader &Reader, std::int32_t Version) {
+  TReadOptions read;
+  TDCBoxOptions &options = read.Options;
   options.AutoSize = Reader.ReadBoolean();
   options.CenterBitmap = Reader.ReadBoolean();
   options.Color = static_cast<TDCColor>(Reader.ReadInteger());
@@ -170,8 +179,8 @@ void ReadOptions(TDCReader &Reader, std::int32_t Version, TDCDiagram &Diagram) {
   options.ImmediateRedraw = Reader.ReadBoolean();
   options.MinWidth = Reader.ReadInteger();
   options.MinHeight = Reader.ReadInteger();
-  const bool hasSize = Version >= DCVersionControlSize;
-  if (hasSize) {
+  read.HasSize = Version >= DCVersionControlSize;
+  if (read.HasSize) {
     options.Width = Reader.ReadInteger();
     options.Height = Reader.ReadInteger();
   }
@@ -179,19 +188,36 @@ void ReadOptions(TDCReader &Reader, std::int32_t Version, TDCDiagram &Diagram) {
   options.PrintScale = Reader.ReadInteger();
   options.ShowGrid = Reader.ReadBoolean();
   options.ShowPrinterPage = Reader.ReadBoolean();
-  TDCSaveOptions saveOptions = 0;
   for (TDCSaveOption option : {soDiagram, soStyles, soBitmap, soBoxOptions})
     if (Reader.ReadBoolean())
-      saveOptions |= option;
-  Diagram.GridStep = options.GridStep;
-  Diagram.SaveOptions = saveOptions;
-  if (Diagram.View)
-    Diagram.View->ApplyBoxOptions(options, hasSize);
+      read.SaveOptions |= option;
+  return read;
 }
 
-} // namespace
+void ApplyOptions(const TReadOptions &Read, TDCDiagram &Diagram) {
+  Diagram.GridStep = Read.Options.GridStep;
+  Diagram.SaveOptions = Read.SaveOptions;
+  if (Diagram.View)
+    Diagram.View->ApplyBoxOptions(Read.Options, Read.HasSize);
+}
 
-void TDCDiagram::LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library) {
+// One section of a diagram stream as a diagram read ahead of its target holds it: the
+// section's kind, the graph's objects (places in the order they were read), the settings.
+struct TReadSection {
+  enum class TKind : std::uint8_t { Styles, Graph, Options, Bitmap };
+  TKind Kind = TKind::Styles;
+  std::size_t FirstObject = 0;
+  std::size_t EndObject = 0;
+  TReadOptions Options;
+  TDCPicture Background;
+};
+
+// The sections of a diagram stream, read into Diagram and Library as LoadFromStream reads
+// them; with Sections, the settings are kept there instead of reaching the diagram's view,
+// and each section is listed. ObjectCount answers how many objects have been read so far.
+template <class TCount>
+void ReadSections(TDCReader &Reader, TDCDiagram &Diagram, TDCStyleLibrary &Library,
+                  std::vector<TReadSection> *Sections, TCount &&ObjectCount) {
   // Whatever does not start with the signature string is not a diagram file.
   std::string signature;
   try {
@@ -208,23 +234,40 @@ void TDCDiagram::LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library) {
   Reader.ReadListBegin();
   while (!Reader.EndOfList()) {
     const std::string section = Reader.ReadString();
+    TReadSection read;
     if (section == DCSectionStyles) {
       Library.LoadFromReader(Reader);
+      read.Kind = TReadSection::TKind::Styles;
     } else if (section == DCSectionGraph) {
-      ReadGraph(Reader, Library, version);
+      read.Kind = TReadSection::TKind::Graph;
+      read.FirstObject = ObjectCount();
+      Diagram.ReadGraph(Reader, Library, version);
+      read.EndObject = ObjectCount();
     } else if (section == DCSectionOptions) {
-      ReadOptions(Reader, version, *this);
+      read.Kind = TReadSection::TKind::Options;
+      read.Options = ReadOptions(Reader, version);
+      if (!Sections)
+        ApplyOptions(read.Options, Diagram);
     } else if (section == DCSectionBitmap) {
+      read.Kind = TReadSection::TKind::Bitmap;
       const std::int32_t width = Reader.ReadInteger();
       const std::int32_t height = Reader.ReadInteger();
-      const TDCPicture picture = Reader.ReadPixels(width, height);
-      if (View)
-        View->SetBackground(picture);
+      read.Background = Reader.ReadPixels(width, height);
+      if (!Sections && Diagram.View)
+        Diagram.View->SetBackground(read.Background);
     } else {
       throw EDCError(DCUnknownSection + section);
     }
+    if (Sections)
+      Sections->push_back(std::move(read));
   }
   Reader.ReadListEnd();
+}
+
+} // namespace
+
+void TDCDiagram::LoadFromStream(TDCReader &Reader, TDCStyleLibrary &Library) {
+  ReadSections(Reader, *this, Library, nullptr, [] { return std::size_t{0}; });
 }
 
 std::string TDCDiagram::SaveToBytes(const TDCStyleLibrary &Library) {
@@ -306,6 +349,151 @@ void TDCDiagram::ReadGraph(TDCReader &Reader, TDCStyleLibrary &Library, std::int
     AddLoaded(std::move(obj));
   }
   Modified = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// A binary file read ahead of its diagram
+
+namespace {
+
+// A library holding copies of Library's styles, with its names and events.
+std::unique_ptr<TDCStyleLibrary> CopyOf(const TDCStyleLibrary &Library) {
+  auto copy = std::make_unique<TDCStyleLibrary>();
+  copy->Name = Library.Name;
+  copy->LibName = Library.LibName;
+  copy->FileVersion = Library.FileVersion;
+  copy->OnGetData = Library.OnGetData;
+  copy->OnDrawCustomEnd = Library.OnDrawCustomEnd;
+  copy->OnDrawCustomDrawItem = Library.OnDrawCustomDrawItem;
+  for (const auto &style : Library.VertexStyles) {
+    auto vertexStyle = std::make_unique<TDCVertexStyle>();
+    vertexStyle->Assign(style.get());
+    copy->VertexStyles.push_back(std::move(vertexStyle));
+  }
+  for (const auto &style : Library.EdgeStyles) {
+    auto edgeStyle = std::make_unique<TDCEdgeStyle>();
+    edgeStyle->Assign(style.get());
+    copy->EdgeStyles.push_back(std::move(edgeStyle));
+  }
+  return copy;
+}
+
+// Destroys objects that no document owns (edges first, as a document destroys them).
+void DestroyObjects(std::vector<TDCObject *> &Objects) {
+  for (TDCObject *&obj : Objects)
+    if (TDCCustomEdge *edge = AsEdge(obj)) {
+      delete edge;
+      obj = nullptr;
+    }
+  for (TDCObject *obj : Objects)
+    delete obj;
+  Objects.clear();
+}
+
+} // namespace
+
+struct TDCLoadedDiagram::TState {
+  std::string Bytes;
+  TDCDiagram Document;
+  std::unique_ptr<TDCStyleLibrary> Styles;
+  std::vector<TReadSection> Sections;
+  // The objects in the order they were read; the document owns them.
+  std::vector<TDCObject *> Order;
+};
+
+TDCLoadedDiagram::TDCLoadedDiagram() = default;
+TDCLoadedDiagram::~TDCLoadedDiagram() = default;
+
+void TDCLoadedDiagram::ReadFile(const std::string &FileName, const TDCStyleLibrary &Library) {
+  ReadBytes(DCReadWholeFile(FileName), Library);
+}
+
+void TDCLoadedDiagram::ReadBytes(std::string Bytes, const TDCStyleLibrary &Library) {
+  FState.reset();
+  auto state = std::make_unique<TState>();
+  state->Bytes = std::move(Bytes);
+  state->Styles = CopyOf(Library);
+  state->Document.AfterAddObject = [&order = state->Order](TDCObject *Obj, TDCMode) {
+    order.push_back(Obj);
+  };
+  TDCReader reader(state->Bytes);
+  ReadSections(reader, state->Document, *state->Styles, &state->Sections,
+               [&order = state->Order] { return order.size(); });
+  // A file is one diagram: anything after its end is damage, not something to ignore.
+  if (!reader.AtEnd())
+    throw EDCError(DCTrailingData);
+  state->Document.AfterAddObject = nullptr;
+  FState = std::move(state);
+}
+
+const std::vector<TDCCustomVertex *> &TDCLoadedDiagram::Vertices() const {
+  static const std::vector<TDCCustomVertex *> none;
+  return FState ? FState->Document.Vertices() : none;
+}
+
+const std::vector<TDCCustomEdge *> &TDCLoadedDiagram::Edges() const {
+  static const std::vector<TDCCustomEdge *> none;
+  return FState ? FState->Document.Edges() : none;
+}
+
+void TDCLoadedDiagram::MoveInto(TDCDiagram &Target, TDCStyleLibrary &Library) {
+  if (!FState)
+    return;
+  const std::unique_ptr<TState> state = std::move(FState);
+  if (Target.OnAddObject) {
+    Target.LoadFromBytes(state->Bytes, Library);
+    return;
+  }
+  // The objects leave the document that read them without being destroyed; whatever has
+  // not reached Target when something fails is destroyed here.
+  TDCDiagram &from = state->Document;
+  std::vector<TDCObject *> order = std::move(state->Order);
+  from.FVertices.clear();
+  from.FEdges.clear();
+  from.FIndexed.clear();
+  from.FCells.clear();
+  std::size_t moved = 0;
+  try {
+    for (const TReadSection &section : state->Sections) {
+      switch (section.Kind) {
+      case TReadSection::TKind::Styles:
+        // As the library reads a style stream: everything replaced, the library's events
+        // handed to each style.
+        if (state->Styles) {
+          Library.Clear();
+          Library.LibName = state->Styles->LibName;
+          Library.FileVersion = state->Styles->FileVersion;
+          for (auto &style : state->Styles->VertexStyles)
+            Library.AddVertexStyle(std::move(style));
+          for (auto &style : state->Styles->EdgeStyles)
+            Library.AddEdgeStyle(std::move(style));
+          state->Styles.reset();
+        }
+        break;
+      case TReadSection::TKind::Graph:
+        for (; moved < section.EndObject; ++moved)
+          Target.AddLoaded(std::unique_ptr<TDCObject>(std::exchange(order[moved], nullptr)));
+        Target.Modified = false;
+        break;
+      case TReadSection::TKind::Options:
+        ApplyOptions(section.Options, Target);
+        break;
+      case TReadSection::TKind::Bitmap:
+        if (Target.View)
+          Target.View->SetBackground(section.Background);
+        break;
+      }
+    }
+  } catch (...) {
+    std::vector<TDCObject *> rest(order.begin() + static_cast<std::ptrdiff_t>(moved), order.end());
+    rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+    DestroyObjects(rest);
+    if (Target.View)
+      Target.View->Invalidate();
+    throw;
+  }
+  if (Target.View)
+    Target.View->Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,8 +11,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class TDCCustomEdge;
+class TDCCustomVertex;
+class TDCDiagram;
+class TDCObject;
+class TDCStyleLibrary;
 
 inline constexpr const char *DCDiagramSignature = "T2DDF";
 inline constexpr std::int32_t DCDiagramVersion = 115;
@@ -91,4 +99,39 @@ public:
 
 private:
   std::string FText;
+};
+
+// A binary diagram file read whole before anything of it reaches the diagram it is meant
+// for: its objects in a document of their own, the styles of its "DCSTYLE" section in a
+// copy of the style library, the settings of its "DCOPT" and "DCBMP" sections. MoveInto
+// then puts them in place as TDCDiagram::LoadFromFile would have read them, without
+// reading the file again. A file that LoadFromFile refuses is refused by Read with the same
+// error, and then nothing outside the loaded diagram has changed.
+class TDCLoadedDiagram {
+public:
+  TDCLoadedDiagram();
+  ~TDCLoadedDiagram();
+  TDCLoadedDiagram(const TDCLoadedDiagram &) = delete;
+  TDCLoadedDiagram &operator=(const TDCLoadedDiagram &) = delete;
+
+  // Reads a whole file (or its bytes), with a copy of Library standing in for it; Library
+  // does not change. What an earlier Read held is dropped first.
+  void ReadFile(const std::string &FileName, const TDCStyleLibrary &Library);
+  void ReadBytes(std::string Bytes, const TDCStyleLibrary &Library);
+
+  // The objects read, in the document's order (empty before a Read and after MoveInto).
+  const std::vector<TDCCustomVertex *> &Vertices() const;
+  const std::vector<TDCCustomEdge *> &Edges() const;
+
+  // Adds the objects to Target in the order the file holds them, keeping their Ids, as
+  // internal additions (Target's view draws them, its AfterAddObject sees them); makes
+  // Library hold the file's styles when it has a "DCSTYLE" section; applies the file's
+  // settings to Target and its view; Target is repainted. A Target with an OnAddObject
+  // handler, which may refuse or replace what it is given, reads the bytes again instead.
+  // The loaded diagram is empty afterwards.
+  void MoveInto(TDCDiagram &Target, TDCStyleLibrary &Library);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
 };

@@ -336,8 +336,9 @@ public:
   // --- Design files (QuerysFiles.cpp; docs/design-files.md) ---
   // Writes the nine query tables, the diagram (through Diagram()) and the index under the
   // base name, a path without extension, as eleven files. The tables are open afterwards
-  // with the rows read back from their files. Errors are raised and leave the tables open
-  // in normal mode; the index is written last, only when everything else was written.
+  // with the rows read back from what their files hold. Errors are raised and leave the
+  // tables open in normal mode with their rows; the index is written last, only when
+  // everything else was written, and the old one is gone before any file is replaced.
   void SaveQuery(const std::string &baseName);
   // Replaces the nine query tables with those of the design whose index is the base name
   // + ".qrb" and adds the design's diagram objects to Diagram(). Each file named by the
@@ -345,8 +346,10 @@ public:
   // name stored. A missing table file opens its table empty (unless DesignFilesRequired).
   // A missing or damaged index, a missing diagram file or a damaged table file is refused
   // before anything changes; a diagram that fails to load raises EDesignDiagramError, and
-  // then the tables hold the design's rows. The join counter continues after the largest
-  // loaded join name, the alias counter after the largest loaded alias. Nothing is written.
+  // then the tables hold the design's rows. Every file is read once: the tables take the
+  // rows that were checked and the diagram loads the file it read for the check. The join
+  // counter continues after the largest loaded join name, the alias counter after the
+  // largest loaded alias. Nothing is written.
   void LoadQuery(const std::string &baseName);
   // 1 + the largest N of the aliases rN in VirtualTables, 0 when there is none: where the
   // alias counter continues after a load.

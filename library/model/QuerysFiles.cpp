@@ -1,14 +1,29 @@
 // Query design files: SaveQuery and LoadQuery of TQuerysDM, and the numbers that new
 // joins and aliases continue from after a load. The files are described in
-// docs/design-files.md; each table file is written and read by the table itself in
-// file mode (TMemTable::SetFileName, SetPersistent).
+// docs/design-files.md; each table file holds the bytes of its table
+// (TMemTable::SaveToBytes, docs/memtable-format.md).
+//
+// A save makes every file's bytes first, writes each beside its target as "<name>.part",
+// and only then puts them in place: the old index goes, the ten other files are renamed
+// over theirs, and the new index comes last. A save that fails before that leaves the old
+// design as it was; a design that a crash or a failure cut short has no index and loads as
+// no design. A torn table file fails its checksum; the diagram, which has none, is on the
+// disk before anything is renamed.
+//
+// A load reads every file once: the rows that the whole-design check reads are the rows
+// the tables then take, and the diagram that the check reads is the one that is loaded.
 #include "QuerysFiles.h"
 #include "DMQuerys.h"
 #include "QuerysFilesCheck.h"
 #include "QuerysHistory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -16,6 +31,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -151,6 +167,10 @@ std::string DesignFileBesideIndex(const std::string &indexFile, const std::strin
 struct TDesignPlan {
   std::string DiagramFile;
   std::array<std::string, DesignTables.size()> TableFiles;
+  // The rows of each table file that exists, checked; the tables take them.
+  std::array<std::unique_ptr<TMemTable>, DesignTables.size()> Rows;
+  // The diagram file as the diagram read it, checked; the diagram loads it.
+  std::unique_ptr<TQuerysDiagramFile> Diagram;
   // The join counter needed to stay clear of every loaded join name, also of the names
   // of conditions whose join is missing.
   std::int32_t NextJoinNumber = 0;
@@ -182,7 +202,7 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
   if (!FileExists(plan.DiagramFile))
     throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) +
                             " not found (named by design index " + Quoted(indexFile) + ")");
-  std::array<std::unique_ptr<TMemTable>, DesignTables.size()> copies;
+  std::array<std::unique_ptr<TMemTable>, DesignTables.size()> &copies = plan.Rows;
   for (std::size_t i = 0; i < DesignTables.size(); ++i) {
     const TDesignTable &design = DesignTables[i];
     plan.TableFiles[i] =
@@ -211,14 +231,108 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
   read.Where = table(&TQuerysDM::VirtualWhere);
   read.Having = table(&TQuerysDM::VirtualHaving);
   read.DiagramFile = plan.DiagramFile;
-  DiagramStep(plan.DiagramFile, [&] { read.Diagram = diagram.ReadDiagramFile(plan.DiagramFile); });
+  DiagramStep(plan.DiagramFile, [&] { plan.Diagram = diagram.ReadDiagramFile(plan.DiagramFile); });
+  if (plan.Diagram == nullptr)
+    throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) + " was not read");
+  read.Diagram = std::move(plan.Diagram->Content);
   QuerysDesign::CheckDesign(read);
   return plan;
 }
 
-// After a failed save: every query table is open again and in normal mode. A table
-// closed before the failure reads back the file it has just written; one that cannot be
-// read back opens empty. SaveTo is closed without writing the index.
+// The tables in the order CloseTables closes them: the order their files are written.
+const std::array<const TDesignTable *, DesignTables.size()> &SaveOrder() {
+  static const std::array<const TDesignTable *, DesignTables.size()> order = [] {
+    std::array<const TDesignTable *, DesignTables.size()> tables{};
+    const TMemTable TQuerysDM::*closing[] = {
+        &TQuerysDM::VirtualJoins,         &TQuerysDM::VirtualTables,
+        &TQuerysDM::VirtualJoinFields,    &TQuerysDM::VirtualUsedFields,
+        &TQuerysDM::VirtualGroupedFields, &TQuerysDM::VirtualOrderedFields,
+        &TQuerysDM::VirtualWhere,         &TQuerysDM::VirtualHaving,
+        &TQuerysDM::VirtualColumns};
+    static_assert(std::size(closing) == DesignTables.size());
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      for (const TDesignTable &design : DesignTables)
+        if (design.Table == closing[i])
+          tables[i] = &design;
+    return tables;
+  }();
+  return order;
+}
+
+// Writes bytes to a new file of that name, replacing a file that is there; with durable,
+// the bytes are on the disk when it returns. False when any step fails.
+bool WriteNewFile(const std::string &fileName, const std::string &bytes, bool durable) {
+  const int file = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0)
+    return false;
+  bool written = true;
+  const char *at = bytes.data();
+  std::size_t left = bytes.size();
+  while (written && left > 0) {
+    const ssize_t count = ::write(file, at, left);
+    if (count < 0 && errno == EINTR)
+      continue;
+    written = count > 0;
+    if (written) {
+      at += count;
+      left -= static_cast<std::size_t>(count);
+    }
+  }
+  if (written && durable)
+    written = ::fdatasync(file) == 0;
+  return ::close(file) == 0 && written;
+}
+
+// One file of a design save: its bytes, and who words the error when it cannot be written.
+struct TDesignPart {
+  std::string FileName;
+  std::string Bytes;
+  std::string TableName; // the table whose file it is; empty for the diagram
+  bool Staged = false;   // "<FileName>.part" written and not yet renamed
+
+  std::string PartName() const { return FileName + ".part"; }
+  [[noreturn]] void Refuse() const {
+    if (TableName.empty())
+      throw EDesignDiagramError("Diagram file " + Quoted(FileName) + ": Cannot create file " +
+                                FileName);
+    // As the table words a file it cannot write.
+    throw EMemTableError(TableName + ": Cannot write file " + Quoted(FileName));
+  }
+};
+
+// Removes what a save left beside its files when it stopped part way.
+void RemoveStagedParts(std::vector<TDesignPart> &parts) {
+  for (TDesignPart &part : parts)
+    if (part.Staged) {
+      std::remove(part.PartName().c_str());
+      part.Staged = false;
+    }
+}
+
+// Writes a design: every part beside its file (the diagram's bytes on the disk), then the
+// old index removed, the other files renamed over theirs, the new index last. The index
+// is the last part. The first failure raises the error of its file.
+void WriteDesign(std::vector<TDesignPart> &parts) {
+  for (TDesignPart &part : parts) {
+    part.Staged = true;
+    if (!WriteNewFile(part.PartName(), part.Bytes, part.TableName.empty()))
+      part.Refuse();
+  }
+  TDesignPart &index = parts.back();
+  std::error_code error;
+  std::filesystem::remove(index.FileName, error);
+  if (error)
+    index.Refuse();
+  for (TDesignPart &part : parts) {
+    std::filesystem::rename(part.PartName(), part.FileName, error);
+    if (error)
+      part.Refuse();
+    part.Staged = false;
+  }
+}
+
+// After a failed save: every query table is open again and in normal mode, SaveTo is
+// closed without writing the index.
 void RecoverFailedSave(TQuerysDM &model) {
   for (const TDesignTable &design : DesignTables) {
     TMemTable &table = model.*design.Table;
@@ -250,9 +364,10 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
   OpenTables();
 
   DiscardIndex(SaveTo);
-  SaveTo.SetFileName(baseName + QuerysDesign::IndexExtension);
+  const std::string indexFile = baseName + QuerysDesign::IndexExtension;
+  SaveTo.SetFileName(indexFile);
   SaveTo.Open();
-  SaveTo.SetPersistent(true);
+  std::vector<TDesignPart> parts;
   try {
     SaveTo.Append();
     SaveTo.FieldByName(DiagramIndexField).SetAsString(baseName + QuerysDesign::DiagramExtension);
@@ -260,21 +375,31 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
       SaveTo.FieldByName(design.IndexField).SetAsString(baseName + design.Extension);
     SaveTo.Post();
 
-    for (const TDesignTable &design : DesignTables) {
-      TMemTable &table = this->*design.Table;
-      table.SetFileName(SaveTo.FieldByName(design.IndexField).AsString());
-      table.SetPersistent(true);
+    // Every file's bytes first: the tables (in the order they close), the diagram, the
+    // index.
+    parts.reserve(DesignTables.size() + 2);
+    for (const TDesignTable *design : SaveOrder()) {
+      TMemTable &table = this->*design->Table;
+      table.SetFileName(SaveTo.FieldByName(design->IndexField).AsString());
+      parts.push_back({table.FileName(), table.SaveToBytes(), table.Name()});
     }
-    CloseTables();
-    OpenTables();
     const std::string diagramFile = SaveTo.FieldByName(DiagramIndexField).AsString();
-    DiagramStep<EDesignDiagramError>(diagramFile, [&] { diagram.SaveDiagram(diagramFile); });
-    SetFileMode(*this, false);
-    // The index goes last, so that a design whose other files failed has none. Then the
-    // index is in normal mode too, so that nothing later writes it again.
+    std::string diagramBytes;
+    DiagramStep<EDesignDiagramError>(diagramFile, [&] { diagramBytes = diagram.SaveDiagram(); });
+    parts.push_back({diagramFile, std::move(diagramBytes), {}});
+    parts.push_back({indexFile, SaveTo.SaveToBytes(), SaveTo.Name()});
+    WriteDesign(parts);
+
+    // The tables read back what their files now hold, as when they are closed and opened
+    // again: every row in stored order, each table at its first row.
+    for (std::size_t i = 0; i < SaveOrder().size(); ++i) {
+      TMemTable &table = this->*SaveOrder()[i]->Table;
+      table.LoadFromBytes(parts[i].Bytes, table.FileName());
+    }
+    // The index is closed in normal mode, so that nothing later writes it again.
     SaveTo.Close();
-    SaveTo.SetPersistent(false);
   } catch (...) {
+    RemoveStagedParts(parts);
     RecoverFailedSave(*this);
     throw;
   }
@@ -296,23 +421,23 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
   try {
     SetFileMode(*this, false);
     CloseTables();
-    for (std::size_t i = 0; i < DesignTables.size(); ++i) {
-      TMemTable &table = this->*DesignTables[i].Table;
-      table.SetFileName(plan.TableFiles[i]);
-      table.SetPersistent(true);
-    }
+    for (std::size_t i = 0; i < DesignTables.size(); ++i)
+      (this->*DesignTables[i].Table).SetFileName(plan.TableFiles[i]);
+    // Each table opens with the rows of its file as they were read and checked; a table
+    // whose file does not exist opens empty.
     OpenTables();
+    for (std::size_t i = 0; i < DesignTables.size(); ++i)
+      if (plan.Rows[i] != nullptr)
+        (this->*DesignTables[i].Table).TakeRows(*plan.Rows[i]);
     tablesLoaded = true;
     // Join names are compared as texts, so a new join named like a loaded one would
     // take over its conditions.
     JoinCounter = std::max(JoinCounter, plan.NextJoinNumber);
-    DiagramStep<EDesignDiagramError>(plan.DiagramFile,
-                                     [&] { diagram.LoadDiagram(plan.DiagramFile); });
+    DiagramStep<EDesignDiagramError>(plan.DiagramFile, [&] { diagram.LoadDiagram(*plan.Diagram); });
   } catch (...) {
     SetFileMode(*this, false);
     if (!tablesLoaded) {
-      // A table file that changed after it was checked: rather an empty model than a
-      // mixture of the old one and parts of the design.
+      // Rather an empty model than a mixture of the old one and parts of the design.
       CloseTables();
       OpenTables();
     }

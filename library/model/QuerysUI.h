@@ -4,6 +4,7 @@
 // owning them, and with none set a message is not shown, a question is answered No
 // and a diagram request does nothing.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -23,6 +24,14 @@ struct TQuerysDiagramContent {
   std::set<std::int32_t> EdgeIds;
 };
 
+// A diagram file read whole by TQuerysDiagram::ReadDiagramFile and not yet loaded: the Ids
+// of its objects, and (in the diagram's own subclass) what LoadDiagram puts in place.
+class TQuerysDiagramFile {
+public:
+  virtual ~TQuerysDiagramFile() = default;
+  TQuerysDiagramContent Content;
+};
+
 // The diagram of the current builder window.
 class TQuerysDiagram {
 public:
@@ -33,13 +42,16 @@ public:
   // Whether the diagram shows an object with this Id.
   virtual bool HasObject(std::int32_t id) const = 0;
   virtual void Redraw() = 0;
-  // The diagram file with the program's style library; errors are raised.
-  virtual void SaveDiagram(const std::string &fileName) = 0;
-  virtual void LoadDiagram(const std::string &fileName) = 0;
-  // Reads a diagram file whole, as LoadDiagram would, without changing the diagram or the
-  // program's styles; errors are raised. A design load checks the design's rows against
-  // the Ids before anything changes.
-  virtual TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) = 0;
+  // The bytes of the diagram's file with the program's style library, as a design save
+  // writes them; the diagram's graph counts as written. Errors are raised.
+  virtual std::string SaveDiagram() = 0;
+  // Reads a diagram file whole, as LoadDiagram loads it, without changing the diagram or
+  // the program's styles; errors are raised. A design load checks the design's rows
+  // against the Ids before anything changes, and then loads what was read.
+  virtual std::unique_ptr<TQuerysDiagramFile> ReadDiagramFile(const std::string &fileName) = 0;
+  // Loads a file that this diagram's ReadDiagramFile read, without reading it again: its
+  // objects join the diagram's, its styles replace the program's. Errors are raised.
+  virtual void LoadDiagram(TQuerysDiagramFile &file) = 0;
   // The diagram in memory: the bytes SaveDiagram writes to a file.
   virtual std::string DiagramBytes() = 0;
   // Replaces every object of the diagram with those of bytes from DiagramBytes, read the

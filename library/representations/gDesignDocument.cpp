@@ -1,8 +1,11 @@
 #include "gDesignDocument.h"
 
+#include "DCStreams.h"
 #include "QuerysFiles.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
+
+#include <stdexcept>
 
 TDesignDocument::TDesignDocument() : FStyles(MakeBuilderStyleLibrary()) {
   RegisterRepresentationClasses();
@@ -35,12 +38,16 @@ bool TDesignDocument::DeleteObjectById(std::int32_t id) {
   return object != nullptr && FDiagram.DeleteObject(object);
 }
 
-void TDesignDocument::SaveDiagram(const std::string &fileName) {
-  FDiagram.SaveToFile(fileName, *FStyles);
+std::string TDesignDocument::SaveDiagram() {
+  return DesignDiagramBytes(FDiagram, *FStyles);
 }
 
-void TDesignDocument::LoadDiagram(const std::string &fileName) {
-  FDiagram.LoadFromFile(fileName, *FStyles);
+std::unique_ptr<TQuerysDiagramFile> TDesignDocument::ReadDiagramFile(const std::string &fileName) {
+  return ReadDesignDiagramFile(fileName, *FStyles);
+}
+
+void TDesignDocument::LoadDiagram(TQuerysDiagramFile &file) {
+  AsDesignDiagramFile(file).Loaded.MoveInto(FDiagram, *FStyles);
 }
 
 std::string TDesignDocument::DiagramBytes() {
@@ -52,18 +59,30 @@ void TDesignDocument::RestoreDiagram(const std::string &bytes) {
   FDiagram.LoadFromBytes(bytes, *FStyles);
 }
 
-TQuerysDiagramContent TDesignDocument::ReadDiagramFile(const std::string &fileName) {
-  return ReadDesignDiagramContent(fileName);
+std::unique_ptr<TDesignDiagramFile> ReadDesignDiagramFile(const std::string &fileName,
+                                                          const TDCStyleLibrary &styles) {
+  auto file = std::make_unique<TDesignDiagramFile>();
+  file->Loaded.ReadFile(fileName, styles);
+  for (const TDCCustomVertex *vertex : file->Loaded.Vertices())
+    file->Content.VertexIds.insert(vertex->Id);
+  for (const TDCCustomEdge *edge : file->Loaded.Edges())
+    file->Content.EdgeIds.insert(edge->Id);
+  return file;
 }
 
 TQuerysDiagramContent ReadDesignDiagramContent(const std::string &fileName) {
-  TDCDiagram scratch;
-  const std::unique_ptr<TDCStyleLibrary> styles = MakeBuilderStyleLibrary();
-  scratch.LoadFromFile(fileName, *styles);
-  TQuerysDiagramContent content;
-  for (const TDCCustomVertex *vertex : scratch.Vertices())
-    content.VertexIds.insert(vertex->Id);
-  for (const TDCCustomEdge *edge : scratch.Edges())
-    content.EdgeIds.insert(edge->Id);
-  return content;
+  return ReadDesignDiagramFile(fileName, *MakeBuilderStyleLibrary())->Content;
+}
+
+std::string DesignDiagramBytes(TDCDiagram &diagram, const TDCStyleLibrary &styles) {
+  TDCWriter writer;
+  diagram.SaveToStream(writer, styles);
+  return writer.TakeBytes();
+}
+
+TDesignDiagramFile &AsDesignDiagramFile(TQuerysDiagramFile &file) {
+  auto *designFile = dynamic_cast<TDesignDiagramFile *>(&file);
+  if (designFile == nullptr)
+    throw std::invalid_argument("The diagram file was not read by a design's diagram");
+  return *designFile;
 }

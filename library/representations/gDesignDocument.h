@@ -5,15 +5,36 @@
 #pragma once
 
 #include "DCDocument.h"
+#include "DCFiles.h"
 #include "DCStyleLib.h"
 #include "DMQuerys.h"
 
 #include <memory>
 #include <string>
 
-// The Ids of the vertices and edges of a design's diagram file, read whole into a scratch
-// document with a scratch copy of the builder's style library. Errors are raised.
+// A design's diagram file read whole, ahead of the diagram it is loaded into, with the Ids
+// of its vertices and edges.
+class TDesignDiagramFile : public TQuerysDiagramFile {
+public:
+  TDCLoadedDiagram Loaded;
+};
+
+// Reads a design's diagram file whole with a copy of styles (which does not change), as a
+// diagram with those styles would load it. Errors are raised.
+std::unique_ptr<TDesignDiagramFile> ReadDesignDiagramFile(const std::string &fileName,
+                                                          const TDCStyleLibrary &styles);
+
+// The Ids of the vertices and edges of a design's diagram file, read whole with a copy of
+// the builder's style library. Errors are raised.
 TQuerysDiagramContent ReadDesignDiagramContent(const std::string &fileName);
+
+// The bytes of a design's diagram file: diagram written with styles; its graph counts as
+// written.
+std::string DesignDiagramBytes(TDCDiagram &diagram, const TDCStyleLibrary &styles);
+
+// The diagram file a design of this diagram read; an error for a file read by another
+// kind of diagram.
+TDesignDiagramFile &AsDesignDiagramFile(TQuerysDiagramFile &file);
 
 class TDesignDocument : public TQuerysDiagram {
 public:
@@ -41,9 +62,9 @@ public:
   bool DeleteObjectById(std::int32_t id) override;
   bool HasObject(std::int32_t id) const override { return FDiagram.FindObject(id) != nullptr; }
   void Redraw() override {}
-  void SaveDiagram(const std::string &fileName) override;
-  void LoadDiagram(const std::string &fileName) override;
-  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override;
+  std::string SaveDiagram() override;
+  std::unique_ptr<TQuerysDiagramFile> ReadDiagramFile(const std::string &fileName) override;
+  void LoadDiagram(TQuerysDiagramFile &file) override;
   std::string DiagramBytes() override;
   void RestoreDiagram(const std::string &bytes) override;
 

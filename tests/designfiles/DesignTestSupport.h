@@ -30,12 +30,14 @@ public:
   }
   bool HasObject(std::int32_t id) const override { return Document.FindObject(id) != nullptr; }
   void Redraw() override {}
-  void SaveDiagram(const std::string &fileName) override { Document.SaveToFile(fileName, Library); }
-  void LoadDiagram(const std::string &fileName) override {
-    Document.LoadFromFile(fileName, Library);
+  // The diagram file, written as a design save writes it.
+  void SaveDiagram(const std::string &fileName) { Document.SaveToFile(fileName, Library); }
+  std::string SaveDiagram() override { return DesignDiagramBytes(Document, Library); }
+  std::unique_ptr<TQuerysDiagramFile> ReadDiagramFile(const std::string &fileName) override {
+    return ReadDesignDiagramFile(fileName, Library);
   }
-  TQuerysDiagramContent ReadDiagramFile(const std::string &fileName) override {
-    return ReadDesignDiagramContent(fileName);
+  void LoadDiagram(TQuerysDiagramFile &file) override {
+    AsDesignDiagramFile(file).Loaded.MoveInto(Document, Library);
   }
   std::string DiagramBytes() override { return Document.SaveToBytes(Library); }
   void RestoreDiagram(const std::string &bytes) override {

@@ -479,6 +479,48 @@ TEST_F(DesignFiles, AFailedSaveKeepsTheModelAndWritesNoIndex) {
   }
 }
 
+// A save over a saved design that fails part way never leaves a mixture that loads as
+// one design: failing while its files are written beside the old ones, it leaves the old
+// design byte for byte and nothing beside it; failing while they replace the old ones,
+// it leaves no index, and the design is refused as a whole.
+TEST_F(DesignFiles, AFailedSaveOverADesignLeavesItWholeOrWithoutIndex) {
+  SaveSample();
+  std::vector<std::string> oldBytes;
+  for (const std::string &extension : DesignExtensions)
+    oldBytes.push_back(zepltest::ReadFile(FBase + extension));
+  // The next save would write other bytes, starting with the first file it writes.
+  TMemTable &joins = FSaved.Model.VirtualJoins;
+  joins.First();
+  const std::int32_t savedPosition = joins.FieldByName("JOINPOSITION").AsInteger();
+  joins.Edit();
+  joins.FieldByName("JOINPOSITION").SetAsInteger(savedPosition + 99);
+  joins.Post();
+
+  fs::create_directory(FBase + ".usf.part");
+  std::string error = ErrorOf([&] { FSaved.Model.SaveQuery(FBase); });
+  EXPECT_EQ(error, "VirtualUsedFields: Cannot write file \"" + FBase + ".usf\"");
+  fs::remove(FBase + ".usf.part");
+  for (std::size_t i = 0; i < DesignExtensions.size(); ++i)
+    EXPECT_EQ(zepltest::ReadFile(FBase + DesignExtensions[i]), oldBytes[i]) << DesignExtensions[i];
+  EXPECT_EQ(FolderNames(FDir.Path()).size(), DesignExtensions.size()) << "no part left";
+  {
+    TWorkspace loaded;
+    loaded.Model.LoadQuery(FBase);
+    loaded.Model.VirtualJoins.First();
+    EXPECT_EQ(loaded.Model.VirtualJoins.FieldByName("JOINPOSITION").AsInteger(), savedPosition);
+  }
+
+  fs::remove(FBase + ".ord");
+  fs::create_directory(FBase + ".ord");
+  error = ErrorOf([&] { FSaved.Model.SaveQuery(FBase); });
+  EXPECT_EQ(error, "VirtualOrderedFields: Cannot write file \"" + FBase + ".ord\"");
+  EXPECT_FALSE(fs::exists(FBase + ".qrb"));
+  TWorkspace loaded;
+  EXPECT_EQ(ErrorOf([&] { loaded.Model.LoadQuery(FBase); }),
+            "Design index file \"" + FBase + ".qrb\" not found");
+  ExpectNormalMode(FSaved.Model);
+}
+
 TEST_F(DesignFiles, ADesignNeedsADiagramAndAName) {
   SaveSample();
   TQuerysDM noWindow;

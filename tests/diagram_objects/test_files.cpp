@@ -244,6 +244,72 @@ TEST(DiagramFile, LoadingAddsKeepsIdsAndCountsThem) {
   EXPECT_EQ(target.AddObject(std::make_unique<TDCCustomVertex>())->Id, 18);
 }
 
+// A file read ahead (TDCLoadedDiagram) and then moved in leaves its target, the target's
+// view and the style library as loading the same bytes there would; until it moves in,
+// neither the library nor any diagram changes, and a damaged file is refused by the read.
+TEST(DiagramFile, AFileReadAheadMovesInAsLoadingWouldReadIt) {
+  TSample s;
+  const std::string bytes = Save(s.D, *s.Lib);
+  struct TTarget {
+    std::unique_ptr<TDCStyleLibrary> Lib = MakeTestLibrary();
+    TDCDiagram D;
+    TRecordingView View;
+    std::vector<std::int32_t> AddedIds;
+    TTarget() {
+      D.View = &View;
+      D.AfterAddObject = [this](TDCObject *Obj, TDCMode) { AddedIds.push_back(Obj->Id); };
+      D.AddObject(std::make_unique<TDCCustomVertex>(TDCPoint{0, 0})); // shown before the load
+      Lib->LibName = "Before";
+    }
+  };
+  const auto same = [&](TTarget &Loaded, TTarget &Moved) {
+    EXPECT_EQ(Hex(Save(Moved.D, *Moved.Lib)), Hex(Save(Loaded.D, *Loaded.Lib)));
+    EXPECT_EQ(Moved.Lib->LibName, Loaded.Lib->LibName);
+    EXPECT_EQ(Moved.AddedIds, Loaded.AddedIds);
+    EXPECT_EQ(Moved.View.Added.size(), Loaded.View.Added.size());
+    EXPECT_EQ(Moved.View.Options.Width, Loaded.View.Options.Width);
+    EXPECT_EQ(Moved.View.Picture, Loaded.View.Picture);
+    EXPECT_EQ(Moved.View.Invalidations, Loaded.View.Invalidations);
+    EXPECT_EQ(Moved.D.LastId, Loaded.D.LastId);
+    EXPECT_EQ(Moved.D.Modified, Loaded.D.Modified);
+    EXPECT_EQ(Moved.D.GridStep, Loaded.D.GridStep);
+  };
+  for (const bool refusing : {false, true}) {
+    SCOPED_TRACE(refusing ? "a target whose handler refuses plain edges" : "a plain target");
+    TTarget loaded, moved;
+    for (TTarget *t : {&loaded, &moved})
+      if (refusing)
+        t->D.OnAddObject = [](std::unique_ptr<TDCObject> &Obj, TDCMode) {
+          return Obj->ClassName() != "TDCCustomEdge";
+        };
+    loaded.D.LoadFromBytes(bytes, *loaded.Lib);
+
+    TDCLoadedDiagram ahead;
+    ahead.ReadBytes(bytes, *moved.Lib);
+    EXPECT_EQ(ahead.Vertices().size(), 3u);
+    EXPECT_EQ(ahead.Edges().size(), 3u);
+    EXPECT_EQ(moved.Lib->LibName, "Before");
+    EXPECT_EQ(moved.D.Vertices().size(), 1u);
+    ahead.MoveInto(moved.D, *moved.Lib);
+    EXPECT_TRUE(ahead.Vertices().empty());
+    EXPECT_EQ(moved.D.Edges().size(), refusing ? 2u : 3u);
+    same(loaded, moved);
+  }
+
+  TTarget untouched;
+  TDCLoadedDiagram damaged;
+  const std::string cut = bytes.substr(0, bytes.size() - 40);
+  TDCDiagram reference;
+  auto referenceLib = MakeTestLibrary();
+  EXPECT_EQ(ErrorOf([&] { damaged.ReadBytes(cut, *untouched.Lib); }),
+            ErrorOf([&] { reference.LoadFromBytes(cut, *referenceLib); }));
+  EXPECT_EQ(ErrorOf([&] { damaged.ReadBytes(bytes + "x", *untouched.Lib); }),
+            "Unexpected data after the end of the diagram");
+  damaged.MoveInto(untouched.D, *untouched.Lib);
+  EXPECT_EQ(untouched.D.Vertices().size(), 1u);
+  EXPECT_EQ(untouched.Lib->LibName, "Before");
+}
+
 TEST(DiagramFile, FilesOnDisk) {
   TSample s;
   zepltest::TempDir dir;

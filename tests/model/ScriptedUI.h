@@ -5,6 +5,7 @@
 #include "QuerysUI.h"
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,12 @@ public:
 
 class TRecordingDiagram : public TQuerysDiagram {
 public:
+  struct TRecordedFile : TQuerysDiagramFile {
+    std::string Name;
+  };
+
   std::set<std::int32_t> Objects;    // ids of the objects on the diagram
-  std::vector<std::string> Requests; // "delete <id>", "redraw", "save <f>", "load <f>"
+  std::vector<std::string> Requests; // "delete <id>", "redraw", "save", "load <f>"
   bool FailDelete = false;           // DeleteObjectById raises an error
 
   bool DeleteObjectById(std::int32_t id) override {
@@ -43,10 +48,20 @@ public:
   }
   bool HasObject(std::int32_t id) const override { return Objects.count(id) != 0; }
   void Redraw() override { Requests.push_back("redraw"); }
-  void SaveDiagram(const std::string &fileName) override { Requests.push_back("save " + fileName); }
-  void LoadDiagram(const std::string &fileName) override { Requests.push_back("load " + fileName); }
+  std::string SaveDiagram() override {
+    Requests.push_back("save");
+    return DiagramBytes();
+  }
   // The objects on the diagram stand for those of every file.
-  TQuerysDiagramContent ReadDiagramFile(const std::string &) override { return {Objects, Objects}; }
+  std::unique_ptr<TQuerysDiagramFile> ReadDiagramFile(const std::string &fileName) override {
+    auto file = std::make_unique<TRecordedFile>();
+    file->Name = fileName;
+    file->Content = {Objects, Objects};
+    return file;
+  }
+  void LoadDiagram(TQuerysDiagramFile &file) override {
+    Requests.push_back("load " + static_cast<TRecordedFile &>(file).Name);
+  }
   // The object ids, one per line.
   std::string DiagramBytes() override {
     std::string bytes;
