@@ -340,6 +340,7 @@ private:
   void DropKeyIndex();
   TRow *CurrentRow() const;
   void SetPosition(int viewIndex, bool bof, bool eof);
+  void PrefetchAhead() const;
   enum class TNewRowPlace { BeforeCurrent, AfterCurrent, End };
   void BeginNewRow(TNewRowPlace place);
   void CommitEdit();

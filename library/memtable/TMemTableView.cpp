@@ -171,8 +171,28 @@ void TMemTable::Next() {
     SetPosition(FCurrent + 1, false, false);
   else
     SetPosition(FCurrent, false, true);
+  PrefetchAhead();
   Notify(TMemChange::Scroll);
   SyncDetails();
+}
+
+// A walk reads the rows of the view one after the other, and in a large table each row
+// is far from the one before it in memory: what the walk reads next is asked for ahead,
+// the row after next and, of the next row, the values its details follow (else its
+// first values), so that they are at hand when the walk reaches them.
+void TMemTable::PrefetchAhead() const {
+#if defined(__GNUC__)
+  const auto next = static_cast<std::size_t>(FCurrent) + 1;
+  if (FCurrent < 0 || next >= FView.size())
+    return;
+  if (next + 1 < FView.size())
+    __builtin_prefetch(FView.Row(next + 1));
+  const TMemValue *values = FView.Row(next)->Values.data();
+  if (FDetails.empty())
+    __builtin_prefetch(values);
+  for (const TMemTable *detail : FDetails)
+    __builtin_prefetch(values + detail->FMasterFieldIndex);
+#endif
 }
 
 void TMemTable::Prior() {
