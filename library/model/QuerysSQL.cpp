@@ -24,7 +24,9 @@
 // A generation costs time in proportion to the model: the relations are indexed once
 // (by alias and by name, with their written names), each join and its conditions are
 // read once, the placement of FROM is made once and serves WHERE too, and every clause
-// is appended to the one statement text.
+// is appended to the one statement text, which has room for the whole statement from the
+// start. The fields of a table are looked up once per generation, a field name is written
+// (quoted or not) once per name, and a Processed mark is stored only where it changes.
 #include "DMQuerys.h"
 #include "QuerysChecks.h"
 #include "QuerysNames.h"
@@ -116,15 +118,27 @@ std::string TextOf(const TMemValue &value) {
   return text != nullptr ? *text : std::string();
 }
 
+// The fields of the VirtualJoinFields view that a generation reads, looked up once.
+struct TConditionFields {
+  explicit TConditionFields(TMemTable &fields)
+      : Table(fields), Field1(fields.FieldByName("TAB_1FIELDNAME")),
+        Operator(fields.FieldByName("OPERATOR")), Field2(fields.FieldByName("TAB_2FIELDNAME")),
+        Link(fields.FieldByName("OPERATORLINK")) {}
+  TMemTable &Table;
+  const TMemField &Field1;
+  const TMemField &Operator;
+  const TMemField &Field2;
+  const TMemField &Link;
+};
+
 // The conditions of the current join, first to last, walking the conditions' view.
-std::vector<TFieldCondition> CurrentConditions(TMemTable &fields) {
-  const TMemField &field1 = fields.FieldByName("TAB_1FIELDNAME");
-  const TMemField &op = fields.FieldByName("OPERATOR");
-  const TMemField &field2 = fields.FieldByName("TAB_2FIELDNAME");
-  const TMemField &link = fields.FieldByName("OPERATORLINK");
+std::vector<TFieldCondition> CurrentConditions(const TConditionFields &fields) {
+  TMemTable &table = fields.Table;
   std::vector<TFieldCondition> conditions;
-  for (fields.First(); !fields.Eof(); fields.Next())
-    conditions.push_back({field1.AsString(), op.AsInteger(), field2.AsString(), link.AsInteger()});
+  conditions.reserve(static_cast<std::size_t>(table.ViewCount()));
+  for (table.First(); !table.Eof(); table.Next())
+    conditions.push_back({fields.Field1.AsString(), fields.Operator.AsInteger(),
+                          fields.Field2.AsString(), fields.Link.AsInteger()});
   return conditions;
 }
 
@@ -143,8 +157,11 @@ std::vector<TJoinRow> PeekJoins(const TMemTable &joins, bool skipInner) {
     const std::int32_t joinType = code != nullptr ? *code : 0;
     if (skipInner && joinType == QuerysCodes::JoinInner)
       continue;
-    rows.push_back({place, joinType, TextOf(joins.ValueAt(place, tab1Field)),
-                    TextOf(joins.ValueAt(place, tab2Field)), {}});
+    rows.push_back({place,
+                    joinType,
+                    TextOf(joins.ValueAt(place, tab1Field)),
+                    TextOf(joins.ValueAt(place, tab2Field)),
+                    {}});
   }
   return rows;
 }
@@ -153,39 +170,19 @@ std::vector<TJoinRow> PeekJoins(const TMemTable &joins, bool skipInner) {
 // end.
 std::vector<TJoinRow> ReadJoins(TQuerysDM &model) {
   std::vector<TJoinRow> rows = PeekJoins(model.VirtualJoins, false);
+  const TConditionFields fields(model.VirtualJoinFields);
   model.VirtualJoins.First();
   for (TJoinRow &row : rows) {
-    row.Conditions = CurrentConditions(model.VirtualJoinFields);
+    row.Conditions = CurrentConditions(fields);
     model.VirtualJoins.Next();
   }
   return rows;
 }
 
-// Appends the conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) "
-// each, the second and later preceded by their link text. q1 and q2 are written as
-// given.
-void AppendOnConditions(std::string &out, const TJoinRow &join, const std::string &q1,
-                        const std::string &q2, int dialect) {
-  for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
-    const TFieldCondition &c = join.Conditions[i];
-    if (i > 0)
-      out += JoinLinkText(c.Link);
-    out += " ( ";
-    out += q1;
-    out += '.';
-    out += SqlName(c.Field1, dialect);
-    out += JoinOperatorText(c.Operator);
-    out += q2;
-    out += '.';
-    out += SqlName(c.Field2, dialect);
-    out += " ) ";
-  }
-}
-
 // A relation as a join names it. The texts belong to the relation index (or are
 // NoText) and live as long as it does.
 struct TRelation {
-  int Row = -1;                    // place in the VirtualTables view; -1 when not found
+  int Row = -1;                       // place in the VirtualTables view; -1 when not found
   const std::string *Name = &NoText;  // TableName
   const std::string *Alias = &NoText; // TableAlias, or the name when found by name
   bool ByAlias = false;
@@ -256,15 +253,46 @@ public:
     return found.Row >= 0 ? *found.WrittenQualifier : tab;
   }
 
+  // A field name as the statement writes it (SqlName), worked out once per name: the
+  // conditions of a statement name the same few fields again and again.
+  const std::string &WrittenField(const std::string &name) const {
+    auto found = FWrittenFields.find(name);
+    if (found == FWrittenFields.end())
+      found = FWrittenFields.emplace(name, SqlName(name, Dialect)).first;
+    return found->second;
+  }
+
   const int Dialect;
 
 private:
+  mutable std::unordered_map<std::string, std::string> FWrittenFields;
   std::vector<std::string> FNames;
   std::vector<std::string> FAliases;
   std::vector<std::string> FWrittenNames;
   std::unordered_map<std::string_view, int> FRowByAlias;
   std::unordered_map<std::string_view, int> FRowByName;
 };
+
+// Appends the conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) "
+// each, the second and later preceded by their link text. q1 and q2 are written as
+// given.
+void AppendOnConditions(std::string &out, const TJoinRow &join, const std::string &q1,
+                        const std::string &q2, const TRelationIndex &relations) {
+  for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
+    const TFieldCondition &c = join.Conditions[i];
+    if (i > 0)
+      out += JoinLinkText(c.Link);
+    out += " ( ";
+    out += q1;
+    out += '.';
+    out += relations.WrittenField(c.Field1);
+    out += JoinOperatorText(c.Operator);
+    out += q2;
+    out += '.';
+    out += relations.WrittenField(c.Field2);
+    out += " ) ";
+  }
+}
 
 // Appends the conditions of a join as WHERE writes them, with the join's tables as
 // written.
@@ -279,11 +307,11 @@ void AppendWhereConditions(std::string &out, const TJoinRow &join,
     out += " ( ";
     out += q1;
     out += '.';
-    out += SqlName(c.Field1, relations.Dialect);
+    out += relations.WrittenField(c.Field1);
     out += JoinOperatorText(c.Operator);
     out += q2;
     out += '.';
-    out += SqlName(c.Field2, relations.Dialect);
+    out += relations.WrittenField(c.Field2);
     out += " )";
   }
 }
@@ -357,7 +385,7 @@ private:
 
   void AppendConditions(std::string &out, std::size_t join) const {
     const TQualifiers &q = FQualifiers[join];
-    AppendOnConditions(out, FJoins[join], *q.First, *q.Second, FRelations.Dialect);
+    AppendOnConditions(out, FJoins[join], *q.First, *q.Second, FRelations);
   }
 
   void AppendPart(std::string &out, const TFromPart &part) const {
@@ -491,8 +519,7 @@ private:
   // allows, behind the first relation or the last item; the first relation stands in
   // for a missing second one, and a second relation placed before is named without
   // its alias. Firebird refuses the result; no user action makes such a join.
-  void PlaceUnresolved(const TJoinRow &join, std::size_t index, const TRelation &t1,
-                       TRelation t2) {
+  void PlaceUnresolved(const TJoinRow &join, std::size_t index, const TRelation &t1, TRelation t2) {
     int item = -1;
     if (t1.Row >= 0)
       item = Placed(t1.Row) ? FItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
@@ -613,7 +640,38 @@ void AppendTableList(TQuerysDM &model, const TRelationIndex &relations, std::str
   }
 }
 
-void AppendFrom(TQuerysDM &model, TGeneration &generation, std::string &out) {
+// Gives every relation of the VirtualTables view the Processed mark of this generation:
+// true for the relations FROM placed; false for the others when clearOthers (a whole
+// statement clears the marks of the one before), else theirs stay. A row is edited only
+// when its stored mark differs (a null one is stored as it is marked), and the view stands
+// where marking row by row leaves it: at the last relation placed, else (after clearing)
+// at its end.
+void MarkProcessed(TQuerysDM &model, const TFromLayout &layout, int count, bool clearOthers) {
+  TMemTable &tables = model.VirtualTables;
+  TMemField &processed = tables.FieldByName(QuerysFields::Processed);
+  const int field = processed.Index();
+  int lastPlaced = -1;
+  for (int row = 0; row < count; ++row) {
+    const bool placed = layout.Placed(row);
+    if (placed)
+      lastPlaced = row;
+    else if (!clearOthers)
+      continue;
+    const TMemValue mark = tables.ValueAt(row, field);
+    if (const auto *flag = std::get_if<bool>(&mark); flag != nullptr && *flag == placed)
+      continue;
+    tables.MoveTo(row);
+    tables.Edit();
+    processed.SetAsBoolean(placed);
+    tables.Post();
+  }
+  if (lastPlaced >= 0)
+    tables.MoveTo(lastPlaced);
+  else if (clearOthers)
+    tables.Last();
+}
+
+void AppendFrom(TQuerysDM &model, TGeneration &generation, std::string &out, bool clearOthers) {
   out += LF;
   const std::size_t bare = out.size() + FromHead.size();
   if (model.JoinsInWhere) {
@@ -629,16 +687,7 @@ void AppendFrom(TQuerysDM &model, TGeneration &generation, std::string &out) {
   if (!model.JoinsInWhere)
     layout.AddUnjoined();
   layout.AppendItems(out, bare);
-  TMemTable &tables = model.VirtualTables;
-  TMemField &processed = tables.FieldByName("Processed");
-  for (int row = 0; row < generation.Relations.Count(); ++row) {
-    if (!layout.Placed(row))
-      continue;
-    tables.MoveTo(row);
-    tables.Edit();
-    processed.SetAsBoolean(true);
-    tables.Post();
-  }
+  MarkProcessed(model, layout, generation.Relations.Count(), clearOthers);
 }
 
 // Appends the WHERE clause, with the inner joins first in the WHERE style. The joins
@@ -653,9 +702,10 @@ void AppendWhere(TQuerysDM &model, TGeneration &generation, std::string &out) {
   const TFromLayout &layout =
       placed ? *generation.Layout : generation.Layout.emplace(relations, generation.FromJoins);
   // Read again either way, so that the views stand as this reading leaves them.
+  const TConditionFields fields(model.VirtualJoinFields);
   for (std::size_t index : layout.WhereJoins) {
     model.VirtualJoins.MoveTo(generation.FromJoins[index].Place);
-    generation.FromJoins[index].Conditions = CurrentConditions(model.VirtualJoinFields);
+    generation.FromJoins[index].Conditions = CurrentConditions(fields);
   }
   if (!layout.WhereJoins.empty())
     model.VirtualJoins.Last();
@@ -718,6 +768,18 @@ void AppendHaving(TQuerysDM &model, std::string &out) {
     out.resize(start);
 }
 
+// Room for a statement of the model: about what its rows write (a few dozen bytes each),
+// so that the text seldom grows while it is written.
+std::size_t StatementRoom(const TQuerysDM &model) {
+  std::size_t rows = 0;
+  for (const TMemTable *table :
+       {&model.VirtualTables, &model.VirtualUsedFields, &model.VirtualJoins,
+        &model.VirtualJoinFields, &model.VirtualWhere, &model.VirtualGroupedFields,
+        &model.VirtualHaving, &model.VirtualOrderedFields})
+    rows += static_cast<std::size_t>(table->StoredCount());
+  return 256 + 24 * rows;
+}
+
 } // namespace
 
 std::string JoinKeyword(std::int32_t joinType) {
@@ -753,11 +815,13 @@ std::string TQuerysDM::BuildSQL() {
     return {};
   if (!JoinsInWhere)
     JoinsInWhere = VirtualJoins.StoredCount() == 0;
-  ResetProcessed();
+  // The marks of the statement before are cleared where FROM sets this statement's
+  // (MarkProcessed): the rows end as ResetProcessed and the placing would leave them.
   TGeneration generation(VirtualTables, SqlDialect);
   std::string sql;
+  sql.reserve(StatementRoom(*this));
   AppendSelect(*this, sql);
-  AppendFrom(*this, generation, sql);
+  AppendFrom(*this, generation, sql, true);
   AppendWhere(*this, generation, sql);
   AppendItemList(sql, "\nGROUP BY ", VirtualGroupedFields, nullptr);
   AppendHaving(*this, sql);
@@ -780,7 +844,7 @@ std::string TQuerysDM::TableListClause() {
 std::string TQuerysDM::FromClause() {
   TGeneration generation(VirtualTables, SqlDialect);
   std::string text;
-  AppendFrom(*this, generation, text);
+  AppendFrom(*this, generation, text, false);
   return text;
 }
 

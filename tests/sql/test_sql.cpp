@@ -127,6 +127,14 @@ TEST_F(Generation, ExplicitStyleMarksPlacedRelationsAndLeavesViewsWalked) {
   EXPECT_FALSE(FModel.VirtualJoins.Filtered());
   EXPECT_TRUE(FModel.VirtualUsedFields.Eof());
   EXPECT_TRUE(FModel.VirtualJoins.Eof());
+  EXPECT_EQ(FModel.VirtualTables.RecNo(), 2); // the last relation marked
+
+  // Generated again, the marks are already as the statement sets them: the relations end
+  // where marking leaves them all the same.
+  FModel.VirtualTables.First();
+  ASSERT_NE(FModel.BuildSQL(), "");
+  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(FModel.VirtualTables.RecNo(), 2);
 }
 
 TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShown) {
