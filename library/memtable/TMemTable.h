@@ -157,6 +157,11 @@ public:
   // nullField as null in every row (a scratch field that a comparison leaves out).
   std::string SaveToBytes(int nullField = -1) const;
   void LoadFromBytes(const std::string &bytes, const std::string &sourceName);
+  // Checks that bytes hold exactly the stored rows of the table, in stored order, as
+  // SaveToBytes writes them and LoadFromBytes would read them back: the errors of
+  // LoadFromBytes for bytes it refuses, and ""<sourceName>" does not hold the rows of the
+  // table" for a sound file of other rows. Nothing changes.
+  void CheckBytes(const std::string &bytes, const std::string &sourceName) const;
   // Replaces all rows of the open table with the stored rows of source, an open table with
   // the same fields (names, types and sizes, in order), which is left empty: as
   // LoadFromFile of the file that source read, without reading it again. A source with

@@ -260,12 +260,21 @@ TMemTable::ReadRows(const std::string &fileName) const {
   return ParseRows(bytes, fileName);
 }
 
-std::vector<std::unique_ptr<TMemTable::TRow>>
-TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) const {
+namespace {
+
+// Reads the bytes of a table file of the table whose fields are given, refusing (through
+// fail, which raises) what the reader refuses, and hands the rows to sink as it reads
+// them: sink.Begin(count, most) before the rows (most: as many as the bytes can hold),
+// then per row sink.Row(), and per value Null(), Text(data, length), Integer(value) or
+// Boolean(value).
+template <class TFail, class TSink>
+void ReadTableBytes(const std::string &bytes, const std::string &fileName,
+                    const std::vector<std::unique_ptr<TMemField>> &fields, TFail &&fail,
+                    TSink &sink) {
   if (bytes.size() < sizeof Magic || bytes.compare(0, sizeof Magic, Magic, sizeof Magic) != 0)
-    Fail("File " + Quoted(fileName) + " is not a table file");
+    fail("File " + Quoted(fileName) + " is not a table file");
   const auto damaged = [&](const std::string &what) {
-    Fail("File " + Quoted(fileName) + " is damaged (" + what + ")");
+    fail("File " + Quoted(fileName) + " is damaged (" + what + ")");
   };
   if (bytes.size() < sizeof Magic + 4 + 4)
     damaged("too short");
@@ -275,7 +284,7 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
   header.Take(sizeof Magic, skipped);
   header.U32(version);
   if (version != FormatVersion)
-    Fail("File " + Quoted(fileName) + " has table file version " + std::to_string(version) +
+    fail("File " + Quoted(fileName) + " has table file version " + std::to_string(version) +
          ", which this program cannot read");
   const std::size_t body = bytes.size() - 4;
   TByteReader stored(bytes, bytes.size());
@@ -291,7 +300,7 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
   std::uint32_t fieldCount = 0;
   if (!in.U32(fieldCount))
     damaged("field list cut short");
-  bool sameFields = fieldCount == FIeldList.size();
+  bool sameFields = fieldCount == fields.size();
   for (std::uint32_t i = 0; i < fieldCount; ++i) {
     std::uint16_t nameLength = 0;
     std::string name;
@@ -300,34 +309,29 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
     if (!in.U16(nameLength) || !in.Text(nameLength, name) || !in.U8(type) || !in.U32(size))
       damaged("field list cut short");
     if (sameFields) {
-      const TMemField &field = *FIeldList[i];
+      const TMemField &field = *fields[i];
       sameFields = field.FieldName() == name &&
                    static_cast<std::uint8_t>(field.DataType()) == type &&
                    static_cast<std::uint32_t>(field.Size()) == size;
     }
   }
   if (!sameFields)
-    Fail("File " + Quoted(fileName) + " holds a table with other fields");
+    fail("File " + Quoted(fileName) + " holds a table with other fields");
 
   std::uint32_t rowCount = 0;
   if (!in.U32(rowCount))
     damaged("row count missing");
-  std::vector<std::unique_ptr<TRow>> rows;
-  // Every value takes at least its mark, so a count that the bytes cannot hold reserves
-  // no more than they can.
-  const std::size_t leastPerRow = std::max<std::size_t>(FIeldList.size(), 1);
-  rows.reserve(std::min<std::size_t>(rowCount, in.Left() / leastPerRow));
+  // Every value takes at least its mark.
+  sink.Begin(rowCount, in.Left() / std::max<std::size_t>(fields.size(), 1));
   for (std::uint32_t r = 0; r < rowCount; ++r) {
-    auto row = std::make_unique<TRow>();
-    std::vector<TMemValue> &values = row->Values;
-    values.reserve(FIeldList.size());
-    for (std::size_t f = 0; f < FIeldList.size(); ++f) {
-      const TMemField &field = *FIeldList[f];
+    sink.Row();
+    for (const auto &fieldPointer : fields) {
+      const TMemField &field = *fieldPointer;
       std::uint8_t tag = 0;
       if (!in.U8(tag))
         damaged("rows cut short");
       if (tag == TagNull) {
-        values.emplace_back();
+        sink.Null();
         continue;
       }
       if (tag != TagValue)
@@ -339,30 +343,119 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
         if (!in.U32(length) || length == 0 || length > static_cast<std::uint32_t>(field.Size()) ||
             !in.Take(length, at))
           damaged("bad text in field '" + field.FieldName() + "'");
-        values.emplace_back(std::in_place_type<std::string>, bytes.data() + at, length);
+        sink.Text(bytes.data() + at, length);
         break;
       }
       case TMemFieldType::Integer: {
         std::uint32_t raw = 0;
         if (!in.U32(raw))
           damaged("rows cut short");
-        values.emplace_back(static_cast<std::int32_t>(raw));
+        sink.Integer(static_cast<std::int32_t>(raw));
         break;
       }
       case TMemFieldType::Boolean: {
         std::uint8_t flag = 0;
         if (!in.U8(flag) || flag > 1)
           damaged("bad Boolean in field '" + field.FieldName() + "'");
-        values.emplace_back(flag == 1);
+        sink.Boolean(flag == 1);
         break;
       }
       }
     }
-    rows.push_back(std::move(row));
   }
   if (!in.AtEnd())
     damaged("unexpected bytes after the rows");
-  return rows;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TMemTable::TRow>>
+TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) const {
+  // Each value is built where it stays.
+  struct TBuild {
+    std::size_t Width;
+    std::vector<std::unique_ptr<TRow>> Rows;
+    std::vector<TMemValue> *Values = nullptr;
+
+    void Begin(std::uint32_t count, std::size_t most) {
+      Rows.reserve(std::min<std::size_t>(count, most));
+    }
+    void Row() {
+      Rows.push_back(std::make_unique<TRow>());
+      Values = &Rows.back()->Values;
+      Values->reserve(Width);
+    }
+    void Null() { Values->emplace_back(); }
+    void Text(const char *data, std::size_t length) {
+      Values->emplace_back(std::in_place_type<std::string>, data, length);
+    }
+    void Integer(std::int32_t value) { Values->emplace_back(value); }
+    void Boolean(bool value) { Values->emplace_back(value); }
+  };
+  TBuild build{FIeldList.size(), {}};
+  ReadTableBytes(
+      bytes, fileName, FIeldList, [this](const std::string &message) { Fail(message); }, build);
+  return std::move(build.Rows);
+}
+
+void TMemTable::CheckBytes(const std::string &bytes, const std::string &sourceName) const {
+  // Compares value by value with the stored rows as SaveToBytes writes them.
+  struct TCompare {
+    const TMemTable &Table;
+    std::size_t Next = 0; // place in the stored rows of the row read next
+    TRow *Current = nullptr;
+    std::size_t Field = 0;
+    bool Same = true;
+
+    void Begin(std::uint32_t count, std::size_t) {
+      Same = count == static_cast<std::uint32_t>(Table.StoredCount());
+    }
+    void Row() {
+      Current = nullptr;
+      Field = 0;
+      while (Same && Next < Table.FRows.size() && Current == nullptr) {
+        TRow *row = Table.FRows.Row(Next++);
+        if (row != Table.FPendingRow)
+          Current = row;
+      }
+      if (Current != nullptr)
+        Table.FetchAll(*Current);
+      Same = Same && Current != nullptr;
+    }
+    const TMemValue *Value() {
+      if (!Same || Field >= Current->Values.size()) {
+        Same = false;
+        return nullptr;
+      }
+      return &Current->Values[Field++];
+    }
+    void Null() {
+      const TMemValue *value = Value();
+      Same = Same && !std::holds_alternative<std::string>(*value) &&
+             !std::holds_alternative<std::int32_t>(*value) && !std::holds_alternative<bool>(*value);
+    }
+    void Text(const char *data, std::size_t length) {
+      const TMemValue *value = Value();
+      const auto *text = Same ? std::get_if<std::string>(value) : nullptr;
+      Same =
+          text != nullptr && text->size() == length && text->compare(0, length, data, length) == 0;
+    }
+    void Integer(std::int32_t number) {
+      const TMemValue *value = Value();
+      const auto *stored = Same ? std::get_if<std::int32_t>(value) : nullptr;
+      Same = stored != nullptr && *stored == number;
+    }
+    void Boolean(bool flag) {
+      const TMemValue *value = Value();
+      const auto *stored = Same ? std::get_if<bool>(value) : nullptr;
+      Same = stored != nullptr && *stored == flag;
+    }
+  };
+  TCompare compare{*this};
+  ReadTableBytes(
+      bytes, sourceName, FIeldList, [this](const std::string &message) { Fail(message); }, compare);
+  if (!compare.Same)
+    Fail(Quoted(sourceName) + " does not hold the rows of the table");
 }
 
 void TMemTable::LoadFromFile(const std::string &fileName) {

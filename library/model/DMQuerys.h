@@ -335,8 +335,9 @@ public:
 
   // --- Design files (QuerysFiles.cpp; docs/design-files.md) ---
   // Writes the nine query tables, the diagram (through Diagram()) and the index under the
-  // base name, a path without extension, as eleven files. The tables are open afterwards
-  // with the rows read back from what their files hold. Errors are raised and leave the
+  // base name, a path without extension, as eleven files; a table's bytes are checked to
+  // read back as its rows before any file is written. The tables are open afterwards, each
+  // at its first row, as after reading their files again. Errors are raised and leave the
   // tables open in normal mode with their rows; the index is written last, only when
   // everything else was written, and the old one is gone before any file is replaced.
   void SaveQuery(const std::string &baseName);

@@ -3,9 +3,10 @@
 // docs/design-files.md; each table file holds the bytes of its table
 // (TMemTable::SaveToBytes, docs/memtable-format.md).
 //
-// A save makes every file's bytes first, writes each beside its target as "<name>.part",
-// and only then puts them in place: the old index goes, the ten other files are renamed
-// over theirs, and the new index comes last. A save that fails before that leaves the old
+// A save makes every file's bytes first (a table's are checked to read back as its rows),
+// writes each beside its target as "<name>.part", and only then puts them in place: the
+// old index goes, the ten other files are renamed over theirs, and the new index comes
+// last. A save that fails before that leaves the old
 // design as it was; a design that a crash or a failure cut short has no index and loads as
 // no design. A torn table file fails its checksum; the diagram, which has none, is on the
 // disk before anything is renamed.
@@ -382,6 +383,9 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
       TMemTable &table = this->*design->Table;
       table.SetFileName(SaveTo.FieldByName(design->IndexField).AsString());
       parts.push_back({table.FileName(), table.SaveToBytes(), table.Name()});
+      // The bytes must read back as the rows they were made of before they replace
+      // anything on the disk.
+      table.CheckBytes(parts.back().Bytes, table.FileName());
     }
     const std::string diagramFile = SaveTo.FieldByName(DiagramIndexField).AsString();
     std::string diagramBytes;
@@ -390,12 +394,10 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
     parts.push_back({indexFile, SaveTo.SaveToBytes(), SaveTo.Name()});
     WriteDesign(parts);
 
-    // The tables read back what their files now hold, as when they are closed and opened
-    // again: every row in stored order, each table at its first row.
-    for (std::size_t i = 0; i < SaveOrder().size(); ++i) {
-      TMemTable &table = this->*SaveOrder()[i]->Table;
-      table.LoadFromBytes(parts[i].Bytes, table.FileName());
-    }
+    // The tables hold what their files now hold (checked above, row by row) and stand as
+    // when they are opened again from their files: each at its first row.
+    for (const TDesignTable *design : SaveOrder())
+      (this->*design->Table).First();
     // The index is closed in normal mode, so that nothing later writes it again.
     SaveTo.Close();
   } catch (...) {

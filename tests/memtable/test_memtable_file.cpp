@@ -138,6 +138,40 @@ TEST_F(MemTableFileTest, TakingRowsGivesWhatReadingTheFileGives) {
   EXPECT_EQ(other->StoredCount(), 1);
 }
 
+// The check of a table's bytes passes what SaveToBytes writes (rows outside the view
+// included, a row being inserted left out) and refuses other rows, fewer rows and damage.
+TEST_F(MemTableFileTest, CheckedBytesMustHoldExactlyTheStoredRows) {
+  FTable->First();
+  FTable->Insert();
+  FTable->FieldByName("Text").SetAsString("pending");
+  const std::string bytes = FTable->SaveToBytes();
+  EXPECT_NO_THROW(FTable->CheckBytes(bytes, "t.tbl"));
+  FTable->Cancel();
+
+  auto other = MakeTable();
+  other->Open();
+  other->LoadFromBytes(bytes, "t.tbl");
+  const std::string held = "Store: \"t.tbl\" does not hold the rows of the table";
+  const auto errorOf = [&](const std::string &otherBytes) {
+    try {
+      FTable->CheckBytes(otherBytes, "t.tbl");
+    } catch (const EMemTableError &error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  other->Last();
+  other->Edit();
+  other->FieldByName("Number").SetAsInteger(1);
+  other->Post();
+  EXPECT_EQ(errorOf(other->SaveToBytes()), held);
+  other->Delete();
+  EXPECT_EQ(errorOf(other->SaveToBytes()), held);
+  std::string damaged = bytes;
+  damaged[damaged.size() / 2] ^= 1;
+  EXPECT_EQ(errorOf(damaged), "Store: File \"t.tbl\" is damaged (checksum mismatch)");
+}
+
 TEST_F(MemTableFileTest, FileModeWritesOnCloseAndReadsOnOpen) {
   const std::string path = FDir.File("mode.tbl");
   const auto expected = AllRows(*FTable);
