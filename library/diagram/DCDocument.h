@@ -221,6 +221,9 @@ private:
   void ReindexTop(TDCObject *Obj);
   template <class F> void ForCells(const TDCRect &Area, F &&Step) const;
   std::unordered_map<TDCObject *, TIndexed> FIndexed;
+  // A document that holds a file read ahead (TDCLoadedDiagram): objects read join the
+  // lists only, unindexed, until they move to their diagram.
+  bool FHoldsReadAhead = false;
   std::unordered_map<std::int64_t, std::vector<TDCObject *>> FCells;
   std::uint64_t FNextOrder = 0;
   mutable std::uint64_t FQuery = 0;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 std::string DCLibraryMismatchMessage(const std::string &InFile, const std::string &Library) {
@@ -332,6 +333,21 @@ std::unique_ptr<TDCObject> CreateRegistered(const std::string &Name) {
 } // namespace
 
 void TDCDiagram::AddLoaded(std::unique_ptr<TDCObject> Obj) {
+  if (FHoldsReadAhead && Obj) {
+    // Nothing draws, finds or refuses objects here: AddObject's lists without the rest.
+    TDCObject *obj = Obj.get();
+    if (auto *vertex = AsVertex(obj))
+      FVertices.push_back(vertex);
+    else if (auto *edge = AsEdge(obj))
+      FEdges.push_back(edge);
+    else
+      throw std::invalid_argument("AddObject takes a vertex or an edge");
+    Obj.release();
+    LastId = std::max(LastId, obj->Id);
+    if (AfterAddObject)
+      AfterAddObject(obj, TDCMode::Internal);
+    return;
+  }
   if (TDCObject *added = AddObject(std::move(Obj), TDCMode::Internal))
     LastId = std::max(LastId, added->Id);
 }
@@ -413,6 +429,7 @@ void TDCLoadedDiagram::ReadBytes(std::string Bytes, const TDCStyleLibrary &Libra
   auto state = std::make_unique<TState>();
   state->Bytes = std::move(Bytes);
   state->Styles = CopyOf(Library);
+  state->Document.FHoldsReadAhead = true;
   state->Document.AfterAddObject = [&order = state->Order](TDCObject *Obj, TDCMode) {
     order.push_back(Obj);
   };
