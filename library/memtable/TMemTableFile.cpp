@@ -196,7 +196,8 @@ std::string TMemTable::SaveToBytes(int nullField) const {
     TRow *row = FRows.Row(i);
     if (row == FPendingRow)
       continue;
-    FetchAll(*row);
+    if (row->Deferred != 0)
+      FetchAll(*row);
     for (std::size_t f = 0; f < row->Values.size(); ++f) {
       const TMemValue &value = row->Values[f];
       if (static_cast<int>(f) == nullField) {
@@ -418,7 +419,7 @@ void TMemTable::CheckBytes(const std::string &bytes, const std::string &sourceNa
         if (row != Table.FPendingRow)
           Current = row;
       }
-      if (Current != nullptr)
+      if (Current != nullptr && Current->Deferred != 0)
         Table.FetchAll(*Current);
       Same = Same && Current != nullptr;
     }
