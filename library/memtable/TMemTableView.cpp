@@ -177,21 +177,26 @@ void TMemTable::Next() {
 }
 
 // A walk reads the rows of the view one after the other, and in a large table each row
-// is far from the one before it in memory: what the walk reads next is asked for ahead,
-// the row after next and, of the next row, the values its details follow (else its
-// first values), so that they are at hand when the walk reaches them.
+// is far from the one before it in memory: what the walk reads a few steps on is asked
+// for ahead, the row four places on and, of the row two places on, the values its
+// details follow (else its first values), so that they are at hand when the walk gets
+// there. A row or a value may lie across two cache lines: both are asked for.
 void TMemTable::PrefetchAhead() const {
 #if defined(__GNUC__)
-  const auto next = static_cast<std::size_t>(FCurrent) + 1;
+  auto both = [](const void *from, std::size_t size) {
+    __builtin_prefetch(from);
+    __builtin_prefetch(static_cast<const char *>(from) + size - 1);
+  };
+  const auto next = static_cast<std::size_t>(FCurrent) + 2;
   if (FCurrent < 0 || next >= FView.size())
     return;
-  if (next + 1 < FView.size())
-    __builtin_prefetch(FView.Row(next + 1));
+  if (next + 2 < FView.size())
+    both(FView.Row(next + 2), sizeof(TRow));
   const TMemValue *values = FView.Row(next)->Values.data();
   if (FDetails.empty())
-    __builtin_prefetch(values);
+    both(values, sizeof(TMemValue));
   for (const TMemTable *detail : FDetails)
-    __builtin_prefetch(values + detail->FMasterFieldIndex);
+    both(values + detail->FMasterFieldIndex, sizeof(TMemValue));
 #endif
 }
 
