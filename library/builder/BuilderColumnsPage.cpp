@@ -257,30 +257,18 @@ void TColumnsPage::RemoveColumnClick() {
   FContext.StepTaken(step);
 }
 
+void TColumnsPage::MoveColumn(bool up) {
+  MoveCurrentRow(FContext, Columns(), up, NoColumnToMove, "column", [this] {
+    return "move column " + Columns().FieldByName(QuerysFields::FieldString).AsString();
+  });
+}
+
 void TColumnsPage::SortFieldUpClick() {
-  if (!HasRowToActOn(Columns())) {
-    FContext.ShowStatus(NoColumnToMove);
-    return;
-  }
-  if (!FContext.Querys().MoveRowUp(Columns())) {
-    FContext.ShowStatus(UnmovedText(Columns(), true, "column"));
-    return;
-  }
-  FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
-                     " up");
+  MoveColumn(true);
 }
 
 void TColumnsPage::SortFieldDownClick() {
-  if (!HasRowToActOn(Columns())) {
-    FContext.ShowStatus(NoColumnToMove);
-    return;
-  }
-  if (!FContext.Querys().MoveRowDown(Columns())) {
-    FContext.ShowStatus(UnmovedText(Columns(), false, "column"));
-    return;
-  }
-  FContext.StepTaken("move column " + Columns().FieldByName(QuerysFields::FieldString).AsString() +
-                     " down");
+  MoveColumn(false);
 }
 
 void TColumnsPage::ShowCurrentColumn() {

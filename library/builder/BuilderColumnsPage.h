@@ -53,6 +53,8 @@ public:
   // Modify, Remove, Up and Down without a column are refused in the status line.
   void SortFieldUpClick();
   void SortFieldDownClick();
+  // Up (up) or Down on the current column.
+  void MoveColumn(bool up);
 
   // --- Controls; each carries its member's name as object name ---
   TMemGrid *AvailableColumns = nullptr; // read-only, one column

@@ -356,28 +356,17 @@ void TConditionPage::BracketsClick() {
   ModAfterEdit->setText(QStringLiteral(")"));
 }
 
+void TConditionPage::MoveCondition(bool up) {
+  MoveCurrentRow(FContext, Conditions(), up, "There is no " + StepTitle() + " condition to move",
+                 StepTitle() + " condition", [this] { return "move " + StepTitle() + " row"; });
+}
+
 void TConditionPage::SortUpClick() {
-  if (!HasRowToActOn(Conditions())) {
-    FContext.ShowStatus("There is no " + StepTitle() + " condition to move");
-    return;
-  }
-  if (!FContext.Querys().MoveRowUp(Conditions())) {
-    FContext.ShowStatus(UnmovedText(Conditions(), true, StepTitle() + " condition"));
-    return;
-  }
-  FContext.StepTaken("move " + StepTitle() + " row up");
+  MoveCondition(true);
 }
 
 void TConditionPage::SortDownClick() {
-  if (!HasRowToActOn(Conditions())) {
-    FContext.ShowStatus("There is no " + StepTitle() + " condition to move");
-    return;
-  }
-  if (!FContext.Querys().MoveRowDown(Conditions())) {
-    FContext.ShowStatus(UnmovedText(Conditions(), false, StepTitle() + " condition"));
-    return;
-  }
-  FContext.StepTaken("move " + StepTitle() + " row down");
+  MoveCondition(false);
 }
 
 std::string TConditionPage::StepTitle() const {

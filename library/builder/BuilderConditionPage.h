@@ -73,6 +73,7 @@ public:
   void CancelClick();
   void SortUpClick();
   void SortDownClick();
+  void MoveCondition(bool up);
 
   // --- Controls of either page; the object names are the page's own (Exp1Mod or
   // HExp1Mod, AddWhereClouseBtn or AddHavingClause, ...) ---

@@ -122,30 +122,18 @@ std::string CurrentJoinText(const TMemTable &joins) {
 
 } // namespace
 
-void TJoinsPage::SortJoinUpClick() {
+void TJoinsPage::MoveJoin(bool up) {
   TMemTable &joins = FContext.Querys().VirtualJoins;
-  if (!HasRowToActOn(joins)) {
-    FContext.ShowStatus(NoJoinToMove);
-    return;
-  }
-  if (!FContext.Querys().MoveRowUp(joins)) {
-    FContext.ShowStatus(UnmovedText(joins, true, "join"));
-    return;
-  }
-  FContext.StepTaken("move " + CurrentJoinText(joins) + " up");
+  MoveCurrentRow(FContext, joins, up, NoJoinToMove, "join",
+                 [&joins] { return "move " + CurrentJoinText(joins); });
+}
+
+void TJoinsPage::SortJoinUpClick() {
+  MoveJoin(true);
 }
 
 void TJoinsPage::SotJoinDownClick() {
-  TMemTable &joins = FContext.Querys().VirtualJoins;
-  if (!HasRowToActOn(joins)) {
-    FContext.ShowStatus(NoJoinToMove);
-    return;
-  }
-  if (!FContext.Querys().MoveRowDown(joins)) {
-    FContext.ShowStatus(UnmovedText(joins, false, "join"));
-    return;
-  }
-  FContext.StepTaken("move " + CurrentJoinText(joins) + " down");
+  MoveJoin(false);
 }
 
 void TJoinsPage::RemoveJoinClick() {

@@ -118,28 +118,17 @@ void TOrderPage::RemoveClick() {
   FContext.StepTaken(step);
 }
 
+void TOrderPage::MoveItem(bool up) {
+  MoveCurrentRow(FContext, Chosen(), up, Refusal("move"), ItemWord(),
+                 [this] { return "move " + StepText(); });
+}
+
 void TOrderPage::SortUpClick() {
-  if (!HasRowToActOn(Chosen())) {
-    FContext.ShowStatus(Refusal("move"));
-    return;
-  }
-  if (!FContext.Querys().MoveRowUp(Chosen())) {
-    FContext.ShowStatus(UnmovedText(Chosen(), true, ItemWord()));
-    return;
-  }
-  FContext.StepTaken("move " + StepText() + " up");
+  MoveItem(true);
 }
 
 void TOrderPage::SortDownClick() {
-  if (!HasRowToActOn(Chosen())) {
-    FContext.ShowStatus(Refusal("move"));
-    return;
-  }
-  if (!FContext.Querys().MoveRowDown(Chosen())) {
-    FContext.ShowStatus(UnmovedText(Chosen(), false, ItemWord()));
-    return;
-  }
-  FContext.StepTaken("move " + StepText() + " down");
+  MoveItem(false);
 }
 
 std::string TOrderPage::Refusal(const char *verb) const {

@@ -35,6 +35,7 @@ public:
   void RemoveClick();
   void SortUpClick();
   void SortDownClick();
+  void MoveItem(bool up);
 
   // --- Controls; the object names are the page's own (GroupByBtn or OrderByBtn, ...) ---
   TMemGrid *OfferedGrid = nullptr; // read-only

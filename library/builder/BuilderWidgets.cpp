@@ -1,5 +1,6 @@
 #include "BuilderWidgets.h"
 
+#include "BuilderContext.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "TGuard.h"
@@ -210,4 +211,19 @@ std::string UnmovedText(const TMemTable &table, bool up, const std::string &what
   if (!table.Active() || table.RecNo() != (up ? 0 : table.ViewCount() - 1))
     return {};
   return "The " + what + " is already the " + (up ? "first" : "last");
+}
+
+void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
+                    const std::string &noRow, const std::string &what,
+                    const std::function<std::string()> &stepName) {
+  if (!HasRowToActOn(table)) {
+    context.ShowStatus(noRow);
+    return;
+  }
+  TQuerysDM &querys = context.Querys();
+  if (!(up ? querys.MoveRowUp(table) : querys.MoveRowDown(table))) {
+    context.ShowStatus(UnmovedText(table, up, what));
+    return;
+  }
+  context.StepTaken(stepName() + (up ? " up" : " down"));
 }

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class QPushButton;
 class QSplitter;
 class QToolButton;
 class QWidget;
+class TBuilderContext;
 class TDCDiagramBox;
 
 // How a modal run of a window or dialog ended: OK, the close box (or Escape), Abort.
@@ -63,6 +65,13 @@ bool HasRowToActOn(const TMemTable &table);
 // already the first" (last) when the current row stands at that end; empty otherwise
 // (a pending row that could not be stored says so itself).
 std::string UnmovedText(const TMemTable &table, bool up, const std::string &what);
+
+// A page's Up (up) or Down: moves the current row of table one place through the model
+// and takes the undo step named stepName() + " up" (" down"), read on the moved row. When
+// there is no row to act on the status line says noRow; when the row stays, UnmovedText.
+void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
+                    const std::string &noRow, const std::string &what,
+                    const std::function<std::string()> &stepName);
 
 // The link texts of a join condition and their stored codes (Joins page and link dialog).
 const std::vector<TPickItem> &JoinConditionLinks();

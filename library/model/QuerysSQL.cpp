@@ -273,11 +273,10 @@ private:
   std::unordered_map<std::string_view, int> FRowByName;
 };
 
-// Appends the conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) "
-// each, the second and later preceded by their link text. q1 and q2 are written as
-// given.
-void AppendOnConditions(std::string &out, const TJoinRow &join, const std::string &q1,
-                        const std::string &q2, const TRelationIndex &relations) {
+// Appends the conditions of a join: " ( q1.F1 op q2.F2" and close each, the second and
+// later preceded by their link text. q1 and q2 are written as given.
+void AppendConditions(std::string &out, const TJoinRow &join, const std::string &q1,
+                      const std::string &q2, const TRelationIndex &relations, const char *close) {
   for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
     const TFieldCondition &c = join.Conditions[i];
     if (i > 0)
@@ -290,30 +289,22 @@ void AppendOnConditions(std::string &out, const TJoinRow &join, const std::strin
     out += q2;
     out += '.';
     out += relations.WrittenField(c.Field2);
-    out += " ) ";
+    out += close;
   }
 }
 
-// Appends the conditions of a join as WHERE writes them, with the join's tables as
-// written.
+// The conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) " each.
+void AppendOnConditions(std::string &out, const TJoinRow &join, const std::string &q1,
+                        const std::string &q2, const TRelationIndex &relations) {
+  AppendConditions(out, join, q1, q2, relations, " ) ");
+}
+
+// The conditions of a join as WHERE writes them (" ( ... )" each), with the join's tables
+// as written.
 void AppendWhereConditions(std::string &out, const TJoinRow &join,
                            const TRelationIndex &relations) {
-  const std::string &q1 = relations.Qualifier(join.Tab1);
-  const std::string &q2 = relations.Qualifier(join.Tab2);
-  for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
-    const TFieldCondition &c = join.Conditions[i];
-    if (i > 0)
-      out += JoinLinkText(c.Link);
-    out += " ( ";
-    out += q1;
-    out += '.';
-    out += relations.WrittenField(c.Field1);
-    out += JoinOperatorText(c.Operator);
-    out += q2;
-    out += '.';
-    out += relations.WrittenField(c.Field2);
-    out += " )";
-  }
+  AppendConditions(out, join, relations.Qualifier(join.Tab1), relations.Qualifier(join.Tab2),
+                   relations, " )");
 }
 
 // One relation of a FROM item: the item's first relation, a joined one, or a first
