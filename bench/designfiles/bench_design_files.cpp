@@ -2,7 +2,8 @@
 // fields, joined in a chain with two conditions per join, two columns, a WHERE condition,
 // a GROUP BY and an ORDER BY item and six available columns each): SaveQuery and then
 // LoadQuery into a new model and diagram, beside writing the eleven files' bytes and
-// reading them back with plain stdio calls. Prints the ratio of the two at the end.
+// reading them back with plain stdio calls, and beside putting the same bytes in place as
+// a save does (beside their files, then renamed over them). Prints the ratios at the end.
 #include "BenchRatio.h"
 #include "DCDocument.h"
 #include "DCStyleLib.h"
@@ -16,12 +17,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,10 +65,11 @@ void BuildDesign(TQuerysDM &model, TDCDiagram &diagram) {
     std::vector<std::string> fields(std::begin(Fields), std::end(Fields));
     const std::string alias = model.AddRelation(relation, added->Id, fields);
     for (const char *field : {".NAME", ".CITY"}) {
-      Append(model.VirtualUsedFields, {{"FieldString", alias + field},
-                                       {"BaseField", alias + field},
-                                       {"DimAggre", Dimension},
-                                       {"SelectPosition", model.VirtualUsedFields.RecordCount() + 1}});
+      Append(model.VirtualUsedFields,
+             {{"FieldString", alias + field},
+              {"BaseField", alias + field},
+              {"DimAggre", Dimension},
+              {"SelectPosition", model.VirtualUsedFields.RecordCount() + 1}});
     }
     Append(model.VirtualGroupedFields, {{"FieldString", alias + ".NAME"}});
     Append(model.VirtualOrderedFields, {{"FieldString", alias + ".CITY"}, {"Ordering", i % 2}});
@@ -117,7 +123,8 @@ void SaveAndLoad(benchmark::State &state) {
 void RawWriteAndRead(benchmark::State &state) {
   TSavedDesign design;
   std::vector<std::pair<std::string, std::string>> files;
-  for (const auto &entry : std::filesystem::directory_iterator(design.Folder.path().toStdString())) {
+  for (const auto &entry :
+       std::filesystem::directory_iterator(design.Folder.path().toStdString())) {
     std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
     std::FILE *file = std::fopen(entry.path().c_str(), "rb");
     if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
@@ -146,8 +153,55 @@ void RawWriteAndRead(benchmark::State &state) {
   state.counters["bytes"] = static_cast<double>(total);
 }
 
+// The same bytes put in place as a save puts a design in place, so that nothing is lost
+// when it stops part way: each file written beside its own as <name>.part (the diagram's
+// synced to the disk), the old index (.qrb) removed, the files renamed over theirs with
+// the index last; then read back as above. The kernel's share of a save that replaces its
+// files (the old files' inodes freed, the data of a file renamed over another flushed) is
+// in this figure as it is in SaveAndLoad's, and not in RawWriteAndRead's.
+void RawReplaceAndRead(benchmark::State &state) {
+  TSavedDesign design;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto &entry :
+       std::filesystem::directory_iterator(design.Folder.path().toStdString())) {
+    std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
+    const int in = ::open(entry.path().c_str(), O_RDONLY);
+    if (in < 0 || ::read(in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      state.SkipWithError("a design file could not be read");
+    if (in >= 0)
+      ::close(in);
+    files.emplace_back(entry.path().string(), std::move(bytes));
+  }
+  // The index last, as a save renames it.
+  std::stable_partition(files.begin(), files.end(),
+                        [](const auto &file) { return !file.first.ends_with(".qrb"); });
+  std::size_t total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (const auto &[name, bytes] : files) {
+      const int out = ::open((name + ".part").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      benchmark::DoNotOptimize(::write(out, bytes.data(), bytes.size()));
+      if (name.ends_with(".dgr"))
+        ::fdatasync(out);
+      ::close(out);
+    }
+    std::remove(files.back().first.c_str());
+    for (const auto &[name, bytes] : files)
+      std::rename((name + ".part").c_str(), name.c_str());
+    for (const auto &[name, bytes] : files) {
+      std::string back(bytes.size(), '\0');
+      std::FILE *in = std::fopen(name.c_str(), "rb");
+      total += std::fread(back.data(), 1, back.size(), in);
+      std::fclose(in);
+      benchmark::DoNotOptimize(back.data());
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(total);
+}
+
 BENCHMARK(SaveAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawReplaceAndRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -161,6 +215,9 @@ int main(int argc, char **argv) {
   TBenchRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
+  // Beside the ratio to plain writing, the ratio to the same bytes put in place as a save
+  // puts them (the same system calls): what the library's own work costs.
+  recorder.PrintRatio("design_save_load_200_to_raw_replace", "SaveAndLoad", "RawReplaceAndRead", 3);
   recorder.PrintRatio("design_save_load_200_to_raw_io", "SaveAndLoad", "RawWriteAndRead", 3);
   return 0;
 }
