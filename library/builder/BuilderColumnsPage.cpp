@@ -42,9 +42,6 @@ enum : int {
   HelpAddExpression
 };
 
-// The characters of a column's text or alias that its edits show whole.
-constexpr int ColumnTextRoom = 30;
-
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, int helpContext) {
   QPushButton *button = NamedButton(parent, name, caption);
   button->setProperty("HelpContext", helpContext);

@@ -53,8 +53,6 @@ public:
   // Modify, Remove, Up and Down without a column are refused in the status line.
   void SortFieldUpClick();
   void SortFieldDownClick();
-  // Up (up) or Down on the current column.
-  void MoveColumn(bool up);
 
   // --- Controls; each carries its member's name as object name ---
   TMemGrid *AvailableColumns = nullptr; // read-only, one column
@@ -72,6 +70,8 @@ public:
   QPushButton *Button1 = nullptr; // "Add Expression"
 
 private:
+  // Up (up) or Down on the current column.
+  void MoveColumn(bool up);
   TMemTable &Columns() const;
   // The column base text of the entry selected in AvailableColumns; raises
   // NoColumnSelectedText when none is selected.

@@ -73,7 +73,6 @@ public:
   void CancelClick();
   void SortUpClick();
   void SortDownClick();
-  void MoveCondition(bool up);
 
   // --- Controls of either page; the object names are the page's own (Exp1Mod or
   // HExp1Mod, AddWhereClouseBtn or AddHavingClause, ...) ---
@@ -94,6 +93,8 @@ public:
   QPushButton *CancelBtn = nullptr;
 
 private:
+  // Up (up) or Down on the current condition.
+  void MoveCondition(bool up);
   void BuildControls();
   void ConnectHandlers();
   // The editors: both modifier edits, the three boxes of the first line and the link box.

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 
 #include <cstdint>
 #include <functional>
@@ -135,15 +136,11 @@ void LoadDesignDiagram(const TBuilderContext &context, TDesignDiagramFile &file)
     std::function<bool(std::unique_ptr<TDCObject> &, TDCMode)> passOn;
     if (!box.OnAddObject)
       passOn = std::exchange(document.OnAddObject, nullptr);
-    try {
-      file.Loaded.MoveInto(document, context.Styles());
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
       if (passOn)
         document.OnAddObject = std::move(passOn);
-      throw;
-    }
-    if (passOn)
-      document.OnAddObject = std::move(passOn);
+    });
+    file.Loaded.MoveInto(document, context.Styles());
   });
 }
 

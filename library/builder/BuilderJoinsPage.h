@@ -24,7 +24,6 @@ public:
   // Moves the current join one place up or down in the order of JOINPOSITION.
   void SortJoinUpClick();
   void SotJoinDownClick();
-  void MoveJoin(bool up);
   // Removes the current join; the model takes its conditions and its edge with it.
   // Up, Down and Remove Join without a join are refused in the status line.
   void RemoveJoinClick();
@@ -44,5 +43,7 @@ public:
   TPickComboDelegate *JFLinkCmb = nullptr;
 
 private:
+  // Up (up) or Down on the current join.
+  void MoveJoin(bool up);
   const TBuilderContext &FContext;
 };

@@ -35,7 +35,6 @@ public:
   void RemoveClick();
   void SortUpClick();
   void SortDownClick();
-  void MoveItem(bool up);
 
   // --- Controls; the object names are the page's own (GroupByBtn or OrderByBtn, ...) ---
   TMemGrid *OfferedGrid = nullptr; // read-only
@@ -46,6 +45,8 @@ public:
   QToolButton *SortDownBtn = nullptr;
 
 private:
+  // Up (up) or Down on the current item of the chosen list.
+  void MoveItem(bool up);
   // "GROUP BY r0.CITY" for the current item, as undo steps name it.
   std::string StepText() const;
   // "There is no GROUP BY field to " verb.

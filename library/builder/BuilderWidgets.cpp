@@ -207,11 +207,16 @@ bool HasRowToActOn(const TMemTable &table) {
   return table.Active() && (!table.IsEmpty() || table.State() == TMemState::Insert);
 }
 
+namespace {
+
+// Why Up (up) or Down moved no row of table; empty when the row does not stand at that end.
 std::string UnmovedText(const TMemTable &table, bool up, const std::string &what) {
   if (!table.Active() || table.RecNo() != (up ? 0 : table.ViewCount() - 1))
     return {};
   return "The " + what + " is already the " + (up ? "first" : "last");
 }
+
+} // namespace
 
 void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
                     const std::string &noRow, const std::string &what,

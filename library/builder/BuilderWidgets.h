@@ -47,6 +47,9 @@ int TextWidth(const QFont &font, const QString &text);
 // much at least.
 int TextRoom(const QWidget &edit, int characters);
 void GiveTextRoom(QLineEdit &edit, int characters);
+// The characters of a column text, expression or alias that the edits of the Columns page
+// and the column dialogs show whole.
+inline constexpr int ColumnTextRoom = 30;
 // A drop-down at least wide enough to show each text of its list whole.
 void FitToItems(QComboBox &box);
 
@@ -61,14 +64,11 @@ void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger);
 // with a word in the status line rather than the table's own error.
 bool HasRowToActOn(const TMemTable &table);
 
-// Why Up (up) or Down moved no row of table, for the status line: "The " what " is
-// already the first" (last) when the current row stands at that end; empty otherwise
-// (a pending row that could not be stored says so itself).
-std::string UnmovedText(const TMemTable &table, bool up, const std::string &what);
-
 // A page's Up (up) or Down: moves the current row of table one place through the model
 // and takes the undo step named stepName() + " up" (" down"), read on the moved row. When
-// there is no row to act on the status line says noRow; when the row stays, UnmovedText.
+// there is no row to act on the status line says noRow; when the row stands at that end,
+// "The " what " is already the first" (last); a pending row that could not be stored says
+// so itself.
 void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
                     const std::string &noRow, const std::string &what,
                     const std::function<std::string()> &stepName);

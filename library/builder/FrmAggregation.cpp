@@ -33,9 +33,6 @@ constexpr std::array<TAggregateInfo, 5> Aggregates = {{
     {"MAX", "MAX (", "max_of_"},
 }};
 
-// The characters of a field text or alias that the edits show whole.
-constexpr int ColumnTextRoom = 30;
-
 const TAggregateInfo &Info(TAggregate aggregate) {
   return Aggregates.at(static_cast<std::size_t>(aggregate));
 }

@@ -37,9 +37,8 @@ TExpressionFieldFrm::TExpressionFieldFrm(QWidget *parent) : QDialog(parent) {
   edits->addWidget(ExpressionEdit, 0, 1);
   edits->addWidget(new QLabel(QStringLiteral("Alias"), this), 1, 0);
   edits->addWidget(AliasEdit, 1, 1);
-  // An expression and its alias of 30 characters show whole.
   for (QLineEdit *edit : {ExpressionEdit, AliasEdit})
-    GiveTextRoom(*edit, 30);
+    GiveTextRoom(*edit, ColumnTextRoom);
   layout->addLayout(edits);
   AggregationCheck = new QCheckBox(QStringLiteral("Aggregation"), this);
   AggregationCheck->setObjectName(QStringLiteral("AggregationCheck"));

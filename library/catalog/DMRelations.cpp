@@ -31,18 +31,13 @@ bool IsNullValue(const TMemValue &value) {
 // hear nothing while rows go in, and one Data notification follows.
 class TFilling {
 public:
-  explicit TFilling(TMemTable &table) : FTable(table) {
-    FTable.DisableControls();
-    FTable.SetReadOnly(false);
-  }
-  ~TFilling() {
-    FTable.SetReadOnly(true);
-    FTable.EnableControls();
-  }
+  explicit TFilling(TMemTable &table) : FQuiet(table), FTable(table) { FTable.SetReadOnly(false); }
+  ~TFilling() { FTable.SetReadOnly(true); }
   TFilling(const TFilling &) = delete;
   TFilling &operator=(const TFilling &) = delete;
 
 private:
+  const TMemControlsDisabled FQuiet; // made first, ended last
   TMemTable &FTable;
 };
 

@@ -416,3 +416,16 @@ private:
   int FDisableCount = 0;
   bool FQuiet = false; // while the new-record event runs
 };
+
+// The controls of a table hear nothing while it lives (DisableControls) and one Data
+// notification when it ends (EnableControls), whichever way the scope is left.
+class TMemControlsDisabled {
+public:
+  explicit TMemControlsDisabled(TMemTable &table) : FTable(table) { FTable.DisableControls(); }
+  ~TMemControlsDisabled() { FTable.EnableControls(); }
+  TMemControlsDisabled(const TMemControlsDisabled &) = delete;
+  TMemControlsDisabled &operator=(const TMemControlsDisabled &) = delete;
+
+private:
+  TMemTable &FTable;
+};

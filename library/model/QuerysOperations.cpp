@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 
 namespace F = QuerysFields;
 
@@ -29,18 +28,6 @@ void FollowIdMoves(TMemTable &table, const char *field, const std::vector<TQuery
     while (const std::optional<TMemTable::TRowId> row = table.FindStored(field, move.From))
       table.UpdateStored(*row, field, move.To);
 }
-
-// Runs a function when it goes out of scope.
-template <typename TFunction> class TScopeExit {
-public:
-  explicit TScopeExit(TFunction function) : FFunction(std::move(function)) {}
-  ~TScopeExit() { FFunction(); }
-  TScopeExit(const TScopeExit &) = delete;
-  TScopeExit &operator=(const TScopeExit &) = delete;
-
-private:
-  TFunction FFunction;
-};
 
 } // namespace
 
@@ -167,12 +154,11 @@ std::string TQuerysDM::AddJoin(const std::string &first, const std::string &seco
   const std::string name = BeginJoin(first, second);
   try {
     VirtualJoins.FieldByName(F::JoinType).SetAsInteger(joinType);
-    VirtualJoins.Post();
+    StoreRow(VirtualJoins);
   } catch (...) {
     VirtualJoins.Cancel();
     throw;
   }
-  NumberPositions(VirtualJoins);
   for (const TJoinCondition &condition : conditions) {
     VirtualJoinFields.Append();
     VirtualJoinFields.FieldByName(F::Tab1FieldName).SetAsString(condition.FirstField);
@@ -305,8 +291,7 @@ void TQuerysDM::NumberPositions(TMemTable &table) {
   if (changes.empty())
     return;
   // The grids hear of the new numbers once.
-  table.DisableControls();
-  const auto enable = TScopeExit([&table] { table.EnableControls(); });
+  const TMemControlsDisabled quiet(table);
   for (const auto &[row, position] : changes)
     table.UpdateStored(row, positionField, position);
 }
@@ -337,8 +322,7 @@ bool TQuerysDM::MoveRow(TMemTable &table, bool up) {
   // the two rows' places and leaves every other row where it was.
   const TMemValue movedPosition = table.StoredRowValue(moved, positionField);
   const TMemValue otherPosition = table.StoredRowValue(other, positionField);
-  table.DisableControls();
-  const auto enable = TScopeExit([&table] { table.EnableControls(); });
+  const TMemControlsDisabled quiet(table);
   table.UpdateStored(moved, positionField, otherPosition);
   table.UpdateStored(other, positionField, movedPosition);
   table.SortOn(positionField);

@@ -39,6 +39,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace F = QuerysFields;
+
 namespace {
 
 constexpr char LF = '\n';
@@ -121,9 +123,9 @@ std::string TextOf(const TMemValue &value) {
 // The fields of the VirtualJoinFields view that a generation reads, looked up once.
 struct TConditionFields {
   explicit TConditionFields(TMemTable &fields)
-      : Table(fields), Field1(fields.FieldByName("TAB_1FIELDNAME")),
-        Operator(fields.FieldByName("OPERATOR")), Field2(fields.FieldByName("TAB_2FIELDNAME")),
-        Link(fields.FieldByName("OPERATORLINK")) {}
+      : Table(fields), Field1(fields.FieldByName(F::Tab1FieldName)),
+        Operator(fields.FieldByName(F::JoinOperator)), Field2(fields.FieldByName(F::Tab2FieldName)),
+        Link(fields.FieldByName(F::OperatorLink)) {}
   TMemTable &Table;
   const TMemField &Field1;
   const TMemField &Operator;
@@ -146,9 +148,9 @@ std::vector<TFieldCondition> CurrentConditions(const TConditionFields &fields) {
 // without moving the view (so the conditions' view does not follow). With skipInner
 // the inner joins are left out.
 std::vector<TJoinRow> PeekJoins(const TMemTable &joins, bool skipInner) {
-  const int typeField = joins.FieldByName("JOINTYPE").Index();
-  const int tab1Field = joins.FieldByName("TAB_1").Index();
-  const int tab2Field = joins.FieldByName("TAB_2").Index();
+  const int typeField = joins.FieldByName(F::JoinType).Index();
+  const int tab1Field = joins.FieldByName(F::Tab1).Index();
+  const int tab2Field = joins.FieldByName(F::Tab2).Index();
   std::vector<TJoinRow> rows;
   rows.reserve(static_cast<std::size_t>(joins.ViewCount()));
   for (int place = 0; place < joins.ViewCount(); ++place) {
@@ -195,8 +197,8 @@ struct TRelation {
 class TRelationIndex {
 public:
   TRelationIndex(const TMemTable &tables, int dialect) : Dialect(dialect) {
-    const int nameField = tables.FieldByName("TableName").Index();
-    const int aliasField = tables.FieldByName("TableAlias").Index();
+    const int nameField = tables.FieldByName(F::TableName).Index();
+    const int aliasField = tables.FieldByName(F::TableAlias).Index();
     const int count = tables.ViewCount();
     FNames.reserve(static_cast<std::size_t>(count));
     FAliases.reserve(static_cast<std::size_t>(count));
@@ -546,12 +548,12 @@ struct TGeneration {
 
 // Appends the rows of a VirtualWhere or VirtualHaving view (see ConditionList).
 void AppendConditionList(std::string &out, TMemTable &conditions, bool firstLink) {
-  const TMemField &link = conditions.FieldByName("LinkOperator");
-  const TMemField &before = conditions.FieldByName("ModBefore");
-  const TMemField &left = conditions.FieldByName("ExpLeft");
-  const TMemField &op = conditions.FieldByName("Operator");
-  const TMemField &right = conditions.FieldByName("ExprRight");
-  const TMemField &after = conditions.FieldByName("ModAfter");
+  const TMemField &link = conditions.FieldByName(F::LinkOperator);
+  const TMemField &before = conditions.FieldByName(F::ModBefore);
+  const TMemField &left = conditions.FieldByName(F::ExpLeft);
+  const TMemField &op = conditions.FieldByName(F::ConditionOperator);
+  const TMemField &right = conditions.FieldByName(F::ExprRight);
+  const TMemField &after = conditions.FieldByName(F::ModAfter);
   bool first = true;
   for (conditions.First(); !conditions.Eof(); conditions.Next()) {
     if (!first || firstLink)
@@ -577,8 +579,8 @@ void AppendSelect(TQuerysDM &model, std::string &out) {
     return;
   }
   TMemTable &used = model.VirtualUsedFields;
-  const TMemField &fieldString = used.FieldByName("FieldString");
-  const TMemField &fieldAlias = used.FieldByName("FieldAlias");
+  const TMemField &fieldString = used.FieldByName(F::FieldString);
+  const TMemField &fieldAlias = used.FieldByName(F::FieldAlias);
   for (used.First(); !used.Eof();) {
     out += fieldString.AsString();
     if (const std::string alias = fieldAlias.AsString(); !alias.empty()) {
@@ -601,9 +603,9 @@ void AppendTableList(TQuerysDM &model, const TRelationIndex &relations, std::str
   // The relations that the outer joins name; FROM places them.
   std::unordered_set<std::string> inOuterJoin;
   const TMemTable &joins = model.VirtualJoins;
-  const int typeField = joins.FieldByName("JOINTYPE").Index();
-  const int tab1Field = joins.FieldByName("TAB_1").Index();
-  const int tab2Field = joins.FieldByName("TAB_2").Index();
+  const int typeField = joins.FieldByName(F::JoinType).Index();
+  const int tab1Field = joins.FieldByName(F::Tab1).Index();
+  const int tab2Field = joins.FieldByName(F::Tab2).Index();
   for (int row = 0; row < joins.ViewCount(); ++row) {
     const TMemValue type = joins.ValueAt(row, typeField);
     const auto *code = std::get_if<std::int32_t>(&type);
@@ -639,7 +641,7 @@ void AppendTableList(TQuerysDM &model, const TRelationIndex &relations, std::str
 // at its end.
 void MarkProcessed(TQuerysDM &model, const TFromLayout &layout, int count, bool clearOthers) {
   TMemTable &tables = model.VirtualTables;
-  TMemField &processed = tables.FieldByName(QuerysFields::Processed);
+  TMemField &processed = tables.FieldByName(F::Processed);
   const int field = processed.Index();
   int lastPlaced = -1;
   for (int row = 0; row < count; ++row) {
@@ -730,8 +732,8 @@ void AppendWhere(TQuerysDM &model, TGeneration &generation, std::string &out) {
 // items write no text.
 void AppendItemList(std::string &out, std::string_view head, TMemTable &items,
                     const char *orderingField) {
-  const TMemField &fieldString = items.FieldByName("FieldString");
-  const TMemField &fieldAlias = items.FieldByName("FieldAlias");
+  const TMemField &fieldString = items.FieldByName(F::FieldString);
+  const TMemField &fieldAlias = items.FieldByName(F::FieldAlias);
   const TMemField *ordering =
       orderingField != nullptr ? &items.FieldByName(orderingField) : nullptr;
   const std::size_t start = out.size();
