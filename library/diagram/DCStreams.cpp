@@ -26,6 +26,44 @@ constexpr std::size_t MinIntegerBytes = 2;
 // The room a writer takes first: a builder diagram of a few boxes fits.
 constexpr std::size_t FirstRoom = 4096;
 
+// Writes the tag and the bytes of the smallest integer form of Value at At (at most five
+// bytes) and answers where they end.
+[[gnu::always_inline]] inline char *EncodeInteger(char *At, std::int32_t Value) {
+  const auto bits = static_cast<std::uint32_t>(Value);
+  if (Value >= -128 && Value <= 127) {
+    At[0] = static_cast<char>(vaInt8);
+    At[1] = static_cast<char>(bits & 0xFF);
+    return At + 2;
+  }
+  if (Value >= -32768 && Value <= 32767) {
+    At[0] = static_cast<char>(vaInt16);
+    PutLittleEndian(At + 1, bits, 2);
+    return At + 3;
+  }
+  At[0] = static_cast<char>(vaInt32);
+  PutLittleEndian(At + 1, bits, 4);
+  return At + 5;
+}
+
+// Reads the integer whose tag stands at Pos of the Size bytes at Bytes and moves Pos past
+// it, with ReadInteger's errors.
+[[gnu::always_inline]] inline std::int32_t DecodeInteger(const std::uint8_t *Bytes,
+                                                         std::size_t Size, std::size_t &Pos) {
+  if (Pos == Size)
+    TDCReader::RaiseStreamReadError();
+  const std::uint8_t tag = Bytes[Pos];
+  const std::size_t length = tag == vaInt8 ? 1 : tag == vaInt16 ? 2 : tag == vaInt32 ? 4 : 0;
+  if (length == 0)
+    TDCReader::RaiseInvalidPropertyValue();
+  if (Size - Pos - 1 < length)
+    TDCReader::RaiseStreamReadError();
+  const std::uint8_t *p = Bytes + Pos + 1;
+  Pos += 1 + length;
+  return length == 1   ? static_cast<std::int8_t>(p[0])
+         : length == 2 ? static_cast<std::int16_t>(GetLittleEndian(p, 2))
+                       : static_cast<std::int32_t>(GetLittleEndian(p, 4));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -41,22 +79,9 @@ std::string TDCWriter::TakeBytes() {
   return std::move(FBytes);
 }
 
-// The tag and the bytes of the smallest integer form; at most five bytes.
 void TDCWriter::PutInteger(std::int32_t Value) {
-  const auto bits = static_cast<std::uint32_t>(Value);
-  if (Value >= -128 && Value <= 127) {
-    char *at = Extend(2);
-    at[0] = static_cast<char>(vaInt8);
-    at[1] = static_cast<char>(bits & 0xFF);
-  } else if (Value >= -32768 && Value <= 32767) {
-    char *at = Extend(3);
-    at[0] = static_cast<char>(vaInt16);
-    PutLittleEndian(at + 1, bits, 2);
-  } else {
-    char *at = Extend(5);
-    at[0] = static_cast<char>(vaInt32);
-    PutLittleEndian(at + 1, bits, 4);
-  }
+  char *at = Extend(5);
+  FUsed = static_cast<std::size_t>(EncodeInteger(at, Value) - FBytes.data());
 }
 
 void TDCWriter::WriteInteger(std::int32_t Value) {
@@ -135,21 +160,7 @@ void TDCWriter::WritePixels(const TDCPicture &Picture, std::int32_t W, std::int3
       const TDCColor pixel = whole && x < Picture.Width && y < Picture.Height
                                  ? Picture.Pixels[static_cast<std::size_t>(y) * Picture.Width + x]
                                  : Picture.Pixel(x, y);
-      const auto value = static_cast<std::int32_t>(pixel);
-      const auto bits = static_cast<std::uint32_t>(pixel);
-      if (value >= -128 && value <= 127) {
-        at[0] = static_cast<char>(vaInt8);
-        at[1] = static_cast<char>(bits & 0xFF);
-        at += 2;
-      } else if (value >= -32768 && value <= 32767) {
-        at[0] = static_cast<char>(vaInt16);
-        PutLittleEndian(at + 1, bits, 2);
-        at += 3;
-      } else {
-        at[0] = static_cast<char>(vaInt32);
-        PutLittleEndian(at + 1, bits, 4);
-        at += 5;
-      }
+      at = EncodeInteger(at, static_cast<std::int32_t>(pixel));
     }
   FUsed = static_cast<std::size_t>(at - FBytes.data());
 }
@@ -217,33 +228,8 @@ std::uint8_t TDCReader::NextTag() {
   return static_cast<std::uint8_t>(FBytes[FPos]);
 }
 
-// The integer after its tag, which is already taken.
-std::int32_t TDCReader::IntegerAfter(std::uint8_t Tag) {
-  const std::size_t left = Remaining();
-  const auto *p = reinterpret_cast<const std::uint8_t *>(FBytes.data()) + FPos;
-  switch (Tag) {
-  case vaInt8:
-    if (left < 1)
-      RaiseStreamReadError();
-    FPos += 1;
-    return static_cast<std::int8_t>(p[0]);
-  case vaInt16:
-    if (left < 2)
-      RaiseStreamReadError();
-    FPos += 2;
-    return static_cast<std::int16_t>(GetLittleEndian(p, 2));
-  case vaInt32:
-    if (left < 4)
-      RaiseStreamReadError();
-    FPos += 4;
-    return static_cast<std::int32_t>(GetLittleEndian(p, 4));
-  default:
-    RaiseInvalidPropertyValue();
-  }
-}
-
 std::int32_t TDCReader::ReadInteger() {
-  return IntegerAfter(ReadTag());
+  return DecodeInteger(reinterpret_cast<const std::uint8_t *>(FBytes.data()), FBytes.size(), FPos);
 }
 
 std::string TDCReader::ReadString() {
@@ -328,24 +314,9 @@ TDCPicture TDCReader::ReadPixels(std::int32_t W, std::int32_t H) {
   const std::size_t size = FBytes.size();
   std::size_t pos = FPos;
   for (std::int32_t x = 0; x < W; ++x)
-    for (std::int32_t y = 0; y < H; ++y) {
-      // ReadInteger without the calls: the same tags, the same errors.
-      if (pos == size)
-        RaiseStreamReadError();
-      const std::uint8_t tag = bytes[pos++];
-      const std::size_t length = tag == vaInt8 ? 1 : tag == vaInt16 ? 2 : tag == vaInt32 ? 4 : 0;
-      if (length == 0)
-        RaiseInvalidPropertyValue();
-      if (size - pos < length)
-        RaiseStreamReadError();
-      const std::uint8_t *p = bytes + pos;
-      pos += length;
-      const std::int32_t value = length == 1   ? static_cast<std::int8_t>(p[0])
-                                 : length == 2 ? static_cast<std::int16_t>(GetLittleEndian(p, 2))
-                                               : static_cast<std::int32_t>(GetLittleEndian(p, 4));
+    for (std::int32_t y = 0; y < H; ++y)
       pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + x] =
-          static_cast<TDCColor>(value);
-    }
+          static_cast<TDCColor>(DecodeInteger(bytes, size, pos));
   FPos = pos;
   return picture;
 }

@@ -145,7 +145,6 @@ private:
     return static_cast<std::uint8_t>(FBytes[FPos++]);
   }
   const std::uint8_t *Take(std::size_t Count);
-  std::int32_t IntegerAfter(std::uint8_t Tag);
 
   std::string FBytes;
   std::size_t FPos = 0;

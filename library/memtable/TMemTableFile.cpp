@@ -432,8 +432,7 @@ void TMemTable::CheckBytes(const std::string &bytes, const std::string &sourceNa
     }
     void Null() {
       const TMemValue *value = Value();
-      Same = Same && !std::holds_alternative<std::string>(*value) &&
-             !std::holds_alternative<std::int32_t>(*value) && !std::holds_alternative<bool>(*value);
+      Same = Same && IsNullValue(*value);
     }
     void Text(const char *data, std::size_t length) {
       const TMemValue *value = Value();
