@@ -23,10 +23,6 @@ const char *const RelationNameField = "RDB$RELATION_NAME";
 const char *const NullFlagField = "RDB$NULL_FLAG";
 const char *const FieldSourceField = "RDB$FIELD_SOURCE";
 
-bool IsNullValue(const TMemValue &value) {
-  return std::holds_alternative<std::monostate>(value);
-}
-
 // Result sets are filled by this module only: the read-only switch is off and controls
 // hear nothing while rows go in, and one Data notification follows.
 class TFilling {

@@ -34,6 +34,10 @@ enum class TMemState { Inactive, Browse, Edit, Insert };
 // An empty text is stored as null, so a required text field needs a non-empty text.
 using TMemValue = std::variant<std::monostate, std::string, std::int32_t, bool>;
 
+inline bool IsNullValue(const TMemValue &value) {
+  return std::holds_alternative<std::monostate>(value);
+}
+
 // What an observer is told. Observers are the data-aware controls; they re-read what
 // they show and never change the table from inside the notification.
 enum class TMemChange {

@@ -44,10 +44,6 @@ inline void TMemTable::FetchAll(TRow &row) const {
     StoredValue(row, field);
 }
 
-inline bool IsNullValue(const TMemValue &value) {
-  return std::holds_alternative<std::monostate>(value);
-}
-
 // A value that Converted would give back unchanged.
 inline bool TMemTable::IsStoredForm(const TMemField &field, const TMemValue &value) {
   switch (field.DataType()) {
