@@ -181,6 +181,11 @@ int TMemGrid::ColumnNeed(int column) const {
   return std::max(FFixedNeeds[i], i < FTextNeeds.size() ? FTextNeeds[i] : 0);
 }
 
+int TMemGrid::ColumnWidth(int column) const {
+  const int dragged = FUserWidths[static_cast<std::size_t>(column)];
+  return dragged > 0 ? dragged : ColumnNeed(column);
+}
+
 void TMemGrid::ApplyWidths() {
   if (FModel == nullptr)
     return;
@@ -191,7 +196,7 @@ void TMemGrid::ApplyWidths() {
   int total = 0;
   for (int column = 0; column < count; ++column) {
     const auto i = static_cast<std::size_t>(column);
-    widths[i] = FUserWidths[i] > 0 ? FUserWidths[i] : ColumnNeed(column);
+    widths[i] = ColumnWidth(column);
     if (isColumnHidden(column))
       continue;
     total += widths[i];
@@ -230,9 +235,7 @@ QSize TMemGrid::sizeHint() const {
   int columns = 0;
   for (int column = 0; column < static_cast<int>(FFixedNeeds.size()); ++column)
     if (!isColumnHidden(column))
-      columns += FUserWidths[static_cast<std::size_t>(column)] > 0
-                     ? FUserWidths[static_cast<std::size_t>(column)]
-                     : ColumnNeed(column);
+      columns += ColumnWidth(column);
   const int width = 2 * frameWidth() + columns + verticalScrollBar()->sizeHint().width();
   return {std::max(width, minimumSizeHint().width()),
           std::max(QTableView::sizeHint().height(), minimumSizeHint().height())};

@@ -82,6 +82,9 @@ private:
   // texts of every row (all rows) or of the rows first to last (widening only).
   void MeasureColumns();
   void MeasureRows(int first, int last, bool widenOnly);
+  // A column's width before the spare width is shared: as the user dragged it, else its
+  // need.
+  int ColumnWidth(int column) const;
   void ApplyWidths();
   int CellTextNeed(const QString &text) const;
 

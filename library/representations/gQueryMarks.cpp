@@ -22,21 +22,28 @@ std::string TextAt(const TMemTable &table, int row, int field) {
   return text != nullptr ? *text : std::string();
 }
 
-} // namespace
-
-std::string AliasOfVertex(const TQuerysDM &querys, std::int32_t vertexId) {
-  // Read through the view, without moving the cursor: boxes are drawn at any time.
-  const TMemTable &tables = querys.VirtualTables;
+// The place in the view of VirtualTables of the relation that the diagram object
+// vertexId shows; -1 when none does. Read through the view, without moving the cursor:
+// boxes are drawn at any time.
+int RowOfVertex(const TMemTable &tables, std::int32_t vertexId) {
   if (!tables.Active())
-    return {};
+    return -1;
   const int vertex = tables.FieldByName(QuerysFields::TableVertexN).Index();
-  const int alias = tables.FieldByName(QuerysFields::TableAlias).Index();
   for (int row = 0; row < tables.ViewCount(); ++row) {
     const TMemValue value = tables.ValueAt(row, vertex);
     if (const auto *id = std::get_if<std::int32_t>(&value); id != nullptr && *id == vertexId)
-      return TextAt(tables, row, alias);
+      return row;
   }
-  return {};
+  return -1;
+}
+
+} // namespace
+
+std::string AliasOfVertex(const TQuerysDM &querys, std::int32_t vertexId) {
+  const TMemTable &tables = querys.VirtualTables;
+  const int row = RowOfVertex(tables, vertexId);
+  return row < 0 ? std::string()
+                 : TextAt(tables, row, tables.FieldByName(QuerysFields::TableAlias).Index());
 }
 
 std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex,
@@ -44,21 +51,16 @@ std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex,
   if (!IsTableFields(vertex, item) || !querys.VirtualTables.Active())
     return item.Title;
   const TMemTable &tables = querys.VirtualTables;
-  const int vertexField = tables.FieldByName(QuerysFields::TableVertexN).Index();
+  const int shown = RowOfVertex(tables, vertex.Id);
+  if (shown < 0)
+    return item.Title;
   const int name = tables.FieldByName(QuerysFields::TableName).Index();
-  const int aliasField = tables.FieldByName(QuerysFields::TableAlias).Index();
-  std::string relation;
-  std::string alias;
-  int copies = 0;
-  for (int row = 0; row < tables.ViewCount(); ++row) {
-    const TMemValue value = tables.ValueAt(row, vertexField);
-    if (const auto *id = std::get_if<std::int32_t>(&value); id != nullptr && *id == vertex.Id) {
-      relation = TextAt(tables, row, name);
-      alias = TextAt(tables, row, aliasField);
-    }
-  }
+  const std::string relation = TextAt(tables, shown, name);
+  const std::string alias =
+      TextAt(tables, shown, tables.FieldByName(QuerysFields::TableAlias).Index());
   if (relation.empty() || alias.empty())
     return item.Title;
+  int copies = 0;
   for (int row = 0; row < tables.ViewCount(); ++row)
     copies += TextAt(tables, row, name) == relation ? 1 : 0;
   return copies > 1 ? relation + " " + alias : item.Title;
