@@ -6,10 +6,10 @@
 // A save makes every file's bytes first (a table's are checked to read back as its rows),
 // writes each beside its target as "<name>.part", and only then puts them in place: the
 // old index goes, the ten other files are renamed over theirs, and the new index comes
-// last. A save that fails before that leaves the old
-// design as it was; a design that a crash or a failure cut short has no index and loads as
-// no design. A torn table file fails its checksum; the diagram, which has none, is on the
-// disk before anything is renamed.
+// last. A save that fails before that leaves the old design as it was; a design that a
+// crash or a failure cut short has no index and loads as no design. A torn table file
+// fails its checksum; the diagram, which has none, is on the disk before anything is
+// renamed.
 //
 // A load reads every file once: the rows that the whole-design check reads are the rows
 // the tables then take, and the diagram that the check reads is the one that is loaded.
