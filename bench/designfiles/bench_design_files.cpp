@@ -119,10 +119,11 @@ void SaveAndLoad(benchmark::State &state) {
     state.SkipWithError("the design did not load whole");
 }
 
-// The same files' bytes written and read back with stdio, one call each way per file.
-void RawWriteAndRead(benchmark::State &state) {
-  TSavedDesign design;
-  std::vector<std::pair<std::string, std::string>> files;
+using TFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The saved design's files with their bytes.
+TFiles ReadFiles(const TSavedDesign &design, benchmark::State &state) {
+  TFiles files;
   for (const auto &entry :
        std::filesystem::directory_iterator(design.Folder.path().toStdString())) {
     std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
@@ -133,21 +134,34 @@ void RawWriteAndRead(benchmark::State &state) {
       std::fclose(file);
     files.emplace_back(entry.path().string(), std::move(bytes));
   }
+  return files;
+}
+
+// Reads every file back with stdio, one call per file; answers the bytes read.
+std::size_t ReadBack(const TFiles &files) {
+  std::size_t total = 0;
+  for (const auto &[name, bytes] : files) {
+    std::string back(bytes.size(), '\0');
+    std::FILE *in = std::fopen(name.c_str(), "rb");
+    total += std::fread(back.data(), 1, back.size(), in);
+    std::fclose(in);
+    benchmark::DoNotOptimize(back.data());
+  }
+  return total;
+}
+
+// The same files' bytes written and read back with stdio, one call each way per file.
+void RawWriteAndRead(benchmark::State &state) {
+  TSavedDesign design;
+  const TFiles files = ReadFiles(design, state);
   std::size_t total = 0;
   for (auto _ : state) {
-    total = 0;
     for (const auto &[name, bytes] : files) {
       std::FILE *out = std::fopen(name.c_str(), "wb");
       std::fwrite(bytes.data(), 1, bytes.size(), out);
       std::fclose(out);
     }
-    for (const auto &[name, bytes] : files) {
-      std::string back(bytes.size(), '\0');
-      std::FILE *in = std::fopen(name.c_str(), "rb");
-      total += std::fread(back.data(), 1, back.size(), in);
-      std::fclose(in);
-      benchmark::DoNotOptimize(back.data());
-    }
+    total = ReadBack(files);
   }
   state.counters["files"] = static_cast<double>(files.size());
   state.counters["bytes"] = static_cast<double>(total);
@@ -161,23 +175,12 @@ void RawWriteAndRead(benchmark::State &state) {
 // in this figure as it is in SaveAndLoad's, and not in RawWriteAndRead's.
 void RawReplaceAndRead(benchmark::State &state) {
   TSavedDesign design;
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto &entry :
-       std::filesystem::directory_iterator(design.Folder.path().toStdString())) {
-    std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
-    const int in = ::open(entry.path().c_str(), O_RDONLY);
-    if (in < 0 || ::read(in, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      state.SkipWithError("a design file could not be read");
-    if (in >= 0)
-      ::close(in);
-    files.emplace_back(entry.path().string(), std::move(bytes));
-  }
+  TFiles files = ReadFiles(design, state);
   // The index last, as a save renames it.
   std::stable_partition(files.begin(), files.end(),
                         [](const auto &file) { return !file.first.ends_with(".qrb"); });
   std::size_t total = 0;
   for (auto _ : state) {
-    total = 0;
     for (const auto &[name, bytes] : files) {
       const int out = ::open((name + ".part").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
       benchmark::DoNotOptimize(::write(out, bytes.data(), bytes.size()));
@@ -188,13 +191,7 @@ void RawReplaceAndRead(benchmark::State &state) {
     std::remove(files.back().first.c_str());
     for (const auto &[name, bytes] : files)
       std::rename((name + ".part").c_str(), name.c_str());
-    for (const auto &[name, bytes] : files) {
-      std::string back(bytes.size(), '\0');
-      std::FILE *in = std::fopen(name.c_str(), "rb");
-      total += std::fread(back.data(), 1, back.size(), in);
-      std::fclose(in);
-      benchmark::DoNotOptimize(back.data());
-    }
+    total = ReadBack(files);
   }
   state.counters["bytes"] = static_cast<double>(total);
 }
