@@ -11,6 +11,10 @@
 // SIGINT and SIGTERM during a run close the window as Abort does; the run returns null,
 // and once everything of it is gone the signal is raised again under the host's own
 // handler, so that a host ends (or handles it) as it would without the library.
+//
+// One run at a time: a call while a run is going (nested from the run's own event loop, or
+// from another thread) returns null before it touches the model, the catalog or the
+// window of the run that is going.
 #include "DMRelations.h"
 #include "TGuard.h"
 #include "ZEPL.h"
@@ -24,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <exception>
@@ -72,6 +77,9 @@ public:
   explicit TSignalWatch(std::function<void()> onSignal) : FOnSignal(std::move(onSignal)) {
     if (pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0)
       return;
+    // A watch made while another exists takes the signals until it goes, then hands
+    // them back.
+    FOuterWriteEnd = WriteEnd;
     WriteEnd = FPipe[1];
     FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
     QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
@@ -92,7 +100,7 @@ public:
     if (WriteEnd >= 0) {
       // A signal that came after the last look at the pipe still counts.
       Drain();
-      WriteEnd = -1;
+      WriteEnd = FOuterWriteEnd;
       close(FPipe[0]);
       close(FPipe[1]);
     }
@@ -128,6 +136,7 @@ private:
   static inline volatile sig_atomic_t WriteEnd = -1;
   std::function<void()> FOnSignal;
   int FPipe[2] = {-1, -1};
+  int FOuterWriteEnd = -1;
   std::unique_ptr<QSocketNotifier> FNotifier;
   struct sigaction FHost[2]{};
   bool FWatched[2] = {false, false};
@@ -146,13 +155,46 @@ void AbortWindow(TZEPBuilderFrm &window) {
   window.BitBtn2Click();
 }
 
+// Set while a run is going; taken before anything of the run is touched.
+std::atomic<bool> Running{false};
+
+class TRunClaim {
+public:
+  TRunClaim() : FClaimed(!Running.exchange(true)) {}
+  ~TRunClaim() {
+    if (FClaimed)
+      Running = false;
+  }
+  TRunClaim(const TRunClaim &) = delete;
+  TRunClaim &operator=(const TRunClaim &) = delete;
+  bool Claimed() const { return FClaimed; }
+
+private:
+  bool FClaimed;
+};
+
+// A thread other than the one of the host's application must not touch what the
+// application's thread may be using.
+bool OnApplicationThread() {
+  const QCoreApplication *application = QCoreApplication::instance();
+  return application == nullptr || QThread::currentThread() == application->thread();
+}
+
 const char *ExecuteQBuilder(int &caughtSignal) {
+  const TRunClaim claim;
+  if (!claim.Claimed() || !OnApplicationThread())
+    return nullptr;
   TZEPLState *state = ZEPLState();
   if (state == nullptr || !state->QuerysDM || !state->RelationsDM || !state->Styles)
     return nullptr;
   TQuerysDM &querys = *state->QuerysDM;
   TRelationsDM &relations = *state->RelationsDM;
   querys.CloseTables();
+  // The lists of the run before are gone: a next-function before its start function
+  // answers null, as before the first run.
+  state->GroupByIterating = false;
+  state->OrderByIterating = false;
+  state->JoinIterating = false;
   if (state->UserName.empty() || state->Password.empty() || state->DatabaseName.empty())
     return nullptr;
   relations.MasterConnection.Disconnect();

@@ -24,7 +24,8 @@ struct TZEPLState {
   std::string UserName;
   std::string Password;
 
-  // Set by the start functions of the exported iterations; never cleared before unload.
+  // Set by the start functions of the exported iterations; cleared when a run starts, so
+  // that a next-function of a later run answers null until its start function ran.
   bool GroupByIterating = false;
   bool OrderByIterating = false;
   bool JoinIterating = false; // shared by the joined relations and their conditions

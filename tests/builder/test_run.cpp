@@ -25,8 +25,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <thread>
 
 using namespace modeltest;
 
@@ -260,6 +262,87 @@ TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
   EXPECT_FALSE(ZEPL_InitJoinedRelations()); // the model was never opened
 }
 
+
+// A second run asked for while one is going, nested from the window's own event loop or from
+// another thread, returns null and leaves the run that is going as it was: the window keeps
+// its query and connection, OK still ends the run, and SIGTERM still closes it.
+TEST_F(RunTest, ASecondRunWhileOneIsGoingIsRefusedAndTouchesNothing) {
+  struct TCase {
+    const char *Name;
+    std::function<const char *()> SecondRun;
+  };
+  const TCase cases[] = {
+      {"nested", [] { return ZEPL_ExecuteQBuilder(); }},
+      {"from another thread",
+       [] {
+         const char *text = reinterpret_cast<const char *>(1);
+         std::thread other([&text] { text = ZEPL_ExecuteQBuilder(); });
+         other.join();
+         return text;
+       }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto sql = Run([&](TZEPBuilderFrm &window) {
+      BuildJoinedQuery(window);
+      // Were a second window shown, it would be closed here so that the test ends.
+      bool otherWindow = false;
+      QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != &window) {
+          otherWindow = true;
+          modal->close();
+        }
+      });
+      EXPECT_EQ(c.SecondRun(), nullptr);
+      QApplication::processEvents();
+      EXPECT_FALSE(otherWindow);
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_EQ(window.Querys().VirtualTables.RecordCount(), 2);
+      EXPECT_TRUE(window.Relations().MasterConnection.Connected());
+      QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(sql.has_value());
+    EXPECT_EQ(*sql, JoinedQuery);
+  }
+
+  // The signal watch of the run stays in place after a refused nested run.
+  static volatile sig_atomic_t handled = 0;
+  struct sigaction action {}, previous{};
+  action.sa_handler = [](int signal) { handled = signal; };
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &action, &previous), 0);
+  const auto sql = Run([&](TZEPBuilderFrm &window) {
+    EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+  });
+  sigaction(SIGTERM, &previous, nullptr);
+  EXPECT_FALSE(sql.has_value());
+  EXPECT_EQ(handled, SIGTERM);
+}
+
+// A host that walks a list of a later run without its start function gets null, as before the
+// first run.
+TEST_F(RunTest, ANextFunctionBeforeItsStartFunctionAnswersNullInEveryRun) {
+  const auto build = [](TZEPBuilderFrm &window) {
+    BuildJoinedQuery(window);
+    AddGrouped(window.Querys(), "r0.NAME");
+    AddOrdered(window.Querys(), "r0.NAME");
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
+  };
+  ASSERT_TRUE(Run(build).has_value());
+  ASSERT_TRUE(ZEPL_InitGroupBy());
+  ASSERT_TRUE(ZEPL_InitOrderBy());
+  ASSERT_TRUE(ZEPL_InitJoinedRelations());
+  ASSERT_TRUE(Run(build).has_value());
+  EXPECT_EQ(ZEPL_NextGroupByField(), nullptr);
+  EXPECT_EQ(ZEPL_NextOrderByField(), nullptr);
+  EXPECT_EQ(ZEPL_NextJoin(), nullptr);
+  EXPECT_EQ(ZEPL_NextJoinedRelation(), nullptr);
+  ASSERT_TRUE(ZEPL_InitGroupBy());
+  EXPECT_STREQ(ZEPL_NextGroupByField(), "r0.NAME");
+}
 } // namespace
 
 // --- Connection faults through the entry point ---
