@@ -60,7 +60,7 @@ public:
   std::string Password() const { return FirstLine(FRoot + "/sysdba.password"); }
   // The database name of file through the server.
   std::string Database(const std::string &file) const {
-    return "localhost/" + Port() + ":" + file;
+    return "127.0.0.1/" + Port() + ":" + file;
   }
   // Gives file to the server's own user, as a database the server opens must be.
   bool Own(const std::string &file) const {
@@ -372,7 +372,7 @@ TEST_F(RunTest, AClientLibraryMissingOrWithoutEntryPointsShowsItsMessageAndRetur
 // Through a loopback server of this test's own, stopped while the window is open.
 TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeaveNothingOpen) {
   if (access("/usr/sbin/firebird", X_OK) != 0)
-    GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+    ZEPL_SKIP_OR_FAIL("the Firebird server is not installed (scripts/setup installs it)");
   zepltest::TempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   TOwnServer server(dir.File("server"));
@@ -421,7 +421,7 @@ TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeave
     EXPECT_EQ(watch.Shown, 0);
     ASSERT_EQ(FScript.Messages.size(), 1U);
     EXPECT_EQ(
-        FScript.Messages[0].rfind("Unable to complete network request to host \"localhost\"", 0),
+        FScript.Messages[0].rfind("Unable to complete network request to host \"127.0.0.1\"", 0),
         0U)
         << FScript.Messages[0];
     EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
@@ -433,7 +433,7 @@ TEST_F(RunTest, WrongPasswordAndAServerThatStopsOrIsDownShowTheirMessageAndLeave
 // run; with the server back, a new run connects again and previews.
 TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsAgain) {
   if (access("/usr/sbin/firebird", X_OK) != 0)
-    GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+    ZEPL_SKIP_OR_FAIL("the Firebird server is not installed (scripts/setup installs it)");
   zepltest::TempDir dir;
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   TOwnServer server(dir.File("server"));

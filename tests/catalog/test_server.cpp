@@ -1,5 +1,6 @@
 // The catalog through a real Firebird server on loopback: the build's private test server,
-// which scripts/test starts (scripts/fbserver); without it these tests skip.
+// which scripts/test starts (scripts/fbserver); without it these tests skip with the reason
+// (in CI they fail).
 #include "CatalogFixture.h"
 #include "DMRelations.h"
 #include "TFbError.h"
@@ -30,8 +31,7 @@ protected:
 
   void SetUp() override {
     if (ServerHost().empty())
-      GTEST_SKIP() << "no Firebird test server runs in " << zepltest::TestServerRoot()
-                   << " (scripts/test starts one with scripts/fbserver)";
+      ZEPL_SKIP_OR_FAIL(zepltest::NoTestServerReason());
     ASSERT_TRUE(Setup.empty()) << Setup;
   }
 
@@ -80,8 +80,8 @@ TEST_F(ServerCatalog, FailedConnectionsCarryFirebirdsMessageAndLeaveNothingOpen)
        "up a Firebird login."},
       {"missing database", Remote(ServerHost(), Dir->File("missing.fdb")), zepltest::TestPassword(),
        335544344, "I/O error during \"open\" operation for file \""},
-      {"unreachable server", Remote("localhost/3051", Path), zepltest::TestPassword(), 335544721,
-       "Unable to complete network request to host \"localhost\"."},
+      {"unreachable server", Remote("127.0.0.1/3051", Path), zepltest::TestPassword(), 335544721,
+       "Unable to complete network request to host \"127.0.0.1\"."},
   };
   for (const TCase &c : cases) {
     TRelationsDM dm;

@@ -49,7 +49,9 @@ struct Instance {
   std::string Password() const { return Line(Root + "/sysdba.password"); }
   std::string Guardian() const { return Line(Root + "/instance/guardian.pid"); }
   std::string Server() const { return Line(Root + "/instance/server.pid"); }
-  std::string Database() const { return "localhost/" + Port() + ":" + Root + "/instance/probe.fdb"; }
+  std::string Database() const {
+    return "127.0.0.1/" + Port() + ":" + Root + "/instance/probe.fdb";
+  }
 };
 
 int RunScript(const std::string &command, const std::string &root, std::string &output) {
@@ -87,7 +89,7 @@ TEST(TestServerScript, NoScriptKillsByNameOrOpensTheSystemSecurityDatabase) {
 
 TEST(TestServerScript, StartAndStopLeaveAnotherInstanceAlone) {
   if (access("/usr/sbin/firebird", X_OK) != 0 || access("/usr/sbin/fbguard", X_OK) != 0)
-    GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+    ZEPL_SKIP_OR_FAIL("the Firebird server is not installed (scripts/setup installs it)");
   zepltest::TempDir dir;
   // The server may run as user firebird, which must reach the instance folders.
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
@@ -142,6 +144,41 @@ TEST(TestServerScript, StartAndStopLeaveAnotherInstanceAlone) {
   EXPECT_TRUE(Alive(server)) << "the stand-in's server ended";
   EXPECT_EQ(standIn.Server(), server);
   EXPECT_TRUE(Connects(standIn, standIn.Password())) << "the stand-in's password changed";
+}
+
+// A root the server's user cannot enter, as a clone under /root (mode 0700) is: the instance is
+// a folder of that user's own outside it, the server serves databases there, and stop removes
+// that folder.
+TEST(TestServerScript, AClosedRootGetsAnInstanceOutsideIt) {
+  if (access("/usr/sbin/firebird", X_OK) != 0 || access("/usr/sbin/fbguard", X_OK) != 0)
+    ZEPL_SKIP_OR_FAIL("the Firebird server is not installed (scripts/setup installs it)");
+  if (geteuid() != 0)
+    ZEPL_SKIP_OR_FAIL("only run as root does the server run as another user (user firebird)");
+  zepltest::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0700), 0);
+  Instance closed{dir.File("closed")};
+  std::string output;
+  ASSERT_EQ(RunScript("start", closed.Root, output), 0) << output;
+  struct StopAtEnd {
+    const Instance &I;
+    ~StopAtEnd() {
+      std::string out;
+      RunScript("stop", I.Root, out);
+    }
+  } stop{closed};
+  ASSERT_TRUE(fs::is_symlink(closed.Root + "/instance"));
+  const std::string outside = fs::read_symlink(closed.Root + "/instance").string();
+  EXPECT_EQ(outside.rfind("/var/tmp/", 0), 0U) << outside;
+  struct stat owner {};
+  ASSERT_EQ(stat(outside.c_str(), &owner), 0);
+  EXPECT_NE(owner.st_uid, 0U);
+  EXPECT_FALSE(fs::exists(closed.Root + "/start.failure"));
+  const std::string database = "127.0.0.1/" + closed.Port() + ":" + outside + "/probe.fdb";
+  ASSERT_EQ(Isql("CREATE DATABASE '" + database + "'", closed.Password(), "", output), 0) << output;
+
+  ASSERT_EQ(RunScript("stop", closed.Root, output), 0) << output;
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(closed.Root + "/instance")));
 }
 
 } // namespace

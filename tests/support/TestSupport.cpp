@@ -67,7 +67,35 @@ std::string TestServer() {
   const std::string port = FirstLine(TestServerRoot() + "/port");
   if (port.empty() || port.find_first_not_of("0123456789") != std::string::npos)
     return {};
-  return "localhost/" + port;
+  return "127.0.0.1/" + port;
+}
+
+std::string NoTestServerReason() {
+  const std::string failure = FirstLine(TestServerRoot() + "/start.failure");
+  if (!failure.empty())
+    return "the test server did not start: " + failure;
+  return "no Firebird test server runs in " + TestServerRoot() +
+         " (scripts/test starts one with scripts/fbserver)";
+}
+
+bool InCI() {
+  const char *ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+// Whether the user uid (group gid) may enter every folder from the root down to path.
+static bool Reaches(uid_t uid, gid_t gid, const fs::path &path) {
+  for (fs::path folder = path; !folder.empty(); folder = folder.parent_path()) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+      return false;
+    const mode_t bit = info.st_uid == uid ? S_IXUSR : info.st_gid == gid ? S_IXGRP : S_IXOTH;
+    if ((info.st_mode & bit) == 0)
+      return false;
+    if (folder == folder.root_path())
+      break;
+  }
+  return true;
 }
 
 std::string TestPassword() {
@@ -85,6 +113,9 @@ std::string HandToTestServer(const std::string &dbPath) {
   const std::string dir = fs::path(dbPath).parent_path().string();
   if (chmod(dir.c_str(), 0755) != 0 || chown(dbPath.c_str(), instance.st_uid, instance.st_gid) != 0)
     return "cannot hand " + dbPath + " to the test server's user (run as root, as scripts/test does)";
+  if (!Reaches(instance.st_uid, instance.st_gid, dir))
+    return "the test server's user cannot enter " + dir +
+           " (a folder above it is closed to others; TMPDIR names where the tests' folders go)";
   return {};
 }
 

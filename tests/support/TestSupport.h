@@ -4,6 +4,16 @@
 #include <string>
 #include <vector>
 
+// A test that cannot run for want of something (a server, a program) says why: it skips on a
+// developer's machine and fails in CI, where a skipped test would hide what was not tested.
+#define ZEPL_SKIP_OR_FAIL(reason)                                                                 \
+  do {                                                                                            \
+    if (zepltest::InCI())                                                                         \
+      FAIL() << "cannot run in CI: " << reason;                                                   \
+    else                                                                                          \
+      GTEST_SKIP() << reason;                                                                     \
+  } while (0)
+
 namespace zepltest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it
@@ -52,8 +62,16 @@ std::string TestPassword();
 // "sysdba.password" while the server runs.
 std::string TestServerRoot();
 
-// "localhost/<port>" of the running test server, or empty when none runs.
+// "127.0.0.1/<port>" of the running test server, or empty when none runs. The address, not
+// the name localhost, which a system without /etc/hosts does not resolve.
 std::string TestServer();
+
+// Why no test server runs: the reason its start left in the folder, or where it was looked for.
+std::string NoTestServerReason();
+
+// Whether the suite runs in CI (CI=true), where a test that cannot run fails instead of
+// skipping.
+bool InCI();
 
 // Makes a database file usable by the test server, which may run as another user: the file
 // is handed to the owner of the server's instance folder and its folder made traversable.
