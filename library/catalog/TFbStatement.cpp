@@ -6,6 +6,7 @@
 #include "TFbConnection.h"
 #include "TFbError.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -99,6 +100,67 @@ std::string FormatTime(const std::tm &t, ISC_TIME time) {
   return text;
 }
 
+// A little-endian integer of an info buffer (the client library's isc_vax_integer,
+// which is not among the entry points loaded).
+std::int64_t InfoInteger(const char *data, std::size_t length) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < length && i < 8; ++i)
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+  return static_cast<std::int64_t>(value);
+}
+
+// The whole aliases of the output columns, asked of the statement's own description:
+// XSQLVAR holds 31 bytes of a name, while names run to 63 characters (252 bytes) from
+// Firebird 4 on. Answers that do not fit the buffer are continued from the first column
+// not yet read. Columns whose alias the answer lacks keep "".
+std::vector<std::string> WholeAliases(const TFbClientApi &api, isc_stmt_handle handle,
+                                      std::size_t columns) {
+  std::vector<std::string> aliases(columns);
+  std::vector<char> answer(32767);
+  std::size_t next = 1; // the first column (numbered from 1) still to be read
+  while (next <= columns) {
+    const char items[] = {isc_info_sql_sqlda_start,
+                          2,
+                          static_cast<char>(next & 0xFF),
+                          static_cast<char>((next >> 8) & 0xFF),
+                          isc_info_sql_select,
+                          isc_info_sql_describe_vars,
+                          isc_info_sql_sqlda_seq,
+                          isc_info_sql_alias,
+                          isc_info_sql_describe_end};
+    ISC_STATUS_ARRAY status{};
+    api.SqlInfo(status, &handle, sizeof items, items, static_cast<short>(answer.size()),
+                answer.data());
+    ThrowIfFailed(api, status);
+    const std::size_t before = next;
+    std::size_t seq = 0;
+    for (std::size_t pos = 0; pos < answer.size();) {
+      const char item = answer[pos++];
+      if (item == isc_info_end || item == isc_info_truncated)
+        break;
+      if (item == isc_info_sql_select || item == isc_info_sql_describe_end) {
+        if (item == isc_info_sql_describe_end && seq >= next)
+          next = seq + 1;
+        continue;
+      }
+      if (pos + 2 > answer.size())
+        break;
+      const auto length = static_cast<std::size_t>(InfoInteger(answer.data() + pos, 2));
+      pos += 2;
+      if (pos + length > answer.size())
+        break;
+      if (item == isc_info_sql_sqlda_seq)
+        seq = static_cast<std::size_t>(InfoInteger(answer.data() + pos, length));
+      else if (item == isc_info_sql_alias && seq >= 1 && seq <= columns)
+        aliases[seq - 1].assign(answer.data() + pos, length);
+      pos += length;
+    }
+    if (next == before) // nothing more came: leave the rest as they are
+      break;
+  }
+  return aliases;
+}
+
 } // namespace
 
 struct TFbStatement::TBuffers {
@@ -150,10 +212,21 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
 
     // Lay out one aligned slot per output column.
     const std::size_t columns = static_cast<std::size_t>(out->sqld);
+    // The client reports a name's whole length but copies only what its buffer holds.
+    std::vector<std::string> wholeAliases;
+    for (std::size_t i = 0; i < columns && wholeAliases.empty(); ++i)
+      if (static_cast<std::size_t>(out->sqlvar[i].aliasname_length) >=
+          sizeof out->sqlvar[i].aliasname)
+        wholeAliases = WholeAliases(api, handle, columns);
     std::vector<std::size_t> offsets(columns);
     std::size_t size = 0;
     for (std::size_t i = 0; i < columns; ++i) {
       XSQLVAR &var = out->sqlvar[i];
+      const std::string alias =
+          !wholeAliases.empty() && !wholeAliases[i].empty()
+              ? RightTrim(wholeAliases[i].data(), wholeAliases[i].size())
+              : RightTrim(var.aliasname, std::min(static_cast<std::size_t>(var.aliasname_length),
+                                                  sizeof var.aliasname - 1));
       std::size_t length = static_cast<std::size_t>(var.sqllen);
       TFbColumnType type;
       switch (var.sqltype & ~1) {
@@ -185,11 +258,10 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
         type = TFbColumnType::Blob;
         break;
       default:
-        throw std::runtime_error("The column " + std::string(var.aliasname, var.aliasname_length) +
-                                 " has a type that this connection cannot read.");
+        throw std::runtime_error("The column " + alias + " has a type that this connection "
+                                 "cannot read.");
       }
-      FColumns.push_back({RightTrim(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
-                          type, var.sqllen});
+      FColumns.push_back({alias, type, var.sqllen});
       const int sqlType = var.sqltype & ~1;
       FDirectReads.push_back(sqlType == SQL_TEXT || sqlType == SQL_VARYING ? TDirectRead::Text
                              : type == TFbColumnType::Integer              ? TDirectRead::Integer
@@ -503,15 +575,6 @@ template <typename T> std::string ShortestText(T value) {
   char text[64];
   auto [end, error] = std::to_chars(text, text + sizeof text, value);
   return std::string(text, end);
-}
-
-// A little-endian integer of an info buffer (the client library's isc_vax_integer,
-// which is not among the entry points loaded).
-std::int64_t InfoInteger(const char *data, std::size_t length) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < length && i < 8; ++i)
-    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
-  return static_cast<std::int64_t>(value);
 }
 
 // The length of text's first limit UTF-8 characters, never ending inside a sequence.
