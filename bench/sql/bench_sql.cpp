@@ -60,7 +60,7 @@ void BuildSQL(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   TQuerysDM model;
   BuildChain(model, n);
-  model.JoinsInWhere = state.range(1) != 0;
+  model.Options.JoinsInWhere = state.range(1) != 0;
   std::size_t length = 0;
   for (auto _ : state) {
     const std::string sql = model.BuildSQL();

@@ -532,6 +532,26 @@ TMemValue TMemTable::StoredRowValue(TRowId row, const std::string &fieldName) co
   return StoredValue(*StoredRow(row), index);
 }
 
+std::vector<std::vector<TMemValue>>
+TMemTable::StoredValues(const std::vector<int> &fieldIndexes) const {
+  std::vector<std::size_t> fields;
+  fields.reserve(fieldIndexes.size());
+  for (int index : fieldIndexes)
+    fields.push_back(static_cast<std::size_t>(Fields(index).Index()));
+  std::vector<std::vector<TMemValue>> rows;
+  rows.reserve(FRows.size());
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    TRow *row = FRows.Row(i);
+    if (row == FPendingRow)
+      continue;
+    std::vector<TMemValue> &values = rows.emplace_back();
+    values.reserve(fields.size());
+    for (std::size_t field : fields)
+      values.push_back(StoredValue(*row, field));
+  }
+  return rows;
+}
+
 TMemTable::TRowId TMemTable::RowIdAt(int viewIndex) const {
   if (viewIndex < 0 || viewIndex >= static_cast<int>(FView.size()))
     Fail("Row " + std::to_string(viewIndex) + " is outside the view");

@@ -208,6 +208,14 @@ void TQuerysDM::ShowAllUsedFields() {
   Restrict(VirtualUsedFields, false);
 }
 
+void TQuerysDM::SetOptions(const TStatementOptions &options) {
+  if (options == Options)
+    return;
+  Options = options;
+  if (OnOptionsChanged)
+    OnOptionsChanged();
+}
+
 void TQuerysDM::ShowMessage(const std::string &text) const {
   if (FMessengerRef != nullptr)
     FMessengerRef->ShowMessage(text);

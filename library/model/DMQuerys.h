@@ -4,42 +4,18 @@
 // library has one instance, QuerysDM, from load to unload. The builder window writes
 // the tables; the SQL generation, the checks, the design files and the exported
 // iterations read them.
+#include "QueryValue.h"
+#include "QuerysCodes.h"
 #include "QuerysNames.h"
 #include "QuerysUI.h"
 #include "TMemDataSource.h"
 #include "TMemTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-// Code values of the model's integer fields.
-namespace QuerysCodes {
-// VirtualJoins.JOINTYPE
-constexpr std::int32_t JoinInner = 0;
-constexpr std::int32_t JoinLeftOuter = 1;
-constexpr std::int32_t JoinRightOuter = 2;
-constexpr std::int32_t JoinFullOuter = 3;
-// VirtualJoinFields.OPERATOR: = <> > < >= <= LIKE
-constexpr std::int32_t OperatorEqual = 0;
-constexpr std::int32_t OperatorNotEqual = 1;
-constexpr std::int32_t OperatorGreater = 2;
-constexpr std::int32_t OperatorLess = 3;
-constexpr std::int32_t OperatorGreaterEqual = 4;
-constexpr std::int32_t OperatorLessEqual = 5;
-constexpr std::int32_t OperatorLike = 6;
-// VirtualJoinFields.OPERATORLINK
-constexpr std::int32_t LinkAnd = 0;
-constexpr std::int32_t LinkOr = 1;
-constexpr std::int32_t LinkAndNot = 2;
-constexpr std::int32_t LinkOrNot = 3;
-// VirtualUsedFields.DimAggre; any value other than Aggregation counts as a dimension.
-constexpr std::int32_t Dimension = 1;
-constexpr std::int32_t Aggregation = 2;
-// VirtualOrderedFields.Ordering; any value other than Ascending is descending.
-constexpr std::int32_t Ascending = 0;
-constexpr std::int32_t Descending = 1;
-} // namespace QuerysCodes
 
 // Field names of the model's tables, as the tables define them (letter case included,
 // since the table files store them). Fields are found without regard to case.
@@ -98,9 +74,9 @@ inline constexpr const char *CLNFileName = "CLNFileName";
 
 // The JOIN keyword of a JOINTYPE code, blanks included; empty for an unknown code.
 std::string JoinKeyword(std::int32_t joinType);
-// The rows of a VirtualWhere or VirtualHaving view, first to last, one line each. The
+// WHERE or HAVING rows, first to last, one line each, as a statement writes them. The
 // link text of the first row is written only when firstLink is on.
-std::string ConditionList(TMemTable &conditions, bool firstLink);
+std::string ConditionList(const std::vector<TQueryCondition> &conditions, bool firstLink);
 
 struct TQuerysState;
 
@@ -166,8 +142,13 @@ public:
   bool DimensionView = false;
   // The last generation selected "*" because no column was chosen.
   bool SelectAll = false;
-  // Inner joins are written as WHERE conditions instead of JOIN ... ON.
-  bool JoinsInWhere = false;
+  // Options of the statement as a whole (the join style, ...): part of every design
+  // and undo step. Set them through SetOptions, which tells OnOptionsChanged.
+  TStatementOptions Options;
+  void SetOptions(const TStatementOptions &options);
+  // Called after the options changed (by SetOptions, a design load, an undo step, or a
+  // generation that switched to the WHERE style); the window shows them again.
+  std::function<void()> OnOptionsChanged;
 
   // SQL dialect of the database whose names the model holds (3 until the window sets
   // the connected database's). Dialect 1 has no quoted names, so nothing is quoted.
@@ -309,29 +290,27 @@ public:
   void SetAvailableColumns(const std::vector<std::string> &entries);
 
   // --- SQL generation ---
-  // The SELECT statement of the model, or the empty text when a check refuses (the
-  // check has then shown its message through the messenger). Line breaks are single
-  // line feeds. Leaves Processed marks, SelectAll, JoinsInWhere and the view
-  // restrictions of VirtualJoins and VirtualUsedFields as the generation set them.
+  // The query the tables hold (TakeQuery).
+  TQueryValue Query() const { return TakeQuery(*this); }
+  // The SELECT statement of the model, or the empty text when a check of the query
+  // refuses (its message has then been shown, or its question answered No, through the
+  // messenger). Line breaks are single line feeds. Sets SelectAll; a query without any
+  // join switches the options to the WHERE style (SetOptions), which stays on until the
+  // user switches it off. The tables, their cursors and views are left as they are.
   std::string BuildSQL();
-  std::string SelectClause();
+  // The clauses of the statement of the model, rendered without any check (RenderSelect
+  // and the others of QueryValue.h).
+  std::string SelectClause() const;
   // The relations of the WHERE style that take part in no outer join; " FROM " alone
   // in the explicit style.
-  std::string TableListClause();
+  std::string TableListClause() const;
   // The FROM clause with its JOIN ... ON parts.
-  std::string FromClause();
+  std::string FromClause() const;
   // The WHERE clause, with the inner joins first in the WHERE style.
-  std::string WhereClause();
-  std::string OrderByClause();
-  std::string GroupByClause();
-  std::string HavingClause();
-
-  // --- Checks run by BuildSQL; each shows its own message when it refuses ---
-  // Aggregate columns need every dimension column grouped; lifts the VirtualUsedFields
-  // restriction.
-  bool CheckDimAggr();
-  // Every join of the VirtualJoins view has at least one field condition.
-  bool CheckJoinFields();
+  std::string WhereClause() const;
+  std::string OrderByClause() const;
+  std::string GroupByClause() const;
+  std::string HavingClause() const;
 
   // --- Design files (QuerysFiles.cpp; docs/design-files.md) ---
   // Writes the nine query tables, the diagram (through Diagram()) and the index under the

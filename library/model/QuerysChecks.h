@@ -1,15 +1,26 @@
 #pragma once
-// The checks that BuildSQL runs before it writes a statement, in the order it runs
-// them: CheckTables, CheckCrossSelect, TQuerysDM::CheckDimAggr,
-// TQuerysDM::CheckJoinFields, CheckHaving. Each answers true to go on; when it refuses
-// it has shown its message (or asked its question) through the model's messenger.
-#include "DMQuerys.h"
+// The checks of a query that guard its statement. They judge the value alone and reach
+// nobody: each finding carries its text, and whoever runs the checks shows it (a
+// refusal) or asks it (a question, which goes on only on Yes).
+#include "QueryValue.h"
 
-// Refuses a model without any relation (the VirtualTables view is empty).
-bool CheckTables(TQuerysDM &model);
-// With no column selected, more than one relation and no join at all (also none that
-// the VirtualJoins view hides), asks whether the cross select is meant; goes on only on
-// Yes. Reads SelectAll, which BuildSQL sets just before.
-bool CheckCrossSelect(TQuerysDM &model);
-// Refuses HAVING conditions without any GROUP BY item.
-bool CheckHaving(TQuerysDM &model);
+#include <string>
+#include <vector>
+
+struct TQueryFinding {
+  enum class TKind {
+    Refusal, // the statement cannot be made
+    Question // the statement is made only when the user answers Yes
+  };
+  TKind Kind = TKind::Refusal;
+  std::string Text;
+  bool operator==(const TQueryFinding &) const = default;
+};
+
+// The findings of the checks that guard a statement, in the order they are put to the
+// user: no relation; more than one relation, no column and no join (the cross select
+// question); aggregates whose dimensions are not all grouped (as many GROUP BY items as
+// dimension columns); a join without any field condition; HAVING without GROUP BY. A
+// statement is made when the list holds no refusal and every question before the first
+// refusal is answered Yes; after a refusal nothing further is put to the user.
+std::vector<TQueryFinding> CheckQuery(const TQueryValue &query);

@@ -21,25 +21,24 @@
 // Relation and field names are written as SqlName writes them (quoted where Firebird
 // would not read them as themselves); aliases, the builder's own, are written as they are.
 //
-// A generation costs time in proportion to the model: the relations are indexed once
-// (by alias and by name, with their written names), each join and its conditions are
-// read once, the placement of FROM is made once and serves WHERE too, and every clause
-// is appended to the one statement text, which has room for the whole statement from the
-// start. The fields of a table are looked up once per generation, a field name is written
-// (quoted or not) once per name, and a Processed mark is stored only where it changes.
+// The statement is rendered from the query value alone: nothing in the model is read or
+// changed while it is written. A rendering costs time in proportion to the query: the
+// relations are indexed once (by alias and by name, with their written names), the
+// placement of FROM is made once and serves WHERE too, a field name is written (quoted or
+// not) once per name, and the statement text has room for the whole statement from the
+// start.
 #include "DMQuerys.h"
+#include "QueryValue.h"
 #include "QuerysChecks.h"
+#include "QuerysCodes.h"
 #include "QuerysNames.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-namespace F = QuerysFields;
 
 namespace {
 
@@ -50,39 +49,13 @@ constexpr std::string_view FromHead = " FROM ";
 const std::string NoText;
 
 std::string_view JoinLinkText(std::int32_t link) {
-  switch (link) {
-  case QuerysCodes::LinkAnd:
-    return " AND";
-  case QuerysCodes::LinkOr:
-    return " OR";
-  case QuerysCodes::LinkAndNot:
-    return " AND NOT";
-  case QuerysCodes::LinkOrNot:
-    return " OR NOT";
-  default:
-    return {};
-  }
+  const TJoinLinkText *text = FindJoinLink(link);
+  return text != nullptr ? text->Sql : std::string_view();
 }
 
 std::string_view JoinOperatorText(std::int32_t op) {
-  switch (op) {
-  case QuerysCodes::OperatorEqual:
-    return " = ";
-  case QuerysCodes::OperatorNotEqual:
-    return " <> ";
-  case QuerysCodes::OperatorGreater:
-    return " > ";
-  case QuerysCodes::OperatorLess:
-    return " < ";
-  case QuerysCodes::OperatorGreaterEqual:
-    return " >= ";
-  case QuerysCodes::OperatorLessEqual:
-    return " <= ";
-  case QuerysCodes::OperatorLike:
-    return " LIKE ";
-  default:
-    return {};
-  }
+  const TJoinOperatorText *text = FindJoinOperator(op);
+  return text != nullptr ? text->Sql : std::string_view();
 }
 
 // The join type that keeps the same side's unmatched rows when the two relations of a
@@ -98,93 +71,28 @@ std::int32_t MirroredJoinType(std::int32_t joinType) {
   }
 }
 
-// One field condition of a join as the VirtualJoinFields view holds it.
-struct TFieldCondition {
-  std::string Field1;
-  std::int32_t Operator = 0;
-  std::string Field2;
-  std::int32_t Link = 0;
-};
-
-// A join of the VirtualJoins view with the conditions the detail view shows for it.
-struct TJoinRow {
-  int Place = -1; // place in the view when it was read
-  std::int32_t JoinType = 0;
-  std::string Tab1;
-  std::string Tab2;
-  std::vector<TFieldCondition> Conditions;
-};
-
-std::string TextOf(const TMemValue &value) {
-  const auto *text = std::get_if<std::string>(&value);
-  return text != nullptr ? *text : std::string();
+// The WHERE style: inner joins are WHERE conditions. A query without any join is always
+// written in it (both styles write such a query the same way).
+bool WhereStyle(const TQueryValue &query) {
+  return query.Options.JoinsInWhere || query.Joins.empty();
 }
 
-// The fields of the VirtualJoinFields view that a generation reads, looked up once.
-struct TConditionFields {
-  explicit TConditionFields(TMemTable &fields)
-      : Table(fields), Field1(fields.FieldByName(F::Tab1FieldName)),
-        Operator(fields.FieldByName(F::JoinOperator)), Field2(fields.FieldByName(F::Tab2FieldName)),
-        Link(fields.FieldByName(F::OperatorLink)) {}
-  TMemTable &Table;
-  const TMemField &Field1;
-  const TMemField &Operator;
-  const TMemField &Field2;
-  const TMemField &Link;
-};
-
-// The conditions of the current join, first to last, walking the conditions' view.
-std::vector<TFieldCondition> CurrentConditions(const TConditionFields &fields) {
-  TMemTable &table = fields.Table;
-  std::vector<TFieldCondition> conditions;
-  conditions.reserve(static_cast<std::size_t>(table.ViewCount()));
-  for (table.First(); !table.Eof(); table.Next())
-    conditions.push_back({fields.Field1.AsString(), fields.Operator.AsInteger(),
-                          fields.Field2.AsString(), fields.Link.AsInteger()});
-  return conditions;
-}
-
-// The joins of the VirtualJoins view, first to last, without their conditions, read
-// without moving the view (so the conditions' view does not follow). With skipInner
-// the inner joins are left out.
-std::vector<TJoinRow> PeekJoins(const TMemTable &joins, bool skipInner) {
-  const int typeField = joins.FieldByName(F::JoinType).Index();
-  const int tab1Field = joins.FieldByName(F::Tab1).Index();
-  const int tab2Field = joins.FieldByName(F::Tab2).Index();
-  std::vector<TJoinRow> rows;
-  rows.reserve(static_cast<std::size_t>(joins.ViewCount()));
-  for (int place = 0; place < joins.ViewCount(); ++place) {
-    const TMemValue type = joins.ValueAt(place, typeField);
-    const auto *code = std::get_if<std::int32_t>(&type);
-    const std::int32_t joinType = code != nullptr ? *code : 0;
-    if (skipInner && joinType == QuerysCodes::JoinInner)
-      continue;
-    rows.push_back({place,
-                    joinType,
-                    TextOf(joins.ValueAt(place, tab1Field)),
-                    TextOf(joins.ValueAt(place, tab2Field)),
-                    {}});
-  }
-  return rows;
-}
-
-// The joins of the VirtualJoins view with their conditions, walking the view to its
-// end.
-std::vector<TJoinRow> ReadJoins(TQuerysDM &model) {
-  std::vector<TJoinRow> rows = PeekJoins(model.VirtualJoins, false);
-  const TConditionFields fields(model.VirtualJoinFields);
-  model.VirtualJoins.First();
-  for (TJoinRow &row : rows) {
-    row.Conditions = CurrentConditions(fields);
-    model.VirtualJoins.Next();
-  }
-  return rows;
+// The joins that FROM places, in order: every join in the explicit style, the outer
+// ones in the WHERE style.
+std::vector<const TQueryJoin *> FromJoins(const TQueryValue &query) {
+  const bool whereStyle = WhereStyle(query);
+  std::vector<const TQueryJoin *> joins;
+  joins.reserve(query.Joins.size());
+  for (const TQueryJoin &join : query.Joins)
+    if (!whereStyle || !join.IsInner())
+      joins.push_back(&join);
+  return joins;
 }
 
 // A relation as a join names it. The texts belong to the relation index (or are
 // NoText) and live as long as it does.
 struct TRelation {
-  int Row = -1;                       // place in the VirtualTables view; -1 when not found
+  int Row = -1;                       // place among the relations; -1 when not found
   const std::string *Name = &NoText;  // TableName
   const std::string *Alias = &NoText; // TableAlias, or the name when found by name
   bool ByAlias = false;
@@ -192,35 +100,30 @@ struct TRelation {
   const std::string *WrittenQualifier = &NoText; // what its fields are qualified with
 };
 
-// The relations of the VirtualTables view, found by alias first and then by name as
-// the joins name them (the first row wins, as a locate would find it).
+// The relations of a query, found by alias first and then by name as the joins name
+// them (the first one wins, as a locate would find it).
 class TRelationIndex {
 public:
-  TRelationIndex(const TMemTable &tables, int dialect) : Dialect(dialect) {
-    const int nameField = tables.FieldByName(F::TableName).Index();
-    const int aliasField = tables.FieldByName(F::TableAlias).Index();
-    const int count = tables.ViewCount();
-    FNames.reserve(static_cast<std::size_t>(count));
-    FAliases.reserve(static_cast<std::size_t>(count));
-    FWrittenNames.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-      FNames.push_back(TextOf(tables.ValueAt(row, nameField)));
-      FAliases.push_back(TextOf(tables.ValueAt(row, aliasField)));
-      FWrittenNames.push_back(SqlName(FNames.back(), dialect));
-    }
-    // The keys view the texts above, which stay where they are from here on.
-    FRowByAlias.reserve(static_cast<std::size_t>(count));
-    FRowByName.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
+  explicit TRelationIndex(const TQueryValue &query)
+      : Dialect(query.SqlDialect), FRelations(query.Relations) {
+    const std::size_t count = FRelations.size();
+    FWrittenNames.reserve(count);
+    for (const TQueryRelation &relation : FRelations)
+      FWrittenNames.push_back(SqlName(relation.Name, Dialect));
+    FRowByAlias.reserve(count);
+    FRowByName.reserve(count);
+    for (int row = 0; row < Count(); ++row) {
       if (!Alias(row).empty())
         FRowByAlias.try_emplace(Alias(row), row);
       FRowByName.try_emplace(Name(row), row);
     }
   }
 
-  int Count() const { return static_cast<int>(FNames.size()); }
-  const std::string &Name(int row) const { return FNames[static_cast<std::size_t>(row)]; }
-  const std::string &Alias(int row) const { return FAliases[static_cast<std::size_t>(row)]; }
+  int Count() const { return static_cast<int>(FRelations.size()); }
+  const std::string &Name(int row) const { return FRelations[static_cast<std::size_t>(row)].Name; }
+  const std::string &Alias(int row) const {
+    return FRelations[static_cast<std::size_t>(row)].Alias;
+  }
   // The relation's name as the statement writes it.
   const std::string &WrittenName(int row) const {
     return FWrittenNames[static_cast<std::size_t>(row)];
@@ -267,9 +170,8 @@ public:
   const int Dialect;
 
 private:
+  const std::vector<TQueryRelation> &FRelations;
   mutable std::unordered_map<std::string, std::string> FWrittenFields;
-  std::vector<std::string> FNames;
-  std::vector<std::string> FAliases;
   std::vector<std::string> FWrittenNames;
   std::unordered_map<std::string_view, int> FRowByAlias;
   std::unordered_map<std::string_view, int> FRowByName;
@@ -277,35 +179,35 @@ private:
 
 // Appends the conditions of a join: " ( q1.F1 op q2.F2" and close each, the second and
 // later preceded by their link text. q1 and q2 are written as given.
-void AppendConditions(std::string &out, const TJoinRow &join, const std::string &q1,
+void AppendConditions(std::string &out, const TQueryJoin &join, const std::string &q1,
                       const std::string &q2, const TRelationIndex &relations, const char *close) {
   for (std::size_t i = 0; i < join.Conditions.size(); ++i) {
-    const TFieldCondition &c = join.Conditions[i];
+    const TQueryJoinCondition &c = join.Conditions[i];
     if (i > 0)
       out += JoinLinkText(c.Link);
     out += " ( ";
     out += q1;
     out += '.';
-    out += relations.WrittenField(c.Field1);
+    out += relations.WrittenField(c.FirstField);
     out += JoinOperatorText(c.Operator);
     out += q2;
     out += '.';
-    out += relations.WrittenField(c.Field2);
+    out += relations.WrittenField(c.SecondField);
     out += close;
   }
 }
 
 // The conditions of a join as its ON part writes them: " ( q1.F1 op q2.F2 ) " each.
-void AppendOnConditions(std::string &out, const TJoinRow &join, const std::string &q1,
+void AppendOnConditions(std::string &out, const TQueryJoin &join, const std::string &q1,
                         const std::string &q2, const TRelationIndex &relations) {
   AppendConditions(out, join, q1, q2, relations, " ) ");
 }
 
 // The conditions of a join as WHERE writes them (" ( ... )" each), with the join's tables
 // as written.
-void AppendWhereConditions(std::string &out, const TJoinRow &join,
+void AppendWhereConditions(std::string &out, const TQueryJoin &join,
                            const TRelationIndex &relations) {
-  AppendConditions(out, join, relations.Qualifier(join.Tab1), relations.Qualifier(join.Tab2),
+  AppendConditions(out, join, relations.Qualifier(join.First), relations.Qualifier(join.Second),
                    relations, " )");
 }
 
@@ -317,21 +219,21 @@ struct TFromPart {
   TKind Kind = TKind::Head;
   TRelation Table;
   std::int32_t JoinType = 0; // the keyword of a Join part
-  std::size_t Join = 0;      // place in the walked joins of a Join part's join
+  std::size_t Join = 0;      // place in the placed joins of a Join part's join
   std::vector<std::size_t> More;
 };
 
-// Where the joins of a walk place their relations: the FROM items, and the joins whose
-// conditions can only go into WHERE. Reads the relations and the joins it is given for
-// as long as it lives.
+// Where the joins that FROM places put their relations: the FROM items, and the joins
+// whose conditions can only go into WHERE. Reads the relations and the joins it is given
+// for as long as it lives.
 class TFromLayout {
 public:
-  TFromLayout(const TRelationIndex &relations, const std::vector<TJoinRow> &joins)
-      : FRelations(relations), FJoins(joins),
+  TFromLayout(const TRelationIndex &relations, std::vector<const TQueryJoin *> joins)
+      : FRelations(relations), FJoins(std::move(joins)),
         FItemOf(static_cast<std::size_t>(relations.Count()), -1),
-        FPartOf(static_cast<std::size_t>(relations.Count()), -1), FQualifiers(joins.size()) {
-    for (std::size_t i = 0; i < joins.size(); ++i)
-      Place(joins[i], i);
+        FPartOf(static_cast<std::size_t>(relations.Count()), -1), FQualifiers(FJoins.size()) {
+    for (std::size_t i = 0; i < FJoins.size(); ++i)
+      Place(*FJoins[i], i);
   }
 
   // Makes every relation that no join placed an item of its own, written as the table
@@ -357,8 +259,14 @@ public:
     }
   }
 
-  // Joins whose conditions FROM cannot hold, as places in the walked joins.
-  std::vector<std::size_t> WhereJoins;
+  // The joins whose conditions FROM cannot hold, in the order they were placed.
+  std::vector<const TQueryJoin *> WhereJoins() const {
+    std::vector<const TQueryJoin *> joins;
+    joins.reserve(FWhereJoins.size());
+    for (std::size_t index : FWhereJoins)
+      joins.push_back(FJoins[index]);
+    return joins;
+  }
 
 private:
   struct TQualifiers {
@@ -378,7 +286,7 @@ private:
 
   void AppendConditions(std::string &out, std::size_t join) const {
     const TQualifiers &q = FQualifiers[join];
-    AppendOnConditions(out, FJoins[join], *q.First, *q.Second, FRelations);
+    AppendOnConditions(out, *FJoins[join], *q.First, *q.Second, FRelations);
   }
 
   void AppendPart(std::string &out, const TFromPart &part) const {
@@ -393,7 +301,8 @@ private:
       return;
     case TFromPart::TKind::Join:
       out += LF;
-      out += JoinKeyword(part.JoinType);
+      if (const TJoinTypeText *type = FindJoinType(part.JoinType))
+        out += type->Keyword;
       AppendTable(out, t);
       out += LF;
       out += " ON ";
@@ -443,9 +352,9 @@ private:
     return {TFromPart::TKind::Join, table, joinType, join, {}};
   }
 
-  void Place(const TJoinRow &join, std::size_t index) {
-    const TRelation t1 = FRelations.Find(join.Tab1);
-    const TRelation t2 = FRelations.Find(join.Tab2);
+  void Place(const TQueryJoin &join, std::size_t index) {
+    const TRelation t1 = FRelations.Find(join.First);
+    const TRelation t2 = FRelations.Find(join.Second);
     // A missing second relation is stood in for by the first one.
     FQualifiers[index] = {t1.WrittenQualifier,
                           t2.Row >= 0 ? t2.WrittenQualifier : t1.WrittenQualifier};
@@ -457,12 +366,12 @@ private:
     const bool placed2 = Placed(t2.Row);
     if (!placed2 && t1.Row != t2.Row) {
       const int item = placed1 ? FItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
-      Append(item, JoinPart(t2, join.JoinType, index));
+      Append(item, JoinPart(t2, join.Type, index));
       return;
     }
     if (!placed1 && t1.Row != t2.Row) {
       const int item = FItemOf[static_cast<std::size_t>(t2.Row)];
-      Append(item, JoinPart(t1, MirroredJoinType(join.JoinType), index));
+      Append(item, JoinPart(t1, MirroredJoinType(join.Type), index));
       return;
     }
     if (!placed1)
@@ -471,9 +380,9 @@ private:
   }
 
   // A join whose relations are both placed already.
-  void Close(const TJoinRow &join, std::size_t index, int row1, int row2) {
-    if (join.JoinType == QuerysCodes::JoinInner) {
-      WhereJoins.push_back(index);
+  void Close(const TQueryJoin &join, std::size_t index, int row1, int row2) {
+    if (join.Type == QuerysCodes::JoinInner) {
+      FWhereJoins.push_back(index);
       return;
     }
     const int item1 = FItemOf[static_cast<std::size_t>(row1)];
@@ -483,7 +392,7 @@ private:
                                  FPartOf[static_cast<std::size_t>(row2)]);
       TFromPart &part = FItems[static_cast<std::size_t>(item1)][static_cast<std::size_t>(later)];
       if (part.Kind == TFromPart::TKind::Head)
-        WhereJoins.push_back(index);
+        FWhereJoins.push_back(index);
       else
         part.More.push_back(index); // a part attached by CROSS JOIN writes no ON part
       return;
@@ -497,7 +406,7 @@ private:
     const int latePart = FPartOf[static_cast<std::size_t>(lateRow)];
     if (latePart == 0) {
       moved[0].Kind = TFromPart::TKind::Join;
-      moved[0].JoinType = firstIsLater ? MirroredJoinType(join.JoinType) : join.JoinType;
+      moved[0].JoinType = firstIsLater ? MirroredJoinType(join.Type) : join.Type;
       moved[0].Join = index;
       moved[0].More.clear();
     } else {
@@ -508,11 +417,12 @@ private:
       Append(earlyItem, std::move(part));
   }
 
-  // A join naming a relation that is not on the diagram: written as far as the model
+  // A join naming a relation that is not on the diagram: written as far as the query
   // allows, behind the first relation or the last item; the first relation stands in
   // for a missing second one, and a second relation placed before is named without
-  // its alias. Firebird refuses the result; no user action makes such a join.
-  void PlaceUnresolved(const TJoinRow &join, std::size_t index, const TRelation &t1, TRelation t2) {
+  // its alias. Firebird refuses the result; the checks of the query name such a join.
+  void PlaceUnresolved(const TQueryJoin &join, std::size_t index, const TRelation &t1,
+                       TRelation t2) {
     int item = -1;
     if (t1.Row >= 0)
       item = Placed(t1.Row) ? FItemOf[static_cast<std::size_t>(t1.Row)] : NewItem(t1);
@@ -526,96 +436,97 @@ private:
       t2.Alias = t2.Name;
       t2.Row = -1;
     }
-    Append(item >= 0 ? item : LastItem(), JoinPart(t2, join.JoinType, index));
+    Append(item >= 0 ? item : LastItem(), JoinPart(t2, join.Type, index));
   }
 
   const TRelationIndex &FRelations;
-  const std::vector<TJoinRow> &FJoins;
+  std::vector<const TQueryJoin *> FJoins;
   std::vector<std::vector<TFromPart>> FItems; // an item moved into another stays empty
   std::vector<int> FItemOf;                   // per relation row; -1 while not placed
   std::vector<int> FPartOf;                   // per relation row: place within its item
   std::vector<TQualifiers> FQualifiers;       // per join: what its ON part qualifies with
+  std::vector<std::size_t> FWhereJoins;       // places in FJoins
 };
 
-// What one generation reads once and its clauses share: the relations, the joins that
-// FROM walked and where FROM placed them.
-struct TGeneration {
-  TGeneration(const TMemTable &tables, int dialect) : Relations(tables, dialect) {}
+// What one rendering works out once and its clauses share: the relations, and where FROM
+// places the joins it holds.
+struct TRendering {
+  explicit TRendering(const TQueryValue &query)
+      : Query(query), Relations(query), Layout(Relations, FromJoins(query)) {
+    if (!WhereStyle(query))
+      Layout.AddUnjoined();
+  }
+  const TQueryValue &Query;
   TRelationIndex Relations;
-  std::vector<TJoinRow> FromJoins;
-  std::optional<TFromLayout> Layout;
+  TFromLayout Layout;
 };
 
-// Appends the rows of a VirtualWhere or VirtualHaving view (see ConditionList).
-void AppendConditionList(std::string &out, TMemTable &conditions, bool firstLink) {
-  const TMemField &link = conditions.FieldByName(F::LinkOperator);
-  const TMemField &before = conditions.FieldByName(F::ModBefore);
-  const TMemField &left = conditions.FieldByName(F::ExpLeft);
-  const TMemField &op = conditions.FieldByName(F::ConditionOperator);
-  const TMemField &right = conditions.FieldByName(F::ExprRight);
-  const TMemField &after = conditions.FieldByName(F::ModAfter);
+// Appends WHERE or HAVING rows, first to last, one line each. The link text of the
+// first row is written only when firstLink is on.
+void AppendConditionList(std::string &out, const std::vector<TQueryCondition> &conditions,
+                         bool firstLink) {
   bool first = true;
-  for (conditions.First(); !conditions.Eof(); conditions.Next()) {
+  for (const TQueryCondition &condition : conditions) {
     if (!first || firstLink)
-      out += link.AsString();
+      out += condition.Link;
     first = false;
-    out += before.AsString();
+    out += condition.Before;
     out += ' ';
-    out += left.AsString();
+    out += condition.Left;
     out += ' ';
-    out += op.AsString();
+    out += condition.Operator;
     out += ' ';
-    out += right.AsString();
+    out += condition.Right;
     out += ' ';
-    out += after.AsString();
+    out += condition.After;
     out += LF;
   }
 }
 
-void AppendSelect(TQuerysDM &model, std::string &out) {
+void AppendSelect(const TQueryValue &query, std::string &out) {
   out += "SELECT ";
-  if (model.SelectAll) {
+  const TStatementOptions &options = query.Options;
+  if (options.FirstRows >= 0) {
+    out += "FIRST ";
+    out += std::to_string(options.FirstRows);
+    out += ' ';
+  }
+  if (options.SkipRows > 0) {
+    out += "SKIP ";
+    out += std::to_string(options.SkipRows);
+    out += ' ';
+  }
+  if (options.Distinct)
+    out += "DISTINCT ";
+  if (query.Columns.empty()) {
     out += "* ";
     return;
   }
-  TMemTable &used = model.VirtualUsedFields;
-  const TMemField &fieldString = used.FieldByName(F::FieldString);
-  const TMemField &fieldAlias = used.FieldByName(F::FieldAlias);
-  for (used.First(); !used.Eof();) {
-    out += fieldString.AsString();
-    if (const std::string alias = fieldAlias.AsString(); !alias.empty()) {
-      out += " as ";
-      out += alias;
-    }
-    used.Next();
-    if (!used.Eof())
+  bool first = true;
+  for (const TQueryColumn &column : query.Columns) {
+    if (!first)
       out += ',';
+    first = false;
+    out += column.Text;
+    if (!column.Alias.empty()) {
+      out += " as ";
+      out += column.Alias;
+    }
   }
 }
 
 // Appends " FROM " and, in the WHERE style, the relations that take part in no outer
-// join (ShowOuterJoins restricts the joins' view to find them).
-void AppendTableList(TQuerysDM &model, const TRelationIndex &relations, std::string &out) {
+// join (FROM places those through their joins).
+void AppendTableList(const TQueryValue &query, const TRelationIndex &relations, std::string &out) {
   out += FromHead;
-  if (!model.JoinsInWhere)
+  if (!WhereStyle(query))
     return;
-  model.ShowOuterJoins();
-  // The relations that the outer joins name; FROM places them.
-  std::unordered_set<std::string> inOuterJoin;
-  const TMemTable &joins = model.VirtualJoins;
-  const int typeField = joins.FieldByName(F::JoinType).Index();
-  const int tab1Field = joins.FieldByName(F::Tab1).Index();
-  const int tab2Field = joins.FieldByName(F::Tab2).Index();
-  for (int row = 0; row < joins.ViewCount(); ++row) {
-    const TMemValue type = joins.ValueAt(row, typeField);
-    const auto *code = std::get_if<std::int32_t>(&type);
-    if (code == nullptr || *code <= 0)
+  std::unordered_set<std::string_view> inOuterJoin;
+  for (const TQueryJoin &join : query.Joins) {
+    if (join.Type <= 0)
       continue;
-    for (int field : {tab1Field, tab2Field}) {
-      const TMemValue tab = joins.ValueAt(row, field);
-      if (const auto *name = std::get_if<std::string>(&tab))
-        inOuterJoin.insert(*name);
-    }
+    inOuterJoin.insert(join.First);
+    inOuterJoin.insert(join.Second);
   }
   const std::size_t bare = out.size();
   for (int row = 0; row < relations.Count(); ++row) {
@@ -633,235 +544,177 @@ void AppendTableList(TQuerysDM &model, const TRelationIndex &relations, std::str
   }
 }
 
-// Gives every relation of the VirtualTables view the Processed mark of this generation:
-// true for the relations FROM placed; false for the others when clearOthers (a whole
-// statement clears the marks of the one before), else theirs stay. A row is edited only
-// when its stored mark differs (a null one is stored as it is marked), and the view stands
-// where marking row by row leaves it: at the last relation placed, else (after clearing)
-// at its end.
-void MarkProcessed(TQuerysDM &model, const TFromLayout &layout, int count, bool clearOthers) {
-  TMemTable &tables = model.VirtualTables;
-  TMemField &processed = tables.FieldByName(F::Processed);
-  const int field = processed.Index();
-  int lastPlaced = -1;
-  for (int row = 0; row < count; ++row) {
-    const bool placed = layout.Placed(row);
-    if (placed)
-      lastPlaced = row;
-    else if (!clearOthers)
-      continue;
-    const TMemValue mark = tables.ValueAt(row, field);
-    if (const auto *flag = std::get_if<bool>(&mark); flag != nullptr && *flag == placed)
-      continue;
-    tables.MoveTo(row);
-    tables.Edit();
-    processed.SetAsBoolean(placed);
-    tables.Post();
-  }
-  if (lastPlaced >= 0)
-    tables.MoveTo(lastPlaced);
-  else if (clearOthers)
-    tables.Last();
-}
-
-void AppendFrom(TQuerysDM &model, TGeneration &generation, std::string &out, bool clearOthers) {
+void AppendFrom(const TRendering &rendering, std::string &out) {
   out += LF;
   const std::size_t bare = out.size() + FromHead.size();
-  if (model.JoinsInWhere) {
-    model.ShowAllJoins();
-    AppendTableList(model, generation.Relations, out);
-    model.VirtualJoins.SetFiltered(true);
-    model.VirtualJoins.Refresh();
-  } else {
-    out += FromHead;
-  }
-  generation.FromJoins = ReadJoins(model);
-  TFromLayout &layout = generation.Layout.emplace(generation.Relations, generation.FromJoins);
-  if (!model.JoinsInWhere)
-    layout.AddUnjoined();
-  layout.AppendItems(out, bare);
-  MarkProcessed(model, layout, generation.Relations.Count(), clearOthers);
+  AppendTableList(rendering.Query, rendering.Relations, out);
+  rendering.Layout.AppendItems(out, bare);
 }
 
-// Appends the WHERE clause, with the inner joins first in the WHERE style. The joins
-// that FROM could not hold are those of the generation's layout; without one (the
-// clause alone) they are found again from the VirtualJoins view as FROM left it, without
-// their conditions, since placing needs none. Those joins' conditions are read then.
-void AppendWhere(TQuerysDM &model, TGeneration &generation, std::string &out) {
-  const TRelationIndex &relations = generation.Relations;
-  const bool placed = generation.Layout.has_value();
-  if (!placed)
-    generation.FromJoins = PeekJoins(model.VirtualJoins, model.JoinsInWhere);
-  const TFromLayout &layout =
-      placed ? *generation.Layout : generation.Layout.emplace(relations, generation.FromJoins);
-  // Read again either way, so that the views stand as this reading leaves them.
-  const TConditionFields fields(model.VirtualJoinFields);
-  for (std::size_t index : layout.WhereJoins) {
-    model.VirtualJoins.MoveTo(generation.FromJoins[index].Place);
-    generation.FromJoins[index].Conditions = CurrentConditions(fields);
-  }
-  if (!layout.WhereJoins.empty())
-    model.VirtualJoins.Last();
-
+// Appends the WHERE clause: in the WHERE style the inner joins first, then the joins
+// whose conditions FROM could not hold, then the WHERE rows.
+void AppendWhere(const TRendering &rendering, std::string &out) {
+  const TQueryValue &query = rendering.Query;
   const std::size_t start = out.size();
   out += LF;
   out += "WHERE ";
   const std::size_t bare = out.size();
   int k = -1;
-  auto writeJoin = [&](const TJoinRow &join) {
+  auto writeJoin = [&](const TQueryJoin &join) {
     ++k;
     out += k == 0 ? " (" : " AND (";
-    AppendWhereConditions(out, join, relations);
+    AppendWhereConditions(out, join, rendering.Relations);
     out += ')';
     out += LF;
   };
-  if (model.JoinsInWhere) {
-    model.ShowInnerJoins();
-    for (const TJoinRow &join : ReadJoins(model))
-      writeJoin(join);
-  }
-  for (std::size_t index : layout.WhereJoins)
-    writeJoin(generation.FromJoins[index]);
-  AppendConditionList(out, model.VirtualWhere, k >= 0);
+  if (WhereStyle(query))
+    for (const TQueryJoin &join : query.Joins)
+      if (join.IsInner())
+        writeJoin(join);
+  for (const TQueryJoin *join : rendering.Layout.WhereJoins())
+    writeJoin(*join);
+  AppendConditionList(out, query.Where, k >= 0);
   if (out.size() == bare)
     out.resize(start);
 }
 
-// Appends the head and "," separated items: the alias of an item that has one, else its
-// text; descending items followed by " DESC" when ordering is given. Nothing when the
-// items write no text.
-void AppendItemList(std::string &out, std::string_view head, TMemTable &items,
-                    const char *orderingField) {
-  const TMemField &fieldString = items.FieldByName(F::FieldString);
-  const TMemField &fieldAlias = items.FieldByName(F::FieldAlias);
-  const TMemField *ordering =
-      orderingField != nullptr ? &items.FieldByName(orderingField) : nullptr;
+// Appends the head and "," separated items (each as TQueryItem::Written), descending
+// ones followed by " DESC" when ordered. Nothing when the items write no text.
+void AppendItemList(std::string &out, std::string_view head, const std::vector<TQueryItem> &items,
+                    bool ordered) {
   const std::size_t start = out.size();
   out += head;
   const std::size_t bare = out.size();
-  for (items.First(); !items.Eof(); items.Next()) {
-    if (items.RecNo() > 0)
+  bool first = true;
+  for (const TQueryItem &item : items) {
+    if (!first)
       out += ',';
-    const std::string alias = fieldAlias.AsString();
-    out += alias.empty() ? fieldString.AsString() : alias;
-    if (ordering != nullptr && ordering->AsInteger() != QuerysCodes::Ascending)
+    first = false;
+    out += item.Written();
+    if (ordered && item.Descending)
       out += " DESC";
   }
   if (out.size() == bare)
     out.resize(start);
 }
 
-void AppendHaving(TQuerysDM &model, std::string &out) {
+void AppendHaving(const TQueryValue &query, std::string &out) {
   const std::size_t start = out.size();
   out += LF;
   out += "HAVING ";
   const std::size_t bare = out.size();
-  AppendConditionList(out, model.VirtualHaving, false);
+  AppendConditionList(out, query.Having, false);
   if (out.size() == bare)
     out.resize(start);
 }
 
-// Room for a statement of the model: about what its rows write (a few dozen bytes each),
-// so that the text seldom grows while it is written.
-std::size_t StatementRoom(const TQuerysDM &model) {
-  std::size_t rows = 0;
-  for (const TMemTable *table :
-       {&model.VirtualTables, &model.VirtualUsedFields, &model.VirtualJoins,
-        &model.VirtualJoinFields, &model.VirtualWhere, &model.VirtualGroupedFields,
-        &model.VirtualHaving, &model.VirtualOrderedFields})
-    rows += static_cast<std::size_t>(table->StoredCount());
-  return 256 + 24 * rows;
+constexpr std::string_view GroupByHead = "\nGROUP BY ";
+constexpr std::string_view OrderByHead = "\nORDER BY ";
+
+// Room for a statement of the query: about what its parts write (a few dozen bytes
+// each), so that the text seldom grows while it is written.
+std::size_t StatementRoom(const TQueryValue &query) {
+  std::size_t parts = query.Relations.size() + query.Columns.size() + query.Where.size() +
+                      query.Having.size() + query.GroupBy.size() + query.OrderBy.size();
+  for (const TQueryJoin &join : query.Joins)
+    parts += 1 + join.Conditions.size();
+  return 256 + 24 * parts;
 }
 
 } // namespace
 
 std::string JoinKeyword(std::int32_t joinType) {
-  switch (joinType) {
-  case QuerysCodes::JoinInner:
-    return " INNER JOIN  ";
-  case QuerysCodes::JoinLeftOuter:
-    return " LEFT OUTER JOIN ";
-  case QuerysCodes::JoinRightOuter:
-    return " RIGHT OUTER JOIN ";
-  case QuerysCodes::JoinFullOuter:
-    return " FULL OUTER  JOIN ";
-  default:
-    return {};
-  }
+  const TJoinTypeText *type = FindJoinType(joinType);
+  return type != nullptr ? std::string(type->Keyword) : std::string();
 }
 
-std::string ConditionList(TMemTable &conditions, bool firstLink) {
+std::string ConditionList(const std::vector<TQueryCondition> &conditions, bool firstLink) {
   std::string text;
   AppendConditionList(text, conditions, firstLink);
   return text;
 }
 
-std::string TQuerysDM::BuildSQL() {
-  if (!CheckTables(*this))
-    return {};
-  // Whether columns and joins exist is judged over all rows: a view restricted for a
-  // page (aggregates only on the Having page, inner joins only after a WHERE-style
-  // generation) would otherwise turn selected columns into "*" or ask about a cross
-  // select between joined relations.
-  SelectAll = VirtualUsedFields.StoredCount() == 0;
-  if (!CheckCrossSelect(*this) || !CheckDimAggr() || !CheckJoinFields() || !CheckHaving(*this))
-    return {};
-  if (!JoinsInWhere)
-    JoinsInWhere = VirtualJoins.StoredCount() == 0;
-  // The marks of the statement before are cleared where FROM sets this statement's
-  // (MarkProcessed): the rows end as ResetProcessed and the placing would leave them.
-  TGeneration generation(VirtualTables, SqlDialect);
+std::string RenderStatement(const TQueryValue &query) {
+  const TRendering rendering(query);
   std::string sql;
-  sql.reserve(StatementRoom(*this));
-  AppendSelect(*this, sql);
-  AppendFrom(*this, generation, sql, true);
-  AppendWhere(*this, generation, sql);
-  AppendItemList(sql, "\nGROUP BY ", VirtualGroupedFields, nullptr);
-  AppendHaving(*this, sql);
-  AppendItemList(sql, "\nORDER BY ", VirtualOrderedFields, "Ordering");
+  sql.reserve(StatementRoom(query));
+  AppendSelect(query, sql);
+  AppendFrom(rendering, sql);
+  AppendWhere(rendering, sql);
+  AppendItemList(sql, GroupByHead, query.GroupBy, false);
+  AppendHaving(query, sql);
+  AppendItemList(sql, OrderByHead, query.OrderBy, true);
   return sql;
 }
 
-std::string TQuerysDM::SelectClause() {
+std::string RenderSelect(const TQueryValue &query) {
   std::string text;
-  AppendSelect(*this, text);
+  AppendSelect(query, text);
   return text;
 }
 
-std::string TQuerysDM::TableListClause() {
+std::string RenderTableList(const TQueryValue &query) {
   std::string text;
-  AppendTableList(*this, TRelationIndex(VirtualTables, SqlDialect), text);
+  AppendTableList(query, TRelationIndex(query), text);
   return text;
 }
 
-std::string TQuerysDM::FromClause() {
-  TGeneration generation(VirtualTables, SqlDialect);
+std::string RenderFrom(const TQueryValue &query) {
   std::string text;
-  AppendFrom(*this, generation, text, false);
+  AppendFrom(TRendering(query), text);
   return text;
 }
 
-std::string TQuerysDM::WhereClause() {
-  TGeneration generation(VirtualTables, SqlDialect);
+std::string RenderWhere(const TQueryValue &query) {
   std::string text;
-  AppendWhere(*this, generation, text);
+  AppendWhere(TRendering(query), text);
   return text;
 }
 
-std::string TQuerysDM::OrderByClause() {
+std::string RenderGroupBy(const TQueryValue &query) {
   std::string text;
-  AppendItemList(text, "\nORDER BY ", VirtualOrderedFields, "Ordering");
+  AppendItemList(text, GroupByHead, query.GroupBy, false);
   return text;
 }
 
-std::string TQuerysDM::GroupByClause() {
+std::string RenderHaving(const TQueryValue &query) {
   std::string text;
-  AppendItemList(text, "\nGROUP BY ", VirtualGroupedFields, nullptr);
+  AppendHaving(query, text);
   return text;
 }
 
-std::string TQuerysDM::HavingClause() {
+std::string RenderOrderBy(const TQueryValue &query) {
   std::string text;
-  AppendHaving(*this, text);
+  AppendItemList(text, OrderByHead, query.OrderBy, true);
   return text;
 }
+
+std::string TQuerysDM::BuildSQL() {
+  TQueryValue query = TakeQuery(*this);
+  for (const TQueryFinding &finding : CheckQuery(query)) {
+    if (finding.Kind == TQueryFinding::TKind::Refusal) {
+      ShowMessage(finding.Text);
+      return {};
+    }
+    if (!AskYesNo(finding.Text))
+      return {};
+  }
+  SelectAll = query.Columns.empty();
+  // A query without joins is written in the WHERE style, and the style stays on for the
+  // joins drawn later until the user switches it off.
+  if (!Options.JoinsInWhere && query.Joins.empty()) {
+    TStatementOptions options = Options;
+    options.JoinsInWhere = true;
+    SetOptions(options);
+    query.Options = Options;
+  }
+  return RenderStatement(query);
+}
+
+std::string TQuerysDM::SelectClause() const { return RenderSelect(Query()); }
+std::string TQuerysDM::TableListClause() const { return RenderTableList(Query()); }
+std::string TQuerysDM::FromClause() const { return RenderFrom(Query()); }
+std::string TQuerysDM::WhereClause() const { return RenderWhere(Query()); }
+std::string TQuerysDM::OrderByClause() const { return RenderOrderBy(Query()); }
+std::string TQuerysDM::GroupByClause() const { return RenderGroupBy(Query()); }
+std::string TQuerysDM::HavingClause() const { return RenderHaving(Query()); }

@@ -168,15 +168,15 @@ TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
 
   // The box starts with the flag, and sets it when clicked.
   for (const bool flag : {true, false}) {
-    FQuerys.JoinsInWhere = flag;
+    FQuerys.Options.JoinsInWhere = flag;
     TZEPBuilderFrm second(FQuerys, FRelations, buildertest::Styles(), FScript);
     QCheckBox &box = *buildertest::Control<TJoinsPage>(second, "Joins")->InnerJoinsInWhere;
     EXPECT_EQ(box.text(), "build inner joins in where clause");
     EXPECT_EQ(box.isChecked(), flag);
     box.click();
-    EXPECT_EQ(FQuerys.JoinsInWhere, !flag);
+    EXPECT_EQ(FQuerys.Options.JoinsInWhere, !flag);
     box.click();
-    EXPECT_EQ(FQuerys.JoinsInWhere, flag);
+    EXPECT_EQ(FQuerys.Options.JoinsInWhere, flag);
   }
 }
 
@@ -185,13 +185,13 @@ TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
 TEST_F(JoinsPageTest, BoxOfTheNextWindowShowsTheStyleTheFirstRunSwitchedOn) {
   Drop("CUSTOMER", LeftPlace);
   EXPECT_EQ(FQuerys.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
-  ASSERT_TRUE(FQuerys.JoinsInWhere);
+  ASSERT_TRUE(FQuerys.Options.JoinsInWhere);
 
   Renew();
   QCheckBox &box = *Joins().InnerJoinsInWhere;
   EXPECT_TRUE(box.isChecked());
   box.click();
-  EXPECT_FALSE(FQuerys.JoinsInWhere);
+  EXPECT_FALSE(FQuerys.Options.JoinsInWhere);
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {

@@ -210,7 +210,7 @@ TEST_F(RowOrderTest, EachPageAddsAfterTheCurrentRowAndMovesOnePlace) {
     Renew();
     Drop("CUSTOMER", LeftPlace);
     Drop("ORDERS", RightPlace);
-    FQuerys.JoinsInWhere = false; // as an earlier case's generation left it
+    FQuerys.Options.JoinsInWhere = false; // as an earlier case's generation left it
     c.Prepare(*this);
     const auto order = [](std::initializer_list<int> rows, const Texts &texts) {
       Texts ordered;

@@ -91,7 +91,7 @@ protected:
   RunTest() {
     buildertest::App();
     FPrevious = ZEPLState()->SetMessenger(&FScript);
-    Model().JoinsInWhere = false;
+    Model().Options.JoinsInWhere = false;
     ZEPL_SetDatabaseName(buildertest::SampleDatabase().c_str());
     ZEPL_SetUserName(zepltest::TestUser().c_str());
     ZEPL_SetPassword(zepltest::TestPassword().c_str());

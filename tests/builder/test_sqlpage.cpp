@@ -125,7 +125,7 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
 
   for (const sqltest::TSqlCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    FQuerys.JoinsInWhere = false;
+    FQuerys.Options.JoinsInWhere = false;
     FWindow = NewWindow();
     sqltest::TModelBuilder builder(FQuerys);
     c.Build(builder);

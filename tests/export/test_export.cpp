@@ -65,7 +65,7 @@ TEST_F(ExportTest, AFreshLoadAnswersAsClosedTables) {
     EXPECT_EQ(next(), nullptr);
   EXPECT_EQ(Model().JoinCounter, 0);
   EXPECT_FALSE(Model().OuterJoinView || Model().DimensionView || Model().SelectAll ||
-               Model().JoinsInWhere);
+               Model().Options.JoinsInWhere);
 }
 
 TEST_F(ExportTest, SettersCopyTheTextAndStoreEmptyForNull) {

@@ -304,7 +304,7 @@ const std::vector<TPositionedTable> &PositionedTables() {
          AddJoinCondition(dm, "F", "F");
        },
        [](TQuerysDM &dm) {
-         dm.JoinsInWhere = true;
+         dm.Options.JoinsInWhere = true;
          return dm.WhereClause();
        }},
       {"where", &TQuerysDM::VirtualWhere, "ExpLeft", "Position",

@@ -108,7 +108,7 @@ public:
   }
 
   TModelBuilder &JoinsInWhere(bool on = true) {
-    FModel.JoinsInWhere = on;
+    FModel.Options.JoinsInWhere = on;
     return *this;
   }
 

@@ -122,7 +122,7 @@ TEST_F(Generation, ExplicitStyleMarksPlacedRelationsAndLeavesViewsWalked) {
   ASSERT_NE(FModel.BuildSQL(), "");
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(FModel.SelectAll);
-  EXPECT_FALSE(FModel.JoinsInWhere);
+  EXPECT_FALSE(FModel.Options.JoinsInWhere);
   EXPECT_FALSE(FModel.VirtualUsedFields.Filtered());
   EXPECT_FALSE(FModel.VirtualJoins.Filtered());
   EXPECT_TRUE(FModel.VirtualUsedFields.Eof());
@@ -149,7 +149,7 @@ TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShow
   ASSERT_NE(FModel.BuildSQL(), "");
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
 
-  FModel.JoinsInWhere = true;
+  FModel.Options.JoinsInWhere = true;
   ASSERT_NE(FModel.BuildSQL(), "");
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{false, true, true}));
   EXPECT_TRUE(FModel.VirtualJoins.Filtered());
@@ -161,7 +161,7 @@ TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShow
 TEST_F(Generation, WithoutJoinTheWhereStyleStaysOnForLaterJoins) {
   FBuild.Table("CUSTOMER", "r0");
   EXPECT_EQ(FModel.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
-  EXPECT_TRUE(FModel.JoinsInWhere);
+  EXPECT_TRUE(FModel.Options.JoinsInWhere);
   EXPECT_TRUE(FModel.SelectAll);
 
   FBuild.Table("ORDERS", "r1")
@@ -188,7 +188,7 @@ TEST_F(Generation, RefusalChangesOnlySelectAllAndTheColumnRestriction) {
   EXPECT_EQ(FModel.BuildSQL(), "");
   EXPECT_FALSE(FModel.SelectAll);
   EXPECT_FALSE(FModel.VirtualUsedFields.Filtered());
-  EXPECT_FALSE(FModel.JoinsInWhere);
+  EXPECT_FALSE(FModel.Options.JoinsInWhere);
   EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true}));
 }
 
