@@ -36,7 +36,7 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
 
   InnerJoinsInWhere = new QCheckBox(QStringLiteral("build inner joins in where clause"), this);
   InnerJoinsInWhere->setObjectName(QStringLiteral("InnerJoinsInWhere"));
-  InnerJoinsInWhere->setChecked(querys.JoinsInWhere);
+  InnerJoinsInWhere->setChecked(querys.Options.JoinsInWhere);
   JoinsGrid = new TMemGrid(context.Messenger(), this);
   JoinsGrid->setObjectName(QStringLiteral("JoinsGrid"));
   JoinsGrid->SetSource(querys.VirtualJoinsSrc,
@@ -107,7 +107,21 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
 }
 
 void TJoinsPage::InnerJoinsInWhereClick() {
-  FContext.Querys().JoinsInWhere = InnerJoinsInWhere->isChecked();
+  TQuerysDM &querys = FContext.Querys();
+  TStatementOptions options = querys.Options;
+  options.JoinsInWhere = InnerJoinsInWhere->isChecked();
+  querys.SetOptions(options);
+  FContext.StepTaken(options.JoinsInWhere ? "build inner joins in where clause"
+                                          : "build inner joins as JOIN ... ON");
+}
+
+void TJoinsPage::ShowOptions() {
+  InnerJoinsInWhere->setChecked(FContext.Querys().Options.JoinsInWhere);
+}
+
+void TJoinsPage::showEvent(QShowEvent *event) {
+  ShowOptions();
+  QWidget::showEvent(event);
 }
 
 namespace {

@@ -18,9 +18,11 @@ public:
 
   // --- Handlers ---
   // The query model writes inner joins as WHERE conditions exactly while the box is
-  // ticked. The box starts with the model's flag, which a generation over a query
-  // without joins may have switched on.
+  // ticked: a click sets the model's option, one undo step.
   void InnerJoinsInWhereClick();
+  // Shows the model's options: when the page is shown and whenever they change (an
+  // undo, a design load, a generation over a query without joins).
+  void ShowOptions();
   // Moves the current join one place up or down in the order of JOINPOSITION.
   void SortJoinUpClick();
   void SotJoinDownClick();
@@ -41,6 +43,9 @@ public:
   TPickComboDelegate *JoinTypeCmb = nullptr;
   TPickComboDelegate *JFOpCmb = nullptr;
   TPickComboDelegate *JFLinkCmb = nullptr;
+
+protected:
+  void showEvent(QShowEvent *event) override;
 
 private:
   // Up (up) or Down on the current join.

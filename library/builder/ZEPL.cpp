@@ -210,6 +210,7 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget *, QWidget *now) { EditorFocused(now); });
   FHistory.OnChange = [this] { ShowHistory(); };
+  FQuerys.OnOptionsChanged = [this] { FJoinsPage->ShowOptions(); };
   const int steps =
       QSettings(QString::fromLatin1(SettingsOrganization), QString::fromLatin1(SettingsApplication))
           .value(QString::fromLatin1(UndoStepsSetting),
@@ -226,6 +227,7 @@ TZEPBuilderFrm::~TZEPBuilderFrm() {
   FDiagramBox->OnDragDrop = nullptr;
   FDiagramBox->AfterAddObject = nullptr;
   FHistory.OnChange = nullptr;
+  FQuerys.OnOptionsChanged = nullptr;
   for (const auto &[table, subscription] : FHistorySubscriptions)
     table->Unsubscribe(subscription);
   FDiagramBox->OnGetLineIcon = nullptr;

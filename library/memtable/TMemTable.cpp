@@ -547,7 +547,7 @@ TMemTable::StoredValues(const std::vector<int> &fieldIndexes) const {
     std::vector<TMemValue> &values = rows.emplace_back();
     values.reserve(fields.size());
     for (std::size_t field : fields)
-      values.push_back(StoredValue(*row, field));
+      values.push_back(row == FEditRow ? FBuffer[field] : StoredValue(*row, field));
   }
   return rows;
 }

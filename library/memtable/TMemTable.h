@@ -280,8 +280,9 @@ public:
   std::vector<TRowId> StoredRowIds() const;
   // A field's stored value of a stored row (a deferred value is fetched).
   TMemValue StoredRowValue(TRowId row, const std::string &fieldName) const;
-  // The values of the given fields (by index) of every stored row, in stored order; a row
-  // being inserted is left out, an edited row gives its stored values. Moves nothing.
+  // The values of the given fields (by index) of every stored row, in stored order, as
+  // the view shows them: a row being edited gives its edited values, a row being inserted
+  // is left out. Moves nothing.
   std::vector<std::vector<TMemValue>> StoredValues(const std::vector<int> &fieldIndexes) const;
   // The Id of the row at a place of the view (also of a row being inserted, which is not
   // stored yet).

@@ -209,6 +209,7 @@ void TQuerysDM::ShowAllUsedFields() {
 }
 
 void TQuerysDM::SetOptions(const TStatementOptions &options) {
+  FStyleSwitchedByGeneration = false;
   if (options == Options)
     return;
   Options = options;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -149,6 +150,10 @@ public:
   // Called after the options changed (by SetOptions, a design load, an undo step, or a
   // generation that switched to the WHERE style); the window shows them again.
   std::function<void()> OnOptionsChanged;
+  // Whether a generation switched the join style on since the options were last set, and
+  // forgets it: the undo history counts that switch as part of the state before the next
+  // step, not as a step of its own.
+  bool TakeStyleSwitchedByGeneration() { return std::exchange(FStyleSwitchedByGeneration, false); }
 
   // SQL dialect of the database whose names the model holds (3 until the window sets
   // the connected database's). Dialect 1 has no quoted names, so nothing is quoted.
@@ -382,6 +387,7 @@ private:
   void VirtualTablesBeforeDelete(TMemTable &dataSet);
   void VirtualTablesAfterDelete(TMemTable &dataSet);
 
+  bool FStyleSwitchedByGeneration = false;
   TQuerysMessenger *FMessengerRef = nullptr;
   TQuerysDiagram *FDiagramRef = nullptr;
 };

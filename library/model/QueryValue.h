@@ -112,8 +112,9 @@ struct TQueryValue {
 };
 
 // The query the model's tables hold: every stored row, in stored order (view restrictions
-// and the join link do not hide any), with the model's options and dialect. The tables
-// must be open; a pending edit is not part of it. Nothing in the model changes.
+// and the join link do not hide any), with the model's options and dialect. A row being
+// edited counts with its edited values (as its grid shows it); a row being inserted is not
+// part of it until it is stored. Nothing in the model changes.
 TQueryValue TakeQuery(const TQuerysDM &model);
 
 // The SELECT statement of a value, without any check: a part that names nothing (a join

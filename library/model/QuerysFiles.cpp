@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -175,7 +177,30 @@ struct TDesignPlan {
   // The join counter needed to stay clear of every loaded join name, also of the names
   // of conditions whose join is missing.
   std::int32_t NextJoinNumber = 0;
+  // The options of the design: the defaults when the index names no options file.
+  TStatementOptions Options;
 };
+
+// The index of a design whose options are not the defaults: SaveTo's fields and the
+// options file's.
+std::unique_ptr<TMemTable> IndexWithOptions(const TMemTable &saveTo) {
+  auto index = std::make_unique<TMemTable>(saveTo.Name());
+  for (int i = 0; i < saveTo.FieldCount(); ++i) {
+    const TMemField &field = saveTo.Fields(i);
+    index->AddField(field.FieldName(), field.DataType(), field.Size());
+  }
+  index->AddField(QuerysDesign::OptionsIndexField, TMemFieldType::Text, 255);
+  return index;
+}
+
+// The bytes of a file that exists, whole.
+std::string ReadWholeFile(const std::string &fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.good() && !file.eof())
+    throw EQueryDesignError("File " + Quoted(fileName) + " could not be read");
+  return bytes;
+}
 
 // Reads SaveTo from the index file and checks the design as a whole: the index holds
 // exactly one row, the diagram file exists and is a sound diagram, an existing table file
@@ -184,11 +209,25 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
                             const std::string &indexFile) {
   if (!FileExists(indexFile))
     throw EQueryDesignError("Design index file " + Quoted(indexFile) + " not found");
-  TMemTable &saveTo = model.SaveTo;
-  DiscardIndex(saveTo);
-  saveTo.SetFileName(indexFile);
-  saveTo.SetPersistent(true);
-  saveTo.Open();
+  DiscardIndex(model.SaveTo);
+  model.SaveTo.Open();
+  // The index of a design with options has one more field; any other field list is
+  // refused with the error of the plain index.
+  std::unique_ptr<TMemTable> withOptions;
+  try {
+    model.SaveTo.LoadFromFile(indexFile);
+  } catch (const EMemTableError &) {
+    withOptions = IndexWithOptions(model.SaveTo);
+    withOptions->Open();
+    try {
+      withOptions->LoadFromFile(indexFile);
+    } catch (const EMemTableError &) {
+      withOptions.reset();
+    }
+    if (withOptions == nullptr)
+      throw;
+  }
+  TMemTable &saveTo = withOptions != nullptr ? *withOptions : model.SaveTo;
   if (saveTo.IsEmpty())
     throw EQueryDesignError("Design index file " + Quoted(indexFile) + " holds no design");
   if (saveTo.StoredCount() != 1)
@@ -237,6 +276,14 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
     throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) + " was not read");
   read.Diagram = std::move(plan.Diagram->Content);
   QuerysDesign::CheckDesign(read);
+  if (withOptions != nullptr) {
+    const std::string optionsFile = DesignFileBesideIndex(
+        indexFile, saveTo.FieldByName(QuerysDesign::OptionsIndexField).AsString());
+    if (!FileExists(optionsFile))
+      throw EQueryDesignError("Options file " + Quoted(optionsFile) +
+                              " not found (named by design index " + Quoted(indexFile) + ")");
+    plan.Options = QuerysDesign::ReadOptions(ReadWholeFile(optionsFile), optionsFile);
+  }
   return plan;
 }
 
@@ -348,7 +395,88 @@ void RecoverFailedSave(TQuerysDM &model) {
   DiscardIndex(model.SaveTo);
 }
 
+constexpr const char *OptionName = "Name";
+constexpr const char *OptionValue = "Value";
+
+void DefineOptionFields(TMemTable &table) {
+  table.AddField(OptionName, TMemFieldType::Text, 63, true);
+  table.AddField(OptionValue, TMemFieldType::Text, 255);
+}
+
+std::string BooleanText(bool on) { return on ? "true" : "false"; }
+
 } // namespace
+
+std::string QuerysDesign::OptionsBytes(const TStatementOptions &options) {
+  TMemTable table("StatementOptions");
+  DefineOptionFields(table);
+  table.Open();
+  const TStatementOptions defaults;
+  const auto add = [&](const char *name, const std::string &value) {
+    table.Append();
+    table.FieldByName(OptionName).SetAsString(name);
+    table.FieldByName(OptionValue).SetAsString(value);
+    table.Post();
+  };
+  if (options.JoinsInWhere != defaults.JoinsInWhere)
+    add("JoinsInWhere", BooleanText(options.JoinsInWhere));
+  if (options.Distinct != defaults.Distinct)
+    add("Distinct", BooleanText(options.Distinct));
+  if (options.FirstRows != defaults.FirstRows)
+    add("FirstRows", std::to_string(options.FirstRows));
+  if (options.SkipRows != defaults.SkipRows)
+    add("SkipRows", std::to_string(options.SkipRows));
+  return table.SaveToBytes();
+}
+
+TStatementOptions QuerysDesign::ReadOptions(const std::string &bytes, const std::string &fileName) {
+  TMemTable table("StatementOptions");
+  DefineOptionFields(table);
+  table.Open();
+  try {
+    table.LoadFromBytes(bytes, fileName);
+  } catch (const std::exception &error) {
+    throw EQueryDesignError(error.what());
+  }
+  TStatementOptions options;
+  std::vector<std::string> seen;
+  int row = 0;
+  for (table.First(); !table.Eof(); table.Next()) {
+    ++row;
+    const std::string name = table.FieldByName(OptionName).AsString();
+    const std::string value = table.FieldByName(OptionValue).AsString();
+    const auto refuse = [&](const std::string &what) {
+      throw EQueryDesignError("Options file " + Quoted(fileName) + ", row " +
+                              std::to_string(row) + ": " + what);
+    };
+    if (std::find(seen.begin(), seen.end(), name) != seen.end())
+      refuse("the option " + Quoted(name) + " is given twice");
+    seen.push_back(name);
+    const auto boolean = [&]() {
+      if (value != "true" && value != "false")
+        refuse("the option " + Quoted(name) + " is true or false, not " + Quoted(value));
+      return value == "true";
+    };
+    const auto count = [&](std::int32_t least) {
+      const std::optional<std::int32_t> number = DecimalValue(value, 0);
+      if (!number || *number == std::numeric_limits<std::int32_t>::max() || *number < least)
+        refuse("the option " + Quoted(name) + " takes a whole number of at least " +
+               std::to_string(least) + ", not " + Quoted(value));
+      return *number;
+    };
+    if (name == "JoinsInWhere")
+      options.JoinsInWhere = boolean();
+    else if (name == "Distinct")
+      options.Distinct = boolean();
+    else if (name == "FirstRows")
+      options.FirstRows = count(0);
+    else if (name == "SkipRows")
+      options.SkipRows = count(0);
+    else
+      refuse("the option " + Quoted(name) + " is not known to this program");
+  }
+  return options;
+}
 
 void TQuerysDM::SaveQuery(const std::string &baseName) {
   TQuerysDiagram &diagram = DesignDiagram(FDiagramRef);
@@ -391,7 +519,22 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
     std::string diagramBytes;
     DiagramStep<EDesignDiagramError>(diagramFile, [&] { diagramBytes = diagram.SaveDiagram(); });
     parts.push_back({diagramFile, std::move(diagramBytes), {}});
-    parts.push_back({indexFile, SaveTo.SaveToBytes(), SaveTo.Name()});
+    if (Options.IsDefault()) {
+      parts.push_back({indexFile, SaveTo.SaveToBytes(), SaveTo.Name()});
+    } else {
+      // Only a design whose options differ from the defaults has an options file; the
+      // others keep the index of the earlier versions, byte for byte.
+      const std::string optionsFile = baseName + QuerysDesign::OptionsExtension;
+      parts.push_back({optionsFile, QuerysDesign::OptionsBytes(Options), "StatementOptions"});
+      std::unique_ptr<TMemTable> index = IndexWithOptions(SaveTo);
+      index->Open();
+      index->Append();
+      for (int i = 0; i < SaveTo.FieldCount(); ++i)
+        index->Fields(i).SetAsString(SaveTo.Fields(i).AsString());
+      index->FieldByName(QuerysDesign::OptionsIndexField).SetAsString(optionsFile);
+      index->Post();
+      parts.push_back({indexFile, index->SaveToBytes(), SaveTo.Name()});
+    }
     WriteDesign(parts);
 
     // The tables hold what their files now hold (checked above, row by row) and stand as
@@ -432,6 +575,7 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
       if (plan.Rows[i] != nullptr)
         (this->*DesignTables[i].Table).TakeRows(*plan.Rows[i]);
     tablesLoaded = true;
+    SetOptions(plan.Options);
     // Join names are compared as texts, so a new join named like a loaded one would
     // take over its conditions.
     JoinCounter = std::max(JoinCounter, plan.NextJoinNumber);
@@ -484,6 +628,7 @@ TQuerysState TQuerysDM::SaveState(TQuerysDiagram &diagram, const TQuerysState *s
       SharedPart(diagram.DiagramBytes(), shareWith != nullptr ? &shareWith->Diagram : nullptr);
   state.JoinCounter = JoinCounter;
   state.AliasCounter = AliasCounter;
+  state.Options = Options;
   return state;
 }
 
@@ -505,6 +650,7 @@ void TQuerysDM::LoadState(TQuerysDiagram &diagram, const TQuerysState &state) {
   }
   JoinCounter = state.JoinCounter;
   AliasCounter = state.AliasCounter;
+  SetOptions(state.Options);
   if (state.Diagram)
     diagram.RestoreDiagram(*state.Diagram);
 }

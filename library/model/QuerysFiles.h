@@ -3,7 +3,10 @@
 // index, the diagram, one file per model table; docs/design-files.md describes them).
 // SaveQuery and LoadQuery are members of TQuerysDM (DMQuerys.h); this header holds what
 // their callers share with them.
+#include "QueryValue.h"
+
 #include <stdexcept>
+#include <string>
 
 // An error of a design operation that is not an error of the table or diagram files'
 // own readers and writers: a missing index or diagram file, an index without a row, a
@@ -26,4 +29,16 @@ namespace QuerysDesign {
 // always the base name followed by this extension.
 inline constexpr const char *IndexExtension = ".qrb";
 inline constexpr const char *DiagramExtension = ".dgr";
+// The options file, written only for a design whose statement options are not the
+// defaults; the index then names it in one more field, OptFileName.
+inline constexpr const char *OptionsExtension = ".opt";
+inline constexpr const char *OptionsIndexField = "OptFileName";
+
+// The options file's bytes for options (a table file, StatementOptions: one row per
+// option that is not at its default, Name and Value as texts).
+std::string OptionsBytes(const TStatementOptions &options);
+// The options that bytes of an options file hold; raises EQueryDesignError naming the
+// file for damaged bytes, an unknown option, an option given twice or a value it cannot
+// take.
+TStatementOptions ReadOptions(const std::string &bytes, const std::string &fileName);
 } // namespace QuerysDesign

@@ -42,7 +42,7 @@ bool Editing(const TMemTable &table) {
 
 bool TQuerysState::operator==(const TQuerysState &other) const {
   if (JoinCounter != other.JoinCounter || AliasCounter != other.AliasCounter ||
-      !SameBytes(Diagram, other.Diagram))
+      Options != other.Options || !SameBytes(Diagram, other.Diagram))
     return false;
   for (std::size_t i = 0; i < Tables.size(); ++i)
     if (!SameBytes(Tables[i], other.Tables[i]))
@@ -62,10 +62,15 @@ void TQuerysHistory::Start() {
 
 bool TQuerysHistory::Record(const std::string &name) {
   TQuerysState now = FQuerys.SaveState(FDiagram, &FCurrent);
+  // A generation's switch to the WHERE style came before this step, not with it.
+  if (FQuerys.TakeStyleSwitchedByGeneration())
+    FCurrent.Options.JoinsInWhere = now.Options.JoinsInWhere;
   std::string changed;
   for (std::size_t i = 0; i < now.Tables.size(); ++i)
     if (!SameBytes(now.Tables[i], FCurrent.Tables[i]))
       changed += (changed.empty() ? "" : ", ") + std::string(TableTitles[i].Title);
+  if (now.Options != FCurrent.Options)
+    changed += (changed.empty() ? "" : ", ") + std::string("options");
   if (changed.empty() && SameBytes(now.Diagram, FCurrent.Diagram)) {
     FCurrent.JoinCounter = now.JoinCounter;
     FCurrent.AliasCounter = now.AliasCounter;

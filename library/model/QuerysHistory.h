@@ -7,6 +7,7 @@
 //
 // Parts of a state that an action left unchanged are shared with the state before it,
 // so a step costs little more than the tables and the diagram that it changed.
+#include "QueryValue.h"
 #include "QuerysUI.h"
 
 #include <array>
@@ -29,8 +30,9 @@ struct TQuerysState {
   TPart Diagram;
   std::int32_t JoinCounter = 0;
   std::int32_t AliasCounter = 0;
+  TStatementOptions Options;
 
-  // Equal counters and byte-equal tables and diagram.
+  // Equal options, equal counters and byte-equal tables and diagram.
   bool operator==(const TQuerysState &other) const;
   bool operator!=(const TQuerysState &other) const { return !(*this == other); }
 };

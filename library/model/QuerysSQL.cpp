@@ -691,6 +691,7 @@ std::string RenderOrderBy(const TQueryValue &query) {
 
 std::string TQuerysDM::BuildSQL() {
   TQueryValue query = TakeQuery(*this);
+  SelectAll = query.Columns.empty();
   for (const TQueryFinding &finding : CheckQuery(query)) {
     if (finding.Kind == TQueryFinding::TKind::Refusal) {
       ShowMessage(finding.Text);
@@ -699,13 +700,13 @@ std::string TQuerysDM::BuildSQL() {
     if (!AskYesNo(finding.Text))
       return {};
   }
-  SelectAll = query.Columns.empty();
   // A query without joins is written in the WHERE style, and the style stays on for the
   // joins drawn later until the user switches it off.
   if (!Options.JoinsInWhere && query.Joins.empty()) {
     TStatementOptions options = Options;
     options.JoinsInWhere = true;
     SetOptions(options);
+    FStyleSwitchedByGeneration = true;
     query.Options = Options;
   }
   return RenderStatement(query);

@@ -114,6 +114,8 @@ struct TSeen {
 
 TSeen Seen(TWorkspace &space) {
   TSeen seen;
+  // First, since a generation over a query without joins switches the join style on.
+  seen.Statement = space.Model.BuildSQL();
   seen.State = space.Model.SaveState(space.Diagram);
   seen.Rows = modeltest::Snapshot(space.Model, QueryTables(space.Model));
   // The generation's Processed marks are scratch, which a state leaves out.
@@ -122,7 +124,6 @@ TSeen Seen(TWorkspace &space) {
   for (std::vector<std::string> &row : seen.Rows[1])
     row[processed] = "-";
   seen.Objects = DiagramLines(space.Diagram.Document);
-  seen.Statement = space.Model.BuildSQL();
   return seen;
 }
 

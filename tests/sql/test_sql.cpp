@@ -1,9 +1,10 @@
 // SQL generation: every case of the tables gives its whole statement and shows what it
-// must show; Firebird prepares every accepted statement; and a generation leaves the
-// model's marks, flags and views as the window and the iterations expect them.
+// must show; Firebird prepares every accepted statement; and a generation reads the query
+// without changing anything in the model.
 #include "SampleDatabase.h"
 #include "ScriptedUI.h"
 #include "SqlCases.h"
+#include "QuerysChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,29 @@ TEST(Firebird, RunsEveryStatementOverNamesThatNeedQuoting) {
   EXPECT_GT(CheckWithFirebird(QuotedNameCases(), QuotedNamesRefusal), 0);
 }
 
-// --- What a generation leaves behind ---
+// --- A generation reads the query and leaves the model as it was ---
+
+// What a user or a grid can see of the tables: every stored byte, the view restrictions
+// and the current rows.
+struct TTablesSeen {
+  std::vector<std::string> Bytes;
+  std::vector<bool> Filtered;
+  std::vector<int> Current;
+  bool operator==(const TTablesSeen &) const = default;
+};
+
+TTablesSeen Seen(TQuerysDM &model) {
+  TTablesSeen seen;
+  for (TMemTable *table :
+       {&model.VirtualTables, &model.VirtualUsedFields, &model.VirtualJoins,
+        &model.VirtualJoinFields, &model.VirtualGroupedFields, &model.VirtualWhere,
+        &model.VirtualHaving, &model.VirtualOrderedFields, &model.VirtualColumns}) {
+    seen.Bytes.push_back(table->SaveToBytes());
+    seen.Filtered.push_back(table->Filtered());
+    seen.Current.push_back(table->RecNo());
+  }
+  return seen;
+}
 
 class Generation : public testing::Test {
 protected:
@@ -95,73 +118,74 @@ protected:
     FModel.OpenTables();
   }
 
-  std::vector<bool> ProcessedMarks() {
-    std::vector<bool> marks;
-    const int field = FModel.VirtualTables.FieldByName("Processed").Index();
-    for (int row = 0; row < FModel.VirtualTables.ViewCount(); ++row) {
-      const TMemValue value = FModel.VirtualTables.ValueAt(row, field);
-      marks.push_back(std::holds_alternative<bool>(value) && std::get<bool>(value));
-    }
-    return marks;
-  }
-
   TQuerysDM FModel;
   TScriptedMessenger FMessenger;
   TModelBuilder FBuild{FModel};
 };
 
-TEST_F(Generation, ExplicitStyleMarksPlacedRelationsAndLeavesViewsWalked) {
-  FBuild.Table("CUSTOMER", "r0")
-      .Table("ORDERS", "r1")
-      .Table("PRODUCT", "r2")
-      .Column("r0.NAME")
-      .Join("r0", "r1", JoinLeftOuter)
-      .On("CUSTNO", OperatorEqual, "CUSTNO");
-  FModel.ShowAggregations();
-
-  ASSERT_NE(FModel.BuildSQL(), "");
-  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
-  EXPECT_FALSE(FModel.SelectAll);
-  EXPECT_FALSE(FModel.Options.JoinsInWhere);
-  EXPECT_FALSE(FModel.VirtualUsedFields.Filtered());
-  EXPECT_FALSE(FModel.VirtualJoins.Filtered());
-  EXPECT_TRUE(FModel.VirtualUsedFields.Eof());
-  EXPECT_TRUE(FModel.VirtualJoins.Eof());
-  EXPECT_EQ(FModel.VirtualTables.RecNo(), 2); // the last relation marked
-
-  // Generated again, the marks are already as the statement sets them: the relations end
-  // where marking leaves them all the same.
-  FModel.VirtualTables.First();
-  ASSERT_NE(FModel.BuildSQL(), "");
-  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(FModel.VirtualTables.RecNo(), 2);
-}
-
-TEST_F(Generation, WhereStyleClearsMarksOfListedRelationsAndLeavesInnerJoinsShown) {
+// The statement and each clause made twice, in both join styles, from a model whose views
+// a page restricted and whose cursors stand in the middle: not a byte, restriction or
+// current row changes, and the statement is the same each time.
+TEST_F(Generation, ChangesNothingInTheModel) {
   FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
       .Table("ORDER_LINE", "r2")
       .Column("r0.NAME")
+      .Column("COUNT(r1.ORDERNO)", "", Aggregation)
       .Join("r1", "r2", JoinLeftOuter)
       .On("ORDERNO", OperatorEqual, "ORDERNO")
       .Join("r0", "r1")
-      .On("CUSTNO", OperatorEqual, "CUSTNO");
-  ASSERT_NE(FModel.BuildSQL(), "");
-  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true, true}));
+      .On("CUSTNO", OperatorEqual, "CUSTNO")
+      .GroupBy("r0.NAME");
+  for (const bool whereStyle : {false, true}) {
+    FModel.Options.JoinsInWhere = whereStyle;
+    FModel.ShowAggregations();
+    FModel.ShowOuterJoins();
+    FModel.VirtualTables.MoveTo(1);
+    FModel.VirtualJoins.First();
+    const TTablesSeen before = Seen(FModel);
+    const std::string sql = FModel.BuildSQL();
+    ASSERT_NE(sql, "");
+    EXPECT_EQ(FModel.BuildSQL(), sql);
+    EXPECT_EQ(FModel.SelectClause() + FModel.FromClause() + FModel.WhereClause() +
+                  FModel.GroupByClause() + FModel.HavingClause() + FModel.OrderByClause(),
+              sql);
+    EXPECT_EQ(RenderStatement(FModel.Query()), sql);
+    EXPECT_TRUE(Seen(FModel) == before) << (whereStyle ? "WHERE style" : "explicit style");
+  }
+}
 
-  FModel.Options.JoinsInWhere = true;
-  ASSERT_NE(FModel.BuildSQL(), "");
-  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{false, true, true}));
-  EXPECT_TRUE(FModel.VirtualJoins.Filtered());
-  EXPECT_FALSE(FModel.OuterJoinView);
-  EXPECT_EQ(FModel.VirtualJoins.RecordCount(), 1);
-  EXPECT_EQ(FModel.VirtualJoins.FieldByName("TAB_1").AsString(), "r0");
+// Two windows' views of one model: each restricts the views its own way; both get the
+// same statement and neither view moves.
+TEST_F(Generation, GivesOneStatementWhateverTheViews) {
+  FBuild.Table("CUSTOMER", "r0")
+      .Table("ORDERS", "r1")
+      .Column("r0.NAME")
+      .Column("r1.ODATE")
+      .Join("r0", "r1", JoinLeftOuter)
+      .On("CUSTNO", OperatorEqual, "CUSTNO")
+      .Join("r1", "r0")
+      .On("CUSTNO", OperatorEqual, "CUSTNO");
+  FModel.ShowInnerJoins();
+  FModel.ShowDimensions();
+  const std::string first = FModel.BuildSQL();
+  const TTablesSeen seen = Seen(FModel);
+  FModel.ShowAllJoins();
+  FModel.ShowAggregations();
+  EXPECT_EQ(FModel.BuildSQL(), first);
+  FModel.ShowInnerJoins();
+  FModel.ShowDimensions();
+  EXPECT_TRUE(Seen(FModel) == seen);
+  EXPECT_NE(first.find("LEFT OUTER JOIN"), std::string::npos) << first;
 }
 
 TEST_F(Generation, WithoutJoinTheWhereStyleStaysOnForLaterJoins) {
   FBuild.Table("CUSTOMER", "r0");
+  int told = 0;
+  FModel.OnOptionsChanged = [&] { ++told; };
   EXPECT_EQ(FModel.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
   EXPECT_TRUE(FModel.Options.JoinsInWhere);
+  EXPECT_EQ(told, 1) << "the window shows the switched option";
   EXPECT_TRUE(FModel.SelectAll);
 
   FBuild.Table("ORDERS", "r1")
@@ -172,9 +196,10 @@ TEST_F(Generation, WithoutJoinTheWhereStyleStaysOnForLaterJoins) {
                                " FROM CUSTOMER r0,ORDERS r1\n"
                                "WHERE  ( ( r0.CUSTNO = r1.CUSTNO ))\n");
   EXPECT_FALSE(FModel.SelectAll);
+  EXPECT_EQ(told, 1);
 }
 
-TEST_F(Generation, RefusalChangesOnlySelectAllAndTheColumnRestriction) {
+TEST_F(Generation, RefusalChangesNothingButSelectAll) {
   FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
       .Column("r0.NAME")
@@ -184,12 +209,12 @@ TEST_F(Generation, RefusalChangesOnlySelectAllAndTheColumnRestriction) {
   FBuild.Join("r1", "r0", JoinLeftOuter); // no condition
   FModel.SelectAll = true;
   FModel.ShowAggregations();
+  const TTablesSeen before = Seen(FModel);
 
   EXPECT_EQ(FModel.BuildSQL(), "");
   EXPECT_FALSE(FModel.SelectAll);
-  EXPECT_FALSE(FModel.VirtualUsedFields.Filtered());
   EXPECT_FALSE(FModel.Options.JoinsInWhere);
-  EXPECT_EQ(ProcessedMarks(), (std::vector<bool>{true, true}));
+  EXPECT_TRUE(Seen(FModel) == before);
 }
 
 // OK pressed on the Having page, where the column view shows aggregates only.
@@ -201,8 +226,8 @@ TEST_F(Generation, ColumnsHiddenByThePageViewAreStillSelected) {
   EXPECT_TRUE(FMessenger.Texts.empty());
 }
 
-// OK pressed on the Sql page after it was shown: the first generation left the join
-// view showing inner joins only, and the relations are joined by an outer join.
+// OK pressed on the Sql page while the join view shows inner joins only, and the
+// relations are joined by an outer join.
 TEST_F(Generation, JoinsHiddenByTheViewAreNoCrossSelect) {
   FBuild.Table("CUSTOMER", "r0")
       .Table("ORDERS", "r1")
@@ -214,6 +239,7 @@ TEST_F(Generation, JoinsHiddenByTheViewAreNoCrossSelect) {
                           " LEFT OUTER JOIN ORDERS r1\n"
                           " ON  ( r0.CUSTNO = r1.CUSTNO ) ";
   EXPECT_EQ(FModel.BuildSQL(), sql);
+  FModel.ShowInnerJoins();
   ASSERT_EQ(FModel.VirtualJoins.RecordCount(), 0);
   EXPECT_EQ(FModel.BuildSQL(), sql);
   EXPECT_TRUE(FMessenger.Texts.empty());
@@ -227,14 +253,16 @@ TEST_F(Generation, IncompleteQueryShowsItsMessageEachTime) {
   EXPECT_EQ(FMessenger.Texts, (std::vector<std::string>{message, message}));
 }
 
-TEST_F(Generation, JoinCheckTestsOnlyTheJoinsInView) {
+// A join without conditions is refused also while a page's view hides it: its statement
+// would otherwise be handed back without the join's conditions.
+TEST_F(Generation, JoinWithoutConditionsIsRefusedWhateverTheView) {
   FBuild.Table("CUSTOMER", "r0").Table("ORDERS", "r1").Join("r0", "r1");
   FModel.ShowOuterJoins();
-  EXPECT_TRUE(FModel.CheckJoinFields());
-  EXPECT_TRUE(FMessenger.Texts.empty());
-
-  FModel.ShowAllJoins();
-  EXPECT_FALSE(FModel.CheckJoinFields());
+  EXPECT_EQ(CheckQuery(FModel.Query()),
+            (std::vector<TQueryFinding>{{TQueryFinding::TKind::Refusal,
+                                         " There is a join with no fields, could not generate "
+                                         "SQL. "}}));
+  EXPECT_EQ(FModel.BuildSQL(), "");
   EXPECT_EQ(FMessenger.Texts, (std::vector<std::string>{
                                   " There is a join with no fields, could not generate SQL. "}));
 }
