@@ -1,6 +1,8 @@
 // TQuerysDM: table definitions, open and close, views and the row handlers.
 #include "DMQuerys.h"
 
+#include "QuerysTexts.h"
+
 #include <optional>
 
 namespace F = QuerysFields;
@@ -127,7 +129,15 @@ void TQuerysDM::BindEvents() {
     return VirtualUsedFieldsFilterRecord(t);
   };
   VirtualUsedFields.BeforeDelete = [this](TMemTable &t) { VirtualUsedFieldsBeforeDelete(t); };
-  VirtualUsedFields.BeforePost = [this](TMemTable &t) { VirtualUsedFieldsBeforePost(t); };
+  VirtualUsedFields.BeforePost = [this](TMemTable &t) {
+    QuerysTexts::CheckRowTexts(t);
+    VirtualUsedFieldsBeforePost(t);
+  };
+  // Every text the user enters follows the rules a design's texts follow on load.
+  for (TMemTable *table : {&VirtualTables, &VirtualJoins, &VirtualJoinFields,
+                           &VirtualGroupedFields, &VirtualOrderedFields, &VirtualWhere,
+                           &VirtualHaving, &VirtualColumns})
+    table->BeforePost = [](TMemTable &t) { QuerysTexts::CheckRowTexts(t); };
   VirtualTables.BeforeDelete = [this](TMemTable &t) { VirtualTablesBeforeDelete(t); };
   VirtualTables.AfterDelete = [this](TMemTable &t) { VirtualTablesAfterDelete(t); };
 }

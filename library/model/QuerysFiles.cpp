@@ -71,6 +71,47 @@ bool FileExists(const std::string &fileName) {
   return !fileName.empty() && std::filesystem::is_regular_file(fileName, error);
 }
 
+// Something of that name is there, a file or not (a symbolic link counts, also one whose
+// target is missing).
+bool NameTaken(const std::string &fileName) {
+  std::error_code error;
+  return !fileName.empty() &&
+         std::filesystem::symlink_status(fileName, error).type() !=
+             std::filesystem::file_type::not_found &&
+         !error;
+}
+
+// What stands under a name that is taken but is no regular file, for a message.
+std::string NotAFileText(const std::string &fileName) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(fileName, error);
+  switch (status.type()) {
+  case fs::file_type::directory:
+    return "is a directory, not a file";
+  case fs::file_type::character:
+    return "is a character device, not a file";
+  case fs::file_type::block:
+    return "is a block device, not a file";
+  case fs::file_type::fifo:
+    return "is a named pipe, not a file";
+  case fs::file_type::socket:
+    return "is a socket, not a file";
+  case fs::file_type::not_found:
+    return "is a symbolic link to nothing";
+  default:
+    return error ? "cannot be examined (" + error.message() + ")" : "is not a regular file";
+  }
+}
+
+// Refuses a name under which something other than a regular file stands: reading a
+// device or a pipe could block or never end, and a directory is no design's file.
+void RefuseNotAFile(const std::string &what, const std::string &fileName,
+                    const std::string &namedBy) {
+  if (NameTaken(fileName) && !FileExists(fileName))
+    throw EQueryDesignError(what + " " + Quoted(fileName) + " " + NotAFileText(fileName) + namedBy);
+}
+
 TQuerysDiagram &DesignDiagram(TQuerysDiagram *diagram) {
   if (diagram == nullptr)
     throw EQueryDesignError("A query design is saved and loaded with the builder window's "
@@ -163,7 +204,7 @@ std::string DesignFileBesideIndex(const std::string &indexFile, const std::strin
   if (name.empty())
     return storedName;
   const std::string beside = (std::filesystem::path(indexFile).parent_path() / name).string();
-  return FileExists(beside) ? beside : storedName;
+  return NameTaken(beside) ? beside : storedName;
 }
 
 // What a load takes from a design before it changes anything.
@@ -207,6 +248,7 @@ std::string ReadWholeFile(const std::string &fileName) {
 // is a sound file of its table, and the rows agree with each other and with the diagram.
 TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
                             const std::string &indexFile) {
+  RefuseNotAFile("Design index file", indexFile, "");
   if (!FileExists(indexFile))
     throw EQueryDesignError("Design index file " + Quoted(indexFile) + " not found");
   DiscardIndex(model.SaveTo);
@@ -239,17 +281,18 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
   TDesignPlan plan;
   plan.DiagramFile =
       DesignFileBesideIndex(indexFile, saveTo.FieldByName(DiagramIndexField).AsString());
+  const std::string namedBy = " (named by design index " + Quoted(indexFile) + ")";
+  RefuseNotAFile("Diagram file", plan.DiagramFile, namedBy);
   if (!FileExists(plan.DiagramFile))
-    throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) +
-                            " not found (named by design index " + Quoted(indexFile) + ")");
+    throw EQueryDesignError("Diagram file " + Quoted(plan.DiagramFile) + " not found" + namedBy);
   std::array<std::unique_ptr<TMemTable>, DesignTables.size()> &copies = plan.Rows;
   for (std::size_t i = 0; i < DesignTables.size(); ++i) {
     const TDesignTable &design = DesignTables[i];
     plan.TableFiles[i] =
         DesignFileBesideIndex(indexFile, saveTo.FieldByName(design.IndexField).AsString());
+    RefuseNotAFile("Table file", plan.TableFiles[i], namedBy);
     if (model.DesignFilesRequired && !FileExists(plan.TableFiles[i]))
-      throw EQueryDesignError("Table file " + Quoted(plan.TableFiles[i]) +
-                              " not found (named by design index " + Quoted(indexFile) + ")");
+      throw EQueryDesignError("Table file " + Quoted(plan.TableFiles[i]) + " not found" + namedBy);
     copies[i] = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
     if (copies[i] != nullptr &&
         (design.Table == &TQuerysDM::VirtualJoins || design.Table == &TQuerysDM::VirtualJoinFields))
@@ -268,8 +311,11 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
   read.Joins = table(&TQuerysDM::VirtualJoins);
   read.JoinFields = table(&TQuerysDM::VirtualJoinFields);
   read.UsedFields = table(&TQuerysDM::VirtualUsedFields);
+  read.GroupedFields = table(&TQuerysDM::VirtualGroupedFields);
+  read.OrderedFields = table(&TQuerysDM::VirtualOrderedFields);
   read.Where = table(&TQuerysDM::VirtualWhere);
   read.Having = table(&TQuerysDM::VirtualHaving);
+  read.Columns = table(&TQuerysDM::VirtualColumns);
   read.DiagramFile = plan.DiagramFile;
   DiagramStep(plan.DiagramFile, [&] { plan.Diagram = diagram.ReadDiagramFile(plan.DiagramFile); });
   if (plan.Diagram == nullptr)

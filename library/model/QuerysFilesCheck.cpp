@@ -3,8 +3,10 @@
 
 #include "DMQuerys.h"
 #include "QuerysFiles.h"
+#include "QuerysTexts.h"
 
 #include <map>
+#include <set>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,7 +59,7 @@ public:
   }
 
   [[noreturn]] void Refuse(int row, const std::string &what) const {
-    throw EQueryDesignError("Table file \"" + FTable.FileName + "\", row " +
+    throw EQueryDesignError("Table file \"" + QuerysTexts::Printable(FTable.FileName) + "\", row " +
                             std::to_string(row + 1) + ": " + what);
   }
 
@@ -75,15 +77,24 @@ public:
       Refuse(row, std::string(field) + " " + std::to_string(*code) + " is not " + kind);
   }
 
-  void Name(int row, const char *field) const {
+  void Alias(int row, const char *field) const {
     const std::optional<std::string> name = Text(row, field);
-    if (name && !IsIdentifier(*name))
-      Refuse(row, std::string(field) + " \"" + *name + "\" is not an identifier");
+    if (!name)
+      return;
+    const std::string fault = QuerysTexts::AliasFault(*name);
+    if (!fault.empty())
+      Refuse(row, std::string(field) + " \"" + QuerysTexts::Printable(*name) + "\" " + fault);
   }
-  void RelationName(int row, const char *field) const {
-    const std::optional<std::string> name = Text(row, field);
-    if (name && !IsRelationName(*name))
-      Refuse(row, std::string(field) + " \"" + *name + "\" is not a relation name");
+
+  // No text of the row holds a control character.
+  void Texts(int row) const {
+    for (int i = 0; i < FTable.Rows->FieldCount(); ++i) {
+      const TMemValue value = FTable.Rows->ValueAt(row, i);
+      const auto *text = std::get_if<std::string>(&value);
+      if (text != nullptr && QuerysTexts::HasControlCharacter(*text))
+        Refuse(row, FTable.Rows->Fields(i).FieldName() + " \"" + QuerysTexts::Printable(*text) +
+                        "\" holds a control character");
+    }
   }
 
 private:
@@ -130,17 +141,46 @@ bool IsIdentifier(const std::string &name) {
   return true;
 }
 
+// The relation a column's base field "name.FIELD" belongs to: the name before the first
+// dot outside double quotes; nothing for a base without one.
+static std::optional<std::string> BaseRelation(const std::string &base) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    if (base[i] == '"')
+      quoted = !quoted;
+    else if (base[i] == '.' && !quoted)
+      return i > 0 ? std::optional<std::string>(base.substr(0, i)) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void CheckDesign(const TReadDesign &design) {
-  const std::string diagram = " of diagram file \"" + design.DiagramFile + "\"";
+  const std::string diagram =
+      " of diagram file \"" + QuerysTexts::Printable(design.DiagramFile) + "\"";
+  const std::string ofTables =
+      " of table file \"" + QuerysTexts::Printable(design.Tables.FileName) + "\"";
+
+  for (const TReadTable *table :
+       {&design.Tables, &design.Joins, &design.JoinFields, &design.UsedFields,
+        &design.GroupedFields, &design.OrderedFields, &design.Where, &design.Having,
+        &design.Columns}) {
+    const TRowReader rows(*table);
+    for (int row = 0; row < rows.Count(); ++row)
+      rows.Texts(row);
+  }
 
   // Relations: by the name a join uses for them (the alias, else the relation's name).
   const TRowReader tables(design.Tables);
-  std::map<std::string, int> joinNames;
+  std::map<std::string, std::int32_t> vertexOf; // by the name a join uses
   std::map<std::string, int> aliases;
+  std::map<std::int32_t, int> boxes;
   for (int row = 0; row < tables.Count(); ++row) {
     tables.Required(row, {"TableName"});
-    tables.RelationName(row, "TableName");
-    tables.Name(row, "TableAlias");
+    const std::string name = *tables.Text(row, "TableName");
+    if (!IsRelationName(name))
+      tables.Refuse(row, "TableName \"" + QuerysTexts::Printable(name) +
+                             "\" is not a relation name");
+    tables.Alias(row, "TableAlias");
     const std::optional<std::string> alias = tables.Text(row, "TableAlias");
     if (alias) {
       const auto [at, added] = aliases.emplace(*alias, row);
@@ -148,28 +188,55 @@ void CheckDesign(const TReadDesign &design) {
         tables.Refuse(row, "TableAlias \"" + *alias + "\" is also the alias of row " +
                                std::to_string(at->second + 1));
     }
-    joinNames.emplace(alias ? *alias : *tables.Text(row, "TableName"), row);
     const std::optional<std::int32_t> vertex = tables.Integer(row, "TableVertexN");
     if (!vertex)
       tables.Refuse(row, "TableVertexN is empty");
     if (design.Diagram.VertexIds.count(*vertex) == 0)
       tables.Refuse(row, "TableVertexN " + std::to_string(*vertex) + " names no vertex" + diagram);
+    const auto shown = design.Diagram.VertexRelations.find(*vertex);
+    if (shown != design.Diagram.VertexRelations.end() && shown->second != name)
+      tables.Refuse(row, "TableVertexN " + std::to_string(*vertex) + " is the box of relation \"" +
+                             QuerysTexts::Printable(shown->second) + "\"" + diagram + ", not of \"" +
+                             QuerysTexts::Printable(name) + "\"");
+    const auto [box, newBox] = boxes.emplace(*vertex, row);
+    if (!newBox)
+      tables.Refuse(row, "TableVertexN " + std::to_string(*vertex) +
+                             " is also the box of row " + std::to_string(box->second + 1));
+    vertexOf.emplace(alias ? *alias : name, *vertex);
   }
 
   const TRowReader joins(design.Joins);
+  std::map<std::string, int> joinRows;
   for (int row = 0; row < joins.Count(); ++row) {
     joins.Required(row, {"JOINNAME", "TAB_1", "TAB_2"});
     joins.Code(row, "JOINTYPE", QuerysCodes::JoinInner, QuerysCodes::JoinFullOuter, "a join type");
-    for (const char *side : {"TAB_1", "TAB_2"}) {
-      const std::string name = *joins.Text(row, side);
-      if (joinNames.count(name) == 0)
-        joins.Refuse(row, std::string(side) + " \"" + name +
-                              "\" names no relation of table file \"" + design.Tables.FileName +
-                              "\"");
+    const std::string joinName = *joins.Text(row, "JOINNAME");
+    const auto [named, added] = joinRows.emplace(joinName, row);
+    if (!added)
+      joins.Refuse(row, "JOINNAME \"" + QuerysTexts::Printable(joinName) +
+                            "\" is also the name of the join of row " +
+                            std::to_string(named->second + 1));
+    std::int32_t ends[2] = {0, 0};
+    int side = 0;
+    for (const char *tab : {"TAB_1", "TAB_2"}) {
+      const std::string name = *joins.Text(row, tab);
+      const auto relation = vertexOf.find(name);
+      if (relation == vertexOf.end())
+        joins.Refuse(row, std::string(tab) + " \"" + QuerysTexts::Printable(name) +
+                              "\" names no relation" + ofTables);
+      ends[side++] = relation->second;
     }
     const std::optional<std::int32_t> edge = joins.Integer(row, "ASSOCEDGE");
     if (edge && design.Diagram.EdgeIds.count(*edge) == 0)
       joins.Refuse(row, "ASSOCEDGE " + std::to_string(*edge) + " names no edge" + diagram);
+    if (edge) {
+      const auto joined = design.Diagram.EdgeEnds.find(*edge);
+      if (joined != design.Diagram.EdgeEnds.end() &&
+          std::set<std::int32_t>{joined->second.first, joined->second.second} !=
+              std::set<std::int32_t>{ends[0], ends[1]})
+        joins.Refuse(row, "ASSOCEDGE " + std::to_string(*edge) + " joins other boxes" + diagram +
+                              " than those of TAB_1 and TAB_2");
+    }
   }
 
   const TRowReader conditions(design.JoinFields);
@@ -178,11 +245,25 @@ void CheckDesign(const TReadDesign &design) {
     conditions.Code(row, "OPERATOR", QuerysCodes::OperatorEqual, QuerysCodes::OperatorLike,
                     "an operator");
     conditions.Code(row, "OPERATORLINK", QuerysCodes::LinkAnd, QuerysCodes::LinkOrNot, "a link");
+    const std::string joinName = *conditions.Text(row, "JOINNAME");
+    if (joinRows.count(joinName) == 0)
+      conditions.Refuse(row, "JOINNAME \"" + QuerysTexts::Printable(joinName) +
+                                 "\" names no join of table file \"" +
+                                 QuerysTexts::Printable(design.Joins.FileName) + "\"");
   }
 
-  const TRowReader columns(design.UsedFields);
-  for (int row = 0; row < columns.Count(); ++row)
-    columns.Required(row, {"FieldString"});
+  for (const TReadTable *table : {&design.UsedFields, &design.GroupedFields, &design.OrderedFields}) {
+    const TRowReader items(*table);
+    for (int row = 0; row < items.Count(); ++row) {
+      items.Required(row, {"FieldString"});
+      items.Alias(row, "FieldAlias");
+      const std::optional<std::string> base = items.Text(row, "BaseField");
+      const std::optional<std::string> relation = base ? BaseRelation(*base) : std::nullopt;
+      if (relation && vertexOf.count(*relation) == 0)
+        items.Refuse(row, "BaseField \"" + QuerysTexts::Printable(*base) + "\" names no relation" +
+                              ofTables);
+    }
+  }
 
   for (const TReadTable *table : {&design.Where, &design.Having}) {
     const TRowReader where(*table);

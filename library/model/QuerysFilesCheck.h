@@ -18,12 +18,15 @@ struct TReadTable {
 };
 
 struct TReadDesign {
-  TReadTable Tables;     // VirtualTables
-  TReadTable Joins;      // VirtualJoins
-  TReadTable JoinFields; // VirtualJoinFields
-  TReadTable UsedFields; // VirtualUsedFields
-  TReadTable Where;      // VirtualWhere
-  TReadTable Having;     // VirtualHaving
+  TReadTable Tables;        // VirtualTables
+  TReadTable Joins;         // VirtualJoins
+  TReadTable JoinFields;    // VirtualJoinFields
+  TReadTable UsedFields;    // VirtualUsedFields
+  TReadTable GroupedFields; // VirtualGroupedFields
+  TReadTable OrderedFields; // VirtualOrderedFields
+  TReadTable Where;         // VirtualWhere
+  TReadTable Having;        // VirtualHaving
+  TReadTable Columns;       // VirtualColumns
   std::string DiagramFile;
   TQuerysDiagramContent Diagram;
 };
@@ -33,13 +36,18 @@ struct TReadDesign {
 // - a required field is null (TableName; JOINNAME, TAB_1, TAB_2; the join conditions'
 //   JOINNAME, TAB_1FIELDNAME, OPERATOR, TAB_2FIELDNAME; a column's FieldString; ExpLeft,
 //   Operator and ExprRight of WHERE and HAVING conditions);
+// - a text of any table with a control character (QuerysTexts.h);
 // - a code outside its table (JOINTYPE, OPERATOR, OPERATORLINK);
-// - a relation name with a control character, an alias that is no identifier, or an
-//   alias given twice;
+// - an alias (of a relation, a column, a GROUP BY or ORDER BY item) that is not a name
+//   or is a reserved word standing bare; a relation alias given twice;
+// - two joins of the same JOINNAME, a join condition whose JOINNAME names no join;
 // - a join whose TAB_1 or TAB_2 names no relation of the design (by alias, or by name for
-//   a relation without one);
-// - a relation whose TableVertexN names no vertex of the diagram file, a join whose
-//   ASSOCEDGE (when it has one) names no edge of it.
+//   a relation without one); a column or item whose BaseField starts with a name that is
+//   no relation of the design;
+// - a relation whose TableVertexN names no vertex of the diagram file, or a box that
+//   shows another relation, or the box of another relation; a join whose ASSOCEDGE (when
+//   it has one) names no edge of it, or an edge that joins other boxes.
+// Texts are shown with their control characters escaped.
 void CheckDesign(const TReadDesign &design);
 
 // A name the statement may hold as it is: a regular identifier (a letter, then letters,

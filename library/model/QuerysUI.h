@@ -4,9 +4,11 @@
 // owning them, and with none set a message is not shown, a question is answered No
 // and a diagram request does nothing.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 // Modal message boxes.
 class TQuerysMessenger {
@@ -18,10 +20,13 @@ public:
   virtual bool AskYesNo(const std::string &text) = 0;
 };
 
-// The Ids of the objects a diagram file holds.
+// The Ids of the objects a diagram file holds, the relation each relation box shows and the
+// two boxes each edge joins.
 struct TQuerysDiagramContent {
   std::set<std::int32_t> VertexIds;
   std::set<std::int32_t> EdgeIds;
+  std::map<std::int32_t, std::string> VertexRelations; // boxes of relations only
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> EdgeEnds; // source, target
 };
 
 // A diagram file read whole by TQuerysDiagram::ReadDiagramFile and not yet loaded: the Ids

@@ -63,10 +63,20 @@ std::unique_ptr<TDesignDiagramFile> ReadDesignDiagramFile(const std::string &fil
                                                           const TDCStyleLibrary &styles) {
   auto file = std::make_unique<TDesignDiagramFile>();
   file->Loaded.ReadFile(fileName, styles);
-  for (const TDCCustomVertex *vertex : file->Loaded.Vertices())
+  for (const TDCCustomVertex *vertex : file->Loaded.Vertices()) {
     file->Content.VertexIds.insert(vertex->Id);
-  for (const TDCCustomEdge *edge : file->Loaded.Edges())
+    const auto *box = dynamic_cast<const TTableVertex *>(vertex);
+    const TDCListDataItem *fields =
+        box != nullptr ? box->Style().FindListItem(FieldsItemName) : nullptr;
+    if (fields != nullptr && fields->Title != UnfilledTableTitle)
+      file->Content.VertexRelations.emplace(vertex->Id, fields->Title);
+  }
+  for (const TDCCustomEdge *edge : file->Loaded.Edges()) {
     file->Content.EdgeIds.insert(edge->Id);
+    if (edge->Source() != nullptr && edge->Target() != nullptr)
+      file->Content.EdgeEnds.emplace(edge->Id,
+                                     std::make_pair(edge->Source()->Id, edge->Target()->Id));
+  }
   return file;
 }
 

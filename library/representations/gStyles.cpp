@@ -42,7 +42,7 @@ std::unique_ptr<TDCVertexStyle> MakeVertexStyle(const TVertexLook &Look) {
 
   auto fields = std::make_unique<TDCListDataItem>();
   fields->Name = FieldsItemName;
-  fields->Title = "Tabellenname";
+  fields->Title = UnfilledTableTitle;
   fields->TitleAlign = haCenter;
   fields->LineIndex = -1;
   fields->TextIndent = 32;

@@ -21,6 +21,8 @@ inline constexpr TDCColor BuilderCanvasColor = clBtnShadow;
 // Item names inside the vertex styles.
 inline constexpr const char *TabShapeItem = "TabShape";
 inline constexpr const char *FieldsItemName = "Felder";
+// The title of the fields item of a relation box not yet filled from the catalog.
+inline constexpr const char *UnfilledTableTitle = "Tabellenname";
 
 // Icons of a field line: the line's value is the icon index. Index 1 marks a NOT NULL
 // field; index 0 is blank.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -169,16 +171,10 @@ TEST_F(DesignFiles, UnstoredEditsAreSavedAndClosedTablesAreSavedEmpty) {
 }
 
 TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounters) {
-  // Joins named 5 and 6, and a condition left over from a join 9 that is gone.
+  // Joins named 5 and 6 (a condition of a join that is gone is refused: see the hostile
+  // designs).
   FSaved.Model.JoinCounter = 5;
   SaveSample();
-  FSaved.Model.VirtualJoinFields.ClearMasterLink();
-  FSaved.Model.VirtualJoinFields.Append();
-  for (const auto &[field, text] :
-       {std::pair{"JOINNAME", "9"}, {"TAB_1FIELDNAME", "A"}, {"TAB_2FIELDNAME", "B"}})
-    FSaved.Model.VirtualJoinFields.FieldByName(field).SetAsString(text);
-  FSaved.Model.VirtualJoinFields.Post();
-  FSaved.Model.VirtualJoinFields.SetMasterLink(FSaved.Model.VirtualJoins, "JOINNAME", "JOINNAME");
   modeltest::AddTable(FSaved.Model, "EXTRA", "r10", FSaved.Diagram.AddTableVertex({700, 100}));
   FSaved.Model.SaveQuery(FBase);
 
@@ -194,9 +190,9 @@ TEST_F(DesignFiles, LoadingReplacesTheModelAddsToTheDiagramAndContinuesTheCounte
   EXPECT_EQ(fresh.Diagram.Document.Vertices().size(), 5U);
   EXPECT_EQ(fresh.Diagram.Document.Edges().size(), 2U);
   EXPECT_EQ(fresh.Model.NextAliasNumber(), 11);
-  EXPECT_EQ(fresh.Model.JoinCounter, 10);
+  EXPECT_EQ(fresh.Model.JoinCounter, 7);
   // A new join starts with no conditions of its own instead of sharing a loaded one's.
-  EXPECT_EQ(modeltest::AddJoin(fresh.Model, "r0", "r1"), "10");
+  EXPECT_EQ(modeltest::AddJoin(fresh.Model, "r0", "r1"), "7");
   EXPECT_TRUE(fresh.Model.VirtualJoinFields.IsEmpty());
 
   // The counter never goes back.
@@ -368,10 +364,11 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
        "Table file \"" + tbl + "\", row 2: TableName is empty"},
       {"relation name with a control character",
        [&] { SetValue(m.VirtualTables, tbl, 0, "TableName", std::string("ORDERS\nr9")); }, FBase,
-       "Table file \"" + tbl + "\", row 1: TableName \"ORDERS\nr9\" is not a relation name"},
+       "Table file \"" + tbl + "\", row 1: TableName \"ORDERS\\nr9\" holds a control character"},
       {"alias that is no identifier",
        [&] { SetValue(m.VirtualTables, tbl, 2, "TableAlias", std::string("r2 r3")); }, FBase,
-       "Table file \"" + tbl + "\", row 3: TableAlias \"r2 r3\" is not an identifier"},
+       "Table file \"" + tbl + "\", row 3: TableAlias \"r2 r3\" is not a name: an alias is a letter "
+       "followed by letters, digits, \"_\" and \"$\", or a name in double quotes"},
       {"alias given twice",
        [&] {
          SetValue(m.VirtualTables, tbl, 1, "TableAlias",
@@ -423,6 +420,135 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(Snapshot(target.Model), before);
     EXPECT_EQ(DiagramLines(target.Diagram.Document), diagramBefore);
     EXPECT_EQ(target.Model.JoinCounter, 3);
+    ExpectNormalMode(target.Model);
+  }
+}
+
+// Hostile designs: texts that would cut or extend the statement, aliases that are no names,
+// files that are no files and rows of one file that contradict another. Each is refused with
+// a message naming the file and the row (texts escaped), and nothing of the model changes.
+TEST_F(DesignFiles, HostileDesignsAreRefusedNamingFileAndRow) {
+  SaveSample();
+  TQuerysDM &m = FSaved.Model;
+  const std::string tbl = FBase + ".tbl", jni = FBase + ".jni", jnf = FBase + ".jnf",
+                    usf = FBase + ".usf", grp = FBase + ".grp", ord = FBase + ".ord",
+                    whr = FBase + ".whr", dgr = FBase + ".dgr", index = FBase + ".qrb";
+  const std::string row = "\", row ";
+  const std::string notAName = "is not a name: an alias is a letter followed by letters, digits, "
+                               "\"_\" and \"$\", or a name in double quotes";
+  const std::string reserved =
+      "is a reserved word: write it in double quotes or choose another alias";
+  const auto replaceByLink = [](const std::string &file, const std::string &target) {
+    fs::remove(file);
+    fs::create_symlink(target, file);
+  };
+  struct TCase {
+    std::string Name;
+    std::function<void()> Spoil;
+    std::string Error;
+  };
+  std::vector<TCase> cases = {
+      {"NUL in a WHERE value",
+       [&] { SetValue(m.VirtualWhere, whr, 0, "ExprRight", std::string("'A\0' OR 1=1", 11)); },
+       "Table file \"" + whr + row + "1: ExprRight \"'A\\x00' OR 1=1\" holds a control character"},
+      {"NUL in a column alias",
+       [&] { SetValue(m.VirtualUsedFields, usf, 0, "FieldAlias", std::string("TOTAL\0X", 7)); },
+       "Table file \"" + usf + row + "1: FieldAlias \"TOTAL\\x00X\" holds a control character"},
+      {"escape sequence in a GROUP BY alias",
+       [&] { SetValue(m.VirtualGroupedFields, grp, 0, "FieldAlias", std::string("\x1b[2JX")); },
+       "Table file \"" + grp + row + "1: FieldAlias \"\\x1B[2JX\" holds a control character"},
+      {"column alias that adds a statement",
+       [&] {
+         SetValue(m.VirtualUsedFields, usf, 0, "FieldAlias",
+                  std::string("CUSTNAME FROM RDB$DATABASE; DROP TABLE ORDERS; --"));
+       },
+       "Table file \"" + usf + row +
+           "1: FieldAlias \"CUSTNAME FROM RDB$DATABASE; DROP TABLE ORDERS; --\" " + notAName},
+      {"ORDER BY alias that adds a statement",
+       [&] {
+         SetValue(m.VirtualOrderedFields, ord, 1, "FieldAlias",
+                  std::string("1; DROP TABLE CUSTOMER"));
+       },
+       "Table file \"" + ord + row + "2: FieldAlias \"1; DROP TABLE CUSTOMER\" " + notAName},
+      {"two joins of one name",
+       [&] {
+         SetValue(m.VirtualJoins, jni, 1, "JOINNAME",
+                  TMemValue(ValueText(m.VirtualJoins, jni, 0, "JOINNAME")));
+       },
+       "Table file \"" + jni + row + "2: JOINNAME \"" + ValueText(m.VirtualJoins, jni, 0, "JOINNAME") +
+           "\" is also the name of the join of row 1"},
+      {"a condition of a join that does not exist",
+       [&] { SetValue(m.VirtualJoinFields, jnf, 1, "JOINNAME", std::string("77")); },
+       "Table file \"" + jnf + row + "2: JOINNAME \"77\" names no join of table file \"" + jni +
+           "\""},
+      {"two relations on one box",
+       [&] {
+         SetValue(m.VirtualTables, tbl, 1, "TableVertexN",
+                  TMemValue(std::int32_t{std::stoi(ValueText(m.VirtualTables, tbl, 0, "TableVertexN"))}));
+       },
+       "Table file \"" + tbl + row + "2: TableVertexN " +
+           ValueText(m.VirtualTables, tbl, 0, "TableVertexN") + " is also the box of row 1"},
+      {"a join whose edge joins other boxes",
+       [&] {
+         SetValue(m.VirtualJoins, jni, 0, "ASSOCEDGE",
+                  TMemValue(std::int32_t{std::stoi(ValueText(m.VirtualJoins, jni, 1, "ASSOCEDGE"))}));
+       },
+       "Table file \"" + jni + row + "1: ASSOCEDGE " + ValueText(m.VirtualJoins, jni, 1, "ASSOCEDGE") +
+           " joins other boxes of diagram file \"" + dgr + "\" than those of TAB_1 and TAB_2"},
+      {"a column of a relation the design lacks",
+       [&] { SetValue(m.VirtualUsedFields, usf, 1, "BaseField", std::string("r9.NAME")); },
+       "Table file \"" + usf + row + "2: BaseField \"r9.NAME\" names no relation of table file \"" +
+           tbl + "\""},
+      {"a GROUP BY item of a relation the design lacks",
+       [&] { SetValue(m.VirtualGroupedFields, grp, 1, "BaseField", std::string("r9.NAME")); },
+       "Table file \"" + grp + row + "2: BaseField \"r9.NAME\" names no relation of table file \"" +
+           tbl + "\""},
+      {"a table file that is a directory",
+       [&] {
+         fs::remove(whr);
+         fs::create_directory(whr);
+       },
+       "Table file \"" + whr + "\" is a directory, not a file (named by design index \"" + index +
+           "\")"},
+      {"a table file that is a link to /dev/zero", [&] { replaceByLink(usf, "/dev/zero"); },
+       "Table file \"" + usf + "\" is a character device, not a file (named by design index \"" +
+           index + "\")"},
+      {"a table file that is a named pipe",
+       [&] {
+         fs::remove(jnf);
+         ASSERT_EQ(mkfifo(jnf.c_str(), 0600), 0);
+       },
+       "Table file \"" + jnf + "\" is a named pipe, not a file (named by design index \"" + index +
+           "\")"},
+      {"a diagram file that is a directory",
+       [&] {
+         fs::remove(dgr);
+         fs::create_directory(dgr);
+       },
+       "Diagram file \"" + dgr + "\" is a directory, not a file (named by design index \"" + index +
+           "\")"},
+      {"an index that is a link to nothing", [&] { replaceByLink(index, FDir.File("gone")); },
+       "Design index file \"" + index + "\" is a symbolic link to nothing"},
+  };
+  for (const char *word : {"WHERE", "SELECT", "JOIN", "ORDER", "NATURAL", "on"})
+    cases.push_back({std::string("reserved word ") + word + " as a relation alias",
+                     [&m, tbl, word] {
+                       SetValue(m.VirtualTables, tbl, 0, "TableAlias", std::string(word));
+                     },
+                     "Table file \"" + tbl + row + "1: TableAlias \"" + word + "\" " + reserved});
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const std::string &extension : DesignExtensions) {
+      std::error_code error;
+      fs::remove_all(FBase + extension, error);
+    }
+    FSaved.Model.SaveQuery(FBase);
+    c.Spoil();
+    TWorkspace target;
+    modeltest::AddTable(target.Model, "OWN", "r0", target.Diagram.AddTableVertex({50, 50}));
+    const TSnapshot before = Snapshot(target.Model);
+    EXPECT_EQ(ErrorOf([&] { target.Model.LoadQuery(FBase); }), c.Error);
+    EXPECT_EQ(Snapshot(target.Model), before);
     ExpectNormalMode(target.Model);
   }
 }

@@ -56,7 +56,7 @@ public:
   std::unique_ptr<TQuerysDiagramFile> ReadDiagramFile(const std::string &fileName) override {
     auto file = std::make_unique<TRecordedFile>();
     file->Name = fileName;
-    file->Content = {Objects, Objects};
+    file->Content = {Objects, Objects, {}, {}};
     return file;
   }
   void LoadDiagram(TQuerysDiagramFile &file) override {
