@@ -2,6 +2,7 @@
 // the cascades on removal, the renaming rules and the view restrictions.
 #include "DMQuerys.h"
 #include "ModelRows.h"
+#include "QuerysTexts.h"
 #include "ScriptedUI.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,62 @@ TEST_F(QuerysDMTest, OpenAndCloseTouchTheNineQueryTablesOnly) {
     EXPECT_FALSE(table->Active()) << table->Name();
   EXPECT_TRUE(FDm.SaveTo.Active());
   EXPECT_EQ(FDm.VirtualJoinFields.Master(), &FDm.VirtualJoins);
+}
+
+// What the user types into a grid cell or a dialog is stored only when it follows the rules
+// a design's texts follow on load: a control character in any text, or an alias that is not
+// a name, is refused with a message that shows the text escaped, and the row stays unstored.
+TEST_F(QuerysDMTest, TextsThatWouldChangeTheStatementAreRefusedOnEntry) {
+  AddTable(FDm, "CUSTOMER", "r0");
+  AddColumn(FDm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddCondition(FDm.VirtualWhere, "r0.NAME", "=", "'A'");
+  AddGrouped(FDm, "r0.NAME");
+  const std::string notAName = "is not a name: an alias is a letter followed by letters, "
+                               "digits, \"_\" and \"$\", or a name in double quotes";
+  const struct {
+    const char *Name;
+    TMemTable *Table;
+    const char *Field;
+    std::string Text;
+    std::string Error; // empty: stored
+  } cases[] = {
+      {"NUL in a WHERE value", &FDm.VirtualWhere, "ExprRight", std::string("'A\0' OR 1=1", 11),
+       "Expression 2 \"'A\\x00' OR 1=1\" holds a control character, which no text of a query may "
+       "hold"},
+      {"line feed in a column", &FDm.VirtualUsedFields, "FieldString", "r0.NAME\nFROM X",
+       "Field of the column \"r0.NAME\\nFROM X\" holds a control character, which no text of a query "
+       "may hold"},
+      {"column alias with a statement", &FDm.VirtualUsedFields, "FieldAlias",
+       "CUSTNAME FROM RDB$DATABASE; DROP TABLE ORDERS; --",
+       "Alias of the column \"CUSTNAME FROM RDB$DATABASE; DROP TABLE ORDERS; --\" " + notAName},
+      {"GROUP BY alias with a statement", &FDm.VirtualGroupedFields, "FieldAlias",
+       "1; DROP TABLE CUSTOMER", "FieldAlias \"1; DROP TABLE CUSTOMER\" " + notAName},
+      {"reserved word as a relation alias", &FDm.VirtualTables, "TableAlias", "where",
+       "Alias \"where\" is a reserved word: write it in double quotes or choose another "
+       "alias"},
+      {"reserved word in double quotes", &FDm.VirtualTables, "TableAlias", "\"WHERE\"", ""},
+      {"alias of letters, digits, _ and $", &FDm.VirtualUsedFields, "FieldAlias", "Cust_1$", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemTable &table = *c.Table;
+    table.First();
+    const std::string before = table.FieldByName(c.Field).AsString();
+    table.Edit();
+    table.FieldByName(c.Field).SetAsString(c.Text);
+    std::string error;
+    try {
+      table.Post();
+    } catch (const EQueryTextError &e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.Error);
+    if (!c.Error.empty()) {
+      EXPECT_EQ(table.State(), TMemState::Edit);
+      table.Cancel();
+      EXPECT_EQ(table.FieldByName(c.Field).AsString(), before);
+    }
+  }
 }
 
 } // namespace
