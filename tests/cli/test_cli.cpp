@@ -27,6 +27,10 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +278,101 @@ TEST(ZeplDesignShow, JsonParsesAndNamesEveryRelationAndJoin) {
     EXPECT_NE(text.Out.find(line), std::string::npos) << line << "\n" << text.Out;
 }
 
+// A copy of an example design whose first WHERE condition compares with a text of the user's
+// bytes.
+std::string DesignWithWhereText(const zepltest::TempDir &dir, const std::string &right) {
+  TDesignDocument design;
+  design.Load(Example("customer-orders"));
+  const std::string base = dir.File("d");
+  design.Save(base);
+  TQuerysDM model;
+  TMemTable copy(model.VirtualWhere.Name());
+  for (int i = 0; i < model.VirtualWhere.FieldCount(); ++i)
+    copy.AddField(model.VirtualWhere.Fields(i).FieldName(),
+                  model.VirtualWhere.Fields(i).DataType(), model.VirtualWhere.Fields(i).Size());
+  copy.Open();
+  copy.LoadFromFile(base + ".whr");
+  copy.First();
+  copy.Edit();
+  copy.FieldByName("ExprRight").SetAsString(right);
+  copy.Post();
+  copy.SaveToFile(base + ".whr");
+  return base;
+}
+
+// The tool's standard output when it writes to a terminal (a pseudo-terminal of the test's
+// own), with the terminal's carriage returns taken out.
+std::string TerminalOutput(const std::vector<std::string> &arguments) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    std::vector<char *> argv{const_cast<char *>(ZEPL_DESIGN_PROGRAM)};
+    for (const std::string &argument : arguments)
+      argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(ZEPL_DESIGN_PROGRAM, argv.data());
+    _exit(127);
+  }
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<std::size_t>(n));
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+  return output;
+}
+
+// Texts that are not UTF-8 (a design over a WIN1252 or ISO8859_1 database) reach the JSON
+// byte for byte as Latin-1 characters, which "texts" announces; a design of UTF-8 texts
+// passes them through as they are.
+TEST(ZeplDesignShow, JsonKeepsEveryByteOfTextsThatAreNotUtf8) {
+  zepltest::TempDir dir;
+  const struct {
+    const char *Name;
+    std::string Stored;
+    const char *Texts;
+    QString Right;
+  } cases[] = {
+      {"Latin-1", "'M\xfcller'", "latin-1", QString::fromUtf8("'M\xc3\xbcller'")},
+      {"UTF-8", "'M\xc3\xbcller'", "utf-8", QString::fromUtf8("'M\xc3\xbcller'")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string base = DesignWithWhereText(dir, c.Stored);
+    const TRun run = RunTool({"show", Q(base), "--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    QJsonParseError error;
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(root["texts"].toString(), c.Texts);
+    const QString right = root["where"].toArray().at(0).toObject()["right"].toString();
+    EXPECT_EQ(right, c.Right);
+    EXPECT_EQ(QString(c.Texts) == "latin-1" ? right.toLatin1().toStdString()
+                                            : right.toUtf8().toStdString(),
+              c.Stored);
+  }
+}
+
+// A control character of UTF-8's C1 range in a design's text (U+009B starts an escape
+// sequence on some terminals) is shown escaped on a terminal and written as it is into a
+// pipe.
+TEST(ZeplDesignShow, TextsForATerminalShowControlCharactersEscaped) {
+  zepltest::TempDir dir;
+  const std::string base = DesignWithWhereText(dir, "'\xc2\x9b" "2J'");
+  for (const char *command : {"sql", "show"}) {
+    SCOPED_TRACE(command);
+    const std::string shown = TerminalOutput({command, base});
+    EXPECT_NE(shown.find("'\\xC2\\x9B2J'"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos);
+    const TRun piped = RunTool({command, Q(base)});
+    EXPECT_NE(piped.Out.find("'\xc2\x9b" "2J'"), std::string::npos) << piped.Out;
+  }
+}
+
 // --- Pictures -----------------------------------------------------------------------
 
 // The builder window's canvas after loading the design, painting the picture's area at
@@ -404,6 +503,22 @@ TEST(ZeplDesignErrors, BadInputsNameTheFileAndExitWithTwo) {
        "password",
        "never given on the command line"},
       {"unknown command", [] {}, {"run", Q(base)}, "run", "unknown command"},
+      {"table file that is a directory",
+       [&] {
+         fs::remove(base + ".whr");
+         fs::create_directory(base + ".whr");
+       },
+       {"sql", Q(base)},
+       base + ".whr",
+       "is a directory, not a file"},
+      {"diagram of another design",
+       [&] {
+         fs::copy_file(Example("employee-managers") + ".dgr", base + ".dgr",
+                       fs::copy_options::overwrite_existing);
+       },
+       {"sql", Q(base)},
+       base + ".tbl",
+       "is the box of relation \"EMPLOYEE\""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Case);

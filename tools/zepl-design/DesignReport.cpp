@@ -81,30 +81,84 @@ void Section(std::string &text, const char *title, const std::vector<std::string
     text += "  " + line + "\n";
 }
 
-QString Q(const std::string &text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// Whether the bytes are UTF-8: every sequence well formed, none longer than needed, no
+// surrogate, nothing above U+10FFFF.
+bool IsUtf8(const std::string &text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
+                                              : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size())
+      return false;
+    std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
 }
 
-QJsonValue OptionalText(const std::string &text) {
-  return text.empty() ? QJsonValue() : QJsonValue(Q(text));
+// How the texts of one report become JSON strings: as UTF-8 when every text of the design
+// is UTF-8, else each byte as the character of the same number (ISO 8859-1), so that no
+// byte is lost or replaced and a reader gets the stored bytes back by encoding to Latin-1.
+struct TJsonTexts {
+  bool Latin1 = false;
+
+  QString operator()(const std::string &text) const {
+    const auto size = static_cast<qsizetype>(text.size());
+    return Latin1 ? QString::fromLatin1(text.data(), size) : QString::fromUtf8(text.data(), size);
+  }
+  QJsonValue Optional(const std::string &text) const {
+    return text.empty() ? QJsonValue() : QJsonValue((*this)(text));
+  }
+};
+
+bool AllUtf8(const TDesignReport &report) {
+  std::vector<const std::string *> texts{&report.Design};
+  for (const TReportRelation &relation : report.Relations)
+    texts.insert(texts.end(), {&relation.Name, &relation.Alias});
+  for (const TReportJoin &join : report.Joins) {
+    texts.insert(texts.end(), {&join.Name, &join.First, &join.Second});
+    for (const TReportJoinCondition &c : join.Conditions)
+      texts.insert(texts.end(), {&c.FirstField, &c.SecondField});
+  }
+  for (const TReportColumn &column : report.Columns)
+    texts.insert(texts.end(), {&column.Expression, &column.Alias, &column.BaseField});
+  for (const auto *conditions : {&report.Where, &report.Having})
+    for (const TReportCondition &c : *conditions)
+      texts.insert(texts.end(), {&c.Link, &c.Before, &c.Left, &c.Operator, &c.Right, &c.After});
+  for (const auto *items : {&report.GroupBy, &report.OrderBy})
+    for (const TReportItem &item : *items)
+      texts.insert(texts.end(), {&item.Expression, &item.Alias});
+  for (const std::string *text : texts)
+    if (!IsUtf8(*text))
+      return false;
+  return true;
 }
 
-QJsonArray ConditionsJson(const std::vector<TReportCondition> &conditions) {
+QJsonArray ConditionsJson(const std::vector<TReportCondition> &conditions, const TJsonTexts &texts) {
   QJsonArray array;
   for (const TReportCondition &c : conditions)
-    array.append(QJsonObject{{"link", OptionalText(Trimmed(c.Link))},
-                             {"before", OptionalText(c.Before)},
-                             {"left", Q(c.Left)},
-                             {"operator", Q(c.Operator)},
-                             {"right", Q(c.Right)},
-                             {"after", OptionalText(c.After)}});
+    array.append(QJsonObject{{"link", texts.Optional(Trimmed(c.Link))},
+                             {"before", texts.Optional(c.Before)},
+                             {"left", texts(c.Left)},
+                             {"operator", texts(c.Operator)},
+                             {"right", texts(c.Right)},
+                             {"after", texts.Optional(c.After)}});
   return array;
 }
 
-QJsonArray ItemsJson(const std::vector<TReportItem> &items, bool ordered) {
+QJsonArray ItemsJson(const std::vector<TReportItem> &items, bool ordered, const TJsonTexts &texts) {
   QJsonArray array;
   for (const TReportItem &item : items) {
-    QJsonObject object{{"expression", Q(item.Expression)}, {"alias", OptionalText(item.Alias)}};
+    QJsonObject object{{"expression", texts(item.Expression)}, {"alias", texts.Optional(item.Alias)}};
     if (ordered)
       object.insert("descending", item.Descending);
     array.append(object);
@@ -202,41 +256,43 @@ std::string DesignReportText(const TDesignReport &report) {
 }
 
 std::string DesignReportJson(const TDesignReport &report) {
+  const TJsonTexts texts{!AllUtf8(report)};
   QJsonArray relations;
   for (const TReportRelation &relation : report.Relations)
     relations.append(
-        QJsonObject{{"name", Q(relation.Name)}, {"alias", OptionalText(relation.Alias)}});
+        QJsonObject{{"name", texts(relation.Name)}, {"alias", texts.Optional(relation.Alias)}});
 
   QJsonArray joins;
   for (const TReportJoin &join : report.Joins) {
     QJsonArray conditions;
     for (const TReportJoinCondition &c : join.Conditions)
-      conditions.append(QJsonObject{{"link", OptionalText(c.Link)},
-                                    {"first_field", Q(c.FirstField)},
-                                    {"operator", Q(c.Operator)},
-                                    {"second_field", Q(c.SecondField)}});
-    joins.append(QJsonObject{{"name", Q(join.Name)},
-                             {"type", Q(join.Type)},
-                             {"first", Q(join.First)},
-                             {"second", Q(join.Second)},
+      conditions.append(QJsonObject{{"link", texts.Optional(c.Link)},
+                                    {"first_field", texts(c.FirstField)},
+                                    {"operator", texts(c.Operator)},
+                                    {"second_field", texts(c.SecondField)}});
+    joins.append(QJsonObject{{"name", texts(join.Name)},
+                             {"type", texts(join.Type)},
+                             {"first", texts(join.First)},
+                             {"second", texts(join.Second)},
                              {"conditions", conditions}});
   }
 
   QJsonArray columns;
   for (const TReportColumn &column : report.Columns)
-    columns.append(QJsonObject{{"expression", Q(column.Expression)},
-                               {"alias", OptionalText(column.Alias)},
+    columns.append(QJsonObject{{"expression", texts(column.Expression)},
+                               {"alias", texts.Optional(column.Alias)},
                                {"kind", column.Aggregate ? "aggregate" : "dimension"},
-                               {"base_field", OptionalText(column.BaseField)}});
+                               {"base_field", texts.Optional(column.BaseField)}});
 
   const QJsonObject root{{"format", 1},
-                         {"design", Q(report.Design)},
+                         {"texts", texts.Latin1 ? "latin-1" : "utf-8"},
+                         {"design", texts(report.Design)},
                          {"relations", relations},
                          {"joins", joins},
                          {"columns", columns},
-                         {"where", ConditionsJson(report.Where)},
-                         {"group_by", ItemsJson(report.GroupBy, false)},
-                         {"having", ConditionsJson(report.Having)},
-                         {"order_by", ItemsJson(report.OrderBy, true)}};
+                         {"where", ConditionsJson(report.Where, texts)},
+                         {"group_by", ItemsJson(report.GroupBy, false, texts)},
+                         {"having", ConditionsJson(report.Having, texts)},
+                         {"order_by", ItemsJson(report.OrderBy, true, texts)}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }

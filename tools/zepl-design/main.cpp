@@ -5,6 +5,7 @@
 #include "DCExport.h"
 #include "DesignReport.h"
 #include "Password.h"
+#include "QuerysTexts.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "gDesignDocument.h"
@@ -12,6 +13,8 @@
 #include "gStyles.h"
 
 #include <QApplication>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -108,13 +111,20 @@ struct TArguments {
   bool Help = false;
 };
 
+// Text for a terminal shows its control characters escaped, so that no text of a design can
+// act on the terminal; into a file or a pipe it goes byte for byte.
+void Write(std::FILE *stream, const std::string &text) {
+  const std::string shown =
+      isatty(fileno(stream)) ? QuerysTexts::Printable(text, true) : text;
+  std::fwrite(shown.data(), 1, shown.size(), stream);
+}
+
 void Print(const std::string &text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  Write(stdout, text);
 }
 
 void PrintError(const std::string &text) {
-  const std::string line = "zepl-design: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Write(stderr, "zepl-design: " + text + "\n");
 }
 
 TArguments ParseArguments(int argc, char **argv) {
