@@ -97,6 +97,7 @@ void DesignSeeds(const std::string &name, bool full) {
     if (selector[i] >= 0)
       Seed("fuzz_table_files", name + zeplfuzz::DesignExtensions[i],
            std::string(1, static_cast<char>(selector[i])) + files[i]);
+  Seed("fuzz_sql_parser", name + ".sql", diagram.Querys().BuildSQL());
   Seed("fuzz_diagram_files", name + ".dgr", files[1]);
   Seed("fuzz_builder_diagram", name + ".dgr", files[1]);
   TDCTextWriter text;
@@ -143,5 +144,25 @@ int main(int argc, char **argv) {
   };
   for (std::size_t i = 0; i < statements.size(); ++i)
     Seed("fuzz_sql_params", "statement-" + std::to_string(i + 1), statements[i]);
+  // SELECT statements as people write them, one construct of the grammar after another.
+  const std::vector<std::string> selects = {
+      "select c.NAME, count(*) as N, sum(o.AMOUNT) total from CUSTOMER c\n"
+      "  left outer join ORDERS o on (o.CUSTNO = c.CUSTNO) -- per customer\n"
+      "where c.CITY in ('Bonn', 'Köln') and o.ODATE between :a and ? /* dates */\n"
+      "group by c.NAME having sum(o.AMOUNT) > 100 order by 3 desc nulls last, c.NAME",
+      "SELECT FIRST 10 SKIP (:s) DISTINCT r0.\"Unit Price\" FROM \"Order Details\" r0, "
+      "PRODUCT r1 NATURAL JOIN X CROSS JOIN Y JOIN Z USING (A, B) WHERE r0.PRODNO = r1.PRODNO "
+      "AND r1.TITLE STARTING WITH 'A' AND r1.TITLE NOT CONTAINING 'it''s' AND r1.N IS NOT NULL",
+      "WITH RECURSIVE T (ID) AS (SELECT ID FROM N WHERE P IS NULL UNION ALL SELECT n.ID FROM N n "
+      "JOIN T ON n.P = T.ID) SELECT * FROM T PLAN (T NATURAL) UNION SELECT ID FROM M "
+      "ORDER BY 1 ROWS 1 TO 5 FOR UPDATE OF ID WITH LOCK",
+      "SELECT CASE WHEN a > 0 THEN CAST(a AS VARCHAR(10)) ELSE 'none' END, EXTRACT(YEAR FROM d), "
+      "(SELECT MAX(x) FROM u WHERE u.k = t.k), ROW_NUMBER() OVER (PARTITION BY k ORDER BY d) "
+      "FROM PROC(1, 'x') p, (SELECT k FROM v) AS w (k) WHERE EXISTS (SELECT 1 FROM u) AND a > "
+      "ANY (SELECT b FROM u) AND SINGULAR (SELECT 1 FROM u) AND a IS DISTINCT FROM b "
+      "OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY",
+  };
+  for (std::size_t i = 0; i < selects.size(); ++i)
+    Seed("fuzz_sql_parser", "select-" + std::to_string(i + 1), selects[i]);
   return 0;
 }
