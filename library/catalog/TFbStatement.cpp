@@ -1,29 +1,20 @@
 #include "TFbStatement.h"
 
 #include "FbClientApi.h"
+#include "FbColumnTypes.h"
 #include "FbSqlParams.h"
 #include "TFbCallScope.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 constexpr unsigned short Dialect = SQL_DIALECT_V6;
-constexpr short CharsetOctets = 1;
 
 XSQLDA *AllocSqlda(std::vector<char> &storage, std::size_t count) {
   if (count == 0)
@@ -46,35 +37,8 @@ bool SameName(const std::string &a, const std::string &b) {
   return true;
 }
 
-// CHAR values arrive padded to their whole length (93 bytes for a catalog name of a few
-// characters), so the blanks are skipped sixteen or eight at a time, and the last block
-// that holds something else tells at once where it ends.
 std::size_t TrimmedLength(const char *data, std::size_t length) {
-#if defined(__SSE2__)
-  const __m128i blanks = _mm_set1_epi8(' ');
-  while (length >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + length - 16));
-    const auto others =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blanks))) & 0xFFFFu;
-    if (others != 0) // bit i stands for byte i of the block
-      return length - 16 + static_cast<std::size_t>(std::bit_width(others));
-    length -= 16;
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t Blanks = 0x2020202020202020;
-    while (length >= sizeof Blanks) {
-      std::uint64_t word;
-      std::memcpy(&word, data + length - sizeof word, sizeof word);
-      const std::uint64_t others = word ^ Blanks;
-      if (others != 0) // the block's last byte is the word's highest
-        return length - static_cast<std::size_t>(std::countl_zero(others)) / 8;
-      length -= sizeof word;
-    }
-  }
-  while (length > 0 && data[length - 1] == ' ')
-    --length;
-  return length;
+  return FbTrimmedLength(data, length);
 }
 
 std::string RightTrim(const char *data, std::size_t length) {
@@ -85,19 +49,6 @@ template <typename T> T Load(const char *data) {
   T value;
   std::memcpy(&value, data, sizeof value);
   return value;
-}
-
-std::string FormatDate(const std::tm &t) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  return text;
-}
-
-std::string FormatTime(const std::tm &t, ISC_TIME time) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%04u", t.tm_hour, t.tm_min, t.tm_sec,
-                static_cast<unsigned>(time % 10000));
-  return text;
 }
 
 // A little-endian integer of an info buffer (the client library's isc_vax_integer,
@@ -227,45 +178,11 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
               ? RightTrim(wholeAliases[i].data(), wholeAliases[i].size())
               : RightTrim(var.aliasname, std::min(static_cast<std::size_t>(var.aliasname_length),
                                                   sizeof var.aliasname - 1));
-      std::size_t length = static_cast<std::size_t>(var.sqllen);
-      TFbColumnType type;
-      switch (var.sqltype & ~1) {
-      case SQL_TEXT:
-      case SQL_TYPE_DATE:
-      case SQL_TYPE_TIME:
-      case SQL_TIMESTAMP:
-      case SQL_NULL:
-        type = TFbColumnType::Text;
-        break;
-      case SQL_VARYING:
-        type = TFbColumnType::Text;
-        length += sizeof(ISC_SHORT);
-        break;
-      case SQL_SHORT:
-      case SQL_LONG:
-      case SQL_INT64:
-        type = var.sqlscale == 0 ? TFbColumnType::Integer : TFbColumnType::Float;
-        break;
-      case SQL_BOOLEAN:
-        type = TFbColumnType::Integer;
-        break;
-      case SQL_FLOAT:
-      case SQL_DOUBLE:
-      case SQL_D_FLOAT:
-        type = TFbColumnType::Float;
-        break;
-      case SQL_BLOB:
-        type = TFbColumnType::Blob;
-        break;
-      default:
-        throw std::runtime_error("The column " + alias + " has a type that this connection "
-                                 "cannot read.");
-      }
-      FColumns.push_back({alias, type, var.sqllen});
-      const int sqlType = var.sqltype & ~1;
-      FDirectReads.push_back(sqlType == SQL_TEXT || sqlType == SQL_VARYING ? TDirectRead::Text
-                             : type == TFbColumnType::Integer              ? TDirectRead::Integer
-                                                                           : TDirectRead::None);
+      const TFbColumnKind &kind = FbColumnKind(var.sqltype);
+      const std::size_t length = kind.Size(var);
+      FColumns.push_back({alias, kind.Type(var), var.sqllen});
+      FDirectReads.push_back(kind.Direct(var));
+      FKinds.push_back(&kind);
       offsets[i] = size;
       size += (length + 7) / 8 * 8;
     }
@@ -403,64 +320,27 @@ void TFbStatement::Close() noexcept {
   }
 }
 
+// The statement's blob readers for the rows of the type table.
+class TStatementBlobs final : public TFbBlobSource {
+public:
+  explicit TStatementBlobs(const TFbStatement &statement) : FStatement(statement) {}
+  std::string WholeBlob(const char *id) const override { return FStatement.ReadBlob(id); }
+  void BlobStart(const char *id, TFbCell &cell) const override {
+    FStatement.ReadBlobStart(id, cell);
+  }
+
+private:
+  const TFbStatement &FStatement;
+};
+
 TFbValue TFbStatement::Value(std::size_t index) const {
   if (index >= FColumns.size())
     throw std::out_of_range("The statement has no column " + std::to_string(index + 1) + ".");
   const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::monostate{};
-  const TFbClientApi &api = *FConnection.FApi;
-  const char *data = var.sqldata;
-  auto scaled = [&var](double unscaled) { return unscaled * std::pow(10.0, var.sqlscale); };
-  switch (var.sqltype & ~1) {
-  case SQL_TEXT:
-    if (var.sqlsubtype == CharsetOctets)
-      return std::string(data, static_cast<std::size_t>(var.sqllen));
-    return RightTrim(data, static_cast<std::size_t>(var.sqllen));
-  case SQL_VARYING:
-    return std::string(data + sizeof(ISC_SHORT), static_cast<std::size_t>(Load<ISC_SHORT>(data)));
-  case SQL_SHORT:
-    if (var.sqlscale == 0)
-      return static_cast<std::int64_t>(Load<ISC_SHORT>(data));
-    return scaled(Load<ISC_SHORT>(data));
-  case SQL_LONG:
-    if (var.sqlscale == 0)
-      return static_cast<std::int64_t>(Load<ISC_LONG>(data));
-    return scaled(Load<ISC_LONG>(data));
-  case SQL_INT64:
-    if (var.sqlscale == 0)
-      return static_cast<std::int64_t>(Load<ISC_INT64>(data));
-    return scaled(static_cast<double>(Load<ISC_INT64>(data)));
-  case SQL_BOOLEAN:
-    return static_cast<std::int64_t>(Load<FB_BOOLEAN>(data) ? 1 : 0);
-  case SQL_FLOAT:
-    return static_cast<double>(Load<float>(data));
-  case SQL_DOUBLE:
-  case SQL_D_FLOAT:
-    return Load<double>(data);
-  case SQL_TYPE_DATE: {
-    std::tm t{};
-    ISC_DATE date = Load<ISC_DATE>(data);
-    api.DecodeSqlDate(&date, &t);
-    return FormatDate(t);
-  }
-  case SQL_TYPE_TIME: {
-    std::tm t{};
-    ISC_TIME time = Load<ISC_TIME>(data);
-    api.DecodeSqlTime(&time, &t);
-    return FormatTime(t, time);
-  }
-  case SQL_TIMESTAMP: {
-    std::tm t{};
-    ISC_TIMESTAMP stamp = Load<ISC_TIMESTAMP>(data);
-    api.DecodeTimestamp(&stamp, &t);
-    return FormatDate(t) + " " + FormatTime(t, stamp.timestamp_time);
-  }
-  case SQL_BLOB:
-    return ReadBlob(data);
-  default:
-    return std::monostate{};
-  }
+  const TStatementBlobs blobs(*this);
+  return FKinds[index]->Value({*FConnection.FApi, var, blobs});
 }
 
 TFbStatement::TDirectRead TFbStatement::DirectRead(std::size_t index) const {
@@ -474,14 +354,7 @@ std::optional<std::string_view> TFbStatement::TextView(std::size_t index) const 
   const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::nullopt;
-  const char *data = var.sqldata;
-  const auto length = static_cast<std::size_t>(var.sqllen);
-  if ((var.sqltype & ~1) == SQL_VARYING)
-    return std::string_view(data + sizeof(ISC_SHORT),
-                            static_cast<std::size_t>(Load<ISC_SHORT>(data)));
-  if (var.sqlsubtype == CharsetOctets)
-    return std::string_view(data, length);
-  return std::string_view(data, TrimmedLength(data, length));
+  return FbTextOf(var);
 }
 
 std::optional<std::int64_t> TFbStatement::IntegerValue(std::size_t index) const {
@@ -554,29 +427,6 @@ std::string TFbStatement::ReadBlob(const void *blobId) const {
 
 namespace {
 
-// The unscaled value as decimal text with scale digits after the point.
-std::string DecimalText(std::int64_t unscaled, int scale) {
-  const bool negative = unscaled < 0;
-  std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(unscaled) : static_cast<std::uint64_t>(unscaled);
-  std::string digits = std::to_string(magnitude);
-  if (scale <= 0) {
-    if (magnitude != 0)
-      digits.append(static_cast<std::size_t>(-scale), '0');
-  } else {
-    if (digits.size() <= static_cast<std::size_t>(scale))
-      digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
-  }
-  return negative ? "-" + digits : digits;
-}
-
-template <typename T> std::string ShortestText(T value) {
-  char text[64];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end);
-}
-
 // The length of text's first limit UTF-8 characters, never ending inside a sequence.
 std::size_t Utf8Prefix(const std::string &text, std::size_t limit) {
   std::size_t pos = 0;
@@ -597,64 +447,9 @@ TFbCell TFbStatement::Cell(std::size_t index) const {
   TFbCell cell;
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return cell;
-  const char *data = var.sqldata;
-  auto number = [&](std::int64_t unscaled) {
-    cell.Integer = unscaled;
-    if (var.sqlscale == 0) {
-      cell.Kind = TFbCellKind::Integer;
-      cell.Text = std::to_string(unscaled);
-      return cell;
-    }
-    cell.Kind = TFbCellKind::Decimal;
-    cell.Scale = var.sqlscale < 0 ? -var.sqlscale : 0;
-    cell.Text = DecimalText(unscaled, -var.sqlscale);
-    cell.Float = static_cast<double>(unscaled) * std::pow(10.0, var.sqlscale);
-    return cell;
-  };
-  switch (var.sqltype & ~1) {
-  case SQL_SHORT:
-    return number(Load<ISC_SHORT>(data));
-  case SQL_LONG:
-    return number(Load<ISC_LONG>(data));
-  case SQL_INT64:
-    return number(Load<ISC_INT64>(data));
-  case SQL_BOOLEAN:
-    cell.Kind = TFbCellKind::Boolean;
-    cell.Integer = Load<FB_BOOLEAN>(data) ? 1 : 0;
-    cell.Text = cell.Integer ? "TRUE" : "FALSE";
-    return cell;
-  case SQL_FLOAT:
-    cell.Kind = TFbCellKind::Float;
-    cell.Float = Load<float>(data);
-    cell.Text = ShortestText(Load<float>(data));
-    return cell;
-  case SQL_DOUBLE:
-  case SQL_D_FLOAT:
-    cell.Kind = TFbCellKind::Float;
-    cell.Float = Load<double>(data);
-    cell.Text = ShortestText(cell.Float);
-    return cell;
-  case SQL_TEXT:
-  case SQL_VARYING:
-    cell.Kind = TFbCellKind::Text;
-    cell.Text = std::get<std::string>(Value(index));
-    return cell;
-  case SQL_TYPE_DATE:
-  case SQL_TYPE_TIME:
-  case SQL_TIMESTAMP:
-    cell.Kind = (var.sqltype & ~1) == SQL_TYPE_DATE   ? TFbCellKind::Date
-                : (var.sqltype & ~1) == SQL_TYPE_TIME ? TFbCellKind::Time
-                                                      : TFbCellKind::Timestamp;
-    cell.Text = std::get<std::string>(Value(index));
-    return cell;
-  case SQL_BLOB:
-    cell.Kind = TFbCellKind::Blob;
-    cell.TextBlob = var.sqlsubtype == isc_blob_text;
-    ReadBlobStart(data, cell);
-    return cell;
-  default:
-    return cell;
-  }
+  const TStatementBlobs blobs(*this);
+  FKinds[index]->Cell({*FConnection.FApi, var, blobs}, cell);
+  return cell;
 }
 
 void TFbStatement::ReadBlobStart(const void *blobId, TFbCell &cell) const {

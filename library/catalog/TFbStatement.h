@@ -12,13 +12,18 @@
 #include <vector>
 
 class TFbConnection;
+struct TFbColumnKind;
 
 // The kinds of value a column delivers. Text covers CHAR and VARCHAR (CHAR values lose
-// their trailing blanks) and DATE, TIME and TIMESTAMP in ISO form ("2024-05-01",
-// "13:45:00.0000", "2024-05-01 13:45:00.0000"); Integer covers SMALLINT, INTEGER and
-// BIGINT without scale and BOOLEAN (0 or 1); Float covers FLOAT, DOUBLE PRECISION and
-// scaled NUMERIC and DECIMAL; Blob is the blob's whole content as bytes.
-enum class TFbColumnType { Text, Integer, Float, Blob };
+// their trailing blanks), DATE, TIME and TIMESTAMP in ISO form ("2024-05-01",
+// "13:45:00.0000", "2024-05-01 13:45:00.0000"), INT128 and NUMERIC and DECIMAL of more
+// than 18 digits as exact decimal text, and what a Firebird 4 server sends as text for this
+// client (DECFLOAT, the types WITH TIME ZONE); Integer covers SMALLINT, INTEGER and BIGINT
+// without scale and BOOLEAN (0 or 1); Float covers FLOAT, DOUBLE PRECISION and scaled
+// NUMERIC and DECIMAL of up to 18 digits; Blob is the blob's whole content as bytes.
+// Unknown is a type this client layer does not read (ARRAY): its value is a placeholder
+// text such as "(array)".
+enum class TFbColumnType { Text, Integer, Float, Blob, Unknown };
 
 struct TFbColumn {
   std::string Name; // the column's name in the result (its alias), without trailing blanks
@@ -49,7 +54,8 @@ enum class TFbCellKind {
   Date,
   Time,
   Timestamp,
-  Blob
+  Blob,
+  Unknown
 };
 
 struct TFbCell {
@@ -59,9 +65,12 @@ struct TFbCell {
   // Boolean "TRUE" or "FALSE"; Text as stored, CHAR without its trailing blanks; Date
   // "2024-05-01", Time "13:45:00.0000", Timestamp "2024-05-01 13:45:00.0000"; a text
   // blob's first TextBlobLimit characters (UTF-8 sequences are never cut); "" for Null
-  // and for a binary blob.
+  // and for a binary blob; BINARY and VARBINARY (CHAR and VARCHAR of character set OCTETS)
+  // in hexadecimal digits ("DEADBEEF"); Unknown a placeholder ("(array)").
   std::string Text;
-  std::int64_t Integer = 0;   // Integer, Boolean (0 or 1); Decimal: the unscaled value
+  // Integer, Boolean (0 or 1); Decimal: the unscaled value. INT128 and the numbers of more
+  // than 18 digits: 0 when the value does not fit (Text holds its digits).
+  std::int64_t Integer = 0;
   int Scale = 0;              // Decimal: digits after the decimal point
   double Float = 0;           // Float; Decimal: its nearest double
   std::uint64_t BlobSize = 0; // Blob: its whole length in bytes
@@ -145,6 +154,7 @@ public:
 
 private:
   struct TBuffers;
+  friend class TStatementBlobs;
   bool AttachmentAlive() const;
   void CheckAttachment() const;
   std::string ReadBlob(const void *blobId) const;
@@ -158,5 +168,6 @@ private:
   std::vector<std::optional<std::string>> FParamValues;
   std::vector<TFbColumn> FColumns;
   std::vector<TDirectRead> FDirectReads; // per column
+  std::vector<const TFbColumnKind *> FKinds; // per column, rows of FbColumnTypes
   std::unique_ptr<TBuffers> FBuffers;
 };
