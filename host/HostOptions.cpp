@@ -21,6 +21,11 @@ const TOption Options[] = {
      [](THostCommandLine &c, const std::string &v) { c.User = v; }},
     {"--help", nullptr, "show this help and end",
      [](THostCommandLine &c, const std::string &) { c.Start = THostCommandLine::TStart::Help; }},
+    {"--version", nullptr, "print the version and end",
+     [](THostCommandLine &c, const std::string &) {
+       if (c.Start != THostCommandLine::TStart::Help)
+         c.Start = THostCommandLine::TStart::Version;
+     }},
 };
 
 const TOption *FindOption(const std::string &name) {

@@ -11,9 +11,10 @@
 
 struct THostCommandLine {
   enum class TStart {
-    Run,    // run the demo
-    Help,   // print Message (the usage) to standard output and end with 0
-    Refused // print Message (the reason and the usage) to standard error and end with 2
+    Run,     // run the demo
+    Help,    // print Message (the usage) to standard output and end with 0
+    Version, // print the program's name and version to standard output and end with 0
+    Refused  // print Message (the reason and the usage) to standard error and end with 2
   };
   TStart Start = TStart::Run;
   std::string Database;

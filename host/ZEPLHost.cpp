@@ -10,23 +10,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 int main(int argc, char **argv) {
-  // Answered before anything else, without a display.
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("ZEPLHost %s\n", ZEPL_VERSION);
-    return 0;
-  }
-  // Read before Qt starts, so that --help and a refused command line need no display.
+  // Read before Qt starts, so that --help, --version and a refused command line need no
+  // display.
   const THostCommandLine commandLine =
       ParseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc),
                            [](const char *name) -> const char * { return std::getenv(name); });
   switch (commandLine.Start) {
   case THostCommandLine::TStart::Help:
     std::fputs(commandLine.Message.c_str(), stdout);
+    return 0;
+  case THostCommandLine::TStart::Version:
+    std::printf("ZEPLHost %s\n", ZEPL_VERSION);
     return 0;
   case THostCommandLine::TStart::Refused:
     std::fputs(commandLine.Message.c_str(), stderr);

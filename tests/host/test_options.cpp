@@ -137,8 +137,16 @@ TEST(HostProgram, RefusesAPasswordWithTheUsageAndListsItsOptionsOnHelp) {
   const TProgramRun help = RunHost({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Out, QString::fromStdString(HostUsage()));
-  for (const char *option : {"--database PATH", "--user NAME", "--help"})
+  for (const char *option : {"--database PATH", "--user NAME", "--help", "--version"})
     EXPECT_TRUE(help.Out.contains(option)) << option;
+
+  // --version with the other options too, which it ends before they are used.
+  for (const QStringList &arguments : {QStringList{"--version"},
+                                       QStringList{"--database", "/x.fdb", "--version"}}) {
+    const TProgramRun version = RunHost(arguments);
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, QStringLiteral("ZEPLHost " ZEPL_VERSION "\n"));
+  }
 }
 
 } // namespace
