@@ -5,9 +5,9 @@
 # under the offscreen platform with a scripted user (ScriptedUser.cpp), checking that the
 # library they load is the installed one.
 #
-#   check_install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SCRIPTED_USER_LIBRARY
+#   check_install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION SCRIPTED_USER_LIBRARY LIBDIR
 set -euo pipefail
-cmake=$1 build=$2 source=$3 version=$4 scripted_user=$5
+cmake=$1 build=$2 source=$3 version=$4 scripted_user=$5 lib=$6
 major=${version%%.*}
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -23,18 +23,20 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 }
 
 # --- The installed tree ---
-for file in bin/ZEPLHost include/zepl.h \
-  lib/libZEPLDLL.so.$version lib/libZEPLDLL.so.$major lib/libZEPLDLL.so \
-  lib/cmake/ZEPL/ZEPLConfig.cmake lib/cmake/ZEPL/ZEPLConfigVersion.cmake \
-  lib/cmake/ZEPL/ZEPLTargets.cmake lib/pkgconfig/zepl.pc share/zepl/sample.sql \
-  share/zepl/examples/hosts/CMakeLists.txt share/zepl/examples/hosts/minimal.c \
-  share/zepl/examples/hosts/minimal.py share/zepl/examples/designs/customer-orders.qrb; do
+examples=share/doc/libzepl-dev/examples
+for file in bin/ZEPLHost bin/zepl-design include/zepl.h \
+  $lib/libZEPLDLL.so.$version $lib/libZEPLDLL.so.$major $lib/libZEPLDLL.so \
+  $lib/cmake/ZEPL/ZEPLConfig.cmake $lib/cmake/ZEPL/ZEPLConfigVersion.cmake \
+  $lib/cmake/ZEPL/ZEPLTargets.cmake $lib/pkgconfig/zepl.pc share/zepl/sample.sql \
+  $examples/CMakeLists.txt $examples/minimal.c $examples/minimal.py share/doc/libzepl-dev/api.md \
+  share/doc/zepl-tools/examples/designs/customer-orders.qrb share/doc/zepl-tools/zepl-design.md \
+  share/man/man1/ZEPLHost.1.gz share/man/man1/zepl-design.1.gz; do
   [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
-library=$(realpath "$prefix/lib/libZEPLDLL.so.$major")
-[ "$library" = "$prefix/lib/libZEPLDLL.so.$version" ] || fail "libZEPLDLL.so.$major points at $library"
+library=$(realpath "$prefix/$lib/libZEPLDLL.so.$major")
+[ "$library" = "$prefix/$lib/libZEPLDLL.so.$version" ] || fail "libZEPLDLL.so.$major points at $library"
 # The packages name nothing of the source or build tree.
-if grep -rlF -e "$source" -e "$build" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"; then
+if grep -rlF -e "$source" -e "$build" "$prefix/$lib/cmake" "$prefix/$lib/pkgconfig"; then
   fail "the CMake or pkg-config files name the source or build tree"
 fi
 
@@ -45,6 +47,13 @@ declared=$(grep -o 'ZEPL_[A-Za-z]*(' "$prefix/include/zepl.h" | tr -d '(' | sort
 [ "$(echo "$declared" | wc -l)" -eq 15 ] || fail "the header declares $(echo "$declared" | wc -l) functions"
 [ "$exported" = "$declared" ] || fail "exported symbols differ from the header's functions:
 $(diff <(echo "$declared") <(echo "$exported"))"
+
+# The manual pages, made from the programs' help and zepl-design's manual, read by man
+# without a warning from groff.
+page() { MANWIDTH=100 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$1.1.gz" 2>"$work/man.err"; }
+page ZEPLHost | grep -q -- '--version' || fail "the ZEPLHost page lists no --version"
+page zepl-design | grep -q '^EXIT CODES' || fail "the zepl-design page has no EXIT CODES section"
+[ ! -s "$work/man.err" ] || fail "man: $(cat "$work/man.err")"
 
 host_version=$("$prefix/bin/ZEPLHost" --version) || fail "ZEPLHost --version failed"
 [ "$host_version" = "ZEPLHost $version" ] || fail "ZEPLHost --version printed \"$host_version\""
@@ -69,7 +78,7 @@ isql-fb -q -bail -i "$work/create.sql" >"$work/isql.log" 2>&1 || {
 
 # --- The C example, built from the installed copy ---
 hosts=$work/hosts
-cp -r "$prefix/share/zepl/examples/hosts" "$hosts"
+cp -r "$prefix/$examples" "$hosts"
 (
   unset CMAKE_PREFIX_PATH ZEPL_DIR
   "$cmake" -S "$hosts" -B "$hosts/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -80,9 +89,9 @@ cp -r "$prefix/share/zepl/examples/hosts" "$hosts"
   exit 1
 }
 found=$(sed -n 's/^ZEPL_DIR:PATH=//p' "$hosts/build/CMakeCache.txt")
-[ "$found" = "$prefix/lib/cmake/ZEPL" ] || fail "find_package(ZEPL) found $found"
+[ "$found" = "$prefix/$lib/cmake/ZEPL" ] || fail "find_package(ZEPL) found $found"
 
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH=$prefix/$lib/pkgconfig
 [ "$(pkg-config --modversion zepl)" = "$version" ] || fail "pkg-config version $(pkg-config --modversion zepl)"
 # shellcheck disable=SC2046 # the flags are separate words
 cc -o "$hosts/minimal-pc" "$hosts/minimal.c" $(pkg-config --cflags --libs zepl) \
@@ -128,9 +137,9 @@ echo "No statement: the run was aborted or could not start." >"$aborted"
 run c-cmake-confirm "confirm:$design" 0 "$here/orders.expected" "$hosts/build/minimal" "$database"
 run c-pkgconfig-abort abort 1 "$aborted" "$hosts/minimal-pc" "$database"
 run python-confirm "confirm:$design" 0 "$here/orders.expected" \
-  env LD_LIBRARY_PATH="$prefix/lib" "$python" "$hosts/minimal.py" "$database"
+  env LD_LIBRARY_PATH="$prefix/$lib" "$python" "$hosts/minimal.py" "$database"
 run python-abort abort 1 "$aborted" \
-  env LD_LIBRARY_PATH="$prefix/lib" "$python" "$hosts/minimal.py" "$database"
+  env LD_LIBRARY_PATH="$prefix/$lib" "$python" "$hosts/minimal.py" "$database"
 
 # Without a display and without an application the run answers null; the process lives.
 got=0
