@@ -21,6 +21,14 @@ void Wipe(std::string &secret) {
   secret.clear();
 }
 
+// Firebird 4's attachment item for the session's type binding (isc_dpb_set_bind; not in
+// the Firebird 3 headers). The types Firebird 4 added are sent as exact text, which every
+// client can carry and the type table reads as it is: INT128 and NUMERIC and DECIMAL of
+// more than 18 digits, DECFLOAT(16) and DECFLOAT(34), TIME and TIMESTAMP WITH TIME ZONE
+// with their zone. A Firebird 3 server ignores the item.
+constexpr char DpbSetBind = 93;
+const std::string NewTypesAsText = "int128 to varchar;decfloat to varchar;time zone to varchar";
+
 void AppendDpbString(std::string &dpb, char tag, const std::string &value, const char *what) {
   if (value.size() > 255)
     throw TFbError(std::string("The ") + what + " is longer than 255 bytes.", 0);
@@ -95,6 +103,7 @@ void TFbConnection::Connect() {
     AppendDpbString(dpb, isc_dpb_user_name, FUserName, "user name");
   if (!FPassword.empty())
     AppendDpbString(dpb, isc_dpb_password, FPassword, "password");
+  AppendDpbString(dpb, DpbSetBind, NewTypesAsText, "type binding");
   if (dpb.size() > 32767) {
     Wipe(dpb);
     throw TFbError("The connection parameters are too long.", 0);
