@@ -88,19 +88,52 @@ void TMemGrid::SetSource(TMemTable &table, std::vector<TMemGridColumn> columns) 
   delete old;
   connect(FModel, &TMemGridModel::CurrentRowChanged, this, &TMemGrid::FollowTable);
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
-    MeasureRows(0, FModel->rowCount() - 1, false);
-    ApplyWidths();
-    updateGeometry();
+    const std::vector<int> before = Needs();
+    ForgetRows();
+    MeasureRows(0, FModel->rowCount() - 1);
+    WidthsMayHaveChanged(before);
   });
+  connect(FModel, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex &, int first, int last) {
+            const std::vector<int> before = Needs();
+            for (std::vector<int> &needs : FRowNeeds)
+              needs.insert(needs.begin() + first, static_cast<std::size_t>(last - first + 1), -1);
+            MeasureRows(first, last);
+            WidthsMayHaveChanged(before);
+          });
+  connect(FModel, &QAbstractItemModel::rowsRemoved, this,
+          [this](const QModelIndex &, int first, int last) {
+            const std::vector<int> before = Needs();
+            for (std::size_t column = 0; column < FRowNeeds.size(); ++column) {
+              std::vector<int> &needs = FRowNeeds[column];
+              const auto from = needs.begin() + first;
+              const auto to = needs.begin() + last + 1;
+              const bool widest = std::find(from, to, FTextNeeds[column]) != to;
+              needs.erase(from, to);
+              if (widest)
+                FTextNeeds[column] = Widest(needs);
+            }
+            WidthsMayHaveChanged(before);
+          });
   connect(FModel, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex &first, const QModelIndex &last) {
-            MeasureRows(first.row(), last.row(), true);
-            ApplyWidths();
-            updateGeometry();
+            const std::vector<int> before = Needs();
+            MeasureRows(first.row(), last.row());
+            WidthsMayHaveChanged(before);
           });
+  // Rows scrolled into view are measured as they come (MeasureRows measures a bounded
+  // number of the rows it is given).
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (FModel == nullptr)
+      return;
+    const std::vector<int> before = Needs();
+    MeasureShownRows();
+    WidthsMayHaveChanged(before);
+  });
   FUserWidths.assign(FModel->Columns().size(), 0);
   MeasureColumns();
-  MeasureRows(0, FModel->rowCount() - 1, false);
+  ForgetRows();
+  MeasureRows(0, FModel->rowCount() - 1);
   ApplyWidths();
   updateGeometry();
   FollowTable(table.Active() ? table.RecNo() : -1);
@@ -124,6 +157,19 @@ int TMemGrid::CellTextNeed(const QString &text) const {
   // pixel of the column.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   return TextWidth(font(), text) + 2 * margin + (showGrid() ? 1 : 0);
+}
+
+int TMemGrid::CachedTextNeed(const QString &text) const {
+  // Shaping a text is what measuring costs; the texts of a grid repeat (the same rows come
+  // back with an undo, a load, a new selection), so each is shaped once. The cache is
+  // bounded, and dropped whole with a new font or style.
+  if (const auto found = FTextWidths.constFind(text); found != FTextWidths.constEnd())
+    return *found;
+  if (FTextWidths.size() >= MaxCachedTexts)
+    FTextWidths.clear();
+  const int need = CellTextNeed(text);
+  FTextWidths.insert(text, need);
+  return need;
 }
 
 void TMemGrid::MeasureColumns() {
@@ -159,19 +205,84 @@ void TMemGrid::MeasureColumns() {
   }
 }
 
-void TMemGrid::MeasureRows(int first, int last, bool widenOnly) {
-  const int columns = static_cast<int>(FFixedNeeds.size());
-  if (!widenOnly)
-    FTextNeeds.assign(FFixedNeeds.size(), 0);
-  FTextNeeds.resize(FFixedNeeds.size(), 0);
-  for (int row = std::max(first, 0); row <= last && row < FModel->rowCount(); ++row)
-    for (int column = 0; column < columns; ++column) {
-      const QString text = FModel->index(row, column).data().toString();
-      if (!text.isEmpty()) {
-        int &need = FTextNeeds[static_cast<std::size_t>(column)];
-        need = std::max(need, CellTextNeed(text));
+void TMemGrid::ForgetRows() {
+  FTextNeeds.assign(FFixedNeeds.size(), 0);
+  FRowNeeds.assign(FFixedNeeds.size(), std::vector<int>(static_cast<std::size_t>(
+                                           std::max(FModel->rowCount(), 0)), -1));
+}
+
+int TMemGrid::Widest(const std::vector<int> &needs) {
+  const auto widest = std::max_element(needs.begin(), needs.end());
+  return widest == needs.end() ? 0 : std::max(*widest, 0);
+}
+
+void TMemGrid::MeasureRow(int row) {
+  for (std::size_t column = 0; column < FRowNeeds.size(); ++column) {
+    const QString text = FModel->index(row, static_cast<int>(column)).data().toString();
+    const int need = text.isEmpty() ? 0 : CachedTextNeed(text);
+    int &held = FRowNeeds[column][static_cast<std::size_t>(row)];
+    const int old = held;
+    held = need;
+    if (need >= FTextNeeds[column])
+      FTextNeeds[column] = need;
+    else if (old == FTextNeeds[column])
+      FTextNeeds[column] = Widest(FRowNeeds[column]); // the widest text got narrower
+  }
+}
+
+void TMemGrid::MeasureRows(int first, int last) {
+  const int rows = std::min(FModel->rowCount(),
+                            FRowNeeds.empty() ? 0 : static_cast<int>(FRowNeeds.front().size()));
+  first = std::max(first, 0);
+  last = std::min(last, rows - 1);
+  // A change of many rows is measured in part: its first rows, and those in view; the
+  // others when they are scrolled into view.
+  const int measured = std::min(last, first + SampleRows - 1);
+  for (int row = first; row <= last; ++row) {
+    if (row <= measured) {
+      MeasureRow(row);
+    } else {
+      for (std::size_t column = 0; column < FRowNeeds.size(); ++column) {
+        int &held = FRowNeeds[column][static_cast<std::size_t>(row)];
+        const bool widest = held > 0 && held == FTextNeeds[column];
+        held = -1;
+        if (widest)
+          FTextNeeds[column] = Widest(FRowNeeds[column]);
       }
     }
+  }
+  MeasureShownRows();
+}
+
+void TMemGrid::MeasureShownRows() {
+  const int rows = std::min(FModel->rowCount(),
+                            FRowNeeds.empty() ? 0 : static_cast<int>(FRowNeeds.front().size()));
+  if (rows == 0)
+    return;
+  int top = rowAt(0);
+  int bottom = rowAt(viewport()->height() - 1);
+  if (top < 0)
+    top = 0;
+  if (bottom < 0)
+    bottom = top + SampleRows - 1;
+  bottom = std::min(bottom, rows - 1);
+  for (int row = top; row <= bottom; ++row)
+    if (FRowNeeds.front()[static_cast<std::size_t>(row)] < 0)
+      MeasureRow(row);
+}
+
+std::vector<int> TMemGrid::Needs() const {
+  std::vector<int> needs(FFixedNeeds.size());
+  for (std::size_t column = 0; column < needs.size(); ++column)
+    needs[column] = ColumnNeed(static_cast<int>(column));
+  return needs;
+}
+
+void TMemGrid::WidthsMayHaveChanged(const std::vector<int> &before) {
+  if (Needs() == before)
+    return;
+  ApplyWidths();
+  updateGeometry();
 }
 
 int TMemGrid::ColumnNeed(int column) const {
@@ -243,6 +354,8 @@ QSize TMemGrid::sizeHint() const {
 
 void TMemGrid::resizeEvent(QResizeEvent *event) {
   QTableView::resizeEvent(event);
+  if (FModel != nullptr)
+    MeasureShownRows(); // a taller grid shows more rows
   ApplyWidths();
 }
 
@@ -250,8 +363,10 @@ void TMemGrid::changeEvent(QEvent *event) {
   QTableView::changeEvent(event);
   if (FModel != nullptr &&
       (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+    FTextWidths.clear();
     MeasureColumns();
-    MeasureRows(0, FModel->rowCount() - 1, false);
+    ForgetRows();
+    MeasureRows(0, FModel->rowCount() - 1);
     ApplyWidths();
     updateGeometry();
   }
@@ -276,7 +391,7 @@ void TMemGrid::FollowTable(int row) {
 
 void TMemGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
   QTableView::currentChanged(current, previous);
-  if (FOllowing || FModel == nullptr || !current.isValid())
+  if (FOllowing || FModel == nullptr || !current.isValid() || FModel->Telling())
     return;
   TMemTable &table = FModel->Table();
   const int wanted = current.row();

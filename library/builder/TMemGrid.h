@@ -10,7 +10,10 @@
 // Nothing in a column is cut off: a column is at least as wide as its characters, its
 // title (with room for a sort indicator), every text of its pick list (also in the
 // drop-down that edits it), its check box and the widest text in its cells; it grows as
-// longer texts arrive. The grid's spare width goes to its stretched columns (the last
+// longer texts arrive. The grid keeps the width of each row's texts and measures only the
+// rows that change; of a change of many rows (a load, a new selection) it measures the
+// first SampleRows and those in view, and the others as they are scrolled into view, so
+// that no change costs more than a bounded number of texts measured. The grid's spare width goes to its stretched columns (the last
 // column when none is marked), so that the columns fill the grid as the window grows; a
 // grid narrower than its columns scrolls. A column the user drags keeps the width given.
 //
@@ -32,6 +35,8 @@
 #include "TMemGridModel.h"
 #include "TMessenger.h"
 
+#include <QHash>
+#include <QString>
 #include <QTableView>
 
 #include <vector>
@@ -64,6 +69,8 @@ public:
   // The rows a grid shows at least: the layouts never make it lower than its title row
   // and these rows, with room for a horizontal scroll bar.
   static constexpr int MinimumRows = 3;
+  // The most rows of one change that are measured at once.
+  static constexpr int SampleRows = 64;
   QSize minimumSizeHint() const override;
   // Wide enough for every column at its need.
   QSize sizeHint() const override;
@@ -78,10 +85,20 @@ protected:
 
 private:
   void FollowTable(int row);
-  // The needs of the columns from their titles, lists and characters, and from the
-  // texts of every row (all rows) or of the rows first to last (widening only).
+  // The needs of the columns from their titles, lists and characters.
   void MeasureColumns();
-  void MeasureRows(int first, int last, bool widenOnly);
+  // The widths of the rows' texts: none known (ForgetRows), those of one row, of the rows
+  // first to last (a bounded number of them, the others forgotten until shown), and of
+  // the rows in view that are not known yet.
+  void ForgetRows();
+  void MeasureRow(int row);
+  void MeasureRows(int first, int last);
+  void MeasureShownRows();
+  static int Widest(const std::vector<int> &needs);
+  // Every column's need, and the widths applied again when they differ from before.
+  std::vector<int> Needs() const;
+  void WidthsMayHaveChanged(const std::vector<int> &before);
+  int CachedTextNeed(const QString &text) const;
   // A column's width before the spare width is shared: as the user dragged it, else its
   // need.
   int ColumnWidth(int column) const;
@@ -98,6 +115,11 @@ private:
   std::vector<int> FFixedNeeds;
   std::vector<int> FTextNeeds;
   std::vector<int> FUserWidths;
+  // Per column, the width each row's text needs, -1 while not measured.
+  std::vector<std::vector<int>> FRowNeeds;
+  // The need of each text measured (CellTextNeed).
+  mutable QHash<QString, int> FTextWidths;
+  static constexpr qsizetype MaxCachedTexts = 20000;
   // Set while the grid sizes its own columns.
   bool FSizing = false;
 };

@@ -89,24 +89,86 @@ std::string TMemGridModel::PickText(const TMemGridColumn &column, int code) {
 }
 
 void TMemGridModel::ResetShown() {
+  const TTelling telling(FTelling);
   beginResetModel();
   FShownRows = FDataSet.Active() ? FDataSet.ViewCount() : 0;
   endResetModel();
 }
 
+bool TMemGridModel::FollowRows(const TMemViewChange &change, int rows) {
+  using K = TMemViewChange::TKind;
+  const TTelling telling(FTelling);
+  const int first = change.Row;
+  const int last = change.Row + change.Count - 1;
+  switch (change.Kind) {
+  case K::Whole:
+    return false;
+  case K::Unchanged:
+    return rows == FShownRows;
+  case K::Updated:
+    if (rows != FShownRows || first < 0 || last >= rows)
+      return false;
+    if (change.Count > 0 && columnCount() > 0)
+      emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    return true;
+  case K::Inserted:
+    if (rows != FShownRows + change.Count || first < 0 || last >= rows || change.Count <= 0)
+      return false;
+    FShifted = {first, change.Count};
+    beginInsertRows(QModelIndex(), first, last);
+    FShifted = {};
+    FShownRows = rows;
+    endInsertRows();
+    return true;
+  case K::Removed:
+    if (rows != FShownRows - change.Count || first < 0 || last >= FShownRows ||
+        change.Count <= 0)
+      return false;
+    FShifted = {first, -change.Count};
+    beginRemoveRows(QModelIndex(), first, last);
+    FShifted = {};
+    FShownRows = rows;
+    endRemoveRows();
+    return true;
+  }
+  return false;
+}
+
+int TMemGridModel::ViewRow(int row) const {
+  // While the views are told of rows the table has already inserted or removed, they
+  // still count the rows as before: a row behind the change is where it was.
+  if (FShifted.Count > 0 && row >= FShifted.First)
+    return row + FShifted.Count;
+  if (FShifted.Count < 0 && row >= FShifted.First)
+    return row < FShifted.First - FShifted.Count ? -1 : row + FShifted.Count;
+  return row;
+}
+
 void TMemGridModel::TableChanged(TMemChange change) {
   const int rows = FDataSet.Active() ? FDataSet.ViewCount() : 0;
   const int current = FDataSet.RecNo();
-  if (change == TMemChange::Active || change == TMemChange::Data || rows != FShownRows) {
+  switch (change) {
+  case TMemChange::Active:
     ResetShown();
     emit CurrentRowChanged(current);
     return;
-  }
-  if ((change == TMemChange::Record || change == TMemChange::State) && current >= 0 &&
-      current < FShownRows && columnCount() > 0)
-    emit dataChanged(index(current, 0), index(current, columnCount() - 1));
-  if (change == TMemChange::Scroll)
+  case TMemChange::Data:
+    if (!FollowRows(FDataSet.DataChange(), rows))
+      ResetShown();
     emit CurrentRowChanged(current);
+    return;
+  case TMemChange::Record:
+  case TMemChange::State:
+    // A change of the rows themselves comes with the Data notification that follows.
+    if (rows == FShownRows && current >= 0 && current < FShownRows && columnCount() > 0)
+      emit dataChanged(index(current, 0), index(current, columnCount() - 1));
+    return;
+  case TMemChange::Scroll:
+    if (rows != FShownRows)
+      ResetShown();
+    emit CurrentRowChanged(current);
+    return;
+  }
 }
 
 const TMemField *TMemGridModel::Field(int column) const {
@@ -117,9 +179,10 @@ const TMemField *TMemGridModel::Field(int column) const {
 
 TMemValue TMemGridModel::CellValue(const QModelIndex &index) const {
   const TMemField *field = Field(index.column());
-  if (field == nullptr || !FDataSet.Active() || index.row() >= FDataSet.ViewCount())
+  const int row = ViewRow(index.row());
+  if (field == nullptr || !FDataSet.Active() || row < 0 || row >= FDataSet.ViewCount())
     return TMemValue{};
-  return Normalised(FDataSet.ValueAt(index.row(), field->Index()), field->DataType());
+  return Normalised(FDataSet.ValueAt(row, field->Index()), field->DataType());
 }
 
 int TMemGridModel::rowCount(const QModelIndex &parent) const {

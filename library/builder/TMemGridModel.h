@@ -2,7 +2,9 @@
 // A grid's model over a TMemTable. The table is the only store: the model keeps no copy
 // of the rows and answers every question from the table's view (TMemTable::ValueAt), so
 // a grid shows the row being inserted or edited with its pending values, in its place.
-// It follows the table through its change notifications (TMemTable::Subscribe).
+// It follows the table through its change notifications (TMemTable::Subscribe): rows the
+// table inserts, changes or removes are told to the views as such (Qt's row signals), and
+// only a change of the whole view (opening, a load, a new selection) resets the model.
 //
 // Writing a cell makes its row the table's current row (storing a pending change of the
 // row that was current), puts the row into editing and assigns the field. The change
@@ -100,12 +102,21 @@ public:
 
   static constexpr int PickCodeRole = Qt::UserRole + 1;
 
+  // The views are being told of a change of the rows: a current index that a view moves
+  // meanwhile is not a row chosen by the user.
+  bool Telling() const { return FTelling; }
+
 signals:
   // The table's current row (its place in the view, -1 for none) may have changed.
   void CurrentRowChanged(int row);
 
 private:
   void TableChanged(TMemChange change);
+  // Tells the views of a change of the table's rows; false when it cannot be told row by
+  // row (the model is then reset).
+  bool FollowRows(const TMemViewChange &change, int rows);
+  // The place in the table's view of a row as the views count it.
+  int ViewRow(int row) const;
   void ResetShown();
   const TMemField *Field(int column) const;
   bool Editable(const QModelIndex &index) const;
@@ -119,5 +130,20 @@ private:
   // The number of rows the views were last told of, so that a change of the view's
   // size is always announced as a reset before anyone reads a row.
   int FShownRows = 0;
+  // While the views are told of rows inserted (Count > 0) or removed (Count < 0) at
+  // First: the rows of the table have moved already, the views' rows not yet.
+  struct TShift {
+    int First = 0;
+    int Count = 0;
+  } FShifted;
   bool FReadOnlyOn = false;
+  bool FTelling = false;
+  struct TTelling {
+    explicit TTelling(bool &flag) : Flag(flag), Was(flag) { Flag = true; }
+    ~TTelling() { Flag = Was; }
+    TTelling(const TTelling &) = delete;
+    TTelling &operator=(const TTelling &) = delete;
+    bool &Flag;
+    bool Was;
+  };
 };

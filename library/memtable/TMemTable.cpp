@@ -310,6 +310,7 @@ void TMemTable::BeginNewRow(TNewRowPlace place) {
     if (const TMemValue *key = MasterKey(converted))
       FBuffer[static_cast<std::size_t>(FDetailFieldIndex)] = *key;
   }
+  TMemViewChange change;
   if (FViewStale) {
     RebuildView(added, storedIndex);
   } else {
@@ -321,6 +322,7 @@ void TMemTable::BeginNewRow(TNewRowPlace place) {
                                                                     : FView.size();
     InsertView(shown, added);
     SetPosition(static_cast<int>(shown), false, false);
+    change = {TMemViewChange::TKind::Inserted, static_cast<int>(shown), 1};
   }
   if (OnNewRecord) {
     // Observers hear of the new row once, with the values the event gave it.
@@ -334,7 +336,7 @@ void TMemTable::BeginNewRow(TNewRowPlace place) {
   }
   FIsModified = false;
   Notify(TMemChange::State);
-  Notify(TMemChange::Data);
+  Notify(TMemChange::Data, change);
   Notify(TMemChange::Scroll);
   SyncDetails();
 }
@@ -411,16 +413,19 @@ void TMemTable::Post() {
   CommitEdit();
   // A row that the view still selects keeps its place; the rest of the view is as it
   // was, so it is selected again only when the row leaves it.
-  if (!FViewStale && row == CurrentRow() && Accepts(*row))
+  TMemViewChange change;
+  if (!FViewStale && row == CurrentRow() && Accepts(*row)) {
     SetPosition(FCurrent, false, false);
-  else
+    change = {TMemViewChange::TKind::Updated, FCurrent, 1};
+  } else {
     RebuildView(row, StoredIndex(row));
+  }
   Notify(TMemChange::State);
-  Notify(TMemChange::Data);
+  Notify(TMemChange::Data, change);
   SyncDetails();
 }
 
-void TMemTable::DropPendingChange() {
+TMemViewChange TMemTable::DropPendingChange() {
   if (FState == TMemState::Insert) {
     const std::size_t index = StoredIndex(FPendingRow);
     const int shown = ViewIndex(FPendingRow);
@@ -433,25 +438,32 @@ void TMemTable::DropPendingChange() {
     EndEditing();
     if (FViewStale || shown < 0) {
       RebuildView(back, index);
-      return;
+      return {};
     }
     // The row before the insert is current again; else the row that followed the new
     // one in the view, or the last.
     const int backIndex = ViewIndex(back);
     const int last = static_cast<int>(FView.size()) - 1;
     SetPosition(backIndex >= 0 ? backIndex : std::min(shown, last), false, false);
-  } else if (FState == TMemState::Edit) {
-    EndEditing();
+    return {TMemViewChange::TKind::Removed, shown, 1};
   }
+  if (FState == TMemState::Edit) {
+    // The row shows its stored values again.
+    const int shown = ViewIndex(FEditRow);
+    EndEditing();
+    if (shown >= 0)
+      return {TMemViewChange::TKind::Updated, shown, 1};
+  }
+  return {TMemViewChange::TKind::Unchanged};
 }
 
 void TMemTable::Cancel() {
   CheckActive();
   if (FState != TMemState::Edit && FState != TMemState::Insert)
     return;
-  DropPendingChange();
+  const TMemViewChange change = DropPendingChange();
   Notify(TMemChange::State);
-  Notify(TMemChange::Data);
+  Notify(TMemChange::Data, change);
   SyncDetails();
 }
 
@@ -474,6 +486,7 @@ void TMemTable::RemoveRow(TRow *row) {
   if (!FViewStale && shown >= 0)
     EraseView(static_cast<std::size_t>(shown));
   EraseStored(index);
+  TMemViewChange change;
   if (FViewStale) {
     RebuildView(keep, keep != nullptr ? StoredIndex(keep) : index);
   } else {
@@ -481,8 +494,10 @@ void TMemTable::RemoveRow(TRow *row) {
     // row of the view, else the last.
     const int last = static_cast<int>(FView.size()) - 1;
     SetPosition(keep != nullptr ? ViewIndex(keep) : std::min(shown, last), false, false);
+    change = shown >= 0 ? TMemViewChange{TMemViewChange::TKind::Removed, shown, 1}
+                        : TMemViewChange{TMemViewChange::TKind::Unchanged};
   }
-  Notify(TMemChange::Data);
+  Notify(TMemChange::Data, change);
   Notify(TMemChange::Scroll);
   SyncDetails();
 }
@@ -631,13 +646,16 @@ void TMemTable::UpdateStored(TRowId id, const std::string &fieldName, const TMem
     throw;
   }
   // The view changes only when the row enters or leaves it.
+  TMemViewChange change;
   if (!FViewStale && Accepts(*row) == shown) {
     SetPosition(FCurrent, false, false);
+    change = shown ? TMemViewChange{TMemViewChange::TKind::Updated, ViewIndex(row), 1}
+                   : TMemViewChange{TMemViewChange::TKind::Unchanged};
   } else {
     const TRow *keep = CurrentRow();
     RebuildView(keep, keep != nullptr ? StoredIndex(keep) : 0);
   }
-  Notify(TMemChange::Data);
+  Notify(TMemChange::Data, change);
   SyncDetails();
 }
 
@@ -664,13 +682,58 @@ void TMemTable::EnableControls() {
   if (FDisableCount == 0)
     return;
   if (--FDisableCount == 0)
-    Notify(TMemChange::Data);
+    Notify(TMemChange::Data, std::exchange(FBatchChange, {TMemViewChange::TKind::Unchanged}));
 }
 
-void TMemTable::Notify(TMemChange change) {
-  if (FDisableCount > 0 || FQuiet || FObservers.empty())
+void TMemTable::Notify(TMemChange change, TMemViewChange view) {
+  if (FQuiet)
     return;
+  if (FDisableCount > 0) {
+    if (change == TMemChange::Data)
+      FBatchChange = TMemViewChange::Merged(FBatchChange, view);
+    else if (change == TMemChange::Active)
+      FBatchChange = {};
+    return;
+  }
+  if (FObservers.empty())
+    return;
+  TRestore<TMemViewChange> telling(FViewChange, change == TMemChange::Data ? view : TMemViewChange{});
   const auto observers = FObservers;
   for (const auto &entry : observers)
     entry.second(*this, change);
+}
+
+TMemViewChange TMemViewChange::Merged(const TMemViewChange &a, const TMemViewChange &b) {
+  using K = TKind;
+  if (a.Kind == K::Unchanged)
+    return b;
+  if (b.Kind == K::Unchanged)
+    return a;
+  const int aEnd = a.Row + a.Count;
+  switch (a.Kind) {
+  case K::Inserted:
+    // Inside or right behind the block inserted, the block grows; an update or removal
+    // of its own rows keeps it one block.
+    if (b.Kind == K::Inserted && b.Row >= a.Row && b.Row <= aEnd)
+      return {K::Inserted, a.Row, a.Count + b.Count};
+    if (b.Kind == K::Updated && b.Row >= a.Row && b.Row + b.Count <= aEnd)
+      return a;
+    if (b.Kind == K::Removed && b.Row >= a.Row && b.Row + b.Count <= aEnd)
+      return a.Count == b.Count ? TMemViewChange{K::Unchanged} : TMemViewChange{K::Inserted, a.Row, a.Count - b.Count};
+    break;
+  case K::Updated:
+    if (b.Kind == K::Updated) {
+      const int first = std::min(a.Row, b.Row);
+      return {K::Updated, first, std::max(aEnd, b.Row + b.Count) - first};
+    }
+    break;
+  case K::Removed:
+    // Rows removed at the same place one after the other, or right before the rows removed.
+    if (b.Kind == K::Removed && (b.Row == a.Row || b.Row + b.Count == a.Row))
+      return {K::Removed, std::min(a.Row, b.Row), a.Count + b.Count};
+    break;
+  default:
+    break;
+  }
+  return {};
 }

@@ -48,6 +48,28 @@ enum class TMemChange {
   State   // the state (Browse, Edit, Insert) changed
 };
 
+// What a Data notification changed in the view (TMemTable::DataChange), for observers
+// that follow the view row by row. Places are places in the view: of the rows inserted
+// or updated as the view is after the change, of the rows removed as it was before it.
+struct TMemViewChange {
+  enum class TKind : std::uint8_t {
+    Whole,     // anything may have changed: read the view again
+    Unchanged, // the view holds the same rows with the same values
+    Inserted,  // Count rows from Row on are new; the rows behind them moved down
+    Updated,   // the values of Count rows from Row on changed
+    Removed    // Count rows from Row on are gone; the rows behind them moved up
+  };
+  TKind Kind = TKind::Whole;
+  int Row = 0;
+  int Count = 0;
+
+  bool operator==(const TMemViewChange &) const = default;
+  // The change that a followed by b makes: a single change where one covers both (rows
+  // inserted one after the other or at the same place, updates of rows just inserted,
+  // rows removed one after the other), else Whole.
+  static TMemViewChange Merged(const TMemViewChange &a, const TMemViewChange &b);
+};
+
 using TMemObserver = std::function<void(TMemTable &, TMemChange)>;
 
 // One field of a table, reached by TMemTable::FieldByName. Reads give the value of the
@@ -306,9 +328,14 @@ public:
   int Subscribe(TMemObserver observer);
   void Unsubscribe(int subscription);
   // Counted; while disabled observers hear nothing, and the last EnableControls sends
-  // one Data notification. Master/detail links follow regardless.
+  // one Data notification, whose DataChange sums up what changed meanwhile (rows added
+  // one after the other in the scope are one insert). Master/detail links follow
+  // regardless.
   void DisableControls();
   void EnableControls();
+  // What the view's rows went through, while a Data notification is being sent; Whole at
+  // any other time.
+  const TMemViewChange &DataChange() const { return FViewChange; }
 
 private:
   friend class TMemField;
@@ -359,7 +386,8 @@ private:
   void CommitEdit();
   void EndEditing();
   void RemoveRow(TRow *row);
-  void DropPendingChange();
+  // What the view went through.
+  TMemViewChange DropPendingChange();
   TRow *RowById(TRowId id) const;
   TRow *StoredRow(TRowId id) const;
   static bool FileExists(const std::string &fileName);
@@ -367,7 +395,7 @@ private:
   std::vector<std::unique_ptr<TRow>> ParseRows(const std::string &bytes,
                                                const std::string &fileName) const;
   void ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows);
-  void Notify(TMemChange change);
+  void Notify(TMemChange change, TMemViewChange view = {});
   // The master's current value of the link field as the detail field holds it: the
   // master's own value, or converted into converted; null when no row can match it.
   const TMemValue *MasterKey(TMemValue &converted) const;
@@ -422,6 +450,10 @@ private:
   std::vector<std::pair<int, TMemObserver>> FObservers;
   int FNextSubscription = 1;
   int FDisableCount = 0;
+  // While controls are disabled: what the view went through since (Unchanged for
+  // nothing); while a Data notification is sent: what it tells.
+  TMemViewChange FBatchChange{TMemViewChange::TKind::Unchanged};
+  TMemViewChange FViewChange;
   bool FQuiet = false; // while the new-record event runs
 };
 

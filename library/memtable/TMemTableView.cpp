@@ -256,8 +256,17 @@ void TMemTable::Refresh() {
   CheckActive();
   CheckBrowseMode();
   const TRow *keep = CurrentRow();
+  // Refreshing a view that selects the same rows again (the window's page changes lift
+  // restrictions that were not set) tells its controls of no change.
+  std::vector<const TRow *> before;
+  before.reserve(FView.size());
+  FView.ForEach([&before](const TRow *row) { before.push_back(row); });
   RebuildView(keep, StoredIndex(keep));
-  Notify(TMemChange::Data);
+  bool same = before.size() == FView.size();
+  for (std::size_t i = 0; same && i < before.size(); ++i)
+    same = before[i] == FView.Row(i);
+  Notify(TMemChange::Data, same ? TMemViewChange{TMemViewChange::TKind::Unchanged}
+                                : TMemViewChange{});
   SyncDetails();
 }
 

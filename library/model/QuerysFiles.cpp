@@ -124,6 +124,26 @@ void CheckBaseName(const std::string &baseName) {
     throw EQueryDesignError("A query design needs a file name");
 }
 
+// While it lives the grids over the design's tables hear nothing; when it ends, one
+// change of each whole table: a load reads them again once, not once per table opened,
+// closed and filled.
+class TDesignControlsDisabled {
+public:
+  explicit TDesignControlsDisabled(TQuerysDM &model) : FModel(model) {
+    for (const TDesignTable &design : DesignTables)
+      (FModel.*design.Table).DisableControls();
+  }
+  ~TDesignControlsDisabled() {
+    for (const TDesignTable &design : DesignTables)
+      (FModel.*design.Table).EnableControls();
+  }
+  TDesignControlsDisabled(const TDesignControlsDisabled &) = delete;
+  TDesignControlsDisabled &operator=(const TDesignControlsDisabled &) = delete;
+
+private:
+  TQuerysDM &FModel;
+};
+
 void SetFileMode(TQuerysDM &model, bool on) {
   for (const TDesignTable &design : DesignTables)
     (model.*design.Table).SetPersistent(on);
@@ -609,6 +629,7 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
   }
 
   bool tablesLoaded = false;
+  const TDesignControlsDisabled quiet(*this);
   try {
     SetFileMode(*this, false);
     CloseTables();
@@ -679,6 +700,7 @@ TQuerysState TQuerysDM::SaveState(TQuerysDiagram &diagram, const TQuerysState *s
 }
 
 void TQuerysDM::LoadState(TQuerysDiagram &diagram, const TQuerysState &state) {
+  const TDesignControlsDisabled quiet(*this);
   SetFileMode(*this, false);
   CloseTables();
   OpenTables();

@@ -78,6 +78,8 @@ std::string TQuerysDM::AddRelation(const std::string &relation, std::int32_t ver
   // An alias once offered is never offered again, even when storing the row fails.
   ++AliasCounter;
   VirtualTables.Post();
+  // The grids hear of the relation's entries as one block of rows.
+  const TMemControlsDisabled batch(VirtualColumns);
   for (const std::string &field : fields)
     AddAvailableColumn(AvailableColumnEntry(alias, field, relation));
   return alias;
@@ -368,6 +370,7 @@ bool TQuerysDM::RemoveAvailableColumn(const std::string &entry) {
 
 void TQuerysDM::SetAvailableColumns(const std::vector<std::string> &entries) {
   VirtualColumns.CheckBrowseMode();
+  const TMemControlsDisabled batch(VirtualColumns);
   VirtualColumns.EmptyTable();
   for (const std::string &entry : entries)
     AddAvailableColumn(entry);

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,6 +108,79 @@ TEST_F(GridTest, ModelKeepsQtsContractThroughEveryTableChange) {
   }
   qInstallMessageHandler(previous);
   EXPECT_TRUE(ModelTesterFindings.empty()) << ModelTesterFindings.front();
+}
+
+// A grid follows its table row by row: a stored, changed, removed or abandoned row is told
+// as that row (the views keep their selection and scroll place), rows added together in a
+// batch as one block, and only a change of the whole view resets the model.
+TEST_F(GridTest, RowChangesReachTheViewsAsRowSignals) {
+  AddJoin("0", 0, "r0");
+  TMemGridModel model(FJoins, Columns(), FScript);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  const auto place = [](const QSignalSpy &spy, int at) {
+    return std::pair(spy.at(at).at(1).toInt(), spy.at(at).at(2).toInt());
+  };
+
+  AddJoin("1", 1, "r1"); // appended, then stored
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(place(inserted, 0), std::pair(1, 1));
+  EXPECT_GE(changed.count(), 1);
+  FJoins.First();
+  FJoins.Insert(); // before r0, then abandoned
+  EXPECT_EQ(place(inserted, 1), std::pair(0, 0));
+  FJoins.Cancel();
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(place(removed, 0), std::pair(0, 0));
+  EXPECT_EQ(model.index(0, 2).data().toString(), "r0");
+  FJoins.Edit();
+  FJoins.FieldByName("TAB_1").SetAsString("r7");
+  FJoins.Post();
+  EXPECT_EQ(model.index(0, 2).data().toString(), "r7");
+  FJoins.Refresh(); // selects the same rows again
+  FJoins.Last();
+  FJoins.Delete();
+  EXPECT_EQ(place(removed, 1), std::pair(1, 1));
+  EXPECT_EQ(resets.count(), 0);
+
+  inserted.clear();
+  {
+    const TMemControlsDisabled batch(FJoins);
+    for (const char *name : {"2", "3", "4"})
+      AddJoin(name, 0, std::string("r") + name);
+  }
+  ASSERT_EQ(inserted.count(), 1) << "a batch of appended rows is one block";
+  EXPECT_EQ(place(inserted, 0), std::pair(1, 3));
+  EXPECT_EQ(model.index(3, 2).data().toString(), "r4");
+  EXPECT_EQ(resets.count(), 0);
+
+  FJoins.SortOn("TAB_1");
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(model.rowCount(), 4);
+}
+
+// Of a change of many rows only a bounded number is measured at once; a row scrolled into
+// view later is measured then, so its text still widens its column.
+TEST_F(GridTest, RowsOfABigChangeAreMeasuredAsTheyComeIntoView) {
+  std::vector<std::vector<TMemValue>> rows;
+  for (int i = 0; i < 2000; ++i)
+    rows.push_back({std::to_string(i), std::int32_t{0}, i == 1500 ? std::string(31, 'W') : "r",
+                    TMemValue{}, TMemValue{}});
+  TMemGrid grid(FScript);
+  grid.SetSource(FJoins, Columns());
+  grid.resize(400, 200);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  const int designed = grid.ColumnNeed(2);
+  FJoins.AppendRows(std::move(rows));
+  EXPECT_EQ(grid.ColumnNeed(2), designed) << "the long text is far out of view";
+  grid.scrollTo(grid.model()->index(1500, 2));
+  QCoreApplication::processEvents();
+  EXPECT_GT(grid.ColumnNeed(2), designed);
+  EXPECT_GE(grid.horizontalHeader()->sectionSize(2), grid.ColumnNeed(2));
 }
 
 TEST_F(GridTest, TitlesWidthsAndCellTexts) {
