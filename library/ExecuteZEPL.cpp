@@ -192,9 +192,7 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   querys.CloseTables();
   // The lists of the run before are gone: a next-function before its start function
   // answers null, as before the first run.
-  state->GroupByIterating = false;
-  state->OrderByIterating = false;
-  state->JoinIterating = false;
+  state->EndWalks();
   if (state->UserName.empty() || state->Password.empty() || state->DatabaseName.empty())
     return nullptr;
   relations.MasterConnection.Disconnect();

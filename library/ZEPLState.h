@@ -24,11 +24,29 @@ struct TZEPLState {
   std::string UserName;
   std::string Password;
 
-  // Set by the start functions of the exported iterations; cleared when a run starts, so
-  // that a next-function of a later run answers null until its start function ran.
-  bool GroupByIterating = false;
-  bool OrderByIterating = false;
-  bool JoinIterating = false; // shared by the joined relations and their conditions
+  // The walks of the exported iterations. A start function takes what its walk reports
+  // from the query (TakeQuery) and starts it at the first entry; a run's start ends every
+  // walk, so that a next-function of a later run answers null until its start function
+  // ran.
+  struct TItemWalk {
+    bool Started = false;
+    std::vector<std::string> Texts; // FIELD, or FIELD=ALIAS
+    std::size_t Next = 0;
+  };
+  struct TJoinWalk {
+    bool Started = false; // shared by the joined relations and their conditions
+    std::vector<TQueryJoin> Joins;
+    std::size_t Join = 0;      // the current join; Joins.size() once the last has passed
+    std::size_t Condition = 0; // the current condition of the current join
+  };
+  TItemWalk GroupByWalk;
+  TItemWalk OrderByWalk;
+  TJoinWalk JoinWalk;
+  void EndWalks() {
+    GroupByWalk = {};
+    OrderByWalk = {};
+    JoinWalk = {};
+  }
 
   // The catalog module RelationsDM, disconnected between runs.
   std::unique_ptr<TRelationsDM> RelationsDM;

@@ -139,14 +139,27 @@ TEST_F(ExportTest, JoinsAreWalkedConditionsFirstInTheHostsOrder) {
   EXPECT_TRUE(ZEPL_JoinsEnd());
 }
 
-TEST_F(ExportTest, JoinIterationShowsTheViewAsTheModelLeftIt) {
+// A generation of the WHERE style once left the join view showing inner joins only, and
+// the walk then lost the outer ones: it reports the query, whatever a page's view shows.
+TEST_F(ExportTest, JoinIterationReportsEveryJoinWhateverTheView) {
   OpenModel();
   AddJoin(Model(), "r1", "r2", QuerysCodes::JoinLeftOuter);
   AddJoinCondition(Model(), "ONO", "ONO");
   AddJoin(Model(), "r0", "r1");
   AddJoinCondition(Model(), "CUSTNO", "CUSTNO");
-  Model().ShowInnerJoins(); // as a generation that wrote the inner joins into WHERE
-  EXPECT_EQ(WalkJoins(), (Texts{"r1.CUSTNO=r0.CUSTNO", "r1=r0"}));
+  Model().ShowInnerJoins();
+  EXPECT_EQ(WalkJoins(), (Texts{"r1.CUSTNO=r0.CUSTNO", "r1=r0", "r2.ONO=r1.ONO", "r2=r1"}));
+}
+
+// Each side of a condition is reported with its own relation's field: a join of fields of
+// other names (ORDERS.SALES_REP to EMPLOYEE.EMP_NO) tells which is which.
+TEST_F(ExportTest, JoinConditionsNameEachSidesOwnField) {
+  OpenModel();
+  AddJoin(Model(), "r0", "r1");
+  AddJoinCondition(Model(), "SALES_REP", "EMP_NO");
+  AddJoinCondition(Model(), "BRANCH", "BRANCH_NO", QuerysCodes::OperatorEqual,
+                   QuerysCodes::LinkOr);
+  EXPECT_EQ(WalkJoins(), (Texts{"r1.EMP_NO=r0.SALES_REP", "r1.BRANCH_NO=r0.BRANCH", "r1=r0"}));
 }
 
 TEST_F(ExportTest, ARunsStartClosesTheTablesAgain) {
@@ -167,9 +180,8 @@ TEST_F(ExportTest, NoErrorLeavesAnExportedFunction) {
   // A condition left half-typed in the grid cannot be stored when the view moves on.
   Model().VirtualJoinFields.Insert();
   Model().VirtualJoinFields.FieldByName("TAB_1FIELDNAME").SetAsString("CUSTNO");
-  EXPECT_FALSE(ZEPL_InitJoinedRelations());
-  ZEPLState()->JoinIterating = true;
-  EXPECT_EQ(ZEPL_NextJoin(), nullptr);
+  // The walk reports the stored query and leaves the half-typed row as it is.
+  EXPECT_EQ(WalkJoins(), (Texts{"(null)", "r1=r0"}));
   EXPECT_EQ(Model().VirtualJoinFields.State(), TMemState::Insert);
 }
 
@@ -188,7 +200,7 @@ TEST_F(ExportTest, UnloadReleasesEverythingAndALoadStartsAfresh) {
   LoadZEPL();
   EXPECT_EQ(ZEPLState()->Password, "");
   EXPECT_TRUE(ZEPLState()->ReturnedTexts.empty());
-  EXPECT_FALSE(ZEPLState()->GroupByIterating);
+  EXPECT_FALSE(ZEPLState()->GroupByWalk.Started);
   EXPECT_FALSE(Model().VirtualJoins.Active());
   OpenModel();
   EXPECT_EQ(AddJoin(Model(), "r0", "r1"), "0") << "the join counter starts again with a load";
