@@ -33,7 +33,7 @@ void Seed(const std::string &target, const std::string &name, const std::string 
 
 // Three relations of the sample database joined on their keys, with columns of both kinds,
 // conditions, grouping and ordering, saved as the design "d" in the current folder.
-void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full) {
+void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full, bool options) {
   const auto vertex = [&](TDCPoint p) {
     return diagram.Diagram().AddObject(std::make_unique<TTableVertex>(p, &diagram.Styles()))->Id;
   };
@@ -75,6 +75,15 @@ void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full) {
     model.VirtualColumns.FieldByName("COLUMN").SetAsString(entry);
     model.VirtualColumns.Post();
   }
+  if (options) {
+    TStatementOptions statement;
+    statement.JoinsInWhere = true;
+    statement.Distinct = true;
+    statement.FirstRows = 20;
+    statement.SkipRows = 10;
+    model.SetOptions(statement);
+  }
+  std::remove("d.opt");
   model.SaveQuery("d");
 }
 
@@ -85,14 +94,14 @@ std::vector<std::string> DesignFiles() {
   return files;
 }
 
-void DesignSeeds(const std::string &name, bool full) {
+void DesignSeeds(const std::string &name, bool full, bool options = false) {
   TDesignDocument diagram;
-  SaveSampleDesign(diagram.Querys(), diagram, full);
+  SaveSampleDesign(diagram.Querys(), diagram, full, options);
   const std::vector<std::string> files = DesignFiles();
   Seed("fuzz_design_load", name, zeplfuzz::FrameDesign(files));
   // Table files: the selector byte is the table's place in the fuzz target's list (the
   // index first, then the tables in the order of the design's extensions after the diagram).
-  const std::vector<int> selector = {0, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const std::vector<int> selector = {0, -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1};
   for (std::size_t i = 0; i < files.size(); ++i)
     if (selector[i] >= 0)
       Seed("fuzz_table_files", name + zeplfuzz::DesignExtensions[i],
@@ -119,6 +128,7 @@ int main(int argc, char **argv) {
 
   DesignSeeds("sample", true);
   DesignSeeds("one-relation", false);
+  DesignSeeds("options", true, true);
 
   // The builder's style library as a library stream.
   {

@@ -20,7 +20,8 @@ std::string ReadFile(const std::string &path);
 // nine table files.
 extern const std::vector<std::string> DesignExtensions;
 
-// A design framed as one input: a header of eleven little-endian 32-bit lengths, then the
+// A design framed as one input: a header of twelve little-endian 32-bit lengths (the
+// files in the order of DesignExtensions, the options file last), then the
 // files' bytes one after another. A length of 0 stands for a file that does not exist. An
 // input too short for its lengths gives the parts it holds, the rest cut or empty.
 std::string FrameDesign(const std::vector<std::string> &files);

@@ -204,6 +204,39 @@ TEST_F(JoinsPageTest, BoxOfTheNextWindowShowsTheStyleTheFirstRunSwitchedOn) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
+// The box showed "off" while statements came out in the WHERE style: it now follows the
+// model's option whenever a generation switches it, and undo and redo bring back the
+// style of each step.
+TEST_F(JoinsPageTest, BoxFollowsTheStyleThroughGenerationUndoAndRedo) {
+  QCheckBox &box = *Joins().InnerJoinsInWhere;
+  Drop("CUSTOMER", LeftPlace);
+  ASSERT_FALSE(box.isChecked());
+  EXPECT_EQ(FQuerys.BuildSQL(), "SELECT * \n FROM CUSTOMER r0");
+  EXPECT_TRUE(box.isChecked()) << "the generation switched the WHERE style on";
+
+  Drop("ORDERS", RightPlace);
+  ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+    dialog.BitBtn1->click(); // CUSTNO = CUSTNO
+  }));
+  const std::string inWhere = FQuerys.BuildSQL();
+  EXPECT_NE(inWhere.find("WHERE  ( ( r0.CUSTNO = r1.CUSTNO ))"), std::string::npos) << inWhere;
+  box.click();
+  EXPECT_FALSE(FQuerys.Options.JoinsInWhere);
+  const std::string explicitStyle = FQuerys.BuildSQL();
+  EXPECT_NE(explicitStyle.find("INNER JOIN  ORDERS r1"), std::string::npos) << explicitStyle;
+
+  auto *undo = Find<QToolButton>("UndoBtn");
+  auto *redo = Find<QToolButton>("RedoBtn");
+  EXPECT_EQ(undo->toolTip(), "Undo build inner joins as JOIN ... ON");
+  undo->click();
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(FQuerys.BuildSQL(), inWhere);
+  redo->click();
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_EQ(FQuerys.BuildSQL(), explicitStyle);
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
 TEST_F(JoinsPageTest, DrawnJoinGivesAStatementThatFirebirdAccepts) {
   Drop("CUSTOMER", LeftPlace);
   Drop("ORDERS", RightPlace);

@@ -16,6 +16,7 @@
 #include "gStyles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +171,38 @@ TEST(ZeplDesignSql, EachExamplePrintsExactlyWhatTheWindowsOkReturns) {
     EXPECT_EQ(run.Out, example.Sql);
     // The base name names the same design.
     EXPECT_EQ(RunTool({"sql", Q(Example(example.Name))}).Out, run.Out);
+  }
+}
+
+// A design saved in the WHERE style reopens in it: the tool prints what the window's OK
+// returns, the window's box shows the style, and show names the option.
+TEST(ZeplDesignSql, ADesignSavedInTheWhereStyleKeepsItInTheWindowAndTheTool) {
+  zepltest::TempDir dir;
+  for (const clitest::TExampleDesign &example : ExampleDesigns()) {
+    SCOPED_TRACE(example.Name);
+    const std::string copy = dir.File(example.Name);
+    {
+      TDesignDocument design;
+      design.Load(Example(example.Name));
+      TStatementOptions options = design.Querys().Options;
+      options.JoinsInWhere = true;
+      design.Querys().SetOptions(options);
+      design.Save(copy);
+    }
+    ASSERT_TRUE(fs::exists(copy + ".opt"));
+    const TRun run = RunTool({"sql", Q(copy)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    {
+      TWindowWithDesign loaded(copy);
+      EXPECT_TRUE(loaded.Window->findChild<QCheckBox *>("InnerJoinsInWhere")->isChecked());
+      QTest::mouseClick(loaded.Window->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+      EXPECT_TRUE(loaded.Script.Messages.empty());
+      EXPECT_EQ(run.Out, loaded.Window->ResultText());
+    }
+    const TRun show = RunTool({"show", "--json", Q(copy)});
+    EXPECT_NE(show.Out.find("\"joins_in_where\": true"), std::string::npos) << show.Out;
+    // The default style writes no options file and keeps the committed bytes.
+    EXPECT_EQ(RunTool({"sql", Q(Example(example.Name))}).Out, example.Sql);
   }
 }
 

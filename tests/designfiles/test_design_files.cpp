@@ -285,6 +285,84 @@ std::string ValueText(const TMemTable &like, const std::string &fileName, int ro
 
 // Every kind of damage a load refuses, each in an otherwise sound saved design, with the
 // message that names the file (and the row): nothing of the model or the diagram changes.
+// Statement options other than the defaults go into one more file that the index names;
+// they come back with a load, and the statement with them.
+TEST_F(DesignFiles, OptionsOtherThanTheDefaultsAreOneMoreFileAndComeBack) {
+  BuildSampleDesign(FSaved.Model, FSaved.Diagram);
+  TStatementOptions options;
+  options.JoinsInWhere = true;
+  options.Distinct = true;
+  options.FirstRows = 10;
+  options.SkipRows = 5;
+  FSaved.Model.SetOptions(options);
+  const std::string sql = FSaved.Model.BuildSQL();
+  ASSERT_EQ(sql.rfind("SELECT FIRST 10 SKIP 5 DISTINCT ", 0), 0U) << sql;
+  FSaved.Model.SaveQuery(FBase);
+
+  std::vector<std::string> expectedFiles;
+  for (const std::string &extension : DesignExtensions)
+    expectedFiles.push_back("report" + extension);
+  expectedFiles.insert(expectedFiles.begin() + 6, "report.opt");
+  EXPECT_EQ(FolderNames(FDir.Path()), expectedFiles);
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(FBase);
+  EXPECT_EQ(loaded.Model.Options, options);
+  EXPECT_EQ(loaded.Model.BuildSQL(), sql);
+
+  // A design without an options file opens with the defaults, whatever was set before.
+  TWorkspace plain;
+  BuildSampleDesign(plain.Model, plain.Diagram);
+  plain.Model.SaveQuery(FDir.File("plain"));
+  loaded.Model.LoadQuery(FDir.File("plain"));
+  EXPECT_TRUE(loaded.Model.Options.IsDefault());
+
+  // The index names the options file; without it the design is refused.
+  fs::remove(FBase + ".opt");
+  TWorkspace refused;
+  EXPECT_EQ(ErrorOf([&] { refused.Model.LoadQuery(FBase); }),
+            "Options file \"" + FBase + ".opt\" not found (named by design index \"" + FBase +
+                ".qrb\")");
+}
+
+TEST(DesignOptions, TheReaderRefusesWhatItCannotTake) {
+  const auto bytes = [](std::vector<std::pair<std::string, std::string>> rows) {
+    TMemTable table("StatementOptions");
+    table.AddField("Name", TMemFieldType::Text, 63, true);
+    table.AddField("Value", TMemFieldType::Text, 255);
+    table.Open();
+    for (const auto &[name, value] : rows) {
+      table.Append();
+      table.FieldByName("Name").SetAsString(name);
+      table.FieldByName("Value").SetAsString(value);
+      table.Post();
+    }
+    return table.SaveToBytes();
+  };
+  const std::string file = "d.opt";
+  const auto error = [&](const std::string &of) {
+    return ErrorOf([&] { QuerysDesign::ReadOptions(of, file); });
+  };
+  TStatementOptions all;
+  all.JoinsInWhere = all.Distinct = true;
+  all.FirstRows = 0;
+  all.SkipRows = 7;
+  EXPECT_EQ(QuerysDesign::ReadOptions(QuerysDesign::OptionsBytes(all), file), all);
+  EXPECT_TRUE(QuerysDesign::ReadOptions(QuerysDesign::OptionsBytes({}), file).IsDefault());
+  const std::string row1 = "Options file \"d.opt\", row 1: ";
+  EXPECT_EQ(error(bytes({{"Unknown", "1"}})),
+            row1 + "the option \"Unknown\" is not known to this program");
+  EXPECT_EQ(error(bytes({{"Distinct", "yes"}})),
+            row1 + "the option \"Distinct\" is true or false, not \"yes\"");
+  EXPECT_EQ(error(bytes({{"FirstRows", "-3"}})),
+            row1 + "the option \"FirstRows\" takes a whole number of at least 0, not \"-3\"");
+  EXPECT_EQ(error(bytes({{"SkipRows", "2"}, {"SkipRows", "2"}})),
+            "Options file \"d.opt\", row 2: the option \"SkipRows\" is given twice");
+  std::string damaged = QuerysDesign::OptionsBytes(all);
+  damaged[damaged.size() / 2] ^= 0x20;
+  EXPECT_EQ(error(damaged), "StatementOptions: File \"d.opt\" is damaged (checksum mismatch)");
+}
+
 TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
   SaveSample();
   TQuerysDM &m = FSaved.Model;

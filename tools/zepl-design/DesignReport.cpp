@@ -1,6 +1,7 @@
 #include "DesignReport.h"
 
-#include "DMQuerys.h"
+#include "QueryValue.h"
+#include "QuerysCodes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,22 +9,23 @@
 
 namespace {
 
-std::string CodeText(std::int32_t code, std::initializer_list<const char *> texts) {
-  if (code >= 0 && code < static_cast<std::int32_t>(texts.size()))
-    return *(texts.begin() + code);
-  return "code " + std::to_string(code);
+std::string CodeText(std::int32_t code, std::string_view text) {
+  return !text.empty() ? std::string(text) : "code " + std::to_string(code);
 }
 
 std::string JoinTypeText(std::int32_t code) {
-  return CodeText(code, {"INNER", "LEFT OUTER", "RIGHT OUTER", "FULL OUTER"});
+  const TJoinTypeText *type = FindJoinType(code);
+  return CodeText(code, type != nullptr ? type->ReportText : std::string_view());
 }
 
 std::string OperatorText(std::int32_t code) {
-  return CodeText(code, {"=", "<>", ">", "<", ">=", "<=", "LIKE"});
+  const TJoinOperatorText *op = FindJoinOperator(code);
+  return CodeText(code, op != nullptr ? op->Text : std::string_view());
 }
 
 std::string LinkText(std::int32_t code) {
-  return CodeText(code, {"AND", "OR", "AND NOT", "OR NOT"});
+  const TJoinLinkText *link = FindJoinLink(code);
+  return CodeText(code, link != nullptr ? link->Text : std::string_view());
 }
 
 std::string Trimmed(const std::string &text) {
@@ -33,26 +35,18 @@ std::string Trimmed(const std::string &text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string Field(TMemTable &table, const char *name) {
-  return table.FieldByName(name).AsString();
+std::vector<TReportCondition> Conditions(const std::vector<TQueryCondition> &conditions) {
+  std::vector<TReportCondition> report;
+  for (const TQueryCondition &c : conditions)
+    report.push_back({c.Link, c.Before, c.Left, c.Operator, c.Right, c.After});
+  return report;
 }
 
-std::vector<TReportCondition> Conditions(TMemTable &table) {
-  std::vector<TReportCondition> conditions;
-  for (table.First(); !table.Eof(); table.Next())
-    conditions.push_back({Field(table, "LinkOperator"), Field(table, "ModBefore"),
-                          Field(table, "ExpLeft"), Field(table, "Operator"),
-                          Field(table, "ExprRight"), Field(table, "ModAfter")});
-  return conditions;
-}
-
-std::vector<TReportItem> Items(TMemTable &table, bool ordered) {
-  std::vector<TReportItem> items;
-  for (table.First(); !table.Eof(); table.Next())
-    items.push_back(
-        {Field(table, "FieldString"), Field(table, "FieldAlias"),
-         ordered && table.FieldByName("Ordering").AsInteger() != QuerysCodes::Ascending});
-  return items;
+std::vector<TReportItem> Items(const std::vector<TQueryItem> &items) {
+  std::vector<TReportItem> report;
+  for (const TQueryItem &item : items)
+    report.push_back({item.Text, item.Alias, item.Descending});
+  return report;
 }
 
 // One condition as the statement would read it; the first row's link is left out.
@@ -168,46 +162,25 @@ QJsonArray ItemsJson(const std::vector<TReportItem> &items, bool ordered, const 
 
 } // namespace
 
-TDesignReport MakeDesignReport(TQuerysDM &querys, const std::string &design) {
+TDesignReport MakeDesignReport(const TQueryValue &query, const std::string &design) {
   TDesignReport report;
   report.Design = design;
-  querys.ShowAllJoins();
-  querys.ShowAllUsedFields();
-
-  TMemTable &tables = querys.VirtualTables;
-  for (tables.First(); !tables.Eof(); tables.Next())
-    report.Relations.push_back({Field(tables, "TableName"), Field(tables, "TableAlias")});
-
-  TMemTable &joins = querys.VirtualJoins;
-  TMemTable &joinFields = querys.VirtualJoinFields;
-  for (joins.First(); !joins.Eof(); joins.Next()) {
-    TReportJoin join{Field(joins, "JOINNAME"),
-                     JoinTypeText(joins.FieldByName("JOINTYPE").AsInteger()),
-                     Field(joins, "TAB_1"),
-                     Field(joins, "TAB_2"),
-                     {}};
-    // The conditions follow the current join.
-    for (joinFields.First(); !joinFields.Eof(); joinFields.Next())
-      join.Conditions.push_back({join.Conditions.empty()
-                                     ? std::string()
-                                     : LinkText(joinFields.FieldByName("OPERATORLINK").AsInteger()),
-                                 Field(joinFields, "TAB_1FIELDNAME"),
-                                 OperatorText(joinFields.FieldByName("OPERATOR").AsInteger()),
-                                 Field(joinFields, "TAB_2FIELDNAME")});
-    report.Joins.push_back(std::move(join));
+  for (const TQueryRelation &relation : query.Relations)
+    report.Relations.push_back({relation.Name, relation.Alias});
+  for (const TQueryJoin &join : query.Joins) {
+    TReportJoin &row = report.Joins.emplace_back(
+        TReportJoin{join.Name, JoinTypeText(join.Type), join.First, join.Second, {}});
+    for (const TQueryJoinCondition &c : join.Conditions)
+      row.Conditions.push_back({row.Conditions.empty() ? std::string() : LinkText(c.Link),
+                                c.FirstField, OperatorText(c.Operator), c.SecondField});
   }
-
-  TMemTable &columns = querys.VirtualUsedFields;
-  for (columns.First(); !columns.Eof(); columns.Next())
-    report.Columns.push_back(
-        {Field(columns, "FieldString"), Field(columns, "FieldAlias"),
-         columns.FieldByName("DimAggre").AsInteger() == QuerysCodes::Aggregation,
-         Field(columns, "BaseField")});
-
-  report.Where = Conditions(querys.VirtualWhere);
-  report.GroupBy = Items(querys.VirtualGroupedFields, false);
-  report.Having = Conditions(querys.VirtualHaving);
-  report.OrderBy = Items(querys.VirtualOrderedFields, true);
+  for (const TQueryColumn &column : query.Columns)
+    report.Columns.push_back({column.Text, column.Alias, column.IsAggregate(), column.BaseField});
+  report.Where = Conditions(query.Where);
+  report.GroupBy = Items(query.GroupBy);
+  report.Having = Conditions(query.Having);
+  report.OrderBy = Items(query.OrderBy);
+  report.JoinsInWhere = query.Options.JoinsInWhere;
   return report;
 }
 
@@ -252,6 +225,9 @@ std::string DesignReportText(const TDesignReport &report) {
   Section(text, "Group by", itemLines(report.GroupBy));
   Section(text, "Having", conditionLines(report.Having));
   Section(text, "Order by", itemLines(report.OrderBy));
+  // Only a design whose options are not the defaults has options to tell.
+  if (report.JoinsInWhere)
+    Section(text, "Options", {"inner joins in the WHERE clause"});
   return text;
 }
 
@@ -284,15 +260,17 @@ std::string DesignReportJson(const TDesignReport &report) {
                                {"kind", column.Aggregate ? "aggregate" : "dimension"},
                                {"base_field", texts.Optional(column.BaseField)}});
 
-  const QJsonObject root{{"format", 1},
-                         {"texts", texts.Latin1 ? "latin-1" : "utf-8"},
-                         {"design", texts(report.Design)},
-                         {"relations", relations},
-                         {"joins", joins},
-                         {"columns", columns},
-                         {"where", ConditionsJson(report.Where, texts)},
-                         {"group_by", ItemsJson(report.GroupBy, false, texts)},
-                         {"having", ConditionsJson(report.Having, texts)},
-                         {"order_by", ItemsJson(report.OrderBy, true, texts)}};
+  QJsonObject root{{"format", 1},
+                   {"texts", texts.Latin1 ? "latin-1" : "utf-8"},
+                   {"design", texts(report.Design)},
+                   {"relations", relations},
+                   {"joins", joins},
+                   {"columns", columns},
+                   {"where", ConditionsJson(report.Where, texts)},
+                   {"group_by", ItemsJson(report.GroupBy, false, texts)},
+                   {"having", ConditionsJson(report.Having, texts)},
+                   {"order_by", ItemsJson(report.OrderBy, true, texts)}};
+  if (report.JoinsInWhere)
+    root.insert("options", QJsonObject{{"joins_in_where", true}});
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }

@@ -1,6 +1,7 @@
 // What `zepl-design show` tells about a loaded design: its relations, joins with their
 // conditions, columns, WHERE and HAVING conditions, GROUP BY and ORDER BY items, read from
-// the query model in the order the SQL generation walks them. docs/zepl-design.md
+// the query value in the order the statement writes them, and the statement options
+// that differ from the defaults. docs/zepl-design.md
 // describes the JSON form.
 #pragma once
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class TQuerysDM;
+struct TQueryValue;
 
 struct TReportRelation {
   std::string Name;
@@ -61,9 +62,10 @@ struct TDesignReport {
   std::vector<TReportItem> GroupBy;
   std::vector<TReportCondition> Having;
   std::vector<TReportItem> OrderBy;
+  bool JoinsInWhere = false; // the statement option; false is the default
 };
 
-// Reads the model's views, first row to last, with the view restrictions lifted.
-TDesignReport MakeDesignReport(TQuerysDM &querys, const std::string &design);
+// The report of a query, its parts in the order the statement writes them.
+TDesignReport MakeDesignReport(const TQueryValue &query, const std::string &design);
 std::string DesignReportText(const TDesignReport &report);
 std::string DesignReportJson(const TDesignReport &report);

@@ -250,7 +250,7 @@ int RunShow(const TArguments &arguments) {
   ExpectPositional(arguments, 1, "one DESIGN");
   TLoadedDesign loaded(arguments.Positional[0]);
   const TDesignReport report =
-      MakeDesignReport(loaded.Document.Querys(), IndexName(arguments.Positional[0]));
+      MakeDesignReport(loaded.Document.Querys().Query(), IndexName(arguments.Positional[0]));
   Print(arguments.Json ? DesignReportJson(report) : DesignReportText(report));
   return ExitOk;
 }
