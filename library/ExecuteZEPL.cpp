@@ -202,8 +202,7 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   if (!TRunApplication::CanShowWindows())
     return nullptr;
   TMessenger &messenger = state->Messenger();
-  auto window =
-      std::make_unique<TZEPBuilderFrm>(querys, relations, *state->Styles, messenger);
+  auto window = std::make_unique<TZEPBuilderFrm>(querys, relations, *state->Styles, messenger);
   window->MakeCurrent();
   const char *result = nullptr;
   TSignalWatch signalWatch([&window] { AbortWindow(*window); });

@@ -181,8 +181,7 @@ ZEPL_BOOL ZEPL_JoinedRelationsEnd(void) {
 const char *ZEPL_NextJoin(void) {
   try {
     TQuerysDM *model = Model();
-    if (model == nullptr || !Readable(model->VirtualJoins) ||
-        !model->VirtualJoinFields.Active())
+    if (model == nullptr || !Readable(model->VirtualJoins) || !model->VirtualJoinFields.Active())
       return nullptr;
     TZEPLState::TJoinWalk &walk = ZEPLState()->JoinWalk;
     const TQueryJoin *join = CurrentJoin(walk);
@@ -190,8 +189,8 @@ const char *ZEPL_NextJoin(void) {
       return nullptr;
     const std::size_t count = join->Conditions.size();
     const TQueryJoinCondition &condition = join->Conditions[std::min(walk.Condition, count - 1)];
-    const std::string text = join->Second + "." + condition.SecondField + "=" + join->First +
-                             "." + condition.FirstField;
+    const std::string text =
+        join->Second + "." + condition.SecondField + "=" + join->First + "." + condition.FirstField;
     walk.Condition = std::min(walk.Condition + 1, count);
     return ZEPLState()->ReturnText(text);
   } catch (...) {

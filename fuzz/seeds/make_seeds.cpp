@@ -6,10 +6,10 @@
 #include "DCStreams.h"
 #include "DMQuerys.h"
 #include "FuzzSupport.h"
+#include "ModelRows.h"
 #include "gDesignDocument.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
-#include "ModelRows.h"
 
 #include <unistd.h>
 
@@ -56,7 +56,8 @@ void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full, boo
     AddJoinCondition(model, "CUSTNO", "CUSTNO");
     AddJoin(model, "r1", "r2", QuerysCodes::JoinLeftOuter, edge(orders, lines));
     AddJoinCondition(model, "ORDERNO", "ORDERNO");
-    AddJoinCondition(model, "BRANCH", "PRODNO", QuerysCodes::OperatorLessEqual, QuerysCodes::LinkOr);
+    AddJoinCondition(model, "BRANCH", "PRODNO", QuerysCodes::OperatorLessEqual,
+                     QuerysCodes::LinkOr);
     AddColumn(model, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
     AddColumn(model, "r1.ODATE", "ODATE", QuerysCodes::Dimension, "r1.ODATE");
     AddColumn(model, "SUM(r2.QTY)", "TOTAL", QuerysCodes::Aggregation, "r2.QTY");

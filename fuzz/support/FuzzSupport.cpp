@@ -45,9 +45,8 @@ std::string ReadFile(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const std::vector<std::string> DesignExtensions = {".qrb", ".dgr", ".tbl", ".jni",
-                                                   ".jnf", ".usf", ".grp", ".ord",
-                                                   ".whr", ".hav", ".cln", ".opt"};
+const std::vector<std::string> DesignExtensions = {".qrb", ".dgr", ".tbl", ".jni", ".jnf", ".usf",
+                                                   ".grp", ".ord", ".whr", ".hav", ".cln", ".opt"};
 
 std::string FrameDesign(const std::vector<std::string> &files) {
   std::string out;

@@ -485,13 +485,13 @@ std::string QuerysDesign::OptionsBytes(const TStatementOptions &options) {
     table.Post();
   };
   if (options.JoinsInWhere != defaults.JoinsInWhere)
-    add("JoinsInWhere", BooleanText(options.JoinsInWhere));
+    add(QuerysDesign::JoinsInWhereOption, BooleanText(options.JoinsInWhere));
   if (options.Distinct != defaults.Distinct)
-    add("Distinct", BooleanText(options.Distinct));
+    add(QuerysDesign::DistinctOption, BooleanText(options.Distinct));
   if (options.FirstRows != defaults.FirstRows)
-    add("FirstRows", std::to_string(options.FirstRows));
+    add(QuerysDesign::FirstRowsOption, std::to_string(options.FirstRows));
   if (options.SkipRows != defaults.SkipRows)
-    add("SkipRows", std::to_string(options.SkipRows));
+    add(QuerysDesign::SkipRowsOption, std::to_string(options.SkipRows));
   return table.SaveToBytes();
 }
 
@@ -530,13 +530,13 @@ TStatementOptions QuerysDesign::ReadOptions(const std::string &bytes, const std:
                std::to_string(least) + ", not " + Quoted(value));
       return *number;
     };
-    if (name == "JoinsInWhere")
+    if (name == QuerysDesign::JoinsInWhereOption)
       options.JoinsInWhere = boolean();
-    else if (name == "Distinct")
+    else if (name == QuerysDesign::DistinctOption)
       options.Distinct = boolean();
-    else if (name == "FirstRows")
+    else if (name == QuerysDesign::FirstRowsOption)
       options.FirstRows = count(0);
-    else if (name == "SkipRows")
+    else if (name == QuerysDesign::SkipRowsOption)
       options.SkipRows = count(0);
     else
       refuse("the option " + Quoted(name) + " is not known to this program");

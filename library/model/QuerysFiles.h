@@ -33,6 +33,11 @@ inline constexpr const char *DiagramExtension = ".dgr";
 // defaults; the index then names it in one more field, OptFileName.
 inline constexpr const char *OptionsExtension = ".opt";
 inline constexpr const char *OptionsIndexField = "OptFileName";
+// The names of the options in the options file.
+inline constexpr const char *JoinsInWhereOption = "JoinsInWhere";
+inline constexpr const char *DistinctOption = "Distinct";
+inline constexpr const char *FirstRowsOption = "FirstRows";
+inline constexpr const char *SkipRowsOption = "SkipRows";
 
 // The options file's bytes for options (a table file, StatementOptions: one row per
 // option that is not at its default, Name and Value as texts).

@@ -6,10 +6,12 @@
 #include "QuerysTexts.h"
 
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
+
+namespace F = QuerysFields;
 
 namespace QuerysDesign {
 
@@ -160,10 +162,9 @@ void CheckDesign(const TReadDesign &design) {
   const std::string ofTables =
       " of table file \"" + QuerysTexts::Printable(design.Tables.FileName) + "\"";
 
-  for (const TReadTable *table :
-       {&design.Tables, &design.Joins, &design.JoinFields, &design.UsedFields,
-        &design.GroupedFields, &design.OrderedFields, &design.Where, &design.Having,
-        &design.Columns}) {
+  for (const TReadTable *table : {&design.Tables, &design.Joins, &design.JoinFields,
+                                  &design.UsedFields, &design.GroupedFields, &design.OrderedFields,
+                                  &design.Where, &design.Having, &design.Columns}) {
     const TRowReader rows(*table);
     for (int row = 0; row < rows.Count(); ++row)
       rows.Texts(row);
@@ -175,32 +176,33 @@ void CheckDesign(const TReadDesign &design) {
   std::map<std::string, int> aliases;
   std::map<std::int32_t, int> boxes;
   for (int row = 0; row < tables.Count(); ++row) {
-    tables.Required(row, {"TableName"});
-    const std::string name = *tables.Text(row, "TableName");
+    tables.Required(row, {F::TableName});
+    const std::string name = *tables.Text(row, F::TableName);
     if (!IsRelationName(name))
-      tables.Refuse(row, "TableName \"" + QuerysTexts::Printable(name) +
+      tables.Refuse(row, std::string(F::TableName) + " \"" + QuerysTexts::Printable(name) +
                              "\" is not a relation name");
-    tables.Alias(row, "TableAlias");
-    const std::optional<std::string> alias = tables.Text(row, "TableAlias");
+    tables.Alias(row, F::TableAlias);
+    const std::optional<std::string> alias = tables.Text(row, F::TableAlias);
     if (alias) {
       const auto [at, added] = aliases.emplace(*alias, row);
       if (!added)
-        tables.Refuse(row, "TableAlias \"" + *alias + "\" is also the alias of row " +
-                               std::to_string(at->second + 1));
+        tables.Refuse(row, std::string(F::TableAlias) + " \"" + *alias +
+                               "\" is also the alias of row " + std::to_string(at->second + 1));
     }
-    const std::optional<std::int32_t> vertex = tables.Integer(row, "TableVertexN");
+    const std::optional<std::int32_t> vertex = tables.Integer(row, F::TableVertexN);
     if (!vertex)
-      tables.Refuse(row, "TableVertexN is empty");
+      tables.Refuse(row, std::string(F::TableVertexN) + " is empty");
     if (design.Diagram.VertexIds.count(*vertex) == 0)
-      tables.Refuse(row, "TableVertexN " + std::to_string(*vertex) + " names no vertex" + diagram);
+      tables.Refuse(row, std::string(F::TableVertexN) + " " + std::to_string(*vertex) +
+                             " names no vertex" + diagram);
     const auto shown = design.Diagram.VertexRelations.find(*vertex);
     if (shown != design.Diagram.VertexRelations.end() && shown->second != name)
-      tables.Refuse(row, "TableVertexN " + std::to_string(*vertex) + " is the box of relation \"" +
-                             QuerysTexts::Printable(shown->second) + "\"" + diagram + ", not of \"" +
-                             QuerysTexts::Printable(name) + "\"");
+      tables.Refuse(row, std::string(F::TableVertexN) + " " + std::to_string(*vertex) +
+                             " is the box of relation \"" + QuerysTexts::Printable(shown->second) +
+                             "\"" + diagram + ", not of \"" + QuerysTexts::Printable(name) + "\"");
     const auto [box, newBox] = boxes.emplace(*vertex, row);
     if (!newBox)
-      tables.Refuse(row, "TableVertexN " + std::to_string(*vertex) +
+      tables.Refuse(row, std::string(F::TableVertexN) + " " + std::to_string(*vertex) +
                              " is also the box of row " + std::to_string(box->second + 1));
     vertexOf.emplace(alias ? *alias : name, *vertex);
   }
@@ -208,17 +210,17 @@ void CheckDesign(const TReadDesign &design) {
   const TRowReader joins(design.Joins);
   std::map<std::string, int> joinRows;
   for (int row = 0; row < joins.Count(); ++row) {
-    joins.Required(row, {"JOINNAME", "TAB_1", "TAB_2"});
-    joins.Code(row, "JOINTYPE", QuerysCodes::JoinInner, QuerysCodes::JoinFullOuter, "a join type");
-    const std::string joinName = *joins.Text(row, "JOINNAME");
+    joins.Required(row, {F::JoinName, F::Tab1, F::Tab2});
+    joins.Code(row, F::JoinType, QuerysCodes::JoinInner, QuerysCodes::JoinFullOuter, "a join type");
+    const std::string joinName = *joins.Text(row, F::JoinName);
     const auto [named, added] = joinRows.emplace(joinName, row);
     if (!added)
-      joins.Refuse(row, "JOINNAME \"" + QuerysTexts::Printable(joinName) +
+      joins.Refuse(row, std::string(F::JoinName) + " \"" + QuerysTexts::Printable(joinName) +
                             "\" is also the name of the join of row " +
                             std::to_string(named->second + 1));
     std::int32_t ends[2] = {0, 0};
     int side = 0;
-    for (const char *tab : {"TAB_1", "TAB_2"}) {
+    for (const char *tab : {F::Tab1, F::Tab2}) {
       const std::string name = *joins.Text(row, tab);
       const auto relation = vertexOf.find(name);
       if (relation == vertexOf.end())
@@ -226,49 +228,51 @@ void CheckDesign(const TReadDesign &design) {
                               "\" names no relation" + ofTables);
       ends[side++] = relation->second;
     }
-    const std::optional<std::int32_t> edge = joins.Integer(row, "ASSOCEDGE");
+    const std::optional<std::int32_t> edge = joins.Integer(row, F::AssocEdge);
     if (edge && design.Diagram.EdgeIds.count(*edge) == 0)
-      joins.Refuse(row, "ASSOCEDGE " + std::to_string(*edge) + " names no edge" + diagram);
+      joins.Refuse(row, std::string(F::AssocEdge) + " " + std::to_string(*edge) + " names no edge" +
+                            diagram);
     if (edge) {
       const auto joined = design.Diagram.EdgeEnds.find(*edge);
       if (joined != design.Diagram.EdgeEnds.end() &&
           std::set<std::int32_t>{joined->second.first, joined->second.second} !=
               std::set<std::int32_t>{ends[0], ends[1]})
-        joins.Refuse(row, "ASSOCEDGE " + std::to_string(*edge) + " joins other boxes" + diagram +
-                              " than those of TAB_1 and TAB_2");
+        joins.Refuse(row, std::string(F::AssocEdge) + " " + std::to_string(*edge) +
+                              " joins other boxes" + diagram + " than those of TAB_1 and TAB_2");
     }
   }
 
   const TRowReader conditions(design.JoinFields);
   for (int row = 0; row < conditions.Count(); ++row) {
-    conditions.Required(row, {"JOINNAME", "TAB_1FIELDNAME", "OPERATOR", "TAB_2FIELDNAME"});
-    conditions.Code(row, "OPERATOR", QuerysCodes::OperatorEqual, QuerysCodes::OperatorLike,
+    conditions.Required(row, {F::JoinName, F::Tab1FieldName, F::JoinOperator, F::Tab2FieldName});
+    conditions.Code(row, F::JoinOperator, QuerysCodes::OperatorEqual, QuerysCodes::OperatorLike,
                     "an operator");
-    conditions.Code(row, "OPERATORLINK", QuerysCodes::LinkAnd, QuerysCodes::LinkOrNot, "a link");
-    const std::string joinName = *conditions.Text(row, "JOINNAME");
+    conditions.Code(row, F::OperatorLink, QuerysCodes::LinkAnd, QuerysCodes::LinkOrNot, "a link");
+    const std::string joinName = *conditions.Text(row, F::JoinName);
     if (joinRows.count(joinName) == 0)
-      conditions.Refuse(row, "JOINNAME \"" + QuerysTexts::Printable(joinName) +
+      conditions.Refuse(row, std::string(F::JoinName) + " \"" + QuerysTexts::Printable(joinName) +
                                  "\" names no join of table file \"" +
                                  QuerysTexts::Printable(design.Joins.FileName) + "\"");
   }
 
-  for (const TReadTable *table : {&design.UsedFields, &design.GroupedFields, &design.OrderedFields}) {
+  for (const TReadTable *table :
+       {&design.UsedFields, &design.GroupedFields, &design.OrderedFields}) {
     const TRowReader items(*table);
     for (int row = 0; row < items.Count(); ++row) {
-      items.Required(row, {"FieldString"});
-      items.Alias(row, "FieldAlias");
-      const std::optional<std::string> base = items.Text(row, "BaseField");
+      items.Required(row, {F::FieldString});
+      items.Alias(row, F::FieldAlias);
+      const std::optional<std::string> base = items.Text(row, F::BaseField);
       const std::optional<std::string> relation = base ? BaseRelation(*base) : std::nullopt;
       if (relation && vertexOf.count(*relation) == 0)
-        items.Refuse(row, "BaseField \"" + QuerysTexts::Printable(*base) + "\" names no relation" +
-                              ofTables);
+        items.Refuse(row, std::string(F::BaseField) + " \"" + QuerysTexts::Printable(*base) +
+                              "\" names no relation" + ofTables);
     }
   }
 
   for (const TReadTable *table : {&design.Where, &design.Having}) {
     const TRowReader where(*table);
     for (int row = 0; row < where.Count(); ++row)
-      where.Required(row, {"ExpLeft", "Operator", "ExprRight"});
+      where.Required(row, {F::ExpLeft, F::ConditionOperator, F::ExprRight});
   }
 }
 

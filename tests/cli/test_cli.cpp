@@ -125,9 +125,8 @@ struct TWindowWithDesign {
     Querys.OpenTables();
     Window = std::make_unique<TZEPBuilderFrm>(Querys, Relations, *Styles, Script);
     Window->MakeCurrent();
-    Window->SetDesignFileDialogs(nullptr, [design](QWidget *) {
-      return std::optional<std::string>(design + ".qrb");
-    });
+    Window->SetDesignFileDialogs(
+        nullptr, [design](QWidget *) { return std::optional<std::string>(design + ".qrb"); });
     Window->SpeedButton2Click();
   }
   ~TWindowWithDesign() {

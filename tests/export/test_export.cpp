@@ -157,8 +157,7 @@ TEST_F(ExportTest, JoinConditionsNameEachSidesOwnField) {
   OpenModel();
   AddJoin(Model(), "r0", "r1");
   AddJoinCondition(Model(), "SALES_REP", "EMP_NO");
-  AddJoinCondition(Model(), "BRANCH", "BRANCH_NO", QuerysCodes::OperatorEqual,
-                   QuerysCodes::LinkOr);
+  AddJoinCondition(Model(), "BRANCH", "BRANCH_NO", QuerysCodes::OperatorEqual, QuerysCodes::LinkOr);
   EXPECT_EQ(WalkJoins(), (Texts{"r1.EMP_NO=r0.SALES_REP", "r1.BRANCH_NO=r0.BRANCH", "r1=r0"}));
 }
 

@@ -80,8 +80,11 @@ void Section(std::string &text, const char *title, const std::vector<std::string
 bool IsUtf8(const std::string &text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
-                                              : (c >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = c < 0x80           ? 1
+                               : (c >> 5) == 0x6  ? 2
+                               : (c >> 4) == 0xE  ? 3
+                               : (c >> 3) == 0x1E ? 4
+                                                  : 0;
     if (length == 0 || i + length > text.size())
       return false;
     std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
@@ -137,7 +140,8 @@ bool AllUtf8(const TDesignReport &report) {
   return true;
 }
 
-QJsonArray ConditionsJson(const std::vector<TReportCondition> &conditions, const TJsonTexts &texts) {
+QJsonArray ConditionsJson(const std::vector<TReportCondition> &conditions,
+                          const TJsonTexts &texts) {
   QJsonArray array;
   for (const TReportCondition &c : conditions)
     array.append(QJsonObject{{"link", texts.Optional(Trimmed(c.Link))},
@@ -152,7 +156,8 @@ QJsonArray ConditionsJson(const std::vector<TReportCondition> &conditions, const
 QJsonArray ItemsJson(const std::vector<TReportItem> &items, bool ordered, const TJsonTexts &texts) {
   QJsonArray array;
   for (const TReportItem &item : items) {
-    QJsonObject object{{"expression", texts(item.Expression)}, {"alias", texts.Optional(item.Alias)}};
+    QJsonObject object{{"expression", texts(item.Expression)},
+                       {"alias", texts.Optional(item.Alias)}};
     if (ordered)
       object.insert("descending", item.Descending);
     array.append(object);
