@@ -34,6 +34,32 @@ const char *const NoRelationSelected = "No relation is selected.";
 const char *const NothingToDelete =
     "Nothing to delete: select a box or a join line on the diagram first";
 const char *const NoRelationToPlace = "There is no relation to place";
+// What the status line says after a relation's removal: the relation, then what went
+// with it ("Removed ORDERS r1 with 2 joins, 1 column and 1 condition that named r1").
+std::string RemovalStatus(const std::string &relation, const TRelationRemoval &removal) {
+  std::vector<std::string> parts;
+  const auto add = [&](int count, const char *one, const char *many) {
+    if (count > 0)
+      parts.push_back(std::to_string(count) + " " + (count == 1 ? one : many));
+  };
+  add(removal.Joins, "join", "joins");
+  add(removal.Columns, "column", "columns");
+  add(removal.Conditions, "condition", "conditions");
+  add(removal.Items, "GROUP BY or ORDER BY item", "GROUP BY or ORDER BY items");
+  std::string text = "Removed " + relation;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? " with " : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return text;
+}
+
+TRelationRemoval &operator+=(TRelationRemoval &sum, const TRelationRemoval &more) {
+  sum.Joins += more.Joins;
+  sum.Columns += more.Columns;
+  sum.Conditions += more.Conditions;
+  sum.Items += more.Items;
+  return sum;
+}
+
 // Space between a box placed from the relations grid and its neighbour (diagram units).
 constexpr std::int32_t BoxGap = 40;
 
@@ -274,8 +300,21 @@ bool TTablesPage::DeleteSelectedObjects() {
   bool removed = false;
   for (const std::int32_t edge : edges)
     removed = querys.RemoveJoinOfEdge(edge) || removed;
-  for (const std::int32_t vertex : vertices)
-    removed = querys.RemoveRelationOfVertex(vertex) || removed;
+  int relations = 0;
+  std::string name;
+  TRelationRemoval went;
+  for (const std::int32_t vertex : vertices) {
+    const std::string relation = RelationTextOfVertex(querys, vertex);
+    if (const std::optional<TRelationRemoval> removal = querys.RemoveRelationOfVertex(vertex)) {
+      ++relations;
+      name = relation;
+      went += *removal;
+    }
+  }
+  if (relations > 0)
+    FContext.ShowStatus(
+        RemovalStatus(relations == 1 ? name : std::to_string(relations) + " relations", went));
+  removed = removed || relations > 0;
   if (!removed)
     FContext.ShowStatus(NothingToDelete);
   return removed;
@@ -288,6 +327,10 @@ void TTablesPage::Button2Click() {
   const std::string step =
       "remove " + querys.VirtualTables.FieldByName(QuerysFields::TableName).AsString() + " " +
       querys.VirtualTables.FieldByName(QuerysFields::TableAlias).AsString();
-  querys.RemoveRelation();
+  const std::string relation =
+      querys.VirtualTables.FieldByName(QuerysFields::TableName).AsString() + " " +
+      querys.VirtualTables.FieldByName(QuerysFields::TableAlias).AsString();
+  const TRelationRemoval removal = querys.RemoveRelation();
   FContext.StepTaken(step);
+  FContext.ShowStatus(RemovalStatus(relation, removal));
 }

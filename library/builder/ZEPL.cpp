@@ -11,10 +11,12 @@
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "FrmJoinChoice.h"
 #include "FrmLinkOptions.h"
 #include "QuerysFiles.h"
 #include "TGuard.h"
 #include "gDesignDocument.h"
+#include "gQueryMarks.h"
 #include "gRepresentations.h"
 #include "gStyles.h"
 
@@ -47,6 +49,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -128,27 +131,6 @@ QPushButton *BitBtn(QWidget *parent, const char *name, const char *caption, cons
   QPushButton *button = NamedButton(parent, name, caption, icon);
   button->setMinimumWidth(75);
   return button;
-}
-
-// "CUSTOMER r0" for the relation that the diagram object vertexId shows; empty for none.
-std::string RelationText(const TQuerysDM &querys, std::int32_t vertexId) {
-  const TMemTable &tables = querys.VirtualTables;
-  if (!tables.Active())
-    return {};
-  const int vertex = tables.FieldByName(QuerysFields::TableVertexN).Index();
-  const int name = tables.FieldByName(QuerysFields::TableName).Index();
-  const int alias = tables.FieldByName(QuerysFields::TableAlias).Index();
-  const auto text = [&](int row, int field) {
-    const TMemValue value = tables.ValueAt(row, field);
-    const auto *found = std::get_if<std::string>(&value);
-    return found != nullptr ? *found : std::string();
-  };
-  for (int row = 0; row < tables.ViewCount(); ++row) {
-    const TMemValue value = tables.ValueAt(row, vertex);
-    if (const auto *id = std::get_if<std::int32_t>(&value); id != nullptr && *id == vertexId)
-      return text(row, name) + " " + text(row, alias);
-  }
-  return {};
 }
 
 // The file name of a design's index, without its folder: "orders.qrb".
@@ -789,45 +771,74 @@ void TZEPBuilderFrm::RelationPlaced(TDCCustomVertex &vertex) {
   const std::string placed = TableNameOf(&vertex);
   if (placed.empty())
     return;
-  // The boxes joined with each other, directly or through others, share a group; a new
-  // join between two boxes of one group would close a ring of conditions.
+  // The boxes joined with each other, directly or through others, share a group; two
+  // joins of the new box into one group join one pair twice or close a ring.
   std::map<const TDCCustomVertex *, const TDCCustomVertex *> group;
   const std::function<const TDCCustomVertex *(const TDCCustomVertex *)> root =
       [&](const TDCCustomVertex *v) {
         const auto found = group.find(v);
         return found == group.end() || found->second == v ? v : root(found->second);
       };
-  const auto unite = [&](const TDCCustomVertex *a, const TDCCustomVertex *b) {
-    group[root(a)] = root(b);
-  };
   for (const TDCCustomEdge *edge : FDiagramBox->Edges())
     if (dynamic_cast<const TJoinEdge *>(edge) != nullptr && edge->Source() && edge->Target())
-      unite(edge->Source(), edge->Target());
+      group[root(edge->Source())] = root(edge->Target());
 
-  std::vector<std::string> joined;
-  const std::vector<TDCCustomVertex *> others = FDiagramBox->Vertices();
-  for (TDCCustomVertex *other : others) {
+  // Every key between the new relation and every box, as a line from the key's holder.
+  struct TCandidate {
+    TDCCustomVertex *Other;
+    TKeyJoin Key;
+    bool FromPlaced; // the new relation holds the key
+  };
+  std::vector<TCandidate> candidates;
+  for (TDCCustomVertex *other : FDiagramBox->Vertices()) {
     const std::string relation = TableNameOf(other);
-    if (other == &vertex || relation.empty() ||
-        std::find(joined.begin(), joined.end(), relation) != joined.end() ||
-        root(other) == root(&vertex))
+    if (other == &vertex || relation.empty())
       continue;
-    std::vector<TKeyJoin> keys = FRelations.Keys.KeyJoins(placed, relation);
-    if (keys.empty())
-      continue;
-    joined.push_back(relation);
-    // The line goes from the box of the relation that holds the key to the other one.
-    TDCCustomVertex *source = &vertex;
-    TDCCustomVertex *target = other;
-    if (keys.front().Key->Relation != placed) {
-      std::swap(source, target);
-      keys = FRelations.Keys.KeyJoins(relation, placed);
+    for (const TKeyJoin &key : FRelations.Keys.KeyJoins(placed, relation)) {
+      if (key.Key->Relation == placed)
+        candidates.push_back({other, key, true});
+      else
+        for (const TKeyJoin &back : FRelations.Keys.KeyJoins(relation, placed))
+          if (back.Key == key.Key)
+            candidates.push_back({other, back, false});
     }
+  }
+  // A group reached by one key is joined by it; where a group is reached more than once
+  // the user chooses, with every key to a box of its own ticked.
+  std::map<const TDCCustomVertex *, int> reaching;
+  for (const TCandidate &candidate : candidates)
+    ++reaching[root(candidate.Other)];
+  std::vector<bool> made(candidates.size(), true);
+  std::vector<std::size_t> asked;
+  std::vector<TJoinChoice> choices;
+  std::set<const TDCCustomVertex *> ticked;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const TCandidate &candidate = candidates[i];
+    if (reaching[root(candidate.Other)] < 2)
+      continue;
+    asked.push_back(i);
+    choices.push_back({candidate.Key.Key->Name, candidate.Key.Caption,
+                       RelationTextOfVertex(FQuerys, candidate.Other->Id),
+                       ticked.insert(candidate.Other).second});
+  }
+  if (!asked.empty()) {
+    const std::optional<std::vector<bool>> chosen =
+        TJoinChoiceFrm::Execute(RelationTextOfVertex(FQuerys, vertex.Id), choices, this);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+      made[asked[i]] = chosen && (*chosen)[i];
+  }
+
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (!made[i])
+      continue;
+    const TCandidate &candidate = candidates[i];
+    TDCCustomVertex *source = candidate.FromPlaced ? &vertex : candidate.Other;
+    TDCCustomVertex *target = candidate.FromPlaced ? candidate.Other : &vertex;
     const TDCRect from = source->Rect();
     const TDCRect to = target->Rect();
     const TDCPoint startP{(from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2};
     const TDCPoint endP{(to.Left + to.Right) / 2, (to.Top + to.Bottom) / 2};
-    const TKeyJoin key = keys.front();
+    const TKeyJoin &key = candidate.Key;
     std::unique_ptr<TDCCustomEdge> edge = MakeJoin(source, target, startP, endP, [&] {
       // As the link options dialog opened with the key's pairs and confirmed with OK.
       FQuerys.SetJoinConditions(KeyConditions(key));
@@ -840,7 +851,6 @@ void TZEPBuilderFrm::RelationPlaced(TDCCustomVertex &vertex) {
     FDiagramBox->AttachEdgeEnd(edge->StartHandle(), startP);
     FDiagramBox->AttachEdgeEnd(edge->EndHandle(), endP);
     FDiagramBox->AddObject(std::move(edge), TDCMode::Interactive);
-    unite(&vertex, other);
   }
   FDiagramBox->Redraw();
 }
@@ -963,13 +973,13 @@ std::string TZEPBuilderFrm::MovementStepName() const {
   const auto *handle = dynamic_cast<const TDCHandle *>(moved);
   if (handle != nullptr && handle->HandleKind >= hkTopLeft && handle->HandleKind <= hkBottomRight)
     if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(handle->Owner()))
-      return "resize " + RelationText(FQuerys, vertex->Id);
+      return "resize " + RelationTextOfVertex(FQuerys, vertex->Id);
   int boxes = 0;
   for (const TDCCustomVertex *vertex : FDiagramBox->Vertices())
     boxes += vertex->Selected ? 1 : 0;
   if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(moved);
       vertex != nullptr && boxes <= 1)
-    return "move " + RelationText(FQuerys, vertex->Id);
+    return "move " + RelationTextOfVertex(FQuerys, vertex->Id);
   if (boxes > 1)
     return "move " + std::to_string(boxes) + " boxes";
   return "move join line";

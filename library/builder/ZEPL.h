@@ -207,11 +207,11 @@ private:
   // --- Services to the pages ---
   void ReturnToEditMode() override;
   void ShowSqlPage() override;
-  // With JoinOnPlaceBtn down: joins the placed relation to each relation on the diagram
-  // that a foreign key joins it with (either way, or a second box of the same relation),
-  // as a line drawn from the key's holder to the referenced relation and confirmed with
-  // the key's pairs would (MakeJoin); the first box of each relation, the first key
-  // between them, and never a join whose two boxes are already joined through others.
+  // With JoinOnPlaceBtn down: joins the placed relation by every foreign key between it
+  // and a box on the diagram (either way, also a second box of the same relation), each
+  // as a line drawn from the key's holder and confirmed with the key's pairs would
+  // (MakeJoin). Where two of them would reach one group of joined boxes (one pair joined
+  // twice, or a ring closed), the user chooses which to make (TJoinChoiceFrm).
   void RelationPlaced(TDCCustomVertex &vertex) override;
   // Begins a join of source and target, lets enterConditions enter its conditions and
   // store it (answering false when the user cancelled), and answers its edge; the join

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,20 @@ std::string AvailableColumnEntry(const std::string &alias, const std::string &fi
 // character; the whole entry when it has neither. "r0.CUSTNO (CUSTOMER)" gives
 // "r0.CUSTNO".
 std::string ColumnBaseText(const std::string &entry);
+// Whether an expression text refers to a field of the relation alias: the alias followed
+// by "." outside string literals, not the end of a longer name. Written bare, the alias is
+// found in any letter case (Firebird reads it so); in double quotes, exactly.
+bool TextNamesAlias(const std::string &text, const std::string &alias);
+
+// What the removal of a relation took with it: its joins, and the columns, WHERE and
+// HAVING conditions and GROUP BY and ORDER BY items that named its alias or its fields.
+struct TRelationRemoval {
+  int Joins = 0;
+  int Columns = 0;
+  int Conditions = 0;
+  int Items = 0;
+  bool operator==(const TRelationRemoval &) const = default;
+};
 
 class TQuerysDM {
 public:
@@ -206,11 +221,12 @@ public:
   std::string AddRelation(const std::string &relation, std::int32_t vertexId,
                           const std::vector<std::string> &fields);
   // Removes the current relation (VirtualTables.Delete). When the diagram shows its
-  // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete).
-  void RemoveRelation();
+  // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete). Answers
+  // what went with it.
+  TRelationRemoval RemoveRelation();
   // Removes the relation that the diagram object vertexId shows, as RemoveRelation does;
-  // false and nothing removed when no relation has that vertex.
-  bool RemoveRelationOfVertex(std::int32_t vertexId);
+  // nothing removed (and nullopt) when no relation has that vertex.
+  std::optional<TRelationRemoval> RemoveRelationOfVertex(std::int32_t vertexId);
   // The name a join uses for the relation that the diagram object vertexId shows: its
   // alias, or its table name when it has none. Raises VertexWithoutRelation when no
   // relation has that vertex.
@@ -382,8 +398,9 @@ private:
   // Carries a changed column text or alias into the rows that use it.
   void VirtualUsedFieldsBeforePost(TMemTable &dataSet);
   // When the diagram shows the relation's vertex: removes the joins naming its alias,
-  // the columns made from its fields (with what uses them) and its available columns,
-  // then its vertex. A relation whose vertex is not shown takes nothing with it.
+  // the columns made from its fields (with what uses them), every column, condition and
+  // GROUP BY or ORDER BY item whose text names its alias (TextNamesAlias) and its
+  // available columns, then its vertex. A relation whose vertex is not shown takes nothing with it.
   void VirtualTablesBeforeDelete(TMemTable &dataSet);
   void VirtualTablesAfterDelete(TMemTable &dataSet);
 

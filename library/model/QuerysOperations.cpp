@@ -4,6 +4,8 @@
 #include "DMQuerys.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace F = QuerysFields;
@@ -29,7 +31,95 @@ void FollowIdMoves(TMemTable &table, const char *field, const std::vector<TQuery
       table.UpdateStored(*row, field, move.To);
 }
 
+// Deletes, one after the other, the stored rows with a field whose text names alias; a
+// deletion may take further rows with it (a column's conditions), so each is found afresh.
+void DeleteNaming(TMemTable &table, std::initializer_list<const char *> fields,
+                  const std::string &alias) {
+  for (;;) {
+    std::optional<TMemTable::TRowId> found;
+    for (const TMemTable::TRowId row : table.StoredRowIds()) {
+      for (const char *field : fields) {
+        const TMemValue value = table.StoredRowValue(row, field);
+        const auto *text = std::get_if<std::string>(&value);
+        if (text != nullptr && TextNamesAlias(*text, alias)) {
+          found = row;
+          break;
+        }
+      }
+      if (found)
+        break;
+    }
+    if (!found)
+      return;
+    table.DeleteStored(*found);
+  }
+}
+
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+}
+
+bool SameLetters(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
 } // namespace
+
+bool TextNamesAlias(const std::string &text, const std::string &alias) {
+  if (alias.empty())
+    return false;
+  char before = ' ';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\'') {
+      // A string literal; '' inside it is a quote.
+      for (++i; i < text.size(); ++i)
+        if (text[i] == '\'') {
+          if (i + 1 < text.size() && text[i + 1] == '\'')
+            ++i;
+          else
+            break;
+        }
+      ++i;
+      before = '\'';
+      continue;
+    }
+    if (c == '"' || IsNameChar(c)) {
+      std::string name;
+      bool quoted = c == '"';
+      if (quoted) {
+        for (++i; i < text.size(); ++i) {
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              name += '"';
+              ++i;
+              continue;
+            }
+            break;
+          }
+          name += text[i];
+        }
+        ++i;
+      } else {
+        while (i < text.size() && IsNameChar(text[i]))
+          name += text[i++];
+      }
+      const bool qualifies = i < text.size() && text[i] == '.' && before != '.';
+      if (qualifies && (quoted ? name == alias : SameLetters(name, alias)))
+        return true;
+      before = 'a';
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      before = c;
+    ++i;
+  }
+  return false;
+}
 
 std::string AvailableColumnEntry(const std::string &alias, const std::string &field,
                                  const std::string &relation) {
@@ -85,8 +175,17 @@ std::string TQuerysDM::AddRelation(const std::string &relation, std::int32_t ver
   return alias;
 }
 
-void TQuerysDM::RemoveRelation() {
+TRelationRemoval TQuerysDM::RemoveRelation() {
+  const auto count = [](const TMemTable &a, const TMemTable *b = nullptr) {
+    return (a.Active() ? a.StoredCount() : 0) + (b != nullptr && b->Active() ? b->StoredCount() : 0);
+  };
+  const TRelationRemoval before{count(VirtualJoins), count(VirtualUsedFields),
+                                count(VirtualWhere, &VirtualHaving),
+                                count(VirtualGroupedFields, &VirtualOrderedFields)};
   VirtualTables.Delete();
+  return {before.Joins - count(VirtualJoins), before.Columns - count(VirtualUsedFields),
+          before.Conditions - count(VirtualWhere, &VirtualHaving),
+          before.Items - count(VirtualGroupedFields, &VirtualOrderedFields)};
 }
 
 void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
@@ -119,14 +218,20 @@ void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
     DeleteAllStored(VirtualUsedFields, F::BaseField, ColumnText(alias, field));
     RemoveAvailableColumn(entry);
   }
+  // Whatever else names the alias (a free expression, a condition typed by hand) would
+  // make a statement that Firebird refuses ("Column unknown").
+  DeleteNaming(VirtualUsedFields, {F::FieldString}, alias);
+  DeleteNaming(VirtualWhere, {F::ExpLeft, F::ExprRight}, alias);
+  DeleteNaming(VirtualHaving, {F::ExpLeft, F::ExprRight}, alias);
+  DeleteNaming(VirtualGroupedFields, {F::FieldString}, alias);
+  DeleteNaming(VirtualOrderedFields, {F::FieldString}, alias);
   FDiagramRef->DeleteObjectById(vertexId);
 }
 
-bool TQuerysDM::RemoveRelationOfVertex(std::int32_t vertexId) {
+std::optional<TRelationRemoval> TQuerysDM::RemoveRelationOfVertex(std::int32_t vertexId) {
   if (!VirtualTables.Active() || !VirtualTables.Locate(F::TableVertexN, vertexId))
-    return false;
-  RemoveRelation();
-  return true;
+    return std::nullopt;
+  return RemoveRelation();
 }
 
 std::string TQuerysDM::RelationOfVertex(std::int32_t vertexId) {

@@ -46,6 +46,15 @@ std::string AliasOfVertex(const TQuerysDM &querys, std::int32_t vertexId) {
                  : TextAt(tables, row, tables.FieldByName(QuerysFields::TableAlias).Index());
 }
 
+std::string RelationTextOfVertex(const TQuerysDM &querys, std::int32_t vertexId) {
+  const TMemTable &tables = querys.VirtualTables;
+  const int row = RowOfVertex(tables, vertexId);
+  return row < 0 ? std::string()
+                 : TextAt(tables, row, tables.FieldByName(QuerysFields::TableName).Index()) +
+                       " " +
+                       TextAt(tables, row, tables.FieldByName(QuerysFields::TableAlias).Index());
+}
+
 std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex,
                      const TDCListDataItem &item) {
   if (!IsTableFields(vertex, item) || !querys.VirtualTables.Active())

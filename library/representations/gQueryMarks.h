@@ -18,6 +18,8 @@ struct TDCPictureOptions;
 // The alias of the relation that the diagram object vertexId shows; empty when no
 // relation has that vertex.
 std::string AliasOfVertex(const TQuerysDM &querys, std::int32_t vertexId);
+// "CUSTOMER r0" for the relation that the diagram object vertexId shows; empty for none.
+std::string RelationTextOfVertex(const TQuerysDM &querys, std::int32_t vertexId);
 
 // The title a box's item shows: for the fields item of a table box whose relation the
 // query holds more than once, the relation's name, a blank and the box's alias; else the

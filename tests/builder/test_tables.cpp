@@ -366,10 +366,11 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   for (const auto &[table, subscription] : subscriptions)
     table->Unsubscribe(subscription);
   // The joins naming r1 (in the order they were drawn), the two columns over r1.AMOUNT,
-  // the vertex, the row.
+  // the free expression that names r1, the vertex, the row.
   const std::vector<std::string> expected = {
-      "object 4",          "VirtualJoins",      "object 5", "VirtualJoins",
-      "VirtualUsedFields", "VirtualUsedFields", "object 2", "VirtualTables"};
+      "object 4",          "VirtualJoins",      "object 5",          "VirtualJoins",
+      "VirtualUsedFields", "VirtualUsedFields", "VirtualUsedFields", "object 2",
+      "VirtualTables"};
   EXPECT_EQ(log, expected);
 
   EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r0"}));
@@ -379,15 +380,17 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   ASSERT_EQ(Box().Edges().size(), 1u);
   EXPECT_EQ(Box().Edges()[0]->Id, 6);
   EXPECT_EQ(Box().FindObject(2), nullptr);
-  // Columns made from its fields went with what refers to them; the free expression and
-  // what uses it stayed, though its text names the relation.
+  // Columns made from its fields went with what refers to them, and so did the free
+  // expression that names r1 and its condition; the status line counts them.
   EXPECT_EQ(ViewTexts(FQuerys.VirtualUsedFields, "FieldString"),
-            (std::vector<std::string>{"r1.ODATE + 1", "r0.NAME"}));
+            (std::vector<std::string>{"r0.NAME"}));
   EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldString"),
             std::vector<std::string>{"r0.NAME"});
   EXPECT_EQ(FQuerys.VirtualOrderedFields.StoredCount(), 0);
-  EXPECT_EQ(ViewTexts(FQuerys.VirtualWhere, "ExpLeft"), std::vector<std::string>{"r1.ODATE + 1"});
+  EXPECT_EQ(FQuerys.VirtualWhere.StoredCount(), 0);
   EXPECT_EQ(FQuerys.VirtualHaving.StoredCount(), 0);
+  EXPECT_EQ(Status(), "Removed ORDERS r1 with 2 joins, 3 columns, 3 conditions and 2 GROUP BY "
+                      "or ORDER BY items");
   EXPECT_TRUE(Entries(*FWindow, "r1.").empty());
   EXPECT_EQ(Entries(*FWindow, "r0.").size(), 7u);
   EXPECT_EQ(Entries(*FWindow, "r2.").size(), 6u);

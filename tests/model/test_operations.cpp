@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace modeltest;
@@ -132,27 +133,56 @@ protected:
   }
 };
 
-TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItWithIt) {
+// The user removes ORDERS r1: nothing that names r1 is left behind, so the statement
+// Firebird is given never says "Column unknown".
+TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItOrNamesItsAliasWithIt) {
+  AddCondition(FDm.VirtualWhere, "r0.CUSTNO", "=", "R1.CUSTNO"); // any letter case
+  AddCondition(FDm.VirtualWhere, "r0.NAME", "<>", "'r1.X'");     // a literal only
+  AddGrouped(FDm, "EXTRACT(YEAR FROM r1.ODATE)");
+  AddOrdered(FDm, "r0.NAME");
   ASSERT_TRUE(FDm.VirtualTables.Locate("TableAlias", std::string("r1")));
-  FDm.RemoveRelation();
+  const TRelationRemoval removal = FDm.RemoveRelation();
   // Its joins (each with its edge), then its vertex, then the row.
   EXPECT_EQ(FDiagram.Requests,
             (Texts{"delete 4", "redraw", "delete 5", "redraw", "delete 2", "redraw"}));
   EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableAlias"), (Texts{"r2", "r0"}));
   EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINNAME"), (Texts{"2"}));
   EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 1);
-  // Columns made from its fields went with what uses them; the free expression stays.
-  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"r1.ODATE + 1", "r0.NAME"}));
+  // Columns made from its fields went with what uses them, and so did the free
+  // expression and every condition and item that names r1.
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "FieldString"), (Texts{"r0.NAME"}));
   EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldString"), (Texts{"r0.NAME"}));
-  EXPECT_EQ(FDm.VirtualOrderedFields.StoredCount(), 0);
-  EXPECT_EQ(ViewTexts(FDm.VirtualWhere, "ExpLeft"), (Texts{"r1.ODATE + 1"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualOrderedFields, "FieldString"), (Texts{"r0.NAME"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualWhere, "ExprRight"), (Texts{"'r1.X'"}));
   EXPECT_EQ(FDm.VirtualHaving.StoredCount(), 0);
+  EXPECT_EQ(removal, (TRelationRemoval{2, 3, 4, 3}));
   EXPECT_EQ(FDm.AvailableColumns(),
             (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r2.EMPNO (EMPLOYEE)"}));
   EXPECT_EQ(FDiagram.Objects, (std::set<std::int32_t>{1, 3, 6}));
   // Its alias is not given out again.
   EXPECT_EQ(FDm.AddRelation("BRANCH", 7, {}), "r3");
   EXPECT_TRUE(FMessenger.Texts.empty());
+}
+
+TEST(TextNamesAliasTest, FindsTheAliasAsAQualifierOnly) {
+  const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+      {"r1.AMOUNT", "r1", true},
+      {"SUM (R1.AMOUNT ) ", "r1", true},
+      {"r0.A + r1.B", "r1", true},
+      {"r11.AMOUNT", "r1", false},
+      {"xr1.AMOUNT", "r1", false},
+      {"r0.r1", "r1", false},
+      {"'r1.AMOUNT'", "r1", false},
+      {"'it''s r1.X'", "r1", false},
+      {"r1", "r1", false},
+      {R"("r1".X)", "r1", true},
+      {R"("R1".X)", "r1", false},
+      {R"("Total Qty"."A")", "Total Qty", true},
+      {R"(Total Qty.A)", "Total Qty", false},
+      {"r1.X", "", false},
+  };
+  for (const auto &[text, alias, names] : cases)
+    EXPECT_EQ(TextNamesAlias(text, alias), names) << text << " / " << alias;
 }
 
 TEST_F(RemoveRelationTest, ARelationWhoseVertexIsNotShownTakesOnlyItsRow) {
