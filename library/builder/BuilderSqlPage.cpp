@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
@@ -42,6 +43,19 @@ constexpr int MaxRowLimit = 100000;
 constexpr int TickMilliseconds = 100;
 // How wide a preview column grows for its texts (pixels); wider texts are elided.
 constexpr int MaxPreviewColumnWidth = 320;
+
+// Takes the generation's messages while the page generates: they go to the message line.
+// A question (the cross select) is put there as a warning and answered Yes, so that the
+// statement is shown; OK asks it in a box.
+class TLineMessenger : public TQuerysMessenger {
+public:
+  void ShowMessage(const std::string &text) override { Texts.push_back(text); }
+  bool AskYesNo(const std::string &text) override {
+    Texts.push_back(text);
+    return true;
+  }
+  std::vector<std::string> Texts;
+};
 
 QString RowsText(std::size_t rows) {
   return rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
@@ -221,12 +235,44 @@ void TSqlPage::SetSql(const std::string &sql) {
 }
 
 std::string TSqlPage::Generate() {
-  SetSql(std::string());
-  std::string sql = FContext.Querys().BuildSQL();
-  SetSql(sql);
-  if (sql.empty())
+  TQuerysDM &querys = FContext.Querys();
+  TLineMessenger line;
+  TQuerysMessenger *const shown = querys.Messenger();
+  querys.SetMessenger(&line);
+  FGenerating = true;
+  const auto restore = qScopeGuard([&] {
+    querys.SetMessenger(shown);
+    FGenerating = false;
+  });
+  // Never leave an old statement standing when the generation fails.
+  const std::string sql = querys.BuildSQL();
+  // The same statement keeps its marks and plan; typed text is replaced.
+  if (GenQuerySql->text() != QString::fromStdString(sql))
+    SetSql(sql);
+  const bool changed = sql != FGeneratedSql;
+  if (changed) {
+    // The rows shown belong to the statement before.
+    StopPreview();
+    FGridModel->Reset({});
+    FCaptionsShown = false;
+    RowsLine->clear();
+    FGeneratedSql = sql;
+  }
+  if (!line.Texts.empty()) {
+    QStringList texts;
+    for (const std::string &text : line.Texts)
+      texts << QString::fromStdString(text).trimmed();
+    ShowLine(texts.join(QLatin1Char('\n')), sql.empty());
+  } else if (sql.empty()) {
     ShowLine(QString::fromLatin1(NoStatementText), true);
+  } else if (changed) {
+    ShowLine(QString(), false);
+  }
   return sql;
+}
+
+void TSqlPage::Regenerate() {
+  Generate();
 }
 
 bool TSqlPage::PreviewRunning() const {

@@ -73,6 +73,14 @@ public:
 
   // Replaces the editor's whole text; clears the error mark and the plan shown.
   void SetSql(const std::string &sql);
+  // Generates the statement into the editor, as showing the page and every change of the
+  // query while it shows do. The generation's refusals and questions are said in the
+  // message line, not in boxes (a question counts as Yes here; OK asks it). When the
+  // statement differs from the one generated before, a running preview is stopped and
+  // the preview's rows are cleared.
+  void Regenerate();
+  // True while the page generates: the model's tables change under the generation.
+  bool Generating() const { return FGenerating; }
   // The rows the grid shows.
   const TPreviewGridModel &PreviewRows() const { return *FGridModel; }
   bool PreviewRunning() const;
@@ -94,9 +102,8 @@ protected:
 
 private:
   void BuildToolBar();
-  // Generates the statement as showing the page does and writes it into the editor;
-  // empty when the generation refused (its checks have told the user why, and the message
-  // line says there is no statement).
+  // Regenerate, answering the statement; empty when the generation refused (the message
+  // line says why).
   std::string Generate();
   void ShowLine(const QString &text, bool error);
   void MarkPlace(int line, int column);
@@ -117,6 +124,9 @@ private:
   TPreviewGridModel *FGridModel = nullptr;
   std::unique_ptr<TPreviewRun> FPreview;
   bool FCaptionsShown = false;
+  // The statement generated last, to which the preview's rows belong.
+  std::string FGeneratedSql;
+  bool FGenerating = false;
   bool FCancelling = false;
   QElapsedTimer FStarted;
   QTimer *FTicker = nullptr;

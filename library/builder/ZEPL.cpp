@@ -14,6 +14,7 @@
 #include "FrmJoinChoice.h"
 #include "FrmLinkOptions.h"
 #include "QuerysFiles.h"
+#include "TFbError.h"
 #include "TGuard.h"
 #include "gDesignDocument.h"
 #include "gQueryMarks.h"
@@ -68,6 +69,8 @@ constexpr int DiagramMinimumHeight = 120;
 constexpr int ZoomStep = 10;
 constexpr int MinZoom = 10;
 constexpr int MaxZoom = 400;
+// How often a change waits for a dialog of its action to close (milliseconds).
+constexpr int ModalPollTime = 100;
 // How long the status line shows a text (milliseconds).
 constexpr int StatusTime = 10000;
 
@@ -77,6 +80,9 @@ const char *const JoinWithoutFields = " You have entered a Join with no fields ?
 const char *const NothingToUndo = "There is nothing to undo";
 const char *const NothingToRedo = "There is nothing to redo";
 const char *const DiscardQuestion = "Discard this query?";
+// OK's question when Firebird refuses the statement: its message between the two lines.
+const char *const RefusedStatementHead = "Firebird refuses this statement:";
+const char *const RefusedStatementQuestion = "Return it anyway?";
 const char *const CloseRefused = "The last OK could not generate the statement, so the window "
                                  "stays open: correct the query and press OK, or press Abort "
                                  "to discard it.";
@@ -445,8 +451,11 @@ void TZEPBuilderFrm::ConnectHandlers() {
         &FQuerys.VirtualHaving, &FQuerys.VirtualOrderedFields, &FQuerys.VirtualColumns})
     FHistorySubscriptions.emplace_back(
         table, table->Subscribe([this](TMemTable &, TMemChange change) {
+          if (FSqlPage->Generating())
+            return;
           if (change == TMemChange::Data || change == TMemChange::State)
             QueueUnnamedStep();
+          QueueRegeneration();
         }));
 
   // The diagram: relations are dropped from the Tables page's grid; lines drawn in
@@ -551,9 +560,7 @@ void TZEPBuilderFrm::SqlPageControlChange() {
   } else if (shown == FHavingPage) {
     FQuerys.ShowAggregations();
   } else if (shown == FSqlPage) {
-    // Never leave an old statement standing when the generation fails.
-    FSqlPage->SetSql(std::string());
-    FSqlPage->SetSql(FQuerys.BuildSQL());
+    FSqlPage->Regenerate();
   }
   if (FQuerys.VirtualUsedFields.Active())
     FQuerys.VirtualUsedFields.Refresh();
@@ -561,6 +568,18 @@ void TZEPBuilderFrm::SqlPageControlChange() {
 
 void TZEPBuilderFrm::BitBtn1Click() {
   FResultText = FQuerys.BuildSQL();
+  // A host that must have a statement gets one Firebird accepts, unless the user said
+  // otherwise: it is prepared (not run) on the window's connection, as Check does.
+  if (!FResultText.empty() && FRelations.MasterConnection.Connected()) {
+    FSqlPage->StopPreview();
+    try {
+      FRelations.MasterConnection.PrepareOnly(FResultText);
+    } catch (const TFbError &error) {
+      if (!FMessenger.AskYesNo(std::string(RefusedStatementHead) + "\n\n" + error.what() +
+                               "\n\n" + RefusedStatementQuestion))
+        FResultText.clear();
+    }
+  }
   FClosePermission = !FResultText.empty();
   TryClose(mrOk);
 }
@@ -997,6 +1016,27 @@ void TZEPBuilderFrm::QueueUnnamedStep() {
     if (modal != nullptr && modal != this)
       return;
     Guarded(FMessenger, [this] { FHistory.Record(std::string()); });
+  });
+}
+
+void TZEPBuilderFrm::QueueRegeneration() {
+  if (FRegenerationQueued || FSqlPageControl->currentWidget() != FSqlPage)
+    return;
+  FRegenerationQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    FRegenerationQueued = false;
+    // Inside a dialog of an action the query is still being changed.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this) {
+      FRegenerationQueued = true;
+      QTimer::singleShot(ModalPollTime, this, [this] {
+        FRegenerationQueued = false;
+        QueueRegeneration();
+      });
+      return;
+    }
+    if (FSqlPageControl->currentWidget() == FSqlPage)
+      Guarded(FMessenger, [this] { SqlPageControlChange(); });
   });
 }
 

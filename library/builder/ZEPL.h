@@ -230,6 +230,9 @@ private:
   std::string MovementStepName() const;
   // A table change outside any named action: a step once the window's own loop runs again.
   void QueueUnnamedStep();
+  // While the Sql page shows, a change of the query generates its statement again once the
+  // window's own loop runs (after the action that changed it).
+  void QueueRegeneration();
   void RestoreStep(bool undo);
   void ShowHistory();
 
@@ -282,6 +285,7 @@ private:
   // While the joins of a placed relation are made: they belong to the placing's step.
   bool FStepsHeld = false;
   bool FUnnamedStepQueued = false;
+  bool FRegenerationQueued = false;
   std::vector<std::pair<TMemTable *, int>> FHistorySubscriptions;
   // The editor that has the focus and its text when it took it (for Escape).
   QPointer<QWidget> FFocusedEditor;

@@ -309,10 +309,10 @@ TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   EXPECT_TRUE(Page().PreviewGrid->isVisible());
   EXPECT_EQ(Page().PreviewGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-  // Without a statement there is nothing to run.
+  // Without a statement there is nothing to run; the message line says why.
   FQuerys.VirtualTables.Delete();
   Page().PreviewBtn->click();
-  EXPECT_EQ(Message(), "No statement");
+  EXPECT_EQ(Message(), "Could not create a Sql Statement without a selected Table");
   EXPECT_FALSE(Page().PreviewRunning());
 }
 

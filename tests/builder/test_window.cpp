@@ -381,12 +381,14 @@ TEST_F(WindowTest, SqlPageShowsAFreshStatementEachTime) {
   ShowPage("Sql");
   EXPECT_EQ(editor->text(), statement);
 
-  // A refused generation shows its message and leaves the editor empty.
+  // A refused generation says why in the page's message line, not in a box, and leaves
+  // the editor empty.
   FQuerys.VirtualTables.Delete();
   ShowPage("Columns");
   ShowPage("Sql");
   EXPECT_EQ(editor->text(), "");
-  EXPECT_EQ(FScript.Messages, std::vector<std::string>{NoTableMessage});
+  EXPECT_EQ(Find<TSqlPage>("Sql")->MessageLine->text().toStdString(), NoTableMessage);
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 TEST_F(WindowTest, OkClosesWithTheGeneratedStatementNotTheEditorsText) {

@@ -1,0 +1,107 @@
+// The builder never hands back a wrong or invalid statement without saying so: OK
+// prepares what it returns, the Sql page and its preview follow every change of the
+// query, and the generation's refusals on that page go to its message line.
+#include "BuilderSqlPage.h"
+#include "BuilderSqlPagePreview.h"
+#include "ModelRows.h"
+#include "test_tables_fixture.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLabel>
+#include <QTableView>
+
+using namespace modeltest;
+using namespace tablestest;
+
+namespace {
+
+constexpr int PreviewTimeoutMs = 60000;
+
+class CorrectTest : public TablesFixture {
+protected:
+  TSqlPage &Page() const { return *Find<TSqlPage>("Sql"); }
+  std::string Editor() const { return Page().GenQuerySql->text().toStdString(); }
+  std::string Message() const { return Page().MessageLine->text().toStdString(); }
+  void PressOk() { QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton); }
+  // CUSTOMER r0 and ORDERS r1 joined by their key, with r0.NAME as a column.
+  void CustomersAndOrders() {
+    Drop("CUSTOMER", LeftPlace);
+    Drop("ORDERS", RightPlace);
+    ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &d) { d.BitBtn1->click(); }));
+    AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  }
+};
+
+// The user types a free expression that Firebird cannot read and presses OK: Firebird's
+// message is shown with the question; No keeps the window open, Yes returns it.
+TEST_F(CorrectTest, OkPreparesTheStatementAndAsksWhenFirebirdRefusesIt) {
+  CustomersAndOrders();
+  AddColumn(FQuerys, "r0.NAME ||| 'x'", "garbage", QuerysCodes::Dimension);
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer ? "Yes" : "No");
+    FScript.Answers = {answer};
+    FScript.Questions.clear();
+    PressOk();
+    ASSERT_EQ(FScript.Questions.size(), 1u);
+    const std::string &question = FScript.Questions[0];
+    EXPECT_EQ(question.rfind("Firebird refuses this statement:\n\n", 0), 0u) << question;
+    EXPECT_NE(question.find("Token unknown"), std::string::npos) << question;
+    EXPECT_EQ(question.substr(question.size() - 19), "\n\nReturn it anyway?");
+    EXPECT_EQ(FWindow->isVisible(), !answer);
+    EXPECT_EQ(FWindow->ResultText().empty(), !answer);
+  }
+  EXPECT_NE(FWindow->ResultText().find("|||"), std::string::npos);
+}
+
+// A statement Firebird accepts closes the window without a question.
+TEST_F(CorrectTest, OkReturnsAnAcceptedStatementWithoutAsking) {
+  CustomersAndOrders();
+  PressOk();
+  EXPECT_TRUE(FScript.Questions.empty());
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(FWindow->ResultText(),
+            "SELECT r0.NAME\n FROM ORDERS r1\n INNER JOIN  CUSTOMER r0\n ON  ( r1.CUSTNO = "
+            "r0.CUSTNO ) ");
+}
+
+// With the Sql page shown and a preview's rows in its grid, the user deletes the ORDERS box
+// on the diagram: the page shows the new statement and no rows of the old one; deleting
+// the last box says why there is no statement in the message line, without a box, and the
+// keys typed next reach the editor.
+TEST_F(CorrectTest, SqlPageAndPreviewFollowChangesMadeWhileItShows) {
+  CustomersAndOrders();
+  ShowPage("Sql");
+  const std::string joined = Editor();
+  EXPECT_NE(joined.find("INNER JOIN"), std::string::npos) << joined;
+  Page().PreviewBtn->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
+  EXPECT_EQ(Page().PreviewRows().rowCount(), 4);
+
+  const auto deleteBox = [this](TDCPoint at) {
+    Box().ClearSelection();
+    Box().Select(Box().ObjectAt(TitleAt(at)), false);
+    Box().setFocus();
+    QTest::keyClick(&Box(), Qt::Key_Delete);
+  };
+  deleteBox(RightPlace);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Editor() != joined; }));
+  EXPECT_EQ(Editor(), "SELECT r0.NAME\n FROM CUSTOMER r0");
+  EXPECT_EQ(Page().PreviewRows().rowCount(), 0);
+  EXPECT_EQ(Page().RowsLine->text(), "");
+
+  // Undo brings the join back, on the page at once.
+  Find<QToolButton>("UndoBtn")->click();
+  EXPECT_EQ(Editor(), joined);
+
+  deleteBox(RightPlace);
+  deleteBox(LeftPlace);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Editor().empty(); }));
+  EXPECT_EQ(Message(), "Could not create a Sql Statement without a selected Table");
+  EXPECT_TRUE(FScript.Messages.empty());
+  Page().GenQuerySql->setFocus();
+  QTest::keyClicks(Page().GenQuerySql, "SELECT");
+  EXPECT_EQ(Editor(), "SELECT");
+}
+
+} // namespace
