@@ -1,6 +1,7 @@
 #include "BuilderJoinsPage.h"
 
 #include "BuilderContext.h"
+#include "BuilderJoinEdit.h"
 #include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "FrmLinkOptions.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,8 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
   ConnectGuarded(messenger, SotJoinDown, &QToolButton::clicked, this,
                  &TJoinsPage::SotJoinDownClick);
   ConnectGuarded(messenger, RemoveJoin, &QPushButton::clicked, this, &TJoinsPage::RemoveJoinClick);
+  ConnectGuarded(messenger, Button3, &QPushButton::clicked, this, &TJoinsPage::Button3Click);
+  ConnectGuarded(messenger, Button8, &QPushButton::clicked, this, &TJoinsPage::Button8Click);
 }
 
 void TJoinsPage::InnerJoinsInWhereClick() {
@@ -159,4 +164,21 @@ void TJoinsPage::RemoveJoinClick() {
   const std::string step = "remove " + CurrentJoinText(joins);
   joins.Delete();
   FContext.StepTaken(step);
+}
+
+void TJoinsPage::Button3Click() {
+  TQuerysDM &querys = FContext.Querys();
+  TMemTable &joins = querys.VirtualJoins;
+  if (!HasRowToActOn(joins)) {
+    FContext.ShowStatus("There is no join to modify");
+    return;
+  }
+  querys.StoreRow(joins);
+  const TMemTable &fields = querys.VirtualJoinFields;
+  EditJoin(FContext, joins.FieldByName(QuerysFields::JoinName).AsString(),
+           fields.Active() ? std::max(fields.RecNo(), 0) : 0);
+}
+
+void TJoinsPage::Button8Click() {
+  RemoveJoinCondition(FContext);
 }

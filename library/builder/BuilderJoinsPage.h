@@ -29,6 +29,12 @@ public:
   // Removes the current join; the model takes its conditions and its edge with it.
   // Up, Down and Remove Join without a join are refused in the status line.
   void RemoveJoinClick();
+  // "Modify Field Link": the link options dialog for the current join, on its current
+  // condition (EditJoin). Refused in the status line without a join.
+  void Button3Click();
+  // "Remove Field Link": removes the current condition; the join keeps at least one, and
+  // for its last the user is asked whether to remove the join (RemoveJoinCondition).
+  void Button8Click();
 
   // --- Controls; each carries its member's name as object name ---
   QCheckBox *InnerJoinsInWhere = nullptr;
@@ -36,8 +42,8 @@ public:
   TMemGrid *JoinFieldsGrid = nullptr; // the current join's conditions
   QToolButton *SortJoinUp = nullptr;
   QToolButton *SotJoinDown = nullptr;
-  QPushButton *Button3 = nullptr; // "Modify Field Link": no action
-  QPushButton *Button8 = nullptr; // "Remove Field Link": no action
+  QPushButton *Button3 = nullptr; // "Modify Field Link"
+  QPushButton *Button8 = nullptr; // "Remove Field Link"
   QPushButton *RemoveJoin = nullptr;
   // The in-cell drop-downs of the join type, the operator and the link.
   TPickComboDelegate *JoinTypeCmb = nullptr;

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -153,13 +155,19 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
   JoinTypeButtons = new QButtonGroup(DBRadioGroup1);
   JoinTypeButtons->setObjectName(QStringLiteral("JoinTypeButtons"));
-  auto *types = new QVBoxLayout(DBRadioGroup1);
+  auto *types = new QGridLayout(DBRadioGroup1);
   for (int code = 0; code < 4; ++code) {
     auto *radio = new QRadioButton(QString::fromLatin1(DialogJoinTypes[code]), DBRadioGroup1);
     JoinTypeButtons->addButton(radio, code);
-    types->addWidget(radio);
+    types->addWidget(radio, code, 0);
+    // Which rows each type keeps, in the relations' names: the order the boxes were
+    // placed in decides which one is "left".
+    JoinTypeHints[code] = new QLabel(DBRadioGroup1);
+    JoinTypeHints[code]->setObjectName(QStringLiteral("JoinTypeHint%1").arg(code));
+    JoinTypeHints[code]->setEnabled(false);
+    types->addWidget(JoinTypeHints[code], code, 1);
   }
-  types->addStretch();
+  types->setRowStretch(4, 1);
 
   DBEdit1 = new QLineEdit(this);
   DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
@@ -221,8 +229,6 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addLayout(strip);
-  // The designed size, wider where the grid's columns need it.
-  resize(sizeHint().expandedTo(QSize(520, 240)));
 
   ConnectGuarded(FMessenger, Button1, &QPushButton::clicked, this, &TLinkOptionsFrm::Button1Click);
   ConnectGuarded(FMessenger, Button2, &QPushButton::clicked, this, &TLinkOptionsFrm::Button2Click);
@@ -242,6 +248,12 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   FJoinsSubscription =
       FQuerys.VirtualJoins.Subscribe([this](TMemTable &, TMemChange) { ShowJoin(); });
   ShowJoin();
+  // The designed size, wider where the grid's columns need it, and by the hints beside
+  // the join types.
+  int hints = 0;
+  for (const QLabel *hint : JoinTypeHints)
+    hints = std::max(hints, hint->sizeHint().width() + types->horizontalSpacing());
+  resize(sizeHint().expandedTo(QSize(520 + hints, 240)));
 }
 
 TLinkOptionsFrm::~TLinkOptionsFrm() {
@@ -317,10 +329,21 @@ void TLinkOptionsFrm::ShowJoin() {
     old->setChecked(false);
     JoinTypeButtons->setExclusive(true);
   }
-  DBEdit1->setText(shown ? QString::fromStdString(joins.FieldByName(QuerysFields::Tab1).AsString())
-                         : QString());
-  DBEdit2->setText(shown ? QString::fromStdString(joins.FieldByName(QuerysFields::Tab2).AsString())
-                         : QString());
+  const std::string first = shown ? joins.FieldByName(QuerysFields::Tab1).AsString() : "";
+  const std::string second = shown ? joins.FieldByName(QuerysFields::Tab2).AsString() : "";
+  const std::string firstText = FQuerys.RelationTextOfAlias(first);
+  const std::string secondText = FQuerys.RelationTextOfAlias(second);
+  DBEdit1->setText(QString::fromStdString(firstText));
+  DBEdit2->setText(QString::fromStdString(secondText));
+  // The relation's name alone, unless both sides are the same relation.
+  const auto name = [](const std::string &text) { return text.substr(0, text.rfind(' ')); };
+  const bool same = name(firstText) == name(secondText);
+  const std::string firstName = same ? firstText : name(firstText);
+  const std::string secondName = same ? secondText : name(secondText);
+  const std::string hints[] = {"matching rows only", "all rows of " + firstName,
+                               "all rows of " + secondName, "all rows of both"};
+  for (int code = 0; code < 4; ++code)
+    JoinTypeHints[code]->setText(shown ? QString::fromStdString(hints[code]) : QString());
 }
 
 void TLinkOptionsFrm::DBRadioGroup1Click(int joinType) {

@@ -23,6 +23,7 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFieldComboDelegate;
@@ -152,8 +153,10 @@ public:
   // --- Controls; each carries its member's name as object name ---
   QGroupBox *DBRadioGroup1 = nullptr; // "Join Type"
   QButtonGroup *JoinTypeButtons = nullptr;
-  QLineEdit *DBEdit1 = nullptr; // TAB_1, read-only
-  QLineEdit *DBEdit2 = nullptr; // TAB_2, read-only
+  // Beside each join type, which rows it keeps ("all rows of CUSTOMER").
+  QLabel *JoinTypeHints[4] = {};
+  QLineEdit *DBEdit1 = nullptr; // TAB_1 as "CUSTOMER r0", read-only
+  QLineEdit *DBEdit2 = nullptr; // TAB_2 as "ORDERS r1", read-only
   TMemGrid *LinkFieldsGrid = nullptr;
   QPushButton *Button1 = nullptr; // Add
   QPushButton *Button2 = nullptr; // Delete

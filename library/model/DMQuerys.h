@@ -254,6 +254,19 @@ public:
   // Records edgeId as the diagram edge of the join named joinName; nothing when there is
   // no such join.
   void SetJoinEdge(const std::string &joinName, std::int32_t edgeId);
+  // The outcome of RemoveJoinCondition.
+  enum class TConditionRemoval { Removed, LastCondition, NoCondition };
+  // Removes the current field condition of the current join (the current row of the
+  // VirtualJoinFields view). A join keeps at least one condition: its only condition is
+  // not removed (LastCondition), and with no current condition nothing is (NoCondition).
+  // A pending change of the conditions is stored first.
+  TConditionRemoval RemoveJoinCondition();
+  // Sets the join type of the join named joinName (a JOINTYPE code) and stores it; false
+  // when there is no such join.
+  bool SetJoinType(const std::string &joinName, std::int32_t joinType);
+  // "CUSTOMER r0": the relation and the alias of the relation a join names by alias; the
+  // name itself when no relation has that alias.
+  std::string RelationTextOfAlias(const std::string &alias) const;
   // Adds a column (VirtualUsedFields) after the current column with its base field,
   // field text, alias and DimAggre code, and stores it (StoreRow); a row that cannot be
   // stored is left pending, as the error leaves it.
@@ -263,6 +276,17 @@ public:
   // alias, a dimension), once only: when the column view shows a column with that field
   // text, that column becomes current and nothing is added (false).
   bool AddPlainColumn(const std::string &columnText);
+  // Whether the query has an aggregate column and a dimension column that no GROUP BY
+  // row names (by its field text): the statement would be refused.
+  bool LacksGrouping();
+  // "Group by all dimensions": adds every dimension column that no GROUP BY row names yet
+  // to the GROUP BY list, in the order of the columns, after the list's rows. Answers how
+  // many were added. The column view's restriction is left as it was.
+  int GroupByAllDimensions();
+  // A column alias that no other column of the query has as its output name (its alias,
+  // else its field's name), derived from name: name itself when it is free, else name_2,
+  // name_3, ... The letter case is ignored, as Firebird does for unquoted names.
+  std::string DistinctOutputName(const std::string &name) const;
   // The position field of a positioned table (SelectPosition, JOINPOSITION, Position,
   // OrderPosition); null for a table without one.
   const char *PositionField(const TMemTable &table) const;

@@ -324,6 +324,127 @@ void TQuerysDM::SetJoinEdge(const std::string &joinName, std::int32_t edgeId) {
     VirtualJoins.UpdateStored(*join, F::AssocEdge, edgeId);
 }
 
+TQuerysDM::TConditionRemoval TQuerysDM::RemoveJoinCondition() {
+  TMemTable &fields = VirtualJoinFields;
+  StoreRow(VirtualJoins);
+  if (fields.State() == TMemState::Edit || fields.State() == TMemState::Insert)
+    fields.Post();
+  if (!fields.Active() || fields.IsEmpty() || fields.RecNo() < 0)
+    return TConditionRemoval::NoCondition;
+  // The detail link shows exactly the current join's conditions.
+  if (fields.RecordCount() <= 1)
+    return TConditionRemoval::LastCondition;
+  fields.Delete();
+  return TConditionRemoval::Removed;
+}
+
+bool TQuerysDM::SetJoinType(const std::string &joinName, std::int32_t joinType) {
+  if (!VirtualJoins.Active())
+    return false;
+  const std::optional<TMemTable::TRowId> join = VirtualJoins.FindStored(F::JoinName, joinName);
+  if (!join)
+    return false;
+  VirtualJoins.UpdateStored(*join, F::JoinType, joinType);
+  return true;
+}
+
+std::string TQuerysDM::RelationTextOfAlias(const std::string &alias) const {
+  if (VirtualTables.Active())
+    if (const auto row = VirtualTables.FindStored(F::TableAlias, alias)) {
+      const TMemValue name = VirtualTables.StoredRowValue(*row, F::TableName);
+      if (const auto *text = std::get_if<std::string>(&name); text != nullptr && !text->empty())
+        return *text + " " + alias;
+    }
+  return alias;
+}
+
+// --- Grouping ---
+
+namespace {
+
+std::string StoredText(const TMemTable &table, TMemTable::TRowId row, const char *field) {
+  const TMemValue value = table.StoredRowValue(row, field);
+  const auto *text = std::get_if<std::string>(&value);
+  return text != nullptr ? *text : std::string();
+}
+
+bool StoredAggregate(const TMemTable &columns, TMemTable::TRowId row) {
+  return columns.StoredRowValue(row, F::DimAggre) == TMemValue(QuerysCodes::Aggregation);
+}
+
+// The stored dimension columns that no GROUP BY row names by field text, in stored order.
+std::vector<TMemTable::TRowId> UngroupedDimensions(const TMemTable &columns,
+                                                   const TMemTable &grouped) {
+  std::vector<TMemTable::TRowId> found;
+  for (const TMemTable::TRowId row : columns.StoredRowIds())
+    if (!StoredAggregate(columns, row) &&
+        !grouped.FindStored(F::FieldString, StoredText(columns, row, F::FieldString)))
+      found.push_back(row);
+  return found;
+}
+
+} // namespace
+
+bool TQuerysDM::LacksGrouping() {
+  if (!VirtualUsedFields.Active() || !VirtualGroupedFields.Active())
+    return false;
+  const std::vector<TMemTable::TRowId> rows = VirtualUsedFields.StoredRowIds();
+  const bool aggregates = std::any_of(rows.begin(), rows.end(), [this](TMemTable::TRowId row) {
+    return StoredAggregate(VirtualUsedFields, row);
+  });
+  return aggregates && !UngroupedDimensions(VirtualUsedFields, VirtualGroupedFields).empty();
+}
+
+int TQuerysDM::GroupByAllDimensions() {
+  StoreRow(VirtualGroupedFields);
+  const std::vector<TMemTable::TRowId> missing =
+      UngroupedDimensions(VirtualUsedFields, VirtualGroupedFields);
+  for (const TMemTable::TRowId column : missing) {
+    // After the list's rows, each after the one added before it.
+    if (!VirtualGroupedFields.IsEmpty())
+      VirtualGroupedFields.Last();
+    InsertAtNextPosition(VirtualGroupedFields);
+    for (const char *field : {F::FieldString, F::FieldAlias, F::BaseField})
+      VirtualGroupedFields.FieldByName(field).SetAsString(
+          StoredText(VirtualUsedFields, column, field));
+    StoreRow(VirtualGroupedFields);
+  }
+  return static_cast<int>(missing.size());
+}
+
+std::string TQuerysDM::DistinctOutputName(const std::string &name) const {
+  const auto upper = [](std::string text) {
+    for (char &c : text)
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    return text;
+  };
+  // The output name of a column: its alias, else the part of its text after the last
+  // "." (a field's name; an expression's text stands for itself).
+  std::vector<std::string> taken;
+  if (VirtualUsedFields.Active())
+    for (const TMemTable::TRowId row : VirtualUsedFields.StoredRowIds()) {
+      std::string output = StoredText(VirtualUsedFields, row, F::FieldAlias);
+      if (output.empty()) {
+        output = StoredText(VirtualUsedFields, row, F::FieldString);
+        if (const std::size_t dot = output.rfind('.'); dot != std::string::npos)
+          output = output.substr(dot + 1);
+        if (output.size() >= 2 && output.front() == '"' && output.back() == '"')
+          output = output.substr(1, output.size() - 2);
+      }
+      taken.push_back(upper(output));
+    }
+  const auto free = [&](const std::string &candidate) {
+    return std::find(taken.begin(), taken.end(), upper(candidate)) == taken.end();
+  };
+  if (free(name))
+    return name;
+  for (int number = 2;; ++number)
+    if (const std::string candidate = name + "_" + std::to_string(number); free(candidate))
+      return candidate;
+}
+
+// --- Positions ---
 // --- Positions ---
 
 const char *TQuerysDM::PositionField(const TMemTable &table) const {

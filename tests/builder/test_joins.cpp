@@ -2,11 +2,15 @@
 // conditions with the operator and link drop-downs, the order of the joins, Remove Join,
 // the buttons without action and the inner-joins switch; and the SQL of a query whose
 // relations were dropped and whose join was drawn, prepared by Firebird.
+#include "BuilderJoinEdit.h"
 #include "BuilderJoinsPage.h"
 #include "ModelRows.h"
 #include "test_tables_fixture.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace modeltest;
@@ -154,18 +158,77 @@ TEST_F(JoinsPageTest, RemoveJoinTakesItsConditionsAndItsEdge) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
-TEST_F(JoinsPageTest, ButtonsWithoutActionAndTheInnerJoinsSwitch) {
+// The user selects the second condition of the r1-r2 join and presses "Modify Field
+// Link": the link options dialog opens on that join and that condition, with both
+// relations' fields offered; OK keeps the change, Abort puts the join back.
+TEST_F(JoinsPageTest, ModifyFieldLinkOpensTheDialogOnTheSelectedCondition) {
   DrawTwoJoins();
   TJoinsPage &page = Joins();
   EXPECT_EQ(page.Button3->text(), "Modify Field Link");
-  EXPECT_EQ(page.Button8->text(), "Remove Field Link");
-  EXPECT_EQ(page.RemoveJoin->text(), "Remove Join");
-  for (QPushButton *button : {page.Button3, page.Button8})
-    button->click();
-  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 3);
-  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 2);
-  EXPECT_TRUE(FScript.Messages.empty());
+  TMemTable &fields = FQuerys.VirtualJoinFields;
+  ASSERT_TRUE(FQuerys.VirtualJoins.Locate("JOINNAME", std::string("1")));
+  fields.Last(); // BRANCH = BRANCH
+  bool opened = false;
+  RunInNextDialog<TLinkOptionsFrm>([&](TLinkOptionsFrm &dialog) {
+    opened = true;
+    EXPECT_EQ(dialog.DBEdit1->text(), "ORDERS r1");
+    EXPECT_EQ(dialog.DBEdit2->text(), "EMPLOYEE r2");
+    EXPECT_EQ(fields.FieldByName("TAB_1FIELDNAME").AsString(), "BRANCH");
+    EXPECT_TRUE(dialog.PFieldCombo->ItemList().contains("ORDERNO"));
+    EXPECT_TRUE(dialog.CFieldCombo->ItemList().contains("EMPNO"));
+    dialog.JoinTypeButtons->button(QuerysCodes::JoinLeftOuter)->click();
+    dialog.Button2->click(); // the selected condition goes
+    dialog.BitBtn1->click();
+  });
+  page.Button3->click();
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(FQuerys.VirtualJoins.Locate("JOINNAME", std::string("1")));
+  EXPECT_EQ(FQuerys.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
+  EXPECT_EQ(ViewTexts(fields, "TAB_1FIELDNAME"), std::vector<std::string>{"EMPNO"});
 
+  // Abort: the join is as it was before the dialog.
+  RunInNextDialog<TLinkOptionsFrm>([&](TLinkOptionsFrm &dialog) {
+    dialog.JoinTypeButtons->button(QuerysCodes::JoinFullOuter)->click();
+    dialog.Button2->click();
+    dialog.BitBtn2->click();
+  });
+  page.Button3->click();
+  ASSERT_TRUE(FQuerys.VirtualJoins.Locate("JOINNAME", std::string("1")));
+  EXPECT_EQ(FQuerys.VirtualJoins.FieldByName("JOINTYPE").AsInteger(), QuerysCodes::JoinLeftOuter);
+  EXPECT_EQ(ViewTexts(fields, "TAB_1FIELDNAME"), std::vector<std::string>{"EMPNO"});
+  EXPECT_EQ(Box().Edges().size(), 2u);
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// "Remove Field Link" removes the selected condition; on a join's only condition it asks
+// whether to remove the join, and removes it (with its line) only on Yes.
+TEST_F(JoinsPageTest, RemoveFieldLinkKeepsOneConditionUnlessTheJoinGoes) {
+  DrawTwoJoins();
+  TJoinsPage &page = Joins();
+  EXPECT_EQ(page.Button8->text(), "Remove Field Link");
+  TMemTable &fields = FQuerys.VirtualJoinFields;
+  ASSERT_TRUE(FQuerys.VirtualJoins.Locate("JOINNAME", std::string("1")));
+  fields.First(); // EMPNO = EMPNO
+  page.Button8->click();
+  EXPECT_EQ(ViewTexts(fields, "TAB_1FIELDNAME"), std::vector<std::string>{"BRANCH"});
+  EXPECT_TRUE(FScript.Questions.empty());
+
+  FScript.Answers = {false};
+  page.Button8->click();
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{LastConditionQuestion});
+  EXPECT_EQ(ViewTexts(fields, "TAB_1FIELDNAME"), std::vector<std::string>{"BRANCH"});
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 2);
+
+  FScript.Answers = {true};
+  page.Button8->click();
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoins, "JOINNAME"), std::vector<std::string>{"0"});
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  EXPECT_EQ(Box().Edges()[0]->Id, 4);
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 1);
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+TEST_F(JoinsPageTest, TheInnerJoinsSwitch) {
   // The box starts with the flag, and sets it when clicked.
   for (const bool flag : {true, false}) {
     FQuerys.Options.JoinsInWhere = flag;

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 using namespace modeltest;
@@ -43,8 +44,12 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   const TDCCustomVertex *r1 = Drop("CUSTOMER", RightPlace);
   const bool opened = DrawJoin(LeftPlace, RightPlace, [this](TLinkOptionsFrm &dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Link Options");
-    EXPECT_EQ(dialog.DBEdit1->text(), "r0");
-    EXPECT_EQ(dialog.DBEdit2->text(), "r1");
+    // Each side by relation and alias, and which rows each outer join keeps.
+    EXPECT_EQ(dialog.DBEdit1->text(), "CUSTOMER r0");
+    EXPECT_EQ(dialog.DBEdit2->text(), "CUSTOMER r1");
+    EXPECT_EQ(dialog.JoinTypeHints[QuerysCodes::JoinLeftOuter]->text(), "all rows of CUSTOMER r0");
+    EXPECT_EQ(dialog.JoinTypeHints[QuerysCodes::JoinRightOuter]->text(), "all rows of CUSTOMER r1");
+    EXPECT_EQ(dialog.JoinTypeHints[QuerysCodes::JoinFullOuter]->text(), "all rows of both");
     EXPECT_TRUE(dialog.DBEdit1->isReadOnly() && dialog.DBEdit2->isReadOnly());
     EXPECT_EQ(dialog.JoinTypeButtons->checkedId(), QuerysCodes::JoinInner);
     // The join is the current row, not stored yet.
@@ -84,7 +89,7 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
 
   // A second join between the same vertices is a join of its own with its own edge.
   ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &dialog) {
-    EXPECT_EQ(dialog.DBEdit1->text(), "r1");
+    EXPECT_EQ(dialog.DBEdit1->text(), "CUSTOMER r1");
     EXPECT_EQ(dialog.LinkFieldsGrid->model()->rowCount(), 0); // the new join's conditions
     AddLinkCondition(dialog, "CITY");
     dialog.BitBtn1->click();

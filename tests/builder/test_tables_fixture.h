@@ -68,6 +68,21 @@ protected:
     return Box().Vertices().empty() ? nullptr : Box().Vertices().back();
   }
 
+  // Acts as user in the dialog of type T that the next action opens (its own event loop
+  // runs the act); a dialog left open is closed and fails the test.
+  template <class T> static void RunInNextDialog(std::function<void(T &)> user) {
+    QTimer::singleShot(0, [user = std::move(user)] {
+      auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+      if (dialog == nullptr)
+        return;
+      user(*dialog);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog was left open";
+        dialog->done(mrAbort);
+      }
+    });
+  }
+
   // Draws a line on the diagram with the left button, from one point to another; when
   // the link options dialog opens, user acts in it. Answers whether the dialog opened.
   bool DrawLine(TDCPoint from, TDCPoint to, const TDialogUser &user = {}) {

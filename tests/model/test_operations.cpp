@@ -582,3 +582,83 @@ TEST_F(OperationsTest, AvailableColumnsListKeepsItsOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// A join keeps at least one condition: the current one goes while another stays.
+TEST_F(OperationsTest, RemovingAJoinConditionKeepsTheLastOne) {
+  using R = TQuerysDM::TConditionRemoval;
+  FDm.AddJoin("r0", "r1", QuerysCodes::JoinInner,
+              {{"CUSTNO", "CUSTNO"}, {"BRANCH", "BRANCH"}, {"REGION", "REGION"}});
+  const std::string other = FDm.AddJoin("r1", "r2", QuerysCodes::JoinInner, {{"A", "A"}});
+  ASSERT_TRUE(FDm.VirtualJoins.Locate("JOINNAME", std::string("0")));
+  FDm.VirtualJoinFields.First();
+  FDm.VirtualJoinFields.Next(); // BRANCH
+  EXPECT_EQ(FDm.RemoveJoinCondition(), R::Removed);
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoinFields, "TAB_1FIELDNAME"), (Texts{"CUSTNO", "REGION"}));
+  EXPECT_EQ(FDm.RemoveJoinCondition(), R::Removed);
+  EXPECT_EQ(FDm.RemoveJoinCondition(), R::LastCondition);
+  EXPECT_EQ(FDm.VirtualJoinFields.RecordCount(), 1);
+  // The other join's condition was never touched.
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 2);
+  EXPECT_TRUE(FDm.JoinHasConditions(other));
+
+  FDm.SetJoinConditions({});
+  EXPECT_EQ(FDm.RemoveJoinCondition(), R::NoCondition);
+}
+
+TEST_F(OperationsTest, JoinTypeAndRelationTextOfAnAlias) {
+  AddTable(FDm, "CUSTOMER", "r0", 1);
+  const std::string join = FDm.AddJoin("r0", "r1", QuerysCodes::JoinInner, {{"A", "A"}});
+  EXPECT_TRUE(FDm.SetJoinType(join, QuerysCodes::JoinLeftOuter));
+  EXPECT_FALSE(FDm.SetJoinType("77", QuerysCodes::JoinLeftOuter));
+  EXPECT_EQ(ViewTexts(FDm.VirtualJoins, "JOINTYPE"), (Texts{"1"}));
+  EXPECT_EQ(FDm.RelationTextOfAlias("r0"), "CUSTOMER r0");
+  EXPECT_EQ(FDm.RelationTextOfAlias("r1"), "r1"); // no relation has it
+}
+
+// Group by all dimensions adds the dimensions no GROUP BY row names, in column order,
+// after the rows there; the query then lacks no grouping.
+TEST_F(OperationsTest, GroupByAllDimensionsAddsTheMissingOnesInColumnOrder) {
+  AddColumn(FDm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  AddColumn(FDm, "SUM ( r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
+  AddColumn(FDm, "r1.ODATE", "day", QuerysCodes::Dimension, "r1.ODATE");
+  AddColumn(FDm, "r0.CITY", "", QuerysCodes::Dimension, "r0.CITY");
+  FDm.VirtualUsedFields.First();
+  EXPECT_TRUE(FDm.LacksGrouping());
+  AddGrouped(FDm, "r1.ODATE", "day");
+  EXPECT_TRUE(FDm.LacksGrouping());
+  FDm.ShowAggregations(); // a restricted view is walked as stored all the same
+  EXPECT_EQ(FDm.GroupByAllDimensions(), 2);
+  EXPECT_TRUE(FDm.VirtualUsedFields.Filtered());
+  FDm.ShowAllUsedFields();
+  const Texts columns = ViewTexts(FDm.VirtualUsedFields, "FieldString");
+  Texts expected{"r1.ODATE"};
+  for (const std::string &column : columns)
+    if (column != "r1.ODATE" && column.rfind("SUM", 0) != 0)
+      expected.push_back(column);
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "FieldString"), expected);
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "OrderPosition"), (Texts{"1", "2", "3"}));
+  EXPECT_EQ(ViewTexts(FDm.VirtualGroupedFields, "BaseField")[1], expected[1]);
+  EXPECT_FALSE(FDm.LacksGrouping());
+  EXPECT_EQ(FDm.GroupByAllDimensions(), 0);
+}
+
+TEST_F(OperationsTest, LacksGroupingOnlyWithAnAggregate) {
+  AddColumn(FDm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  EXPECT_FALSE(FDm.LacksGrouping());
+  AddColumn(FDm, "COUNT ( r0.NAME ) ", "n", QuerysCodes::Aggregation, "r0.NAME");
+  EXPECT_TRUE(FDm.LacksGrouping());
+}
+
+TEST_F(OperationsTest, DistinctOutputNamesIgnoreCaseAndCountOn) {
+  EXPECT_EQ(FDm.DistinctOutputName("NAME"), "NAME");
+  AddColumn(FDm, "r0.NAME");
+  AddColumn(FDm, "r1.\"City\"");
+  AddColumn(FDm, "COUNT ( r0.X ) ", "name_2", QuerysCodes::Aggregation);
+  EXPECT_EQ(FDm.DistinctOutputName("NAME"), "NAME_3");
+  EXPECT_EQ(FDm.DistinctOutputName("city"), "city_2");
+  EXPECT_EQ(FDm.DistinctOutputName("X"), "X");
+}
+
+} // namespace
