@@ -18,7 +18,7 @@
 #
 # The project version is the one version number: the library's file name and soname, the
 # packages and every program's --version take it from here. Its major number changes only
-# when the fifteen functions change.
+# when the sixteen functions change.
 #
 # CPack's component packages are used rather than a debian/ source tree built by debhelper:
 # the packages are made from the build that the tests have run, by the same install rules as
@@ -209,7 +209,7 @@ ZEPLDLL is a shared library that a program loads to let its user build one
 SQL SELECT statement against a Firebird database in a builder window.
 
 This package holds what a host program is built with: the header zepl.h
-with the library's fifteen C functions, the unversioned link libZEPLDLL.so,
+with the library's sixteen C functions, the unversioned link libZEPLDLL.so,
 the CMake package (find_package(ZEPL), target ZEPL::ZEPLDLL), the
 pkg-config file zepl, the host author's guide and example hosts in C and
 Python.")

@@ -19,6 +19,10 @@ const TOption Options[] = {
      [](THostCommandLine &c, const std::string &v) { c.Database = v; }},
     {"--user", "NAME", "user name the login dialog proposes (else $ZEPL_USER)",
      [](THostCommandLine &c, const std::string &v) { c.User = v; }},
+    {"--charset", "NAME",
+     "code page of texts without a character set (NONE), a Firebird name such as\n"
+     "                    WIN1252 (else $ZEPL_CHARSET)",
+     [](THostCommandLine &c, const std::string &v) { c.CodePage = v; }},
     {"--help", nullptr, "show this help and end",
      [](THostCommandLine &c, const std::string &) { c.Start = THostCommandLine::TStart::Help; }},
     {"--version", nullptr, "print the version and end",
@@ -72,8 +76,9 @@ std::string HostUsage() {
     lines += "  " + form + option.Help + "\n";
   }
   return synopsis + "\n\n" +
-         "Runs the ZEPL query builder demo. The login dialog starts with the database and\n"
-         "the user given here; the password is typed there, never given on the command line.\n"
+         "Runs the ZEPL query builder demo. The login dialog starts with the database, the\n"
+         "user and the code page given here; the password is typed there, never given on the\n"
+         "command line.\n"
          "\n" +
          lines + "\nOther arguments are passed on to Qt (-platform, -style, ...).\n";
 }
@@ -85,6 +90,8 @@ THostCommandLine ParseHostCommandLine(const std::vector<std::string> &arguments,
     commandLine.Database = database;
   if (const char *user = getEnv("ZEPL_USER"))
     commandLine.User = user;
+  if (const char *codePage = getEnv("ZEPL_CHARSET"))
+    commandLine.CodePage = codePage;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string &argument = arguments[i];
     // The value is never repeated in a message: it may be the password itself.

@@ -1,8 +1,8 @@
 #pragma once
-// The demo host's command line. Options name the database and the user that the login
-// dialog proposes; the environment (ZEPL_DATABASE, ZEPL_USER) gives them when the
-// command line does not. A password is never taken from the command line: it would
-// stay visible in the process list and the shell's history.
+// The demo host's command line. Options name the database, the user and the code page
+// that the login dialog proposes; the environment (ZEPL_DATABASE, ZEPL_USER,
+// ZEPL_CHARSET) gives them when the command line does not. A password is never taken from the
+// command line: it would stay visible in the process list and the shell's history.
 //
 // Options are ours when they begin with "--" (as "--name VALUE" or "--name=VALUE");
 // every other argument is left to Qt (-platform, -style, ...).
@@ -19,6 +19,8 @@ struct THostCommandLine {
   TStart Start = TStart::Run;
   std::string Database;
   std::string User;
+  // The code page of the database's texts without a character set (ZEPL_SetCodePage).
+  std::string CodePage;
   std::string Message;
 };
 

@@ -39,6 +39,7 @@ TZEPLImport::TZEPLImport(const std::string &libraryName) : FLibrary(libraryName)
   Bind(library, "ZEPL_JoinedRelationsEnd", JoinedRelationsEnd, FMissing);
   Bind(library, "ZEPL_NextJoin", NextJoin, FMissing);
   Bind(library, "ZEPL_JoinsEnd", JoinsEnd, FMissing);
+  Bind(library, "ZEPL_SetCodePage", SetCodePage, FMissing);
 }
 
 void TZEPLImport::RequireAll() const {

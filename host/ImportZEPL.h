@@ -1,6 +1,6 @@
 #pragma once
 // The import declarations of ZEPLDLL: the one place the host reaches the library.
-// The program is linked against ZEPLDLL and binds its fifteen exported functions by
+// The program is linked against ZEPLDLL and binds its sixteen exported functions by
 // name when it starts, so a library that lacks one is reported by that name instead
 // of failing somewhere later.
 #include "zepl.h"
@@ -17,7 +17,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The fifteen functions, bound by name from one loaded library. An entry whose
+// The sixteen functions, bound by name from one loaded library. An entry whose
 // function the library does not export stays null and is listed by MissingFunctions().
 // Texts returned through these entries belong to the library: copy them, never free them.
 class TZEPLImport {
@@ -49,6 +49,7 @@ public:
   decltype(&::ZEPL_JoinedRelationsEnd) JoinedRelationsEnd = nullptr;
   decltype(&::ZEPL_NextJoin) NextJoin = nullptr;
   decltype(&::ZEPL_JoinsEnd) JoinsEnd = nullptr;
+  decltype(&::ZEPL_SetCodePage) SetCodePage = nullptr;
 
 private:
   std::string FLibrary;

@@ -1,5 +1,6 @@
 #include "LoginFrm.h"
 
+#include <QComboBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,21 @@ TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent) {
   if (abortGlyph.isNull())
     abortGlyph = style()->standardIcon(QStyle::SP_DialogCancelButton);
   BitBtn2 = MakeButton(this, "BitBtn2", "&Abort", abortGlyph, 82);
+  AdvancedBtn = MakeButton(this, "AdvancedBtn", "Ad&vanced", QIcon(), 294);
+  AdvancedBtn->setCheckable(true);
+  CodePageLabel = MakeLabel(this, "CodePageLabel", "Code page", 4, 106);
+  CodePageBox = new QComboBox(this);
+  CodePageBox->setObjectName(QStringLiteral("CodePageBox"));
+  CodePageBox->setEditable(true);
+  CodePageBox->setGeometry(106, 104, 263, 21);
+  CodePageBox->setToolTip(
+      QStringLiteral("The code page of the database's texts that have no character set (NONE); "
+                     "empty when they are UTF-8 or the database has character sets."));
+  for (const char *const *name = OfferedCodePages; *name != nullptr; ++name)
+    CodePageBox->addItem(QString::fromLatin1(*name));
+  CodePageBox->setCurrentIndex(0);
+  ShowAdvanced(false);
+  connect(AdvancedBtn, &QPushButton::toggled, this, &TFrmLogin::ShowAdvanced);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
   connect(BitBtn2, &QPushButton::clicked, this, [this] { done(ModalResultAbort); });
 
@@ -61,7 +77,32 @@ TFrmLogin::TFrmLogin(QWidget *parent) : QDialog(parent) {
   setTabOrder(Edit2, Edit3);
   setTabOrder(Edit3, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
+  setTabOrder(BitBtn2, AdvancedBtn);
+  setTabOrder(AdvancedBtn, CodePageBox);
   Edit1->setFocus();
+}
+
+const char *const TFrmLogin::OfferedCodePages[] = {"",          "WIN1252",   "WIN1250", "WIN1251",
+                                                   "ISO8859_1", "ISO8859_2", "DOS850",  "DOS437",
+                                                   "KOI8R",     nullptr};
+
+void TFrmLogin::ShowAdvanced(bool shown) {
+  constexpr int AdvancedHeight = 30;
+  if (AdvancedBtn->isChecked() != shown)
+    AdvancedBtn->setChecked(shown); // comes back here through toggled
+  CodePageLabel->setVisible(shown);
+  CodePageBox->setVisible(shown);
+  resize(388, 133 + (shown ? AdvancedHeight : 0));
+}
+
+void TFrmLogin::PrefillCodePage(const std::string &codePage) {
+  CodePageBox->setCurrentText(QString::fromStdString(codePage));
+  if (!codePage.empty())
+    ShowAdvanced(true);
+}
+
+std::string TFrmLogin::CodePage() const {
+  return CodePageBox->currentText().trimmed().toStdString();
 }
 
 const char *const TFrmLogin::NoDatabaseText = "Enter the database: its file path or alias.";

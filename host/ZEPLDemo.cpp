@@ -116,6 +116,7 @@ void TForm1::Button1Click() {
   // (or empty) every time.
   TFrmLogin login(this);
   login.Prefill(FLoginDatabase, FLoginUser);
+  login.PrefillCodePage(FLoginCodePage);
   PlaceHostWindow(login, this);
   if (login.exec() != QDialog::Accepted)
     return;
@@ -126,6 +127,8 @@ void TForm1::Button1Click() {
   zepl.SetDatabaseName(database.c_str());
   zepl.SetUserName(user.c_str());
   zepl.SetPassword(password.c_str());
+  FLoginCodePage = login.CodePage();
+  zepl.SetCodePage(FLoginCodePage.c_str());
   if (const char *sql = zepl.ExecuteQBuilder())
     Memo1->setPlainText(QString::fromStdString(sql));
 }

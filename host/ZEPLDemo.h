@@ -19,6 +19,8 @@ public:
   // What the login dialog shows in its database and user boxes each time it opens
   // (empty unless set); the password box always starts empty.
   void SetLoginDefaults(const std::string &database, const std::string &user);
+  // The code page the login dialog proposes; it is the one last confirmed after that.
+  void SetLoginCodePage(const std::string &codePage) { FLoginCodePage = codePage; }
 
   QPushButton *Button1;
   QPushButton *Button2;
@@ -48,4 +50,5 @@ public slots:
 private:
   std::string FLoginDatabase;
   std::string FLoginUser;
+  std::string FLoginCodePage;
 };

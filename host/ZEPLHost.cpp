@@ -45,6 +45,7 @@ int main(int argc, char **argv) {
   }
   TForm1 Form1;
   Form1.SetLoginDefaults(commandLine.Database, commandLine.User);
+  Form1.SetLoginCodePage(commandLine.CodePage);
   PlaceHostWindow(Form1, nullptr);
   Form1.show();
   return application.exec();

@@ -1,11 +1,11 @@
 /*
  * ZEPLDLL - visual SQL query builder for InterBase/Firebird databases.
  *
- * The library's whole outside face: fifteen functions with C linkage. The host
+ * The library's whole outside face: sixteen functions with C linkage. The host
  * author's guide is docs/api.md; these comments state the same contracts.
  *
- * Texts are zero-terminated 8-bit strings, passed through unchanged. Texts
- * passed in are copied. Every text returned is a new buffer owned by the
+ * Texts are zero-terminated UTF-8 strings (docs/api.md, "Texts and character
+ * sets"). Texts passed in are copied. Every text returned is a new buffer owned by the
  * library: it stays valid and unchanged until the library is unloaded, and is
  * never changed or freed by the caller. Booleans are one byte: zero is false,
  * anything else true. No function throws: a failure gives the empty answer
@@ -67,6 +67,13 @@ ZEPL_API const char *ZEPL_NextJoinedRelation(void);
 ZEPL_API ZEPL_BOOL ZEPL_JoinedRelationsEnd(void);
 ZEPL_API const char *ZEPL_NextJoin(void);
 ZEPL_API ZEPL_BOOL ZEPL_JoinsEnd(void);
+
+/* The code page of the database's texts that have no character set (NONE): a
+   Firebird character set name such as WIN1252, ISO8859_1 or DOS850; null or empty
+   for none, and then their bytes that are not UTF-8 are shown as \xHH. Kept like
+   the connection settings. A run with a name whose code page is not known shows
+   the user why and returns null, as for a failed connection. */
+ZEPL_API void ZEPL_SetCodePage(const char *name);
 
 #ifdef __cplusplus
 }

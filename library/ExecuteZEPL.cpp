@@ -210,6 +210,7 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     relations.ApplyDatabaseName(state->DatabaseName);
     relations.ApplyUserName(state->UserName);
     relations.ApplyPassword(state->Password);
+    relations.ApplyCodePage(state->CodePage);
     // A failed connection shows Firebird's message; the window is never shown.
     relations.OpenCatalog();
     // Names are written as the connected database's dialect reads them.

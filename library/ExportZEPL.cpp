@@ -206,4 +206,8 @@ ZEPL_BOOL ZEPL_JoinsEnd(void) {
   return join == nullptr || state->JoinWalk.Condition >= join->Conditions.size() ? True : False;
 }
 
+void ZEPL_SetCodePage(const char *name) {
+  StoreSetting(&TZEPLState::CodePage, name);
+}
+
 } // extern "C"

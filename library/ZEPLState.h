@@ -23,6 +23,8 @@ struct TZEPLState {
   std::string DatabaseName;
   std::string UserName;
   std::string Password;
+  // The code page of texts without a character set, as the host named it ("" for none).
+  std::string CodePage;
 
   // The walks of the exported iterations. A start function takes what its walk reports
   // from the query (TakeQuery) and starts it at the first entry; a run's start ends every

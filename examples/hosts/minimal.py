@@ -3,7 +3,7 @@
 
     python3 minimal.py DATABASE [USER]
 
-Loads the installed library by its soname, declares the fifteen functions, hands the
+Loads the installed library by its soname, declares the sixteen functions, hands the
 library the connection (the password comes from the environment variable ZEPL_PASSWORD,
 never from the command line), runs the builder window and, when the user confirmed with
 OK, prints the statement and walks the four lists of the query.
@@ -39,11 +39,12 @@ SIGNATURES = {
     "ZEPL_JoinedRelationsEnd": (ctypes.c_ubyte, []),
     "ZEPL_NextJoin": (ctypes.c_char_p, []),
     "ZEPL_JoinsEnd": (ctypes.c_ubyte, []),
+    "ZEPL_SetCodePage": (None, [ctypes.c_char_p]),
 }
 
 
 def load():
-    """The library with its fifteen functions declared."""
+    """The library with its sixteen functions declared."""
     library = ctypes.CDLL(SONAME)
     for name, (restype, argtypes) in SIGNATURES.items():
         function = getattr(library, name)

@@ -356,6 +356,11 @@ QWidget *TZEPBuilderFrm::BuildStatusLine() {
   FStatusLine = new QStatusBar(this);
   FStatusLine->setObjectName(QStringLiteral("StatusLine"));
   FStatusLine->setSizeGripEnabled(false);
+  // A normal widget of the status line: a message covers it while it is shown.
+  FCharsetNote = new QLabel(FStatusLine);
+  FCharsetNote->setObjectName(QStringLiteral("CharsetNote"));
+  FCharsetNote->hide();
+  FStatusLine->addWidget(FCharsetNote, 1);
   return FStatusLine;
 }
 
@@ -523,6 +528,12 @@ void TZEPBuilderFrm::showEvent(QShowEvent *event) {
         parentWidget() != nullptr ? parentWidget()->window() : QApplication::activeWindow();
     PlaceWindow(*this, over != this ? over : nullptr);
   }
+  // The catalog is connected before the window is shown; its note stays for the run, the
+  // whole warning in its tip.
+  const TFbConnection &connection = FRelations.MasterConnection;
+  FCharsetNote->setText(QString::fromStdString(connection.CharacterSetNote()));
+  FCharsetNote->setToolTip(QString::fromStdString(connection.CharacterSetWarning()));
+  FCharsetNote->setVisible(!FCharsetNote->text().isEmpty());
   QDialog::showEvent(event);
 }
 

@@ -326,6 +326,9 @@ private:
   QPushButton *FBitBtn2 = nullptr; // Abort
   QPushButton *FBitBtn3 = nullptr; // Help; no help file exists, so it does nothing
   QStatusBar *FStatusLine = nullptr;
+  // What the connection says about its character sets (CharsetNote), shown in the status
+  // line whenever no message is.
+  QLabel *FCharsetNote = nullptr;
 
   // Made with the diagram box, before the pages.
   TBuilderContext FContext;

@@ -1,5 +1,6 @@
 #include "DMRelations.h"
 
+#include "FbTextCodec.h"
 #include "TFbStatement.h"
 
 #include <charconv>
@@ -195,15 +196,17 @@ void TRelationsDM::DeferBlobs() {
   for (std::size_t i = 0; i < FRelationsQuery->ColumnCount(); ++i)
     if (FRelationsQuery->Column(i).Type == TFbColumnType::Blob)
       Relations.SetDeferred(FRelationsQuery->Column(i).Name,
-                            [this](const TMemValue &token) { return ReadRelationsBlob(token); });
+                            [this, column = static_cast<int>(i)](const TMemValue &token) {
+                              return ReadRelationsBlob(token, column);
+                            });
 }
 
-TMemValue TRelationsDM::ReadRelationsBlob(const TMemValue &token) const {
+TMemValue TRelationsDM::ReadRelationsBlob(const TMemValue &token, int column) const {
   const auto *bytes = std::get_if<std::string>(&token);
   if (!FRelationsQuery)
     throw std::runtime_error(
         "The catalog has been closed: the relation list's blob values can no longer be read.");
-  TFbBlobId id{0, FRelationsBlobGeneration};
+  TFbBlobId id{0, FRelationsBlobGeneration, column};
   if (bytes == nullptr || bytes->size() != sizeof id.Quad)
     throw std::logic_error("A relation list blob lost its id.");
   std::memcpy(&id.Quad, bytes->data(), sizeof id.Quad);
@@ -316,6 +319,14 @@ void TRelationsDM::ApplyUserName(const std::string &userName) {
 void TRelationsDM::ApplyPassword(const std::string &password) {
   if (!MasterConnection.PasswordEquals(password))
     MasterConnection.SetPassword(password);
+}
+
+void TRelationsDM::ApplyCodePage(const std::string &codePage) {
+  const std::string name = TFbTextCodec::CharacterSetName(codePage);
+  if (!codePage.empty() && name.empty())
+    throw std::invalid_argument(TFbTextCodec::UnknownText(codePage));
+  if (MasterConnection.CodePage() != name)
+    MasterConnection.SetCodePage(name);
 }
 
 void TRelationsDM::OpenCatalog() {

@@ -7,7 +7,7 @@
 // follows at the last EnableControls).
 //
 // Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
-// columns; all other texts are passed on as bytes, unchanged.
+// columns; every text is UTF-8, as the connection delivers it (TFbConnection.h).
 #include "TFbConnection.h"
 #include "TMemDataSource.h"
 #include "TMemTable.h"
@@ -67,6 +67,9 @@ public:
   void ApplyDatabaseName(const std::string &databaseName);
   void ApplyUserName(const std::string &userName);
   void ApplyPassword(const std::string &password);
+  // The code page of texts without a character set (TFbConnection::SetCodePage); an
+  // unknown name throws std::invalid_argument and changes nothing.
+  void ApplyCodePage(const std::string &codePage);
   // Connects and opens the queries. Firebird's error (TFbError, or TFbLibraryError when
   // the client library is missing) passes through, and then nothing is left connected.
   void OpenCatalog();
@@ -101,7 +104,7 @@ private:
   // ids and read when a value is first read, in the transaction that fetched them; a read
   // once the catalog has closed raises an error instead of reading another blob.
   void DeferBlobs();
-  TMemValue ReadRelationsBlob(const TMemValue &token) const;
+  TMemValue ReadRelationsBlob(const TMemValue &token, int column) const;
 
   // Declared after MasterConnection: statements go before their connection.
   std::unique_ptr<TFbStatement> FRelationsQuery;

@@ -151,14 +151,18 @@ std::string_view FbTextOf(const XSQLVAR &var) {
 
 namespace {
 
-TFbValue TextValue(const TFbRead &read) { return std::string(FbTextOf(read.Var)); }
+TFbValue TextValue(const TFbRead &read) {
+  const std::string_view text = FbTextOf(read.Var);
+  return read.Decoder ? read.Decoder->Decode(text) : std::string(text);
+}
 
 void TextCell(const TFbRead &read, TFbCell &cell) {
   const std::string_view text = FbTextOf(read.Var);
   cell.Kind = TFbCellKind::Text;
   // Bytes of character set OCTETS (BINARY, VARBINARY) as hexadecimal digits, as isql shows them.
   cell.Text = read.Var.sqlsubtype == CharsetOctets ? HexText(text.data(), text.size())
-                                                   : std::string(text);
+              : read.Decoder                        ? read.Decoder->Decode(text)
+                                                    : std::string(text);
 }
 
 std::size_t VaryingSize(const XSQLVAR &var) {
@@ -283,11 +287,14 @@ void TimestampCell(const TFbRead &read, TFbCell &cell) {
 // --- Blobs ---
 
 TFbColumnType BlobType(const XSQLVAR &) { return TFbColumnType::Blob; }
-TFbValue BlobValue(const TFbRead &read) { return read.Blobs.WholeBlob(read.Var.sqldata); }
+TFbValue BlobValue(const TFbRead &read) {
+  const std::string whole = read.Blobs.WholeBlob(read.Var.sqldata);
+  return read.Decoder ? read.Decoder->Decode(whole) : whole;
+}
 void BlobCell(const TFbRead &read, TFbCell &cell) {
   cell.Kind = TFbCellKind::Blob;
   cell.TextBlob = read.Var.sqlsubtype == isc_blob_text;
-  read.Blobs.BlobStart(read.Var.sqldata, cell);
+  read.Blobs.BlobStart(read.Var.sqldata, read.Decoder, cell);
 }
 
 // --- NULL (the type of a bare NULL or "?" in the select list) ---

@@ -7,6 +7,8 @@
 #include "FbClientApi.h"
 #include "TFbStatement.h"
 
+#include "FbTextCodec.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,8 +17,9 @@
 class TFbBlobSource {
 public:
   virtual std::string WholeBlob(const char *id) const = 0;
-  // Measures the blob and reads a text blob's start into cell.
-  virtual void BlobStart(const char *id, TFbCell &cell) const = 0;
+  // Measures the blob and reads a text blob's start into cell, decoded by decoder when one
+  // is given.
+  virtual void BlobStart(const char *id, const TFbTextCodec *decoder, TFbCell &cell) const = 0;
 
 protected:
   ~TFbBlobSource() = default;
@@ -27,6 +30,9 @@ struct TFbRead {
   const TFbClientApi &Api;
   const XSQLVAR &Var;
   const TFbBlobSource &Blobs;
+  // For a text (CHAR, VARCHAR, text blob) that Firebird did not convert: what makes UTF-8
+  // of it (TFbConnection). Null for the others.
+  const TFbTextCodec *Decoder = nullptr;
 };
 
 struct TFbColumnKind {

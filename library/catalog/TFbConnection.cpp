@@ -1,6 +1,7 @@
 #include "TFbConnection.h"
 
 #include "FbClientApi.h"
+#include "FbTextCodec.h"
 #include "TFbCallScope.h"
 #include "TFbError.h"
 #include "TFbStatement.h"
@@ -57,7 +58,29 @@ int ReadDialect(const TFbClientApi &api, isc_db_handle &database) {
   return value;
 }
 
+// The default character set of the attached database; NONE when it names none.
+std::string ReadDatabaseCharacterSet(TFbConnection &connection) {
+  TFbStatement query(connection, "SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE");
+  query.Execute();
+  std::string name;
+  if (query.Fetch())
+    if (const std::optional<std::string_view> value = query.TextView(0))
+      name = *value;
+  query.Close();
+  return name.empty() ? std::string("NONE") : name;
+}
+
+bool IsUnicode(const std::string &characterSet) {
+  return characterSet == "UTF8" || characterSet == "UNICODE_FSS";
+}
+
 } // namespace
+
+const char *const TFbConnection::NoCharacterSetText =
+    "The database has no character set (NONE): bytes of its texts that are not UTF-8 are "
+    "shown as \\xHH. Name the code page of its texts to read them.";
+
+TFbConnection::TFbConnection() = default;
 
 TFbConnection::~TFbConnection() {
   BeforeDisconnect = nullptr;
@@ -81,6 +104,44 @@ void TFbConnection::SetPassword(const std::string &value) {
   FPassword = value;
 }
 
+void TFbConnection::SetCodePage(const std::string &value) {
+  std::string name;
+  if (!value.empty()) {
+    name = TFbTextCodec::CharacterSetName(value);
+    if (name.empty())
+      throw std::invalid_argument(TFbTextCodec::UnknownText(value));
+  }
+  Disconnect();
+  FCodePage = name;
+}
+
+std::string TFbConnection::CharacterSetWarning() const {
+  if (!Connected())
+    return {};
+  if (FDatabaseCharacterSet == "NONE")
+    return FCodePage.empty() ? NoCharacterSetText
+                             : "The database has no character set (NONE): its texts are read "
+                               "and written as " +
+                                   FCodePage + ".";
+  if (FCharacterSet != FDatabaseCharacterSet &&
+      !(IsUnicode(FCharacterSet) && IsUnicode(FDatabaseCharacterSet)))
+    return "The connection's character set " + FCharacterSet +
+           " differs from the database's default character set " + FDatabaseCharacterSet +
+           ": Firebird converts every text, and refuses text that " + FDatabaseCharacterSet +
+           " cannot hold.";
+  return {};
+}
+
+std::string TFbConnection::CharacterSetNote() const {
+  if (CharacterSetWarning().empty())
+    return {};
+  if (FDatabaseCharacterSet == "NONE")
+    return "The database has no character set (NONE)" +
+           (FCodePage.empty() ? std::string() : ": texts read as " + FCodePage);
+  return "Character sets differ: connection " + FCharacterSet + ", database " +
+         FDatabaseCharacterSet;
+}
+
 void TFbConnection::SetClientLibrary(const std::string &value) {
   Disconnect();
   FClientLibrary = value;
@@ -90,11 +151,30 @@ void TFbConnection::SetClientLibrary(const std::string &value) {
 void TFbConnection::Connect() {
   if (Connected())
     return;
+  // UTF-8 both ways, converted by Firebird, unless the database has no character set and
+  // its texts' code page is named: then Firebird converts between that code page and the
+  // catalog's names, and the texts are converted here.
+  Attach("UTF8");
+  try {
+    FDatabaseCharacterSet = ReadDatabaseCharacterSet(*this);
+    if (FDatabaseCharacterSet == "NONE" && !FCodePage.empty() && !IsUnicode(FCodePage)) {
+      Detach();
+      Attach(FCodePage);
+      FDatabaseCharacterSet = "NONE";
+      FWireCodec = std::make_unique<TFbTextCodec>(FCodePage);
+    }
+    FNoneTexts = std::make_unique<TFbTextCodec>(FCodePage);
+  } catch (...) {
+    Detach();
+    throw;
+  }
+}
+
+void TFbConnection::Attach(const std::string &characterSet) {
   if (!FApi)
     FApi = &FbClientApi(FClientLibrary.c_str());
   const TFbClientApi &api = *FApi;
 
-  // No lc_ctype: texts travel as bytes, unchanged.
   std::string dpb(1, static_cast<char>(isc_dpb_version1));
   dpb += static_cast<char>(isc_dpb_sql_dialect);
   dpb += static_cast<char>(1);
@@ -104,6 +184,7 @@ void TFbConnection::Connect() {
   if (!FPassword.empty())
     AppendDpbString(dpb, isc_dpb_password, FPassword, "password");
   AppendDpbString(dpb, DpbSetBind, NewTypesAsText, "type binding");
+  AppendDpbString(dpb, isc_dpb_lc_ctype, characterSet, "character set");
   if (dpb.size() > 32767) {
     Wipe(dpb);
     throw TFbError("The connection parameters are too long.", 0);
@@ -143,6 +224,7 @@ void TFbConnection::Connect() {
   FDatabase = database;
   FTransaction = transaction;
   FDialect = dialect;
+  FCharacterSet = characterSet;
   ++FGeneration;
 }
 
@@ -151,6 +233,12 @@ void TFbConnection::Disconnect() noexcept {
     return;
   if (BeforeDisconnect)
     BeforeDisconnect();
+  Detach();
+}
+
+void TFbConnection::Detach() noexcept {
+  if (!Connected())
+    return;
   const TFbClientApi &api = *FApi;
   ISC_STATUS_ARRAY status{};
   isc_tr_handle transaction = FTransaction;
@@ -162,7 +250,18 @@ void TFbConnection::Disconnect() noexcept {
   api.DetachDatabase(status, &database);
   FTransaction = 0;
   FDatabase = 0;
+  FCharacterSet.clear();
+  FDatabaseCharacterSet.clear();
+  FWireCodec.reset();
+  FNoneTexts.reset();
   ++FGeneration;
+}
+
+const TFbTextCodec *TFbConnection::TextDecoder(int characterSetId) const {
+  constexpr int None = 0, Octets = 1;
+  if (FWireCodec)
+    return characterSetId == Octets ? nullptr : FWireCodec.get();
+  return characterSetId == None ? FNoneTexts.get() : nullptr;
 }
 
 void TFbConnection::PrepareOnly(const std::string &sql) {

@@ -5,8 +5,15 @@
 // this layer. Callers see texts and exceptions (TFbError.h).
 //
 // A database name without a host ("/data/sales.fdb") is opened by the embedded engine;
-// "host:/path" or "host/port:/path" goes through a server. Texts pass through as 8-bit
-// bytes: the connection names no character set (NONE).
+// "host:/path" or "host/port:/path" goes through a server.
+//
+// Texts are UTF-8 both ways: statements, parameters, names and values. The attachment asks
+// Firebird for UTF8 (lc_ctype), so Firebird converts every text of a column with a
+// character set. Texts it cannot convert, those of a column or a whole database without
+// one (NONE), are decoded here with the code page named for them (CodePage); without a
+// code page, a byte that is not UTF-8 is shown as \xHH. A database without a character
+// set whose code page is named is attached in that code page, so that its texts compare
+// with what is typed, and every text is converted here (TFbTextCodec).
 //
 // While connected, one read-only read-committed transaction is open; every statement of
 // the connection runs in it, so nothing done through this class can change the database,
@@ -20,16 +27,18 @@
 // and must not be used while a worker still holds a statement of the connection.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 struct TFbClientApi;
 class TFbStatement;
+class TFbTextCodec;
 
 class TFbConnection {
 public:
-  TFbConnection() = default;
+  TFbConnection();
   // Disconnects; the password is wiped from memory.
   ~TFbConnection();
   TFbConnection(const TFbConnection &) = delete;
@@ -43,6 +52,13 @@ public:
   // The password can be set and compared but never read back.
   void SetPassword(const std::string &value);
   bool PasswordEquals(const std::string &value) const { return FPassword == value; }
+
+  // The code page of texts without a character set: a Firebird character set name
+  // (WIN1252, ISO8859_1, ...; stored in Firebird's spelling), "" for none. Throws
+  // std::invalid_argument with a text for the user, and keeps the old value, for a name
+  // whose code page is not known (TFbTextCodec).
+  const std::string &CodePage() const { return FCodePage; }
+  void SetCodePage(const std::string &value);
 
   // The client library to load; libfbclient.so.2 unless changed (while disconnected).
   const std::string &ClientLibrary() const { return FClientLibrary; }
@@ -59,6 +75,20 @@ public:
   // The SQL dialect of the attached database (1 or 3), read when it is attached; 0 while
   // disconnected. A dialect-1 database has no quoted names.
   int Dialect() const { return Connected() ? FDialect : 0; }
+  // While connected: the attachment's character set (UTF8, or the code page of a database
+  // without a character set) and the database's default character set (NONE when it has
+  // none); "" while disconnected.
+  const std::string &CharacterSet() const { return FCharacterSet; }
+  const std::string &DatabaseCharacterSet() const { return FDatabaseCharacterSet; }
+  // What the user should know about the character sets while connected, "" when nothing:
+  // the database has none (NoCharacterSetText when no code page is named either), or its
+  // default differs from the attachment's.
+  std::string CharacterSetWarning() const;
+  static const char *const NoCharacterSetText;
+  // The same in a few words, for a status line: "The database has no character set
+  // (NONE)", with ": texts read as WIN1252" when a code page is named, or "Character sets
+  // differ: connection UTF8, database WIN1252".
+  std::string CharacterSetNote() const;
 
   // Prepares sql in the connection's transaction and drops it again, without running it.
   // Throws TFbError with Firebird's message when Firebird refuses the statement. Named
@@ -90,10 +120,25 @@ private:
   friend class TFbStatement;
   friend class TFbCallScope;
 
+  // Attaches in characterSet and starts the transaction; Detach ends both, without
+  // BeforeDisconnect.
+  void Attach(const std::string &characterSet);
+  void Detach() noexcept;
+  // The codec that makes UTF-8 of a fetched text of that character set id, null when
+  // Firebird delivered it as UTF-8 already (or as OCTETS, bytes that are no text).
+  const TFbTextCodec *TextDecoder(int characterSetId) const;
+  // The codec for statements and parameter values, null while they go as UTF-8.
+  const TFbTextCodec *WireCodec() const { return FWireCodec.get(); }
+
   std::string FDatabaseName;
   std::string FUserName;
   std::string FPassword;
   std::string FClientLibrary = "libfbclient.so.2";
+  std::string FCodePage;
+  std::string FCharacterSet;
+  std::string FDatabaseCharacterSet;
+  std::unique_ptr<TFbTextCodec> FWireCodec; // set while attached in a code page
+  std::unique_ptr<TFbTextCodec> FNoneTexts; // for NONE texts on a UTF8 attachment
   const TFbClientApi *FApi = nullptr;
   std::uint32_t FDatabase = 0;
   std::uint32_t FTransaction = 0;

@@ -3,6 +3,7 @@
 #include "FbClientApi.h"
 #include "FbColumnTypes.h"
 #include "FbSqlParams.h"
+#include "FbTextCodec.h"
 #include "TFbCallScope.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
@@ -134,6 +135,8 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
   TFbSqlParams parsed = ParseSqlParams(sql);
   if (parsed.Sql.size() > 65535)
     throw TFbError("The statement is longer than 65535 bytes.", 0);
+  if (const TFbTextCodec *wire = connection.WireCodec())
+    parsed.Sql = wire->Encode(parsed.Sql);
   FParamNames = std::move(parsed.Names);
   FParamValues.assign(FParamNames.size(), std::nullopt);
 
@@ -180,12 +183,24 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
                                                   sizeof var.aliasname - 1));
       const TFbColumnKind &kind = FbColumnKind(var.sqltype);
       const std::size_t length = kind.Size(var);
-      FColumns.push_back({alias, kind.Type(var), var.sqllen});
+      // Texts of a character set that Firebird did not convert are decoded when read.
+      const TFbTextCodec *decoder = nullptr;
+      if (kind.Direct(var) == TDirectRead::Text)
+        decoder = connection.TextDecoder(var.sqlsubtype & 0xFF);
+      else if (kind.Type(var) == TFbColumnType::Blob && var.sqlsubtype == isc_blob_text)
+        decoder = connection.TextDecoder(var.sqlscale & 0xFF);
+      const TFbTextCodec *wire = connection.WireCodec();
+      FColumns.push_back({wire ? wire->Decode(alias) : alias, kind.Type(var),
+                          decoder && kind.Direct(var) == TDirectRead::Text
+                              ? var.sqllen * TFbTextCodec::MaxGrowth
+                              : var.sqllen});
       FDirectReads.push_back(kind.Direct(var));
       FKinds.push_back(&kind);
+      FDecoders.push_back(decoder);
       offsets[i] = size;
       size += (length + 7) / 8 * 8;
     }
+    FDecodedTexts.resize(columns);
     FBuffers->Data.assign(size == 0 ? 1 : size, 0);
     FBuffers->OutNulls.assign(columns, 0);
     for (std::size_t i = 0; i < columns; ++i) {
@@ -258,9 +273,14 @@ void TFbStatement::Execute() {
   Close();
   const TFbClientApi &api = *FConnection.FApi;
   XSQLDA *in = FBuffers->In();
+  // Values go in the attachment's character set; encoded ones live until the call returns.
+  const TFbTextCodec *wire = FConnection.WireCodec();
+  std::vector<std::optional<std::string>> encoded(wire ? FParamValues.size() : 0);
   for (std::size_t i = 0; i < FParamValues.size(); ++i) {
     XSQLVAR &var = in->sqlvar[i];
-    const std::optional<std::string> &value = FParamValues[i];
+    if (wire && FParamValues[i])
+      encoded[i] = wire->Encode(*FParamValues[i]);
+    const std::optional<std::string> &value = wire ? encoded[i] : FParamValues[i];
     if (value && value->size() > 32767)
       throw TFbError(
           "The value of parameter " + std::to_string(i + 1) + " is longer than 32767 bytes.", 0);
@@ -325,8 +345,8 @@ class TStatementBlobs final : public TFbBlobSource {
 public:
   explicit TStatementBlobs(const TFbStatement &statement) : FStatement(statement) {}
   std::string WholeBlob(const char *id) const override { return FStatement.ReadBlob(id); }
-  void BlobStart(const char *id, TFbCell &cell) const override {
-    FStatement.ReadBlobStart(id, cell);
+  void BlobStart(const char *id, const TFbTextCodec *decoder, TFbCell &cell) const override {
+    FStatement.ReadBlobStart(id, decoder, cell);
   }
 
 private:
@@ -340,7 +360,7 @@ TFbValue TFbStatement::Value(std::size_t index) const {
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::monostate{};
   const TStatementBlobs blobs(*this);
-  return FKinds[index]->Value({*FConnection.FApi, var, blobs});
+  return FKinds[index]->Value({*FConnection.FApi, var, blobs, FDecoders[index]});
 }
 
 TFbStatement::TDirectRead TFbStatement::DirectRead(std::size_t index) const {
@@ -354,7 +374,12 @@ std::optional<std::string_view> TFbStatement::TextView(std::size_t index) const 
   const XSQLVAR &var = FBuffers->Out()->sqlvar[index];
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::nullopt;
-  return FbTextOf(var);
+  const std::string_view text = FbTextOf(var);
+  if (!FDecoders[index])
+    return text;
+  std::string &decoded = FDecodedTexts[index];
+  decoded = FDecoders[index]->Decode(text);
+  return std::string_view(decoded);
 }
 
 std::optional<std::int64_t> TFbStatement::IntegerValue(std::size_t index) const {
@@ -385,13 +410,16 @@ std::optional<TFbBlobId> TFbStatement::BlobId(std::size_t index) const {
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return std::nullopt;
   static_assert(sizeof(ISC_QUAD) == sizeof(std::uint64_t));
-  return TFbBlobId{Load<std::uint64_t>(var.sqldata), FGeneration};
+  return TFbBlobId{Load<std::uint64_t>(var.sqldata), FGeneration, static_cast<int>(index)};
 }
 
 std::string TFbStatement::ReadBlob(const TFbBlobId &id) const {
   if (id.Generation != FGeneration || !AttachmentAlive())
     throw std::runtime_error("The blob can no longer be read: the database connection that "
                              "fetched it has been closed.");
+  if (id.Column >= 0 && static_cast<std::size_t>(id.Column) < FDecoders.size() &&
+      FDecoders[static_cast<std::size_t>(id.Column)])
+    return FDecoders[static_cast<std::size_t>(id.Column)]->Decode(ReadBlob(&id.Quad));
   return ReadBlob(&id.Quad);
 }
 
@@ -448,11 +476,12 @@ TFbCell TFbStatement::Cell(std::size_t index) const {
   if ((var.sqltype & 1) && *var.sqlind < 0)
     return cell;
   const TStatementBlobs blobs(*this);
-  FKinds[index]->Cell({*FConnection.FApi, var, blobs}, cell);
+  FKinds[index]->Cell({*FConnection.FApi, var, blobs, FDecoders[index]}, cell);
   return cell;
 }
 
-void TFbStatement::ReadBlobStart(const void *blobId, TFbCell &cell) const {
+void TFbStatement::ReadBlobStart(const void *blobId, const TFbTextCodec *decoder,
+                                 TFbCell &cell) const {
   CheckAttachment();
   const TFbClientApi &api = *FConnection.FApi;
   ISC_STATUS_ARRAY status{};
@@ -500,6 +529,10 @@ void TFbStatement::ReadBlobStart(const void *blobId, TFbCell &cell) const {
         break;
       fail();
     }
+    // The start holds more characters than are kept, so a sequence that the read cut off
+    // at its end is never among them.
+    if (decoder)
+      start = decoder->Decode(start);
     const std::size_t kept = Utf8Prefix(start, TFbCell::TextBlobLimit);
     cell.Truncated = kept < start.size();
     start.resize(kept);
@@ -554,6 +587,8 @@ std::string TFbStatement::Plan() const {
       plan.erase(0, 1);
     while (!plan.empty() && (plan.back() == '\n' || plan.back() == ' '))
       plan.pop_back();
+    if (const TFbTextCodec *wire = FConnection.WireCodec())
+      return wire->Decode(plan);
     return plan;
   }
   return {};

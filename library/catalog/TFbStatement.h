@@ -13,6 +13,7 @@
 
 class TFbConnection;
 struct TFbColumnKind;
+class TFbTextCodec;
 
 // The kinds of value a column delivers. Text covers CHAR and VARCHAR (CHAR values lose
 // their trailing blanks), DATE, TIME and TIMESTAMP in ISO form ("2024-05-01",
@@ -28,7 +29,9 @@ enum class TFbColumnType { Text, Integer, Float, Blob, Unknown };
 struct TFbColumn {
   std::string Name; // the column's name in the result (its alias), without trailing blanks
   TFbColumnType Type;
-  int Length; // bytes of the value as Firebird describes it (CHAR(31) NONE: 31)
+  // Bytes the value may take as it is read: as Firebird describes it (CHAR(31) in UTF8:
+  // 124), TFbTextCodec::MaxGrowth times that for a text decoded here.
+  int Length;
 };
 
 // Null is std::monostate.
@@ -40,6 +43,7 @@ using TFbValue = std::variant<std::monostate, std::int64_t, double, std::string>
 struct TFbBlobId {
   std::uint64_t Quad = 0; // Firebird's blob id, as its 8 bytes
   std::uint64_t Generation = 0;
+  int Column = -1; // the statement's column that fetched it: a text is read as its texts are
 };
 
 // A value as a result grid shows it: its kind and its exact display text, with the
@@ -122,7 +126,8 @@ public:
   enum class TDirectRead { None, Text, Integer };
   TDirectRead DirectRead(std::size_t index) const;
   // Value of such a column in the row fetched last, nullopt for null. The view points into
-  // the statement's row and lasts until the next Fetch. Throws std::invalid_argument for a
+  // the statement's row (or its decoded text) and lasts until the next Fetch or the next
+  // read of that column. Throws std::invalid_argument for a
   // column read otherwise.
   std::optional<std::string_view> TextView(std::size_t index) const;
   std::optional<std::int64_t> IntegerValue(std::size_t index) const;
@@ -158,7 +163,7 @@ private:
   bool AttachmentAlive() const;
   void CheckAttachment() const;
   std::string ReadBlob(const void *blobId) const;
-  void ReadBlobStart(const void *blobId, TFbCell &cell) const;
+  void ReadBlobStart(const void *blobId, const TFbTextCodec *decoder, TFbCell &cell) const;
 
   TFbConnection &FConnection;
   std::uint64_t FGeneration;
@@ -169,5 +174,9 @@ private:
   std::vector<TFbColumn> FColumns;
   std::vector<TDirectRead> FDirectReads; // per column
   std::vector<const TFbColumnKind *> FKinds; // per column, rows of FbColumnTypes
+  // Per column: the decoder of a text that Firebird did not convert (else null), and the
+  // last text decoded, which TextView points into.
+  std::vector<const TFbTextCodec *> FDecoders;
+  mutable std::vector<std::string> FDecodedTexts;
   std::unique_ptr<TBuffers> FBuffers;
 };

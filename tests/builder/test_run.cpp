@@ -4,6 +4,7 @@
 #include "BuilderSqlPage.h"
 #include "BuilderTestSupport.h"
 #include "DMRelations.h"
+#include "FbTextCodec.h"
 #include "ModelRows.h"
 #include "RunSupport.h"
 #include "ScriptedMessenger.h"
@@ -16,10 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -95,9 +96,13 @@ protected:
     ZEPL_SetDatabaseName(buildertest::SampleDatabase().c_str());
     ZEPL_SetUserName(zepltest::TestUser().c_str());
     ZEPL_SetPassword(zepltest::TestPassword().c_str());
+    ZEPL_SetCodePage(nullptr);
   }
 
-  ~RunTest() override { ZEPLState()->SetMessenger(FPrevious); }
+  ~RunTest() override {
+    ZEPL_SetCodePage(nullptr);
+    ZEPLState()->SetMessenger(FPrevious);
+  }
 
   static TQuerysDM &Model() { return *ZEPLState()->QuerysDM; }
 
@@ -262,6 +267,27 @@ TEST_F(RunTest, FailedConnectionShowsFirebirdsMessageAndNoWindow) {
   EXPECT_FALSE(ZEPL_InitJoinedRelations()); // the model was never opened
 }
 
+// The host's code page reaches the connection: a name that is no code page ends the run
+// before any window with the reason, a known one (in any spelling) is what the window's
+// status line says the sample database's texts are read as.
+TEST_F(RunTest, TheHostsCodePageReachesTheConnection) {
+  ZEPL_SetCodePage("CP-KLINGON");
+  buildertest::TShowWatch watch;
+  EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+  EXPECT_EQ(watch.Shown, 0);
+  EXPECT_EQ(FScript.Messages, std::vector<std::string>{TFbTextCodec::UnknownText("CP-KLINGON")});
+  EXPECT_FALSE(ZEPL_InitJoinedRelations());
+
+  ZEPL_SetCodePage("win_1252");
+  std::string note;
+  EXPECT_EQ(Run([&note](TZEPBuilderFrm &window) {
+              note = window.findChild<QLabel *>("CharsetNote")->text().toStdString();
+              window.BitBtn2Click();
+            }),
+            std::nullopt);
+  EXPECT_EQ(note, "The database has no character set (NONE): texts read as WIN1252");
+  EXPECT_EQ(ZEPLState()->RelationsDM->MasterConnection.CodePage(), "WIN1252");
+}
 
 // A second run asked for while one is going, nested from the window's own event loop or from
 // another thread, returns null and leaves the run that is going as it was: the window keeps

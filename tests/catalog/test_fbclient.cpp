@@ -17,7 +17,7 @@ protected:
   static void SetUpTestSuite() {
     Dir = std::make_unique<zepltest::TempDir>();
     Database = Dir->File("client.fdb");
-    // Names and texts carry 8-bit bytes (character set NONE), as the catalog's do.
+    // Texts of a database without a character set, some of them bytes of a code page.
     zepltest::CopyDatabase(
         Database, "CREATE TABLE ITEMS (ID INTEGER NOT NULL, CODE CHAR(10), NAME VARCHAR(30),"
                   " PRICE NUMERIC(9,2), WEIGHT DOUBLE PRECISION, BIG BIGINT, SOLD DATE,"
@@ -40,7 +40,9 @@ protected:
   TFbConnection FConnection;
 };
 
-TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndBytesUnchanged) {
+// Without a code page, bytes that are not UTF-8 are shown escaped, never passed on as
+// text that no window can show.
+TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndStrayBytesEscaped) {
   TFbStatement statement(FConnection, "SELECT * FROM ITEMS ORDER BY ID");
   ASSERT_EQ(statement.ColumnCount(), 10u);
   EXPECT_EQ(statement.Column(1).Name, "CODE");
@@ -63,8 +65,8 @@ TEST_F(FbClient, RowsArriveTypedWithCharBlanksTrimmedAndBytesUnchanged) {
   EXPECT_EQ(statement.Value(9), TFbValue(std::int64_t{1}));
 
   ASSERT_TRUE(statement.Fetch());
-  EXPECT_EQ(statement.Value(1), TFbValue(std::string("M\xfcller")));
-  EXPECT_EQ(statement.Value(2), TFbValue(std::string("B\xe4r")));
+  EXPECT_EQ(statement.Value(1), TFbValue(std::string("M\\xFCller")));
+  EXPECT_EQ(statement.Value(2), TFbValue(std::string("B\\xE4r")));
   for (std::size_t column = 3; column < 10; ++column)
     EXPECT_EQ(statement.Value(column), TFbValue()) << column;
   EXPECT_FALSE(statement.Fetch());

@@ -8,6 +8,7 @@
 #include "DMQuerys.h"
 #include "DMRelations.h"
 #include "ExampleDesigns.h"
+#include "FbTextCodec.h"
 #include "ScriptedMessenger.h"
 #include "TestSupport.h"
 #include "ZEPL.h"
@@ -267,6 +268,29 @@ TEST(ZeplDesignCheck, FirebirdAcceptsTheExamplesAndRefusesAnUnknownColumn) {
   EXPECT_NE(noDatabase.Err.find("cannot connect to " + empty.File("missing.fdb")),
             std::string::npos)
       << noDatabase.Err;
+}
+
+// The code page of texts without a character set: named in any spelling, it is how the
+// sample database (NONE) is read, which stderr says; a name that is none ends with 2.
+TEST(ZeplDesignCheck, TheCodePageIsTakenAndWhatTheCharacterSetsMeanGoesToStderr) {
+  const QString design = Q(Example("customer-orders"));
+  const TRun plain = RunTool({"check", design, "--database", Q(SampleDatabase())});
+  EXPECT_EQ(plain.Code, 0) << plain.Err;
+  EXPECT_NE(plain.Err.find(TFbConnection::NoCharacterSetText), std::string::npos) << plain.Err;
+
+  const TRun named =
+      RunTool({"check", design, "--database", Q(SampleDatabase()), "--charset", "win_1252"});
+  EXPECT_EQ(named.Code, 0) << named.Err;
+  EXPECT_NE(named.Err.find("The database has no character set (NONE): its texts are read and "
+                           "written as WIN1252."),
+            std::string::npos)
+      << named.Err;
+
+  const TRun unknown =
+      RunTool({"check", design, "--database", Q(SampleDatabase()), "--charset=CP-KLINGON"});
+  EXPECT_EQ(unknown.Code, 2);
+  EXPECT_NE(unknown.Err.find(TFbTextCodec::UnknownText("CP-KLINGON")), std::string::npos)
+      << unknown.Err;
 }
 
 // --- show ---------------------------------------------------------------------------

@@ -73,14 +73,18 @@ TEST_F(ExportTest, SettersCopyTheTextAndStoreEmptyForNull) {
   ZEPL_SetDatabaseName(buffer.c_str());
   ZEPL_SetUserName("SYSDBA");
   ZEPL_SetPassword("pass\xE9");
+  ZEPL_SetCodePage("win_1252");
   buffer[0] = 'X';
   EXPECT_EQ(ZEPLState()->DatabaseName, "db.fdb");
   EXPECT_EQ(ZEPLState()->UserName, "SYSDBA");
   EXPECT_EQ(ZEPLState()->Password, "pass\xE9");
+  EXPECT_EQ(ZEPLState()->CodePage, "win_1252"); // checked by the run, which reports it
   ZEPL_SetUserName(nullptr);
   ZEPL_SetPassword(nullptr);
+  ZEPL_SetCodePage(nullptr);
   EXPECT_EQ(ZEPLState()->UserName, "");
   EXPECT_EQ(ZEPLState()->Password, "");
+  EXPECT_EQ(ZEPLState()->CodePage, "");
 
   UnloadZEPL();
   ZEPL_SetDatabaseName("ignored"); // after unload nothing is stored, nothing breaks

@@ -23,7 +23,8 @@ const std::vector<std::string> AllFunctions = {"ZEPL_SetDatabaseName",
                                                "ZEPL_NextJoinedRelation",
                                                "ZEPL_JoinedRelationsEnd",
                                                "ZEPL_NextJoin",
-                                               "ZEPL_JoinsEnd"};
+                                               "ZEPL_JoinsEnd",
+                                               "ZEPL_SetCodePage"};
 
 } // namespace
 

@@ -57,10 +57,14 @@ TEST(LoginFrm, OnlyThePasswordIsMasked) {
   EXPECT_FALSE(password->displayText().contains("secret"));
 }
 
-TEST(LoginFrm, TabOrderRunsFromDatabaseToAbort) {
+TEST(LoginFrm, TabOrderRunsFromDatabaseToAbortThenToTheAdvancedPart) {
   TFrmLogin login;
-  const std::vector<QString> expected = {"Edit1", "Edit2", "Edit3", "BitBtn1", "BitBtn2", "Edit1"};
-  EXPECT_EQ(hosttest::TabWalk(login, login.findChild<QWidget *>("Edit1"), 5), expected);
+  const std::vector<QString> expected = {"Edit1",   "Edit2",       "Edit3", "BitBtn1",
+                                         "BitBtn2", "AdvancedBtn", "Edit1"};
+  EXPECT_EQ(hosttest::TabWalk(login, login.findChild<QWidget *>("Edit1"), 6), expected);
+  login.ShowAdvanced(true);
+  const std::vector<QString> advanced = {"BitBtn2", "AdvancedBtn", "CodePageBox", "Edit1"};
+  EXPECT_EQ(hosttest::TabWalk(login, login.findChild<QWidget *>("BitBtn2"), 3), advanced);
 }
 
 TEST(LoginFrm, EndsWithOkOrAbort) {

@@ -5,6 +5,7 @@
 #include "ZEPLDemo.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,12 +28,16 @@ const char *SomeEnvironment(const char *name) {
     return "/env/db.fdb";
   if (std::strcmp(name, "ZEPL_USER") == 0)
     return "ENVUSER";
+  if (std::strcmp(name, "ZEPL_CHARSET") == 0)
+    return "DOS850";
   return nullptr;
 }
 
 struct TLoginShown {
   QString Database, User, Password;
   bool PasswordFocused = false;
+  QString CodePage;
+  bool AdvancedShown = false;
 };
 
 // Presses Edit Query and reads the login dialog as it opens; then aborts it.
@@ -46,8 +51,12 @@ TLoginShown ShowLogin(TForm1 &form) {
         modal->close();
       return;
     }
-    shown = {login->Edit1->text(), login->Edit2->text(), login->Edit3->text(),
-             login->focusWidget() == login->Edit3};
+    shown = {login->Edit1->text(),
+             login->Edit2->text(),
+             login->Edit3->text(),
+             login->focusWidget() == login->Edit3,
+             login->CodePageBox->currentText(),
+             login->CodePageBox->isVisibleTo(login)};
     QTest::mouseClick(login->BitBtn2, Qt::LeftButton);
   });
   QTest::mouseClick(form.findChild<QPushButton *>("Button1"), Qt::LeftButton);
@@ -74,18 +83,36 @@ TEST(HostCommandLine, EnvironmentGivesWhatTheCommandLineLeavesOut) {
   const struct {
     std::vector<std::string> Arguments;
     const char *(*Environment)(const char *);
-    std::string Database, User;
+    std::string Database, User, CodePage;
   } cases[] = {
-      {{}, NoEnvironment, "", ""},
-      {{}, SomeEnvironment, "/env/db.fdb", "ENVUSER"},
-      {{"--user", "ANNA"}, SomeEnvironment, "/env/db.fdb", "ANNA"},
-      {{"--database=/a b/c.fdb"}, SomeEnvironment, "/a b/c.fdb", "ENVUSER"},
+      {{}, NoEnvironment, "", "", ""},
+      {{}, SomeEnvironment, "/env/db.fdb", "ENVUSER", "DOS850"},
+      {{"--user", "ANNA"}, SomeEnvironment, "/env/db.fdb", "ANNA", "DOS850"},
+      {{"--database=/a b/c.fdb"}, SomeEnvironment, "/a b/c.fdb", "ENVUSER", "DOS850"},
+      {{"--charset", "WIN1252"}, SomeEnvironment, "/env/db.fdb", "ENVUSER", "WIN1252"},
   };
   for (const auto &c : cases) {
     const THostCommandLine commandLine = ParseHostCommandLine(c.Arguments, c.Environment);
     EXPECT_EQ(commandLine.Start, THostCommandLine::TStart::Run) << commandLine.Message;
     EXPECT_EQ(commandLine.Database, c.Database);
     EXPECT_EQ(commandLine.User, c.User);
+    EXPECT_EQ(commandLine.CodePage, c.CodePage);
+  }
+}
+
+// A code page given opens the login dialog's advanced part with it; without one the part
+// stays hidden and its box empty.
+TEST(HostCommandLine, TheCodePageFillsTheLoginDialogsAdvancedPart) {
+  for (const char *codePage : {"WIN1252", ""}) {
+    SCOPED_TRACE(codePage);
+    const THostCommandLine commandLine =
+        ParseHostCommandLine({std::string("--charset=") + codePage}, NoEnvironment);
+    TForm1 form;
+    form.SetLoginDefaults(commandLine.Database, commandLine.User);
+    form.SetLoginCodePage(commandLine.CodePage);
+    const TLoginShown shown = ShowLogin(form);
+    EXPECT_EQ(shown.CodePage, codePage);
+    EXPECT_EQ(shown.AdvancedShown, *codePage != '\0');
   }
 }
 
@@ -137,7 +164,8 @@ TEST(HostProgram, RefusesAPasswordWithTheUsageAndListsItsOptionsOnHelp) {
   const TProgramRun help = RunHost({"--help"});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Out, QString::fromStdString(HostUsage()));
-  for (const char *option : {"--database PATH", "--user NAME", "--help", "--version"})
+  for (const char *option :
+       {"--database PATH", "--user NAME", "--charset NAME", "--help", "--version"})
     EXPECT_TRUE(help.Out.contains(option)) << option;
 
   // --version with the other options too, which it ends before they are used.

@@ -10,11 +10,9 @@
 
 namespace zepltest {
 
-// The rows isql prints for sql in its list form ("NAME    value" lines, the name padded to 32
-// characters, a blank line between rows), as "NAME=value" texts.
-inline std::vector<std::vector<std::string>> IsqlRows(const std::string &database,
-                                                      const std::string &sql) {
-  std::istringstream output(RunIsql(database, "SET LIST ON;\n" + sql + ";"));
+// The rows of what isql printed in its list form.
+inline std::vector<std::vector<std::string>> IsqlListRows(const std::string &printed) {
+  std::istringstream output(printed);
   std::vector<std::vector<std::string>> rows;
   bool inRow = false;
   for (std::string line; std::getline(output, line);) {
@@ -31,6 +29,15 @@ inline std::vector<std::vector<std::string>> IsqlRows(const std::string &databas
                           (line.size() > 32 ? line.substr(32) : std::string()));
   }
   return rows;
+}
+
+// The rows isql prints for sql in its list form ("NAME    value" lines, the name padded to 32
+// characters, a blank line between rows), as "NAME=value" texts; over a connection in
+// characterSet when one is given (isql's -ch).
+inline std::vector<std::vector<std::string>> IsqlRows(const std::string &database,
+                                                      const std::string &sql,
+                                                      const std::string &characterSet = {}) {
+  return IsqlListRows(RunIsql(database, "SET LIST ON;\n" + sql + ";", characterSet));
 }
 
 } // namespace zepltest

@@ -205,15 +205,19 @@ static std::string RunIsqlScript(const std::vector<std::string> &arguments, int 
   return output;
 }
 
-std::string RunIsql(const std::string &dbPath, const std::string &script) {
+std::string RunIsql(const std::string &dbPath, const std::string &script,
+                    const std::string &characterSet) {
   const std::string scriptPath = dbPath + ".run.sql";
   {
     std::ofstream out(scriptPath, std::ios::binary);
     out << script << "\n";
   }
   int status = 0;
-  std::string output =
-      RunIsqlScript({"-q", "-bail", "-user", TestUser(), "-i", scriptPath, dbPath}, status);
+  std::vector<std::string> arguments{"-q", "-bail", "-user", TestUser(), "-i", scriptPath};
+  if (!characterSet.empty())
+    arguments.insert(arguments.end(), {"-ch", characterSet});
+  arguments.push_back(dbPath);
+  std::string output = RunIsqlScript(arguments, status);
   std::error_code ec;
   fs::remove(scriptPath, ec);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -221,18 +225,36 @@ std::string RunIsql(const std::string &dbPath, const std::string &script) {
   return output;
 }
 
+static void MakeDatabase(const std::string &dbPath, const std::string &script, int dialect,
+                         const std::string &characterSet,
+                         const std::string &connectionCharacterSet);
+
 void CreateDatabase(const std::string &dbPath, const std::string &script, int dialect) {
+  MakeDatabase(dbPath, script, dialect, "NONE", "");
+}
+
+void CreateDatabaseIn(const std::string &dbPath, const std::string &script,
+                      const std::string &characterSet, const std::string &connectionCharacterSet) {
+  MakeDatabase(dbPath, script, 3, characterSet, connectionCharacterSet);
+}
+
+static void MakeDatabase(const std::string &dbPath, const std::string &script, int dialect,
+                         const std::string &characterSet,
+                         const std::string &connectionCharacterSet) {
   fs::path dir = fs::path(dbPath).parent_path();
   std::string scriptPath = (dir / (fs::path(dbPath).filename().string() + ".create.sql")).string();
   {
     std::ofstream out(scriptPath, std::ios::binary);
     out << "SET SQL DIALECT " << dialect << ";\n";
     out << "CREATE DATABASE " << QuoteSql(dbPath) << " USER " << QuoteSql(TestUser())
-        << " PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;\n";
+        << " PAGE_SIZE 8192 DEFAULT CHARACTER SET " << characterSet << ";\n";
     out << script << "\nCOMMIT;\n";
   }
   int status = 0;
-  std::string output = RunIsqlScript({"-q", "-bail", "-i", scriptPath}, status);
+  std::vector<std::string> arguments{"-q", "-bail", "-i", scriptPath};
+  if (!connectionCharacterSet.empty())
+    arguments.insert(arguments.end(), {"-ch", connectionCharacterSet});
+  std::string output = RunIsqlScript(arguments, status);
   std::error_code ec;
   fs::remove(scriptPath, ec);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dbPath))

@@ -36,9 +36,17 @@ private:
 // is given. Throws std::runtime_error with isql's output when anything fails.
 void CreateDatabase(const std::string &dbPath, const std::string &script, int dialect = 3);
 
+// Creates a database as CreateDatabase does, with the default character set characterSet,
+// and runs the script over a connection in connectionCharacterSet (isql's -ch; "" for
+// none, so that the script's bytes reach the database as they are).
+void CreateDatabaseIn(const std::string &dbPath, const std::string &script,
+                      const std::string &characterSet, const std::string &connectionCharacterSet);
+
 // Runs the isql script on the existing database with the embedded engine and returns
-// what isql printed. Throws std::runtime_error with that output when isql fails.
-std::string RunIsql(const std::string &dbPath, const std::string &script);
+// what isql printed. Throws std::runtime_error with that output when isql fails. A
+// character set given is the connection's (isql's -ch); else it names none.
+std::string RunIsql(const std::string &dbPath, const std::string &script,
+                    const std::string &characterSet = std::string());
 
 // Puts a database made from script at dbPath. The database is created with the embedded
 // engine once per build and script (kept under the build folder, guarded by a file lock

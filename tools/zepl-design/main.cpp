@@ -23,6 +23,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,14 @@ const std::map<std::string, std::string> CommandHelp = {
             "refuses, its message goes to stderr and the exit code is 1. A question the builder\n"
             "would ask (a cross select without joins) is answered No.\n"},
     {"check",
-     "Usage: zepl-design check DESIGN --database DB [--user USER]\n"
+     "Usage: zepl-design check DESIGN --database DB [--user USER] [--charset NAME]\n"
      "\n"
      "Generates the statement as 'sql' does and prepares it on the database DB without\n"
      "running it. DB is a file path (opened by Firebird's embedded engine) or\n"
      "host:/path (through a server). USER defaults to $ISC_USER, else SYSDBA.\n"
+     "The statement is UTF-8. NAME is the code page of the database's texts without a\n"
+     "character set (NONE), a Firebird name such as WIN1252; what the connection says\n"
+     "about the character sets goes to stderr.\n"
      "The password is taken from the environment variable ZEPL_PASSWORD, else asked\n"
      "for on the terminal without echo; it is never given on the command line.\n"
      "\n"
@@ -131,7 +135,7 @@ TArguments ParseArguments(int argc, char **argv) {
   TArguments arguments;
   arguments.Command = argv[1];
   const std::map<std::string, std::vector<std::string>> valueOptions = {
-      {"check", {"--database", "--user"}}, {"export", {"--scale"}}};
+      {"check", {"--database", "--user", "--charset"}}, {"export", {"--scale"}}};
   const auto allowed = valueOptions.find(arguments.Command);
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -227,6 +231,12 @@ int RunCheck(const TArguments &arguments) {
   if (const auto given = arguments.Values.find("--user"); given != arguments.Values.end())
     user = given->second;
   TFbConnection connection;
+  if (const auto codePage = arguments.Values.find("--charset"); codePage != arguments.Values.end())
+    try {
+      connection.SetCodePage(codePage->second);
+    } catch (const std::invalid_argument &error) {
+      throw EUsage("--charset: " + std::string(error.what()));
+    }
   connection.SetDatabaseName(database->second);
   connection.SetUserName(user);
   connection.SetPassword(ReadPassword(user).value_or(std::string()));
@@ -236,10 +246,16 @@ int RunCheck(const TArguments &arguments) {
     PrintError("cannot connect to " + database->second + ": " + error.what());
     return ExitError;
   }
+  if (const std::string warning = connection.CharacterSetWarning(); !warning.empty())
+    PrintError(database->second + ": " + warning);
   try {
     connection.PrepareOnly(*sql);
   } catch (const TFbError &error) {
     PrintError(IndexName(design) + ": Firebird refuses the statement:\n" + error.what());
+    return ExitRefused;
+  } catch (const std::runtime_error &error) {
+    // The code page of the connection cannot hold a character of the statement.
+    PrintError(IndexName(design) + ": the statement cannot be sent:\n" + error.what());
     return ExitRefused;
   }
   Print(IndexName(design) + ": Firebird accepts the statement\n");
