@@ -209,19 +209,22 @@ TEST_P(CharsetCatalog, TheConnectionSaysWhatItsCharacterSetsMean) {
   TRelationsDM dm;
   Open(dm, database.CodePage);
   const std::string warning = dm.MasterConnection.CharacterSetWarning();
+  const std::string note = dm.MasterConnection.CharacterSetNote();
   const std::string characterSet = database.CharacterSet;
-  if (characterSet == "UTF8")
+  if (characterSet == "UTF8") {
     EXPECT_EQ(warning, "");
-  else if (characterSet == "NONE")
+    EXPECT_EQ(note, "");
+  } else if (characterSet == "NONE") {
     EXPECT_EQ(warning, "The database has no character set (NONE): its texts are read and "
                        "written as WIN1252.");
-  else
+    EXPECT_EQ(note, "The database has no character set (NONE): texts read as WIN1252");
+  } else {
     EXPECT_EQ(warning, "The connection's character set UTF8 differs from the database's default "
                        "character set " +
-                           characterSet +
-                           ": Firebird converts every text, and refuses text "
-                           "that " +
+                           characterSet + ": Firebird converts every text, and refuses text that " +
                            characterSet + " cannot hold.");
+    EXPECT_EQ(note, "Character sets differ: connection UTF8, database " + characterSet);
+  }
   dm.CloseCatalog();
   EXPECT_EQ(dm.MasterConnection.CharacterSetWarning(), "");
   EXPECT_EQ(dm.MasterConnection.CharacterSet(), "");
@@ -237,6 +240,7 @@ TEST_P(CharsetCatalogWithoutCharacterSet, WithoutACodePageStrayBytesAreShownEsca
   Open(dm, "");
   EXPECT_EQ(dm.MasterConnection.CharacterSet(), "UTF8");
   EXPECT_EQ(dm.MasterConnection.CharacterSetWarning(), TFbConnection::NoCharacterSetText);
+  EXPECT_EQ(dm.MasterConnection.CharacterSetNote(), "The database has no character set (NONE)");
   ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("Größe")));
   EXPECT_EQ(Column(dm.RelationFields, "RDB$FIELD_NAME"), (Texts{"Müller", "Øre", "€", "NOTE"}));
   EXPECT_EQ(Rows(dm.MasterConnection,

@@ -6,6 +6,7 @@
 // WIN1252 bytes.
 #pragma once
 
+#include "IsqlRows.h"
 #include "TestSupport.h"
 
 #include <string>
@@ -84,12 +85,21 @@ inline void MakeCharsetDatabase(const TCharsetDatabase &database, const std::str
     CreateDatabaseIn(path, schema, database.CharacterSet, "UTF8");
 }
 
-// What isql prints for the UTF-8 statement sql on the database, in UTF-8.
-inline std::string IsqlIn(const TCharsetDatabase &database, const std::string &path,
-                          const std::string &sql) {
-  if (!database.Win1252Bytes)
-    return RunIsql(path, sql, database.IsqlCharacterSet);
-  return Utf8OfWin1252(RunIsql(path, Win1252Bytes(sql), database.IsqlCharacterSet));
+// The rows isql gives for the UTF-8 statement sql on the database (IsqlRows.h), in UTF-8
+// and with the blanks that pad CHAR values taken off.
+inline std::vector<std::vector<std::string>>
+IsqlRowsIn(const TCharsetDatabase &database, const std::string &path, const std::string &sql) {
+  const std::string script = "SET LIST ON;\n" + sql + ";";
+  // isql lines its values up by bytes: the rows are parsed before the bytes are converted.
+  std::vector<std::vector<std::string>> rows = IsqlListRows(RunIsql(
+      path, database.Win1252Bytes ? Win1252Bytes(script) : script, database.IsqlCharacterSet));
+  for (std::vector<std::string> &row : rows)
+    for (std::string &value : row) {
+      value.erase(value.find_last_not_of(' ') + 1);
+      if (database.Win1252Bytes)
+        value = Utf8OfWin1252(value);
+    }
+  return rows;
 }
 
 } // namespace zepltest
