@@ -5,6 +5,7 @@
 #include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "QuerysChecks.h"
 #include "TFbError.h"
 #include "TGuard.h"
 
@@ -258,11 +259,14 @@ std::string TSqlPage::Generate() {
     RowsLine->clear();
     FGeneratedSql = sql;
   }
+  if (!sql.empty())
+    for (const TQueryWarning &warning : WarnQuery(querys.Query()))
+      line.Texts.push_back(warning.Text);
   if (!line.Texts.empty()) {
     QStringList texts;
     for (const std::string &text : line.Texts)
       texts << QString::fromStdString(text).trimmed();
-    ShowLine(texts.join(QLatin1Char('\n')), sql.empty());
+    ShowLine(texts.join(QLatin1Char('\n')), true);
   } else if (sql.empty()) {
     ShowLine(QString::fromLatin1(NoStatementText), true);
   } else if (changed) {
@@ -359,7 +363,12 @@ void TSqlPage::CheckBtnClick() {
   try {
     const TFbConnection::TDescription description =
         FContext.Relations().MasterConnection.Describe(sql);
-    ShowLine(QStringLiteral("Statement is valid; ") + ColumnsText(description.Columns), false);
+    // What the statement may still get wrong follows Firebird's word.
+    QString text = QStringLiteral("Statement is valid; ") + ColumnsText(description.Columns);
+    const std::vector<TQueryWarning> warnings = WarnQuery(FContext.Querys().Query());
+    for (const TQueryWarning &warning : warnings)
+      text += QLatin1Char('\n') + QString::fromStdString(warning.Text);
+    ShowLine(text, !warnings.empty());
     PlanText->setPlainText(description.Plan.empty() ? QString::fromLatin1(NoPlanText)
                                                     : QString::fromUtf8(description.Plan));
   } catch (const TFbError &error) {

@@ -3,6 +3,7 @@
 #include "BuilderColumnsPage.h"
 #include "BuilderConditionPage.h"
 #include "BuilderDataModulePage.h"
+#include "BuilderFindings.h"
 #include "BuilderIcons.h"
 #include "BuilderJoinsPage.h"
 #include "BuilderOrderPage.h"
@@ -298,6 +299,7 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FDiagramScrl->setMinimumHeight(DiagramMinimumHeight);
   FDiagramBox->setObjectName(QStringLiteral("DiagramBox"));
   SetUpDiagramBox(*FDiagramBox, FMessenger);
+  FFindingMarks = new TFindingMarks(*FDiagramBox, FQuerys);
   FDiagramScrl->setWidget(FDiagramBox);
   FDiagramSize = FDiagramBox->size();
   FZoomActor.ZoomInkrement = 1;
@@ -461,6 +463,7 @@ void TZEPBuilderFrm::ConnectHandlers() {
           if (change == TMemChange::Data || change == TMemChange::State)
             QueueUnnamedStep();
           QueueRegeneration();
+          FFindingMarks->update();
         }));
 
   // The diagram: relations are dropped from the Tables page's grid; lines drawn in
@@ -579,6 +582,18 @@ void TZEPBuilderFrm::SqlPageControlChange() {
 
 void TZEPBuilderFrm::BitBtn1Click() {
   FResultText = FQuerys.BuildSQL();
+  if (!FResultText.empty()) {
+    const TQueryValue query = FQuerys.Query();
+    const std::vector<TQueryWarning> warnings = WarnQuery(query);
+    // Without columns and joins the cross-select question has been asked already.
+    const bool asked = query.Columns.empty() && query.Joins.empty();
+    for (const TQueryWarning &warning : warnings)
+      if (warning.Kind == TQueryWarning::TKind::Unjoined && !asked &&
+          !FMessenger.AskYesNo(warning.Text + ": return it anyway?")) {
+        FResultText.clear();
+        break;
+      }
+  }
   // A host that must have a statement gets one Firebird accepts, unless the user said
   // otherwise: it is prepared (not run) on the window's connection, as Check does.
   if (!FResultText.empty() && FRelations.MasterConnection.Connected()) {

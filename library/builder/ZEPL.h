@@ -55,6 +55,7 @@ class QToolButton;
 class TColumnsPage;
 class TConditionPage;
 class TDataModulePage;
+class TFindingMarks;
 class TDCCustomEdge;
 class TDCCustomVertex;
 class TDCObject;
@@ -233,6 +234,7 @@ private:
   // While the Sql page shows, a change of the query generates its statement again once the
   // window's own loop runs (after the action that changed it).
   void QueueRegeneration();
+
   void RestoreStep(bool undo);
   void ShowHistory();
 
@@ -309,6 +311,7 @@ private:
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;
   TDataModulePage *FDataModuleDesigner = nullptr;
+  TFindingMarks *FFindingMarks = nullptr; // over DiagramBox
   QSplitter *FDesignerSplitter = nullptr; // the diagram above, SqlPageControl below
   bool FSplitterMoved = false;            // by the user
   QScrollArea *FDiagramScrl = nullptr;

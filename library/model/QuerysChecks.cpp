@@ -2,13 +2,244 @@
 #include "QuerysChecks.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 
 namespace {
 
 using TKind = TQueryFinding::TKind;
+using TWarningKind = TQueryWarning::TKind;
+
+bool IsNameStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+}
+
+std::string Upper(std::string text) {
+  for (char &c : text)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "CUSTOMER r0": what the user sees in a box's title and the Tables page.
+std::string Shown(const TQueryRelation &relation) {
+  return relation.Alias.empty() ? relation.Name : relation.Name + " " + relation.Alias;
+}
+
+std::string Listed(const std::vector<std::string> &items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
+}
+
+// Whether a qualifier names the relation: a bare qualifier in any letter case, a quoted
+// one exactly (a builder alias r0 is read as R0 by Firebird).
+bool Names(const TQualifier &qualifier, const TQueryRelation &relation) {
+  const std::string &reference = relation.Reference();
+  return qualifier.Quoted ? qualifier.Name == reference || qualifier.Name == Upper(reference)
+                          : qualifier.Name == Upper(reference);
+}
 
 } // namespace
 
+std::vector<TQualifier> QualifiersOf(const std::string &text) {
+  std::vector<TQualifier> found;
+  char before = ' ';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\'') {
+      // A string literal; '' inside it is a quote.
+      for (++i; i < text.size(); ++i)
+        if (text[i] == '\'') {
+          if (i + 1 < text.size() && text[i + 1] == '\'')
+            ++i;
+          else
+            break;
+        }
+      ++i;
+      before = '\'';
+      continue;
+    }
+    if (c == '"' || IsNameStart(c)) {
+      TQualifier name;
+      name.Quoted = c == '"';
+      if (name.Quoted) {
+        for (++i; i < text.size(); ++i) {
+          if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+              name.Name += '"';
+              ++i;
+              continue;
+            }
+            break;
+          }
+          name.Name += text[i];
+        }
+        ++i;
+      } else {
+        while (i < text.size() && IsNameChar(text[i]))
+          name.Name += text[i++];
+        name.Name = Upper(name.Name);
+      }
+      if (i < text.size() && text[i] == '.' && before != '.')
+        found.push_back(name);
+      before = 'a';
+      continue;
+    }
+    if (IsNameChar(c)) {
+      // A number (1.5 qualifies nothing).
+      while (i < text.size() && (IsNameChar(text[i]) || text[i] == '.'))
+        ++i;
+      before = '0';
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      before = c;
+    ++i;
+  }
+  return found;
+}
+
+std::vector<TQueryWarning> WarnQuery(const TQueryValue &query) {
+  std::vector<TQueryWarning> warnings;
+  const std::vector<TQueryRelation> &relations = query.Relations;
+  if (relations.empty())
+    return warnings;
+
+  // Groups of relations joined with each other, by place in Relations.
+  std::vector<std::size_t> group(relations.size());
+  for (std::size_t i = 0; i < group.size(); ++i)
+    group[i] = i;
+  const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
+    return group[i] == i ? i : group[i] = root(group[i]);
+  };
+  const auto place = [&](const std::string &reference) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < relations.size(); ++i)
+      if (relations[i].Reference() == reference)
+        return i;
+    return std::nullopt;
+  };
+  for (const TQueryJoin &join : query.Joins) {
+    const auto first = place(join.First);
+    const auto second = place(join.Second);
+    if (first && second)
+      group[root(*first)] = root(*second);
+  }
+  std::map<std::size_t, std::vector<std::size_t>> groups;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < relations.size(); ++i) {
+    auto &members = groups[root(i)];
+    if (members.empty())
+      order.push_back(root(i));
+    members.push_back(i);
+  }
+  if (groups.size() > 1) {
+    // The others: the largest group; of equal ones, that of the relation placed first.
+    const auto firstPlaced = [&](std::size_t g) {
+      std::int32_t lowest = relations[groups[g].front()].VertexId;
+      for (const std::size_t i : groups[g])
+        lowest = std::min(lowest, relations[i].VertexId);
+      return lowest;
+    };
+    std::size_t largest = order.front();
+    for (const std::size_t g : order)
+      if (groups[g].size() > groups[largest].size() ||
+          (groups[g].size() == groups[largest].size() && firstPlaced(g) < firstPlaced(largest)))
+        largest = g;
+    for (const std::size_t g : order) {
+      if (g == largest)
+        continue;
+      TQueryWarning warning{TWarningKind::Unjoined, {}, {}, {}};
+      std::vector<std::string> shown;
+      for (const std::size_t i : groups[g]) {
+        shown.push_back(Shown(relations[i]));
+        warning.Relations.push_back(relations[i].Reference());
+      }
+      warning.Text = Listed(shown) + (shown.size() == 1 ? " is" : " are") +
+                     " not joined to the other relations, so the statement gives every "
+                     "combination of rows";
+      warnings.push_back(std::move(warning));
+    }
+  }
+
+  // Qualifiers of no relation.
+  const auto unknown = [&](const std::string &text) {
+    std::vector<std::string> names;
+    for (const TQualifier &qualifier : QualifiersOf(text))
+      if (std::none_of(relations.begin(), relations.end(),
+                       [&](const TQueryRelation &r) { return Names(qualifier, r); }) &&
+          std::find(names.begin(), names.end(), qualifier.Name) == names.end())
+        names.push_back(qualifier.Name);
+    return names;
+  };
+  std::set<std::string> told;
+  const auto warnText = [&](const std::string &what, const std::string &text) {
+    for (const std::string &name : unknown(text)) {
+      const std::string line = what + " " + text + " names " + name +
+                               ", which is no relation on the diagram";
+      if (told.insert(line).second)
+        warnings.push_back({TWarningKind::UnknownAlias, line, {}, {}});
+    }
+  };
+  for (const TQueryColumn &column : query.Columns)
+    warnText("The column", column.Text);
+  for (const auto *conditions : {&query.Where, &query.Having})
+    for (const TQueryCondition &condition : *conditions) {
+      warnText(conditions == &query.Where ? "The WHERE condition" : "The HAVING condition",
+               condition.Left);
+      warnText(conditions == &query.Where ? "The WHERE condition" : "The HAVING condition",
+               condition.Right);
+    }
+  for (const TQueryItem &item : query.GroupBy)
+    warnText("The GROUP BY item", item.Text);
+  for (const TQueryItem &item : query.OrderBy)
+    warnText("The ORDER BY item", item.Text);
+  for (const TQueryJoin &join : query.Joins)
+    for (const std::string *side : {&join.First, &join.Second})
+      if (!place(*side)) {
+        TQueryWarning warning{TWarningKind::UnknownAlias,
+                              "A join names " + *side + ", which is no relation on the diagram",
+                              {},
+                              {join.Name}};
+        if (told.insert(warning.Text).second)
+          warnings.push_back(std::move(warning));
+      }
+
+  // Pairs joined more than once.
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> pairs;
+  std::vector<std::pair<std::string, std::string>> pairOrder;
+  for (const TQueryJoin &join : query.Joins) {
+    const auto key = std::minmax(join.First, join.Second);
+    auto &names = pairs[key];
+    if (names.empty())
+      pairOrder.push_back(key);
+    names.push_back(join.Name);
+  }
+  for (const auto &key : pairOrder) {
+    const std::vector<std::string> &names = pairs[key];
+    if (names.size() < 2)
+      continue;
+    const auto shownOf = [&](const std::string &reference) {
+      const auto at = place(reference);
+      return at ? Shown(relations[*at]) : reference;
+    };
+    warnings.push_back({TWarningKind::JoinedTwice,
+                        shownOf(key.first) + " and " + shownOf(key.second) + " are joined " +
+                            std::to_string(names.size()) +
+                            " times: a row must meet the conditions of every one of them",
+                        {key.first, key.second},
+                        names});
+  }
+  return warnings;
+}
 std::vector<TQueryFinding> CheckQuery(const TQueryValue &query) {
   std::vector<TQueryFinding> findings;
   if (query.Relations.empty()) {

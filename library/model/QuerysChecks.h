@@ -24,3 +24,37 @@ struct TQueryFinding {
 // statement is made when the list holds no refusal and every question before the first
 // refusal is answered Yes; after a refusal nothing further is put to the user.
 std::vector<TQueryFinding> CheckQuery(const TQueryValue &query);
+
+// What a statement that can be made may still get wrong: each warning says what, in the
+// user's words, and names the relations (by Reference) and joins (by Name) it is about, so
+// that the diagram can mark them.
+struct TQueryWarning {
+  enum class TKind {
+    Unjoined,     // relations joined to none of the others: every combination of rows
+    UnknownAlias, // a text qualifies a field by an alias of no relation on the diagram
+    JoinedTwice   // two joins between the same two relations
+  };
+  TKind Kind = TKind::Unjoined;
+  std::string Text;
+  std::vector<std::string> Relations;
+  std::vector<std::string> Joins;
+  bool operator==(const TQueryWarning &) const = default;
+};
+
+// The warnings about a query, in this order: the relations outside the largest group of
+// relations joined with each other (one warning per separate group; of groups of equal
+// size, that of the relation placed first, the lowest VertexId, counts as the others),
+// the texts that name an alias of no relation (columns, WHERE and HAVING conditions,
+// GROUP BY and ORDER BY items, joins), the pairs of relations joined more than once. No
+// warning for a query without relations.
+std::vector<TQueryWarning> WarnQuery(const TQueryValue &query);
+
+// The qualifiers of the field references in an expression text: each name followed by "."
+// outside string literals, as written (a bare name in upper case, as Firebird reads it; a
+// quoted one without its quotes, exactly), with whether it was quoted.
+struct TQualifier {
+  std::string Name;
+  bool Quoted = false;
+  bool operator==(const TQualifier &) const = default;
+};
+std::vector<TQualifier> QualifiersOf(const std::string &text);

@@ -1,8 +1,10 @@
 // The builder never hands back a wrong or invalid statement without saying so: OK
 // prepares what it returns, the Sql page and its preview follow every change of the
 // query, and the generation's refusals on that page go to its message line.
+#include "BuilderFindings.h"
 #include "BuilderSqlPage.h"
 #include "BuilderSqlPagePreview.h"
+#include "IsqlRows.h"
 #include "ModelRows.h"
 #include "test_tables_fixture.h"
 
@@ -102,6 +104,45 @@ TEST_F(CorrectTest, SqlPageAndPreviewFollowChangesMadeWhileItShows) {
   Page().GenQuerySql->setFocus();
   QTest::keyClicks(Page().GenQuerySql, "SELECT");
   EXPECT_EQ(Editor(), "SELECT");
+}
+
+// The user places ORDER_LINE and PRODUCT, picks a column and joins nothing: the Sql page
+// and the diagram say that PRODUCT is not joined, and OK asks before it returns the
+// statement that pairs every line with every product (20 rows, as isql counts them);
+// once the join is drawn OK returns the 5 rows of the key without a question.
+TEST_F(CorrectTest, ARelationWithoutAJoinIsNamedAndOkAsksBeforeReturningTheProduct) {
+  zepltest::TempDir dir;
+  const std::string isqlCopy = dir.File("sample.fdb");
+  zepltest::CopyDatabase(isqlCopy,
+                         zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+  Drop("ORDER_LINE", LeftPlace);
+  TDCCustomVertex *product = Drop("PRODUCT", RightPlace);
+  AddColumn(FQuerys, "r1.NAME", "", QuerysCodes::Dimension, "r1.NAME");
+  const std::string unjoined = "PRODUCT r1 is not joined to the other relations, so the "
+                               "statement gives every combination of rows";
+  ShowPage("Sql");
+  EXPECT_EQ(Message(), unjoined);
+  const TFindingMarks &marks = *Find<TFindingMarks>("FindingMarks");
+  EXPECT_EQ(marks.Marks(), (std::vector<TFindingMarks::TMark>{{product->Id, "not joined"}}));
+
+  FScript.Answers = {false};
+  PressOk();
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{unjoined + ": return it anyway?"});
+  EXPECT_TRUE(FWindow->isVisible());
+  FScript.Answers = {true};
+  PressOk();
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(zepltest::IsqlRows(isqlCopy, FWindow->ResultText()).size(), 20u);
+
+  FWindow->open();
+  ShowPage("Tables");
+  FScript.Questions.clear();
+  ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &d) { d.BitBtn1->click(); }));
+  EXPECT_TRUE(marks.Marks().empty());
+  PressOk();
+  EXPECT_TRUE(FScript.Questions.empty());
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_EQ(zepltest::IsqlRows(isqlCopy, FWindow->ResultText()).size(), 5u);
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+#include "BuilderFindings.h"
+
+#include "DCCanvas.h"
+#include "DMQuerys.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MarkWidth = 3;
+constexpr int MarkGap = 3;
+
+const char *WordOf(TQueryWarning::TKind kind) {
+  switch (kind) {
+  case TQueryWarning::TKind::Unjoined:
+    return "not joined";
+  case TQueryWarning::TKind::JoinedTwice:
+    return "joined twice";
+  case TQueryWarning::TKind::UnknownAlias:
+    break;
+  }
+  return "";
+}
+
+} // namespace
+
+TFindingMarks::TFindingMarks(TDCDiagramBox &diagram, const TQuerysDM &querys)
+    : QWidget(&diagram), FDiagram(diagram), FQuerys(querys) {
+  setObjectName(QStringLiteral("FindingMarks"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(diagram.rect());
+  diagram.installEventFilter(this);
+}
+
+std::vector<TFindingMarks::TMark> TFindingMarks::Marks() const {
+  std::vector<TMark> marks;
+  if (!FQuerys.VirtualTables.Active())
+    return marks;
+  const TQueryValue query = FQuerys.Query();
+  const auto add = [&](std::int32_t id, const std::string &word) {
+    if (id <= 0)
+      return;
+    const auto held = std::find_if(marks.begin(), marks.end(),
+                                   [&](const TMark &mark) { return mark.ObjectId == id; });
+    if (held == marks.end())
+      marks.push_back({id, word});
+    else if (held->Word.find(word) == std::string::npos)
+      held->Word += ", " + word;
+  };
+  for (const TQueryWarning &warning : WarnQuery(query)) {
+    const std::string word = WordOf(warning.Kind);
+    if (word.empty())
+      continue;
+    for (const std::string &reference : warning.Relations)
+      if (const TQueryRelation *relation = query.FindRelation(reference))
+        add(relation->VertexId, word);
+    for (const std::string &name : warning.Joins)
+      for (const TQueryJoin &join : query.Joins)
+        if (join.Name == name)
+          add(join.EdgeId, std::string());
+  }
+  return marks;
+}
+
+bool TFindingMarks::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == &FDiagram && event->type() == QEvent::Resize)
+    setGeometry(FDiagram.rect());
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFindingMarks::paintEvent(QPaintEvent *) {
+  const std::vector<TMark> marks = Marks();
+  if (marks.empty())
+    return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double k = FDiagram.ScaleFactor();
+  const auto pixel = [k](TDCPoint p) { return QPointF(p.X * k, p.Y * k); };
+  const QColor red(200, 0, 0);
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  for (const TMark &mark : marks) {
+    TDCObject *object = FDiagram.FindObject(mark.ObjectId);
+    if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(object)) {
+      const TDCRect r = vertex->Rect().Normalized();
+      const QRectF box = QRectF(pixel({r.Left, r.Top}), pixel({r.Right, r.Bottom}))
+                             .adjusted(-MarkGap, -MarkGap, MarkGap, MarkGap);
+      painter.setPen(QPen(red, MarkWidth));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(box, 4, 4);
+      if (!mark.Word.empty()) {
+        const QString word = QString::fromStdString(mark.Word);
+        QRectF placed = QRectF(painter.fontMetrics().boundingRect(word)).adjusted(-4, -2, 4, 2);
+        placed.moveBottomLeft(QPointF(box.left(), box.top() - 1));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawRoundedRect(placed, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(placed, Qt::AlignCenter, word);
+      }
+    } else if (const auto *edge = dynamic_cast<const TDCCustomEdge *>(object)) {
+      QPainterPath path;
+      bool first = true;
+      for (const TDCHandle *point : edge->Points()) {
+        if (first)
+          path.moveTo(pixel(point->Pos()));
+        else
+          path.lineTo(pixel(point->Pos()));
+        first = false;
+      }
+      painter.setPen(QPen(QColor(200, 0, 0, 160), MarkWidth + 2, Qt::DashLine));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(path);
+    }
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The warnings about the query (WarnQuery) shown on the diagram: a mark drawn over the
+// boxes and join lines each warning is about, with a short word beside each box ("not
+// joined", "joined twice"). Whoever changes the query without changing the diagram
+// calls update(). The marks lie on a layer over the diagram box that takes no
+// mouse input, so they never stand in the way of the user's gestures; they follow the
+// boxes as they move and the diagram's zoom.
+#include "QuerysChecks.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TDCDiagramBox;
+class TQuerysDM;
+
+class TFindingMarks : public QWidget {
+  Q_OBJECT
+public:
+  // A layer over diagram, which owns it and must show the boxes of querys.
+  TFindingMarks(TDCDiagramBox &diagram, const TQuerysDM &querys);
+
+  struct TMark {
+    std::int32_t ObjectId = 0; // a box or a join line
+    std::string Word;          // beside a box; empty for a line
+    bool operator==(const TMark &) const = default;
+  };
+  // The marks of the query as the model holds it now (WarnQuery), as the layer paints
+  // them: every paint judges the query afresh, so no mark outlives what it is about.
+  std::vector<TMark> Marks() const;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  TDCDiagramBox &FDiagram;
+  const TQuerysDM &FQuerys;
+};
