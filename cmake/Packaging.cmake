@@ -111,31 +111,22 @@ install(FILES ${ZEPL_MAN_DIR}/ZEPLHost.1.gz ${ZEPL_MAN_DIR}/zepl-design.1.gz
 
 # --- Debian packages ---
 # The maintainer is a setting: ZEPL_PACKAGE_MAINTAINER ("Name <address>"), else Debian's own
-# DEBFULLNAME and DEBEMAIL, else the git identity of the source tree.
+# DEBFULLNAME and DEBEMAIL, else the project's maintainer named in cmake/debian/maintainer.
 set(ZEPL_PACKAGE_MAINTAINER "" CACHE STRING
-  "Maintainer field of the Debian packages, \"Name <address>\"")
+  "Maintainer field of the Debian packages, \"Name <address>\" (default: cmake/debian/maintainer)")
 set(ZEPL_MAINTAINER "${ZEPL_PACKAGE_MAINTAINER}")
 if(NOT ZEPL_MAINTAINER AND DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
   set(ZEPL_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
 endif()
 if(NOT ZEPL_MAINTAINER)
-  find_package(Git QUIET)
-  if(Git_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} config user.name
-      OUTPUT_VARIABLE _zepl_name OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} config user.email
-      OUTPUT_VARIABLE _zepl_email OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(_zepl_name AND _zepl_email)
-      set(ZEPL_MAINTAINER "${_zepl_name} <${_zepl_email}>")
-    endif()
-  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/debian/maintainer ZEPL_MAINTAINER REGEX "^[^#]")
 endif()
-if(ZEPL_MAINTAINER AND NOT ZEPL_MAINTAINER MATCHES "^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
-  message(FATAL_ERROR "ZEPL_PACKAGE_MAINTAINER: \"${ZEPL_MAINTAINER}\" is not \"Name <address>\"")
-endif()
-if(NOT ZEPL_MAINTAINER)
-  message(STATUS "No maintainer for the Debian packages: set ZEPL_PACKAGE_MAINTAINER "
-    "(or DEBFULLNAME and DEBEMAIL) before cpack -G DEB")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/cmake/debian/maintainer)
+if(NOT ZEPL_MAINTAINER MATCHES "^[^<>@]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$" OR
+   ZEPL_MAINTAINER MATCHES "@localhost>$")
+  message(FATAL_ERROR "The Debian packages' maintainer \"${ZEPL_MAINTAINER}\" is not \"Name <address>\" "
+    "(ZEPL_PACKAGE_MAINTAINER, DEBFULLNAME and DEBEMAIL, or cmake/debian/maintainer)")
 endif()
 
 # Every package's copyright and changelog (native: changelog.gz).
