@@ -250,7 +250,7 @@ void TColumnsPage::RemoveColumnClick() {
   }
   const std::string step =
       "remove column " + Columns().FieldByName(QuerysFields::FieldString).AsString();
-  Columns().Delete();
+  FContext.Querys().RemoveCurrentRow(Columns());
   FContext.StepTaken(step);
 }
 
@@ -289,21 +289,14 @@ void TColumnsPage::ShowCurrentColumn() {
 }
 
 void TColumnsPage::FieldAliasEdited(const QString &text) {
-  const bool done = Guarded(FContext.Messenger(), [&] {
-    TMemTable &columns = Columns();
-    columns.Edit();
-    columns.FieldByName(QuerysFields::FieldAlias).SetAsString(text.toStdString());
-  });
+  const bool done =
+      Guarded(FContext.Messenger(), [&] { FContext.Querys().EditColumnAlias(text.toStdString()); });
   if (!done)
     ShowCurrentColumn();
 }
 
 void TColumnsPage::DimAggClicked(int code) {
-  const bool done = Guarded(FContext.Messenger(), [&] {
-    TMemTable &columns = Columns();
-    columns.Edit();
-    columns.FieldByName(QuerysFields::DimAggre).SetAsInteger(code);
-  });
+  const bool done = Guarded(FContext.Messenger(), [&] { FContext.Querys().EditColumnKind(code); });
   if (!done)
     ShowCurrentColumn();
 }

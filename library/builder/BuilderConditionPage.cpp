@@ -303,31 +303,21 @@ void TConditionPage::ModifyClick() {
       QString::fromStdString(conditions.FieldByName(QuerysFields::ConditionOperator).AsString()));
   LinkBox->setEditText(
       QString::fromStdString(conditions.FieldByName(QuerysFields::LinkOperator).AsString()));
-  conditions.Edit();
+  FContext.Querys().BeginConditionEdit(conditions);
   SetEditing(true);
 }
 
 void TConditionPage::ApplyClick() {
   TMemTable &conditions = Conditions();
-  if (conditions.State() != TMemState::Insert && conditions.State() != TMemState::Edit)
-    return;
-  const auto take = [&conditions](const char *field, auto *editor) {
-    conditions.FieldByName(field).SetAsString(Text(editor));
-    if constexpr (std::is_same_v<decltype(editor), QLineEdit *>)
-      editor->clear();
-    else
-      editor->setEditText(QString());
-  };
-  take(QuerysFields::ModBefore, ModBeforeEdit);
-  take(QuerysFields::ModAfter, ModAfterEdit);
-  take(QuerysFields::ExpLeft, Expression1Box);
-  take(QuerysFields::ExprRight, Expression2Box);
-  take(QuerysFields::ConditionOperator, OperatorBox);
-  const std::string link = Text(LinkBox);
-  conditions.FieldByName(QuerysFields::LinkOperator).SetAsString(link.empty() ? DefaultLink : link);
-  LinkBox->setEditText(QString());
   const bool adding = conditions.State() == TMemState::Insert;
-  FContext.Querys().StoreRow(conditions);
+  if (!adding && conditions.State() != TMemState::Edit)
+    return;
+  const TQueryCondition texts{Text(LinkBox),     Text(ModBeforeEdit),  Text(Expression1Box),
+                              Text(OperatorBox), Text(Expression2Box), Text(ModAfterEdit)};
+  // The texts are in the row once taken: a row that cannot be stored stays pending with
+  // them, as the grid shows it.
+  ClearEditors();
+  FContext.Querys().StoreCondition(conditions, texts, DefaultLink);
   SetEditing(false);
   FContext.StepTaken((adding ? "add " : "edit ") + StepTitle() + " row");
 }
@@ -347,7 +337,7 @@ void TConditionPage::RemoveClick() {
     FContext.ShowStatus("There is no " + StepTitle() + " condition to remove");
     return;
   }
-  Conditions().Delete();
+  FContext.Querys().RemoveCurrentRow(Conditions());
   FContext.StepTaken("remove " + StepTitle() + " row");
 }
 

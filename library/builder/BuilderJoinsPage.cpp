@@ -162,7 +162,7 @@ void TJoinsPage::RemoveJoinClick() {
     return;
   }
   const std::string step = "remove " + CurrentJoinText(joins);
-  joins.Delete();
+  FContext.Querys().RemoveCurrentRow(joins);
   FContext.StepTaken(step);
 }
 

@@ -98,13 +98,7 @@ TMemTable &TOrderPage::Chosen() const {
 }
 
 void TOrderPage::AddClick() {
-  TMemTable &chosen = Chosen();
-  const TMemTable &columns = FContext.Querys().VirtualUsedFields;
-  FContext.Querys().InsertAtNextPosition(chosen);
-  for (const char *field :
-       {QuerysFields::FieldString, QuerysFields::FieldAlias, QuerysFields::BaseField})
-    chosen.FieldByName(field).SetAsString(columns.FieldByName(field).AsString());
-  FContext.Querys().StoreRow(chosen);
+  FContext.Querys().AddItemOfCurrentColumn(Chosen());
   FContext.StepTaken("add " + StepText());
 }
 
@@ -114,7 +108,7 @@ void TOrderPage::RemoveClick() {
     return;
   }
   const std::string step = "remove " + StepText();
-  Chosen().Delete();
+  FContext.Querys().RemoveCurrentRow(Chosen());
   FContext.StepTaken(step);
 }
 

@@ -347,15 +347,13 @@ void TLinkOptionsFrm::ShowJoin() {
 }
 
 void TLinkOptionsFrm::DBRadioGroup1Click(int joinType) {
-  TMemTable &joins = FQuerys.VirtualJoins;
-  joins.Edit();
-  joins.FieldByName(QuerysFields::JoinType).SetAsInteger(joinType);
+  FQuerys.EditJoinType(joinType);
 }
 
 void TLinkOptionsFrm::Button1Click() {
   // A new condition goes in after the current one, as new rows do on the pages; the
   // conditions join in the order they stand.
-  FQuerys.VirtualJoinFields.InsertAfter();
+  FQuerys.BeginJoinCondition();
 }
 
 void TLinkOptionsFrm::Button2Click() {
@@ -364,33 +362,32 @@ void TLinkOptionsFrm::Button2Click() {
       OnStatus("There is no condition to delete");
     return;
   }
-  FQuerys.VirtualJoinFields.Delete();
+  FQuerys.RemoveCurrentRow(FQuerys.VirtualJoinFields);
 }
 
-void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFields,
-                           const char *ownField, const char *otherField) {
+void TLinkOptionsFrm::Pair(const std::string &text, const QStringList &otherFields, bool first) {
   TMemTable &fields = FQuerys.VirtualJoinFields;
   if (text.empty() || !otherFields.contains(QString::fromStdString(text), Qt::CaseInsensitive))
     return;
   if (!Editing(fields))
     return;
-  TMemField &other = fields.FieldByName(otherField);
-  if (!other.AsString().empty())
+  const char *otherField = first ? QuerysFields::Tab2FieldName : QuerysFields::Tab1FieldName;
+  if (!fields.FieldByName(otherField).AsString().empty())
     return;
   // Writing the other side refreshes the whole row in the grid, the open editor too: the
   // editor's own text goes into the row first, or the refresh would blank it.
-  TMemField &own = fields.FieldByName(ownField);
-  if (own.AsString() != text)
-    own.SetAsString(text);
-  other.SetAsString(text);
+  const char *ownField = first ? QuerysFields::Tab1FieldName : QuerysFields::Tab2FieldName;
+  if (fields.FieldByName(ownField).AsString() != text)
+    FQuerys.EditJoinConditionField(first, text);
+  FQuerys.EditJoinConditionField(!first, text);
 }
 
 void TLinkOptionsFrm::PFieldComboChange(const std::string &text) {
-  Pair(text, CFieldCombo->ItemList(), QuerysFields::Tab1FieldName, QuerysFields::Tab2FieldName);
+  Pair(text, CFieldCombo->ItemList(), true);
 }
 
 void TLinkOptionsFrm::CFieldComboChange(const std::string &text) {
-  Pair(text, PFieldCombo->ItemList(), QuerysFields::Tab2FieldName, QuerysFields::Tab1FieldName);
+  Pair(text, PFieldCombo->ItemList(), false);
 }
 
 bool TLinkOptionsFrm::FormCloseQuery() {

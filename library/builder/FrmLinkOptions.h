@@ -180,9 +180,9 @@ private:
   void Abort();
   // Shows the join's type and tables as the model holds them now.
   void ShowJoin();
-  // Pairs text into the other side's field of the condition being edited.
-  void Pair(const std::string &text, const QStringList &otherFields, const char *ownField,
-            const char *otherField);
+  // Pairs text, typed on the first relation's side (first) or the second's, into the
+  // other side's field of the condition being edited.
+  void Pair(const std::string &text, const QStringList &otherFields, bool first);
 
   TQuerysDM &FQuerys;
   TMessenger &FMessenger;

@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-
 // Field names of the model's tables, as the tables define them (letter case included,
 // since the table files store them). Fields are found without regard to case.
 namespace QuerysFields {
@@ -88,14 +87,8 @@ struct TQuerysIdMove {
   std::int32_t To;
 };
 
-// One field condition of a join: the first relation's field, the operator, the second
-// relation's field and the link to the condition before it.
-struct TJoinCondition {
-  std::string FirstField;
-  std::string SecondField;
-  std::int32_t Operator = QuerysCodes::OperatorEqual;
-  std::int32_t Link = QuerysCodes::LinkAnd;
-};
+// One field condition of a join, as the join operations take it.
+using TJoinCondition = TQueryJoinCondition;
 
 // The available-columns entry of a relation's field: "alias.FIELD (RELATION)".
 std::string AvailableColumnEntry(const std::string &alias, const std::string &field,
@@ -220,6 +213,11 @@ public:
   // then one available-columns entry per field. Answers the alias.
   std::string AddRelation(const std::string &relation, std::int32_t vertexId,
                           const std::vector<std::string> &fields);
+  // Adds a relation with an alias of its own (an imported statement's, a test's) behind
+  // every stored relation, then its available-columns entries. The alias counter moves
+  // past an alias rN, so that a relation placed later gets an alias of its own.
+  void AddRelationAs(const std::string &relation, const std::string &alias, std::int32_t vertexId,
+                     const std::vector<std::string> &fields);
   // Removes the current relation (VirtualTables.Delete). When the diagram shows its
   // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete). Answers
   // what went with it.
@@ -244,6 +242,8 @@ public:
   // or still being inserted) with conditions, in order; a pending condition is dropped.
   // The join itself is left as it is.
   void SetJoinConditions(const std::vector<TJoinCondition> &conditions);
+  // Appends a field condition to the current join, behind its others, and stores it.
+  void AddJoinCondition(const TJoinCondition &condition);
   // Whether a stored condition belongs to the join named joinName.
   bool JoinHasConditions(const std::string &joinName) const;
   // Removes the join named joinName wherever it is (with its conditions and its edge).
@@ -287,6 +287,35 @@ public:
   // else its field's name), derived from name: name itself when it is free, else name_2,
   // name_3, ... The letter case is ignored, as Firebird does for unquoted names.
   std::string DistinctOutputName(const std::string &name) const;
+  // --- Edits of the pages and dialogs: each is one of these operations ---
+  // The current column, in edit: its alias, or its DimAggre code. The edit stays pending
+  // until the column is stored (StoreRow), as a typed cell's does.
+  void EditColumnAlias(const std::string &alias);
+  void EditColumnKind(std::int32_t dimAggre);
+  // The current WHERE or HAVING condition (of conditions) goes into edit, its texts
+  // unchanged, for the condition editors to change.
+  void BeginConditionEdit(TMemTable &conditions);
+  // Puts the texts into the condition being added or edited and stores it (StoreRow);
+  // an empty Link is stored as link. False when no condition is being added or edited.
+  bool StoreCondition(TMemTable &conditions, const TQueryCondition &texts, const std::string &link);
+  // Adds a GROUP BY or ORDER BY item (of items) after the current item and stores it;
+  // Descending counts for ORDER BY items only.
+  void AddItem(TMemTable &items, const TQueryItem &item);
+  // Adds a GROUP BY or ORDER BY item (of items) made from the current column (its text,
+  // alias and base field) after the current item, and stores it.
+  void AddItemOfCurrentColumn(TMemTable &items);
+  // The current join, in edit: its join type. Stored with the join.
+  void EditJoinType(std::int32_t joinType);
+  // A new condition of the current join right after its current one, pending.
+  void BeginJoinCondition();
+  // The field of the first (first) or second relation of the join condition being added
+  // or edited. Nothing when no condition is being added or edited.
+  void EditJoinConditionField(bool first, const std::string &field);
+  // Removes the current row of a query table, with what the table's handlers take along
+  // (a column's grouping, ordering and condition rows; a join's conditions and edge).
+  // A row being inserted is dropped. False and nothing removed when there is no row.
+  bool RemoveCurrentRow(TMemTable &table);
+
   // The position field of a positioned table (SelectPosition, JOINPOSITION, Position,
   // OrderPosition); null for a table without one.
   const char *PositionField(const TMemTable &table) const;

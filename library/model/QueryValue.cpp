@@ -85,11 +85,11 @@ TQueryValue TakeQuery(const TQuerysDM &model) {
   // A join's conditions are the rows that name it, in stored order, as the join link
   // shows them.
   std::unordered_map<std::string, std::vector<TQueryJoinCondition>> conditionsOf;
-  for (const auto &row : Rows(model.VirtualJoinFields, {F::JoinName, F::Tab1FieldName,
-                                                        F::JoinOperator, F::Tab2FieldName,
-                                                        F::OperatorLink}))
+  for (const auto &row :
+       Rows(model.VirtualJoinFields,
+            {F::JoinName, F::Tab1FieldName, F::JoinOperator, F::Tab2FieldName, F::OperatorLink}))
     conditionsOf[TextOf(row[0])].push_back(
-        {TextOf(row[1]), IntegerOf(row[2]), TextOf(row[3]), IntegerOf(row[4])});
+        {TextOf(row[1]), TextOf(row[3]), IntegerOf(row[2]), IntegerOf(row[4])});
   for (const auto &row :
        Rows(model.VirtualJoins, {F::JoinName, F::JoinType, F::Tab1, F::Tab2, F::AssocEdge})) {
     TQueryJoin &join = query.Joins.emplace_back();
@@ -102,10 +102,10 @@ TQueryValue TakeQuery(const TQuerysDM &model) {
       join.Conditions = found->second;
   }
 
-  for (const auto &row : Rows(model.VirtualUsedFields, {F::BaseField, F::FieldString,
-                                                        F::FieldAlias, F::DimAggre, F::Distinct}))
-    query.Columns.push_back({TextOf(row[0]), TextOf(row[1]), TextOf(row[2]), IntegerOf(row[3]),
-                             BooleanOf(row[4])});
+  for (const auto &row : Rows(model.VirtualUsedFields, {F::BaseField, F::FieldString, F::FieldAlias,
+                                                        F::DimAggre, F::Distinct}))
+    query.Columns.push_back(
+        {TextOf(row[0]), TextOf(row[1]), TextOf(row[2]), IntegerOf(row[3]), BooleanOf(row[4])});
 
   query.Where = Conditions(model.VirtualWhere);
   query.Having = Conditions(model.VirtualHaving);

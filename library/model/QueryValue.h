@@ -38,12 +38,12 @@ struct TQueryRelation {
   bool operator==(const TQueryRelation &) const = default;
 };
 
-// One field condition of a join: First's field, the operator code, Second's field, and
+// One field condition of a join: First's field, Second's field, the operator code and
 // the link code to the condition before it.
 struct TQueryJoinCondition {
   std::string FirstField;
-  std::int32_t Operator = QuerysCodes::OperatorEqual;
   std::string SecondField;
+  std::int32_t Operator = QuerysCodes::OperatorEqual;
   std::int32_t Link = QuerysCodes::LinkAnd;
   bool operator==(const TQueryJoinCondition &) const = default;
 };

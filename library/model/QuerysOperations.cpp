@@ -175,9 +175,23 @@ std::string TQuerysDM::AddRelation(const std::string &relation, std::int32_t ver
   return alias;
 }
 
+void TQuerysDM::AddRelationAs(const std::string &relation, const std::string &alias,
+                              std::int32_t vertexId, const std::vector<std::string> &fields) {
+  VirtualTables.Append();
+  VirtualTables.FieldByName(F::TableVertexN).SetAsInteger(vertexId);
+  VirtualTables.FieldByName(F::TableName).SetAsString(relation);
+  VirtualTables.FieldByName(F::TableAlias).SetAsString(alias);
+  VirtualTables.Post();
+  AliasCounter = std::max(AliasCounter, NextAliasNumber());
+  const TMemControlsDisabled batch(VirtualColumns);
+  for (const std::string &field : fields)
+    AddAvailableColumn(AvailableColumnEntry(alias.empty() ? relation : alias, field, relation));
+}
+
 TRelationRemoval TQuerysDM::RemoveRelation() {
   const auto count = [](const TMemTable &a, const TMemTable *b = nullptr) {
-    return (a.Active() ? a.StoredCount() : 0) + (b != nullptr && b->Active() ? b->StoredCount() : 0);
+    return (a.Active() ? a.StoredCount() : 0) +
+           (b != nullptr && b->Active() ? b->StoredCount() : 0);
   };
   const TRelationRemoval before{count(VirtualJoins), count(VirtualUsedFields),
                                 count(VirtualWhere, &VirtualHaving),
@@ -266,15 +280,23 @@ std::string TQuerysDM::AddJoin(const std::string &first, const std::string &seco
     VirtualJoins.Cancel();
     throw;
   }
-  for (const TJoinCondition &condition : conditions) {
-    VirtualJoinFields.Append();
+  for (const TJoinCondition &condition : conditions)
+    AddJoinCondition(condition);
+  return name;
+}
+
+void TQuerysDM::AddJoinCondition(const TJoinCondition &condition) {
+  VirtualJoinFields.Append();
+  try {
     VirtualJoinFields.FieldByName(F::Tab1FieldName).SetAsString(condition.FirstField);
     VirtualJoinFields.FieldByName(F::Tab2FieldName).SetAsString(condition.SecondField);
     VirtualJoinFields.FieldByName(F::JoinOperator).SetAsInteger(condition.Operator);
     VirtualJoinFields.FieldByName(F::OperatorLink).SetAsInteger(condition.Link);
     VirtualJoinFields.Post();
+  } catch (...) {
+    VirtualJoinFields.Cancel();
+    throw;
   }
-  return name;
 }
 
 void TQuerysDM::SetJoinConditions(const std::vector<TJoinCondition> &conditions) {
@@ -473,6 +495,90 @@ bool TQuerysDM::AddPlainColumn(const std::string &columnText) {
   if (VirtualUsedFields.Locate(F::FieldString, columnText))
     return false;
   AddColumn(columnText, columnText, std::string(), QuerysCodes::Dimension);
+  return true;
+}
+
+namespace {
+
+bool Editing(const TMemTable &table) {
+  return table.State() == TMemState::Edit || table.State() == TMemState::Insert;
+}
+
+// A row to act on: a stored row in the view, or the row being inserted.
+bool HasCurrentRow(const TMemTable &table) {
+  return table.Active() && (!table.IsEmpty() || table.State() == TMemState::Insert);
+}
+
+} // namespace
+
+void TQuerysDM::EditColumnAlias(const std::string &alias) {
+  VirtualUsedFields.Edit();
+  VirtualUsedFields.FieldByName(F::FieldAlias).SetAsString(alias);
+}
+
+void TQuerysDM::EditColumnKind(std::int32_t dimAggre) {
+  VirtualUsedFields.Edit();
+  VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(dimAggre);
+}
+
+void TQuerysDM::BeginConditionEdit(TMemTable &conditions) {
+  conditions.Edit();
+}
+
+bool TQuerysDM::StoreCondition(TMemTable &conditions, const TQueryCondition &texts,
+                               const std::string &link) {
+  if (!Editing(conditions))
+    return false;
+  conditions.FieldByName(F::ModBefore).SetAsString(texts.Before);
+  conditions.FieldByName(F::ModAfter).SetAsString(texts.After);
+  conditions.FieldByName(F::ExpLeft).SetAsString(texts.Left);
+  conditions.FieldByName(F::ExprRight).SetAsString(texts.Right);
+  conditions.FieldByName(F::ConditionOperator).SetAsString(texts.Operator);
+  conditions.FieldByName(F::LinkOperator).SetAsString(texts.Link.empty() ? link : texts.Link);
+  StoreRow(conditions);
+  return true;
+}
+
+void TQuerysDM::AddItem(TMemTable &items, const TQueryItem &item) {
+  InsertAtNextPosition(items);
+  try {
+    items.FieldByName(F::FieldString).SetAsString(item.Text);
+    items.FieldByName(F::FieldAlias).SetAsString(item.Alias);
+    items.FieldByName(F::BaseField).SetAsString(item.BaseField);
+    if (TMemField *ordering = items.FindField(F::Ordering))
+      ordering->SetAsInteger(item.Descending ? QuerysCodes::Descending : QuerysCodes::Ascending);
+  } catch (...) {
+    items.Cancel();
+    throw;
+  }
+  StoreRow(items);
+}
+
+void TQuerysDM::AddItemOfCurrentColumn(TMemTable &items) {
+  AddItem(items, {VirtualUsedFields.FieldByName(F::FieldString).AsString(),
+                  VirtualUsedFields.FieldByName(F::FieldAlias).AsString(),
+                  VirtualUsedFields.FieldByName(F::BaseField).AsString(), false});
+}
+
+void TQuerysDM::EditJoinType(std::int32_t joinType) {
+  VirtualJoins.Edit();
+  VirtualJoins.FieldByName(F::JoinType).SetAsInteger(joinType);
+}
+
+void TQuerysDM::BeginJoinCondition() {
+  VirtualJoinFields.InsertAfter();
+}
+
+void TQuerysDM::EditJoinConditionField(bool first, const std::string &field) {
+  if (!Editing(VirtualJoinFields))
+    return;
+  VirtualJoinFields.FieldByName(first ? F::Tab1FieldName : F::Tab2FieldName).SetAsString(field);
+}
+
+bool TQuerysDM::RemoveCurrentRow(TMemTable &table) {
+  if (!HasCurrentRow(table))
+    return false;
+  table.Delete();
   return true;
 }
 

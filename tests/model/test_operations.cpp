@@ -661,4 +661,93 @@ TEST_F(OperationsTest, DistinctOutputNamesIgnoreCaseAndCountOn) {
   EXPECT_EQ(FDm.DistinctOutputName("X"), "X");
 }
 
+// --- The edits of the pages and dialogs, on the model alone ---
+
+// A column's alias and kind are edits of the current column, pending until it is stored;
+// the query shows them at once, the stored rows once the column is stored.
+TEST_F(OperationsTest, ColumnEditsArePendingUntilStored) {
+  FDm.AddRelation("CUSTOMER", 1, {"NAME", "CITY"});
+  FDm.AddColumn("r0.NAME", "r0.NAME", "", QuerysCodes::Dimension);
+  FDm.AddColumn("", "COUNT(*)", "", QuerysCodes::Dimension);
+  FDm.EditColumnAlias("HOW_MANY");
+  FDm.EditColumnKind(QuerysCodes::Aggregation);
+  EXPECT_EQ(FDm.Query().Columns[1],
+            (TQueryColumn{"", "COUNT(*)", "HOW_MANY", QuerysCodes::Aggregation, false}));
+  EXPECT_EQ(FDm.VirtualUsedFields.StoredRowValue(FDm.VirtualUsedFields.StoredRowIds()[1],
+                                                 QuerysFields::FieldAlias),
+            TMemValue());
+  FDm.StoreRow(FDm.VirtualUsedFields);
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, QuerysFields::FieldAlias), (Texts{"", "HOW_MANY"}));
+}
+
+// Apply on the Where or Having page: the editors' texts into the condition added or being
+// modified, an empty link as the page's default; nothing without a condition in edit.
+TEST_F(OperationsTest, ConditionsTakeTheEditorsTextsWhenStored) {
+  for (TMemTable *table : {&FDm.VirtualWhere, &FDm.VirtualHaving}) {
+    SCOPED_TRACE(table->Name());
+    EXPECT_FALSE(FDm.StoreCondition(*table, {"", "", "r0.CITY", "=", "'Bonn'", ""}, " AND "));
+    FDm.InsertAtNextPosition(*table);
+    EXPECT_TRUE(FDm.StoreCondition(*table, {"", "(", "r0.CITY", "=", "'Bonn'", ""}, " AND "));
+    FDm.BeginConditionEdit(*table);
+    EXPECT_TRUE(FDm.StoreCondition(*table, {" OR ", "", "r0.CITY", "<>", "'Köln'", ")"}, " AND "));
+    FDm.InsertAtNextPosition(*table);
+    EXPECT_TRUE(FDm.StoreCondition(*table, {"", "", "r0.NAME", "LIKE", "'A%'", ""}, " AND "));
+    const TQueryValue query = FDm.Query();
+    const std::vector<TQueryCondition> expected = {{" OR ", "", "r0.CITY", "<>", "'Köln'", ")"},
+                                                   {" AND ", "", "r0.NAME", "LIKE", "'A%'", ""}};
+    EXPECT_EQ(table == &FDm.VirtualWhere ? query.Where : query.Having, expected);
+    EXPECT_EQ(ViewTexts(*table, QuerysFields::Position), (Texts{"1", "2"}));
+  }
+}
+
+// Add on the GroupBy and Order By pages: an item of the current column's texts, after the
+// current item; Remove takes the current item, and reports when there is none.
+TEST_F(OperationsTest, ItemsAreMadeOfTheCurrentColumnAndRemovedOneByOne) {
+  FDm.AddColumn("r0.NAME", "r0.NAME", "CUSTNAME", QuerysCodes::Dimension);
+  FDm.AddColumn("r1.ODATE", "r1.ODATE", "", QuerysCodes::Dimension);
+  for (TMemTable *items : {&FDm.VirtualGroupedFields, &FDm.VirtualOrderedFields}) {
+    SCOPED_TRACE(items->Name());
+    FDm.VirtualUsedFields.First();
+    FDm.AddItemOfCurrentColumn(*items);
+    FDm.VirtualUsedFields.Last();
+    FDm.AddItemOfCurrentColumn(*items);
+    items->First();
+    FDm.VirtualUsedFields.First();
+    FDm.AddItemOfCurrentColumn(*items); // after the first item
+    EXPECT_EQ(ViewTexts(*items, QuerysFields::FieldString),
+              (Texts{"r0.NAME", "r0.NAME", "r1.ODATE"}));
+    EXPECT_EQ(ViewTexts(*items, QuerysFields::FieldAlias), (Texts{"CUSTNAME", "CUSTNAME", ""}));
+    EXPECT_EQ(ViewTexts(*items, QuerysFields::BaseField),
+              (Texts{"r0.NAME", "r0.NAME", "r1.ODATE"}));
+    while (FDm.RemoveCurrentRow(*items)) {
+    }
+    EXPECT_EQ(items->StoredCount(), 0);
+  }
+  EXPECT_EQ(FDm.VirtualUsedFields.StoredCount(), 2) << "the columns stay";
+}
+
+// The link dialog: the join's type, a condition inserted after the current one with its
+// fields, and one removed; the conditions stay in the order they stand.
+TEST_F(OperationsTest, JoinTypeAndConditionsAreEditedThroughTheModel) {
+  FDm.AddJoin("r0", "r1", QuerysCodes::JoinInner, {{"CUSTNO", "CUSTNO"}, {"BRANCH", "BRANCH_NO"}});
+  FDm.EditJoinType(QuerysCodes::JoinLeftOuter);
+  FDm.StoreRow(FDm.VirtualJoins);
+  FDm.VirtualJoinFields.First();
+  FDm.BeginJoinCondition();
+  FDm.EditJoinConditionField(true, "SALES_REP");
+  FDm.EditJoinConditionField(false, "EMP_NO");
+  FDm.StoreRow(FDm.VirtualJoinFields);
+  FDm.VirtualJoinFields.Last();
+  EXPECT_TRUE(FDm.RemoveCurrentRow(FDm.VirtualJoinFields));
+  const TQueryJoin join = FDm.Query().Joins.at(0);
+  EXPECT_EQ(join.Type, QuerysCodes::JoinLeftOuter);
+  EXPECT_EQ(join.Conditions,
+            (std::vector<TQueryJoinCondition>{{"CUSTNO", "CUSTNO"}, {"SALES_REP", "EMP_NO"}}));
+  FDm.EditJoinConditionField(true, "IGNORED"); // no condition in edit: nothing
+  EXPECT_EQ(FDm.Query().Joins.at(0), join);
+  EXPECT_TRUE(FDm.RemoveCurrentRow(FDm.VirtualJoins));
+  EXPECT_FALSE(FDm.RemoveCurrentRow(FDm.VirtualJoins));
+  EXPECT_EQ(FDm.VirtualJoinFields.StoredCount(), 0) << "the join took its conditions";
+}
+
 } // namespace

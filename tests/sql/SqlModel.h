@@ -1,7 +1,6 @@
 #pragma once
-// Builds a query model the way a user would leave it, row by row in stored order: each
-// row is appended behind the rows before it, so the model reads as it is written here.
-// Positions are numbered as the window's editors number them.
+// Builds a query model the way a user would leave it, through the model's operations: each
+// part goes in behind the parts before it, so the model reads as it is written here.
 #include "DMQuerys.h"
 
 #include <string>
@@ -13,23 +12,15 @@ public:
   explicit TModelBuilder(TQuerysDM &model) : FModel(model) {}
 
   TModelBuilder &Table(const std::string &name, const std::string &alias) {
-    FModel.VirtualTables.Append();
-    FModel.VirtualTables.FieldByName("TableName").SetAsString(name);
-    FModel.VirtualTables.FieldByName("TableAlias").SetAsString(alias);
-    FModel.VirtualTables.Post();
+    FModel.AddRelationAs(name, alias, 0, {});
     return *this;
   }
 
-  // dimAggre 0 leaves DimAggre empty.
+  // dimAggre 0 is a kind outside the codes, which counts as a dimension.
   TModelBuilder &Column(const std::string &text, const std::string &alias = "",
                         int dimAggre = QuerysCodes::Dimension) {
-    TMemTable &t = FModel.VirtualUsedFields;
-    Begin(t, "SelectPosition");
-    t.FieldByName("FieldString").SetAsString(text);
-    t.FieldByName("FieldAlias").SetAsString(alias);
-    if (dimAggre != 0)
-      t.FieldByName("DimAggre").SetAsInteger(dimAggre);
-    t.Post();
+    Last(FModel.VirtualUsedFields);
+    FModel.AddColumn(std::string(), text, alias, dimAggre);
     return *this;
   }
 
@@ -45,25 +36,15 @@ public:
 
   TModelBuilder &Join(const std::string &tab1, const std::string &tab2,
                       int joinType = QuerysCodes::JoinInner) {
-    TMemTable &t = FModel.VirtualJoins;
-    Begin(t, "JOINPOSITION");
-    t.FieldByName("TAB_1").SetAsString(tab1);
-    t.FieldByName("TAB_2").SetAsString(tab2);
-    t.FieldByName("JOINTYPE").SetAsInteger(joinType);
-    t.Post();
+    Last(FModel.VirtualJoins);
+    FModel.AddJoin(tab1, tab2, joinType, {});
     return *this;
   }
 
   // A field condition of the join added last.
   TModelBuilder &On(const std::string &field1, int op, const std::string &field2,
                     int link = QuerysCodes::LinkAnd) {
-    TMemTable &t = FModel.VirtualJoinFields;
-    t.Append();
-    t.FieldByName("TAB_1FIELDNAME").SetAsString(field1);
-    t.FieldByName("OPERATOR").SetAsInteger(op);
-    t.FieldByName("TAB_2FIELDNAME").SetAsString(field2);
-    t.FieldByName("OPERATORLINK").SetAsInteger(link);
-    t.Post();
+    FModel.AddJoinCondition({field1, field2, op, link});
     return *this;
   }
 
@@ -71,34 +52,28 @@ public:
   TModelBuilder &Where(const std::string &link, const std::string &before, const std::string &left,
                        const std::string &op, const std::string &right,
                        const std::string &after = "") {
-    Condition(FModel.VirtualWhere, link, before, left, op, right, after);
+    Condition(FModel.VirtualWhere, {link, before, left, op, right, after});
     return *this;
   }
 
   TModelBuilder &Having(const std::string &link, const std::string &before, const std::string &left,
                         const std::string &op, const std::string &right,
                         const std::string &after = "") {
-    Condition(FModel.VirtualHaving, link, before, left, op, right, after);
+    Condition(FModel.VirtualHaving, {link, before, left, op, right, after});
     return *this;
   }
 
   TModelBuilder &GroupBy(const std::string &text, const std::string &alias = "") {
-    TMemTable &t = FModel.VirtualGroupedFields;
-    Begin(t, "OrderPosition");
-    t.FieldByName("FieldString").SetAsString(text);
-    t.FieldByName("FieldAlias").SetAsString(alias);
-    t.Post();
+    Last(FModel.VirtualGroupedFields);
+    FModel.AddItem(FModel.VirtualGroupedFields, {text, alias, std::string(), false});
     return *this;
   }
 
   TModelBuilder &OrderBy(const std::string &text, const std::string &alias = "",
                          int ordering = QuerysCodes::Ascending) {
-    TMemTable &t = FModel.VirtualOrderedFields;
-    Begin(t, "OrderPosition");
-    t.FieldByName("FieldString").SetAsString(text);
-    t.FieldByName("FieldAlias").SetAsString(alias);
-    t.FieldByName("Ordering").SetAsInteger(ordering);
-    t.Post();
+    Last(FModel.VirtualOrderedFields);
+    FModel.AddItem(FModel.VirtualOrderedFields,
+                   {text, alias, std::string(), ordering != QuerysCodes::Ascending});
     return *this;
   }
 
@@ -108,28 +83,23 @@ public:
   }
 
   TModelBuilder &JoinsInWhere(bool on = true) {
-    FModel.Options.JoinsInWhere = on;
+    TStatementOptions options = FModel.Options;
+    options.JoinsInWhere = on;
+    FModel.SetOptions(options);
     return *this;
   }
 
 private:
-  static void Begin(TMemTable &table, const char *positionField) {
-    const int position = table.RecordCount() + 1;
-    table.Append();
-    table.FieldByName(positionField).SetAsInteger(position);
+  // New parts go in after the current row: the last one, so that they follow the others.
+  static void Last(TMemTable &table) {
+    if (!table.IsEmpty())
+      table.Last();
   }
 
-  static void Condition(TMemTable &table, const std::string &link, const std::string &before,
-                        const std::string &left, const std::string &op, const std::string &right,
-                        const std::string &after) {
-    Begin(table, "Position");
-    table.FieldByName("LinkOperator").SetAsString(link);
-    table.FieldByName("ModBefore").SetAsString(before);
-    table.FieldByName("ExpLeft").SetAsString(left);
-    table.FieldByName("Operator").SetAsString(op);
-    table.FieldByName("ExprRight").SetAsString(right);
-    table.FieldByName("ModAfter").SetAsString(after);
-    table.Post();
+  void Condition(TMemTable &table, const TQueryCondition &texts) {
+    Last(table);
+    FModel.InsertAtNextPosition(table);
+    FModel.StoreCondition(table, texts, std::string());
   }
 
   TQuerysDM &FModel;
