@@ -622,11 +622,11 @@ TEST_F(OperationsTest, JoinTypeAndRelationTextOfAnAlias) {
 TEST_F(OperationsTest, GroupByAllDimensionsAddsTheMissingOnesInColumnOrder) {
   AddColumn(FDm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   AddColumn(FDm, "SUM ( r1.AMOUNT ) ", "total", QuerysCodes::Aggregation, "r1.AMOUNT");
-  AddColumn(FDm, "r1.ODATE", "day", QuerysCodes::Dimension, "r1.ODATE");
+  AddColumn(FDm, "r1.ODATE", "ODAY", QuerysCodes::Dimension, "r1.ODATE");
   AddColumn(FDm, "r0.CITY", "", QuerysCodes::Dimension, "r0.CITY");
   FDm.VirtualUsedFields.First();
   EXPECT_TRUE(FDm.LacksGrouping());
-  AddGrouped(FDm, "r1.ODATE", "day");
+  AddGrouped(FDm, "r1.ODATE", "ODAY");
   EXPECT_TRUE(FDm.LacksGrouping());
   FDm.ShowAggregations(); // a restricted view is walked as stored all the same
   EXPECT_EQ(FDm.GroupByAllDimensions(), 2);
