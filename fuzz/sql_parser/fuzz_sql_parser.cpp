@@ -1,8 +1,13 @@
 // Feeds arbitrary text to the SELECT reader. It either refuses the text with a place
 // inside it (line and column from 1, a line that exists) or reads a tree whose every node
 // covers tokens of the text, each child inside its parent, and whose select and nested
-// table indices are valid.
+// table indices are valid. A tree is then imported over the sample schema: a value it
+// gives renders a statement that imports again into a value of the same statement.
+#include "SqlImport.h"
 #include "SqlSyntax.h"
+
+#include <map>
+#include <vector>
 
 #include <algorithm>
 #include <cstddef>
@@ -51,6 +56,38 @@ void CheckTree(const TSqlStatement &s) {
   }
 }
 
+// The relations of the sample database (examples/sample.sql) with their fields.
+class TSampleCatalog : public TSqlCatalog {
+public:
+  const std::vector<std::string> *RelationFields(const std::string &relation) override {
+    static const std::map<std::string, std::vector<std::string>> fields = {
+        {"BRANCH", {"BRANCH", "NAME", "CITY", "OPENED"}},
+        {"EMPLOYEE", {"EMPNO", "NAME", "BRANCH", "HIRED", "SALARY", "MANAGER"}},
+        {"CUSTOMER", {"CUSTNO", "NAME", "CITY", "COUNTRY", "PHONE", "BRANCH", "CREDIT"}},
+        {"PRODUCT", {"PRODNO", "NAME", "CATEGORY", "PRICE"}},
+        {"ORDERS", {"ORDERNO", "CUSTNO", "EMPNO", "BRANCH", "ODATE", "SHIPDATE", "AMOUNT"}},
+        {"ORDER_LINE", {"ORDERNO", "LINENO", "PRODNO", "QTY", "PRICE", "DISCOUNT"}},
+        {"Order Details", {"ORDER", "Customer No", "Unit Price"}}};
+    const auto found = fields.find(relation);
+    return found == fields.end() ? nullptr : &found->second;
+  }
+};
+
+void CheckImport(const std::string &text) {
+  TSampleCatalog catalog;
+  std::string rendered;
+  try {
+    rendered = RenderStatement(ImportSelect(text, catalog));
+  } catch (const ESqlError &) {
+    return;
+  }
+  try {
+    Check(RenderStatement(ImportSelect(rendered, catalog)) == rendered);
+  } catch (const ESqlError &) {
+    Check(false);
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
@@ -58,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   try {
     const TSqlStatement statement = ParseSelect(text);
     CheckTree(statement);
+    CheckImport(text);
   } catch (const ESqlError &e) {
     const auto lines = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     Check(e.Line() >= 1 && e.Line() <= lines && e.Column() >= 1);

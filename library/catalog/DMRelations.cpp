@@ -343,3 +343,20 @@ void TRelationsDM::CloseCatalog() noexcept {
   CloseQueries();
   MasterConnection.Disconnect();
 }
+
+std::vector<std::string> RelationFieldNames(TFbConnection &connection, const std::string &relation) {
+  TFbStatement statement(connection, "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS\n"
+                                           "WHERE RDB$RELATION_NAME = ?\n"
+                                           "ORDER BY RDB$FIELD_POSITION");
+  statement.SetParam(std::size_t{0}, relation);
+  statement.Execute();
+  std::vector<std::string> names;
+  while (statement.Fetch())
+    if (const std::optional<std::string_view> text = statement.TextView(0)) {
+      std::string_view name = *text;
+      while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+      names.emplace_back(name);
+    }
+  return names;
+}

@@ -22,6 +22,11 @@
 
 class TFbStatement;
 
+// The field names of one relation by position, without trailing blanks; empty when the
+// database has no relation of that name. The name is bound as a parameter, never written
+// into the statement.
+std::vector<std::string> RelationFieldNames(TFbConnection &connection, const std::string &relation);
+
 class TRelationsDM {
 public:
   // The relation list: every relation (table or view) whose name does not begin with
@@ -75,6 +80,12 @@ public:
   void OpenCatalog();
   // Closes the queries and disconnects. Never throws.
   void CloseCatalog() noexcept;
+
+  // RelationFieldNames over MasterConnection (RelationFields, which follows the relation
+  // list, is left as it is). Needs a connected MasterConnection.
+  std::vector<std::string> FieldNamesOf(const std::string &relation) {
+    return RelationFieldNames(MasterConnection, relation);
+  }
 
 private:
   // Changes a fetched row before it is stored.

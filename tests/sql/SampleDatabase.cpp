@@ -74,6 +74,33 @@ std::string QuotedNamesRefusal(const std::string &sql) {
   }
 }
 
+std::vector<std::string> SampleRows(const std::string &sql) {
+  TFbStatement statement(Sample->Connection(), sql);
+  statement.Execute();
+  std::vector<std::string> rows;
+  while (statement.Fetch()) {
+    std::string row;
+    for (std::size_t i = 0; i < statement.ColumnCount(); ++i) {
+      const TFbValue value = statement.Value(i);
+      row += i > 0 ? "|" : "";
+      if (const auto *text = std::get_if<std::string>(&value))
+        row += *text;
+      else if (const auto *number = std::get_if<std::int64_t>(&value))
+        row += std::to_string(*number);
+      else if (const auto *real = std::get_if<double>(&value))
+        row += std::to_string(*real);
+      else
+        row += "NULL";
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+TFbConnection &SampleConnection() {
+  return Sample->Connection();
+}
+
 TFbConnection &QuotedNamesConnection() {
   return QuotedNames->Connection();
 }

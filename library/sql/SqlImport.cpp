@@ -1,0 +1,1245 @@
+// The import is the renderer's inverse. The builder writes a statement from a value by fixed
+// rules (QuerysSQL.cpp): FROM items of JOIN ... ON parts, each ON part the join's conditions
+// " ( q1.F op q2.F ) " and then " AND (...)" with the conditions of the outer joins that
+// closed a cycle there; in the WHERE style the inner joins as bracketed groups at the start
+// of WHERE; WHERE and HAVING rows as "link before left op right after". The import reads
+// those shapes back, keeping the texts the rows hold with the blanks the builder put in
+// them, and reads the same constructs written by hand (other white space, comments, case,
+// optional words, conditions in WHERE without the builder's brackets) into the value the
+// builder would have been given. Which join style a statement is in, where the builder
+// writes both the same way, is settled by rendering the value both ways and keeping the
+// one that gives the statement back.
+#include "SqlImport.h"
+
+#include "QuerysCodes.h"
+#include "QuerysNames.h"
+#include "SqlSyntax.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace QuerysCodes;
+
+constexpr std::size_t TextRoom = 255;     // FieldString, ExpLeft, ExprRight, FieldAlias
+constexpr std::size_t OperatorRoom = 40;  // Operator
+constexpr std::size_t BracketRoom = 5;    // ModBefore, ModAfter
+constexpr std::size_t ReferenceRoom = 31; // TAB_1, TAB_2
+
+struct TRel {
+  std::string Name;      // as the catalog holds it
+  std::string Alias;     // what joins name it by: the alias as written, or the name
+  std::string Match;     // what a qualifier must name: the alias's name, or the name
+  std::string Qualifier; // how texts qualify its fields
+  const std::vector<std::string> *Fields = nullptr;
+  std::int32_t Token = 0;
+  bool HasField(const std::string &field) const {
+    return std::find(Fields->begin(), Fields->end(), field) != Fields->end();
+  }
+  std::string Shown() const { return Alias == Name ? Qualifier : Qualifier + " (" + Name + ")"; }
+};
+
+struct TFieldRef {
+  int Rel = -1;
+  std::string Field;
+};
+
+// A WHERE or HAVING row being read: the tokens of its parts.
+struct TRowTokens {
+  std::int32_t Link = -1; // AND or OR before it
+  std::vector<std::int32_t> Before;
+  std::vector<std::int32_t> After;
+  std::int32_t Predicate = -1;
+};
+
+struct TEvent {
+  enum class TKind { Open, Close, Not, Link, Row };
+  TKind Kind;
+  std::int32_t Index; // a token, or the predicate's node
+};
+
+std::int32_t MirroredType(std::int32_t type) {
+  return type == JoinLeftOuter ? JoinRightOuter : type == JoinRightOuter ? JoinLeftOuter : type;
+}
+
+// The operator with its two sides exchanged; -1 for LIKE, which has no mirror.
+std::int32_t MirroredOperator(std::int32_t op) {
+  switch (op) {
+  case OperatorGreater:
+    return OperatorLess;
+  case OperatorLess:
+    return OperatorGreater;
+  case OperatorGreaterEqual:
+    return OperatorLessEqual;
+  case OperatorLessEqual:
+    return OperatorGreaterEqual;
+  case OperatorLike:
+    return -1;
+  default:
+    return op;
+  }
+}
+
+std::string Upper(std::string text) {
+  for (char &c : text)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+class TImporter {
+public:
+  TImporter(const TSqlStatement &statement, TSqlCatalog &catalog, int dialect)
+      : S(statement), FCatalog(catalog), FDialect(dialect) {}
+
+  TQueryValue Run() {
+    const TSqlSelect &select = S.Main();
+    RefuseWhatCannotBeDrawn(select);
+    const TSqlQuerySpec &spec = select.Specs.front();
+    V.SqlDialect = FDialect;
+    ReadOptions(spec);
+    for (const TSqlFromItem &item : spec.Items) {
+      AddRelation(item.Head);
+      for (const TSqlJoin &join : item.Joins)
+        AddRelation(join.Table);
+    }
+    ReadColumns(spec);
+    CheckFields(spec.WhereExpr, false);
+    CheckFields(spec.HavingExpr, true);
+    for (std::int32_t item : spec.GroupItems)
+      CheckFields(item, true);
+    for (const TSqlOrderItem &item : select.OrderItems)
+      CheckFields(item.Expr, true);
+    for (const TSqlFromItem &item : spec.Items)
+      ReadJoins(item);
+    ReadWhere(spec);
+    ReadHaving(spec);
+    for (std::int32_t item : spec.GroupItems)
+      V.GroupBy.push_back(Item(item));
+    for (const TSqlOrderItem &order : select.OrderItems) {
+      TQueryItem item = Item(order.Expr);
+      item.Descending = order.Descending;
+      V.OrderBy.push_back(std::move(item));
+    }
+    return ChooseStyle();
+  }
+
+private:
+  // --- refusals ---
+  [[noreturn]] void Refuse(std::int32_t token, const std::string &subject,
+                           const std::string &complaint) const {
+    const TSqlToken &t = S.Token(token);
+    throw ESqlError(t.Line, t.Column, subject + " " + complaint,
+                    subject + " at line " + std::to_string(t.Line) + ", column " +
+                        std::to_string(t.Column) + " " + complaint);
+  }
+  [[noreturn]] void CannotDraw(std::int32_t token, const std::string &subject) const {
+    Refuse(token, subject, "cannot be drawn");
+  }
+  void TooLong(std::int32_t token, const std::string &text, std::size_t room,
+               const char *what) const {
+    if (text.size() > room)
+      Refuse(token, what,
+             "cannot be drawn: it is longer than the " + std::to_string(room) +
+                 " characters a design holds");
+  }
+
+  // The constructs of the statement that a design has no place for, the first in the
+  // text refused.
+  void RefuseWhatCannotBeDrawn(const TSqlSelect &select) const {
+    std::vector<std::pair<std::int32_t, std::string>> found;
+    auto add = [&](std::int32_t token, std::string subject) {
+      if (token >= 0)
+        found.emplace_back(token, std::move(subject));
+    };
+    add(select.With, "WITH");
+    for (std::size_t i = 1; i < select.Specs.size(); ++i)
+      add(select.Specs[i].SetOp, select.Specs[i].SetAll ? "UNION ALL" : "UNION");
+    add(select.Rows, "ROWS");
+    add(select.Offset, "OFFSET");
+    add(select.Fetch, "FETCH");
+    add(select.ForUpdate, "FOR UPDATE");
+    add(select.WithLock, "WITH LOCK");
+    for (const TSqlOrderItem &item : select.OrderItems)
+      if (item.Nulls >= 0)
+        add(item.Nulls, Upper(std::string(S.Source(item.Nulls, item.Nulls + 1))));
+    const TSqlQuerySpec &spec = select.Specs.front();
+    add(spec.Plan, "PLAN");
+    add(spec.Window, "WINDOW");
+    if (spec.First >= 0 && !IsCount(spec.FirstValue))
+      add(spec.First, "FIRST " + std::string(S.Source(S.Expr(spec.FirstValue))));
+    if (spec.Skip >= 0 && !IsCount(spec.SkipValue))
+      add(spec.Skip, "SKIP " + std::string(S.Source(S.Expr(spec.SkipValue))));
+    auto table = [&](const TSqlTableRef &ref) {
+      switch (ref.Kind) {
+      case TSqlTableRef::TKind::Procedure:
+        add(ref.First, "The procedure " + std::string(S.TextOf(ref.Name)));
+        break;
+      case TSqlTableRef::TKind::Derived:
+        add(ref.First, "A derived table");
+        break;
+      case TSqlTableRef::TKind::Nested:
+        add(ref.First, "A join in brackets");
+        break;
+      case TSqlTableRef::TKind::Relation:
+        break;
+      }
+    };
+    for (const TSqlFromItem &item : spec.Items) {
+      table(item.Head);
+      for (const TSqlJoin &join : item.Joins)
+        table(join.Table);
+    }
+    if (found.empty())
+      return;
+    const auto first = std::min_element(
+        found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    CannotDraw(first->first, first->second);
+  }
+
+  // A FIRST or SKIP value the options hold: a whole number.
+  bool IsCount(std::int32_t expr) const {
+    const TSqlExpr &e = S.Expr(expr);
+    if (e.Kind != TSqlExprKind::Literal || e.First != e.Last ||
+        S.Token(e.First).Kind != TSqlTokenKind::Number)
+      return false;
+    const std::string_view text = S.TextOf(e.First);
+    return text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+  std::int32_t Count(std::int32_t expr) const {
+    return std::stoi(std::string(S.Source(S.Expr(expr))));
+  }
+
+  void ReadOptions(const TSqlQuerySpec &spec) {
+    V.Options.Distinct = spec.Distinct >= 0;
+    if (spec.First >= 0)
+      V.Options.FirstRows = Count(spec.FirstValue);
+    if (spec.Skip >= 0)
+      V.Options.SkipRows = Count(spec.SkipValue);
+  }
+
+  // --- relations and fields ---
+  // An alias or column alias as the value keeps it: a quoted one whose quotes are needless
+  // without them, anything else as written.
+  std::string AliasText(std::int32_t token) const {
+    if (token < 0)
+      return {};
+    if (S.Token(token).Kind == TSqlTokenKind::QuotedName) {
+      const std::string name = S.NameOf(token);
+      if (IsRegularName(name))
+        return name;
+    }
+    return std::string(S.TextOf(token));
+  }
+
+  void AddRelation(const TSqlTableRef &ref) {
+    TRel rel;
+    rel.Token = ref.Name;
+    rel.Name = S.NameOf(ref.Name);
+    rel.Fields = FCatalog.RelationFields(rel.Name);
+    if (rel.Fields == nullptr)
+      Refuse(ref.Name, "Relation " + std::string(S.TextOf(ref.Name)), "does not exist");
+    if (ref.Alias >= 0) {
+      rel.Alias = AliasText(ref.Alias);
+      rel.Match = S.NameOf(ref.Alias);
+      rel.Qualifier = rel.Alias;
+      TooLong(ref.Alias, rel.Alias, ReferenceRoom, "The alias");
+    } else {
+      rel.Alias = rel.Name;
+      rel.Match = rel.Name;
+      rel.Qualifier = SqlName(rel.Name, FDialect);
+      TooLong(ref.Name, rel.Name, ReferenceRoom, "The relation's name");
+    }
+    for (const TRel &other : FRels)
+      if (other.Match == rel.Match)
+        Refuse(ref.Alias >= 0 ? ref.Alias : ref.Name, "The name " + rel.Qualifier,
+               "is given to two relations");
+    // A relation written without an alias has none in the value either (its Reference is
+    // its name), as the builder writes such a relation without one.
+    V.Relations.push_back({rel.Name, ref.Alias >= 0 ? rel.Alias : std::string(), 0});
+    FRels.push_back(std::move(rel));
+  }
+
+  int FindRel(std::int32_t qualifier) const {
+    const std::string name = S.NameOf(qualifier);
+    for (std::size_t i = 0; i < FRels.size(); ++i)
+      if (FRels[i].Match == name)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  // The relation and field of a field reference; refused when the relation or the field
+  // is not there, or when an unqualified field is in more than one relation.
+  TFieldRef Resolve(std::int32_t expr) const {
+    const TSqlExpr &e = S.Expr(expr);
+    TFieldRef ref;
+    if (e.ChildCount > 2)
+      Refuse(e.First, "The name " + std::string(S.Source(e)), "cannot be drawn");
+    const std::int32_t fieldToken = S.Child(e, e.ChildCount - 1);
+    ref.Field = S.NameOf(fieldToken);
+    if (e.ChildCount == 2) {
+      const std::int32_t qualifier = S.Child(e, 0);
+      ref.Rel = FindRel(qualifier);
+      if (ref.Rel < 0)
+        Refuse(qualifier, "Relation " + std::string(S.TextOf(qualifier)),
+               "is not in the FROM clause");
+      if (!FRels[static_cast<std::size_t>(ref.Rel)].HasField(ref.Field))
+        Refuse(e.First, "Field " + std::string(S.Source(e)), "does not exist");
+      return ref;
+    }
+    std::vector<int> having;
+    for (std::size_t i = 0; i < FRels.size(); ++i)
+      if (FRels[i].HasField(ref.Field))
+        having.push_back(static_cast<int>(i));
+    if (having.empty())
+      Refuse(e.First, "Field " + std::string(S.Source(e)), "does not exist");
+    if (having.size() > 1) {
+      std::string where;
+      for (std::size_t i = 0; i < having.size(); ++i)
+        where += (i == 0                   ? ""
+                  : i + 1 == having.size() ? " and "
+                                           : ", ") +
+                 FRels[static_cast<std::size_t>(having[i])].Shown();
+      Refuse(e.First, "Field " + std::string(S.Source(e)), "is ambiguous: it is in " + where);
+    }
+    ref.Rel = having.front();
+    return ref;
+  }
+
+  bool IsColumnAlias(const TSqlExpr &e) const {
+    if (e.Kind != TSqlExprKind::Field || e.ChildCount != 1)
+      return false;
+    return ColumnOfAlias(S.NameOf(S.Child(e, 0))) >= 0;
+  }
+
+  int ColumnOfAlias(const std::string &name) const {
+    for (std::size_t i = 0; i < FColumnAliases.size(); ++i)
+      if (!FColumnAliases[i].empty() && FColumnAliases[i] == name)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  // Checks every field reference of an expression (not those of its subqueries, which
+  // name relations of their own).
+  void CheckFields(std::int32_t expr, bool aliases) const {
+    if (expr < 0)
+      return;
+    std::vector<std::int32_t> work{expr};
+    while (!work.empty()) {
+      const TSqlExpr &e = S.Expr(work.back());
+      work.pop_back();
+      if (e.Kind == TSqlExprKind::Field) {
+        if (!(aliases && IsColumnAlias(e)))
+          Resolve(static_cast<std::int32_t>(&e - S.Exprs.data()));
+        continue;
+      }
+      for (std::int32_t i = 0; i < e.ChildCount; ++i)
+        work.push_back(S.Child(e, i));
+    }
+  }
+
+  bool HasAggregate(std::int32_t expr) const {
+    std::vector<std::int32_t> work{expr};
+    while (!work.empty()) {
+      const TSqlExpr &e = S.Expr(work.back());
+      work.pop_back();
+      if (e.Kind == TSqlExprKind::Aggregate)
+        return true;
+      if (e.Kind == TSqlExprKind::Field)
+        continue;
+      for (std::int32_t i = 0; i < e.ChildCount; ++i)
+        work.push_back(S.Child(e, i));
+    }
+    return false;
+  }
+
+  std::string FieldText(const TFieldRef &ref) const {
+    return FRels[static_cast<std::size_t>(ref.Rel)].Qualifier + "." + SqlName(ref.Field, FDialect);
+  }
+
+  // An expression's text: a plain field as the Columns page writes it (qualifier "." name,
+  // quoted only where needed), anything else exactly as written.
+  std::string ExprText(std::int32_t expr) const {
+    const TSqlExpr &e = S.Expr(expr);
+    if (e.Kind == TSqlExprKind::Field && !IsColumnAlias(e))
+      return FieldText(Resolve(expr));
+    return std::string(S.Source(e));
+  }
+
+  // --- columns ---
+  void AddFieldColumns(int rel) {
+    for (const std::string &field : *FRels[static_cast<std::size_t>(rel)].Fields) {
+      TQueryColumn column;
+      column.Text = FieldText({rel, field});
+      column.BaseField = column.Text;
+      V.Columns.push_back(std::move(column));
+      FColumnAliases.emplace_back();
+    }
+  }
+
+  void ReadColumns(const TSqlQuerySpec &spec) {
+    for (const TSqlColumn &c : spec.Columns) {
+      const TSqlExpr &e = S.Expr(c.Expr);
+      if (e.Kind == TSqlExprKind::Star) {
+        if (e.First == e.Last) {
+          if (spec.Columns.size() == 1)
+            return; // SELECT *
+          for (std::size_t rel = 0; rel < FRels.size(); ++rel)
+            AddFieldColumns(static_cast<int>(rel));
+        } else {
+          const int rel = FindRel(e.First);
+          if (rel < 0)
+            Refuse(e.First, "Relation " + std::string(S.TextOf(e.First)),
+                   "is not in the FROM clause");
+          AddFieldColumns(rel);
+        }
+        continue;
+      }
+      CheckFields(c.Expr, false);
+      TQueryColumn column;
+      column.Text = ExprText(c.Expr) + TrailingBlanks(e.Last, c.Alias >= 0);
+      column.Alias = AliasText(c.Alias);
+      column.Kind = HasAggregate(c.Expr) ? Aggregation : Dimension;
+      if (e.Kind == TSqlExprKind::Field)
+        column.BaseField = column.Text;
+      else if (e.Kind == TSqlExprKind::Aggregate && e.ChildCount == 1 &&
+               S.Expr(S.Child(e, 0)).Kind == TSqlExprKind::Field)
+        column.BaseField = ExprText(S.Child(e, 0));
+      TooLong(e.First, column.Text, TextRoom, "The column");
+      TooLong(c.Alias >= 0 ? c.Alias : e.First, column.Alias, TextRoom, "The alias");
+      V.Columns.push_back(std::move(column));
+      FColumnAliases.push_back(c.Alias >= 0 ? S.NameOf(c.Alias) : std::string());
+    }
+  }
+
+  // A GROUP BY or ORDER BY item: a column's position or alias stands for that column.
+  TQueryItem Item(std::int32_t expr) const {
+    const TSqlExpr &e = S.Expr(expr);
+    TQueryItem item;
+    int column = -1;
+    if (e.Kind == TSqlExprKind::Literal && IsCount(expr)) {
+      const std::int32_t n = Count(expr);
+      if (n < 1 || static_cast<std::size_t>(n) > V.Columns.size())
+        Refuse(e.First, "Position " + std::to_string(n), "names no column");
+      column = n - 1;
+    } else if (e.Kind == TSqlExprKind::Field && e.ChildCount == 1) {
+      column = ColumnOfAlias(S.NameOf(S.Child(e, 0)));
+    }
+    if (column >= 0) {
+      const TQueryColumn &c = V.Columns[static_cast<std::size_t>(column)];
+      item.Text = c.Text;
+      item.Alias = c.Alias;
+      item.BaseField = c.BaseField;
+      return item;
+    }
+    item.Text = ExprText(expr);
+    TooLong(e.First, item.Text, TextRoom, "The item");
+    for (const TQueryColumn &c : V.Columns)
+      if (c.Text == item.Text) {
+        item.BaseField = c.BaseField;
+        break;
+      }
+    if (item.BaseField.empty() && e.Kind == TSqlExprKind::Field)
+      item.BaseField = item.Text;
+    return item;
+  }
+
+  // --- chains of AND and OR ---
+  // The operands of a chain of AND and OR (either, mixed, without brackets) in the order
+  // written, each with the AND or OR token before it (-1 for the first). Brackets and NOT
+  // end the chain.
+  std::vector<std::pair<std::int32_t, std::int32_t>> Chain(std::int32_t expr) const {
+    std::vector<std::pair<std::int32_t, std::int32_t>> operands;
+    std::vector<std::pair<std::int32_t, std::int32_t>> work{{-1, expr}};
+    while (!work.empty()) {
+      const auto [link, node] = work.back();
+      work.pop_back();
+      const TSqlExpr &e = S.Expr(node);
+      if (e.Kind == TSqlExprKind::And || e.Kind == TSqlExprKind::Or) {
+        work.emplace_back(e.Op, S.Child(e, 1));
+        work.emplace_back(link, S.Child(e, 0));
+      } else {
+        operands.emplace_back(link, node);
+      }
+    }
+    return operands;
+  }
+
+  // The blanks a column's text ends with, as the builder writes them: those before the
+  // "," or the line break after it, one fewer before its alias (the builder writes " as ").
+  std::string TrailingBlanks(std::int32_t last, bool beforeAlias) const {
+    std::size_t n = 0;
+    for (std::size_t i = EndOf(last); i < S.Text.size() && S.Text[i] == ' '; ++i)
+      ++n;
+    const std::size_t next = EndOf(last) + n;
+    if (beforeAlias)
+      n = n > 0 ? n - 1 : 0;
+    else if (next >= S.Text.size() || (S.Text[next] != '\n' && S.Text[next] != ','))
+      n = 0;
+    return std::string(n, ' ');
+  }
+
+  // A join condition: q1.F1 op q2.F2 with two fields; the operator code, or -1.
+  std::int32_t JoinOperator(const TSqlExpr &e) const {
+    if (e.Kind == TSqlExprKind::Like && !e.Negated && e.ChildCount == 2 && e.Op == e.OpLast &&
+        S.Is(e.Op, "LIKE"))
+      return OperatorLike;
+    if (e.Kind != TSqlExprKind::Compare || e.Quantified)
+      return -1;
+    const std::string_view op = S.TextOf(e.Op);
+    if (op == "=")
+      return OperatorEqual;
+    if (op == "<>" || op == "!=" || op == "^=" || op == "~=")
+      return OperatorNotEqual;
+    if (op == ">")
+      return OperatorGreater;
+    if (op == "<")
+      return OperatorLess;
+    if (op == ">=" || op == "!<" || op == "^<" || op == "~<")
+      return OperatorGreaterEqual;
+    if (op == "<=" || op == "!>" || op == "^>" || op == "~>")
+      return OperatorLessEqual;
+    return -1;
+  }
+
+  struct TCondition {
+    int First = -1; // relation of the left field
+    int Second = -1;
+    TQueryJoinCondition Condition;
+    std::int32_t Token = 0;
+  };
+
+  // A comparison of two fields of two relations (or of one, for a join of a relation with
+  // itself), in at most one pair of brackets; false when the expression is none.
+  bool AsCondition(std::int32_t expr, TCondition &out) const {
+    const TSqlExpr *e = &S.Expr(expr);
+    if (e->Kind == TSqlExprKind::Paren)
+      e = &S.Expr(S.Child(*e, 0));
+    const std::int32_t op = JoinOperator(*e);
+    if (op < 0)
+      return false;
+    const TSqlExpr &left = S.Expr(S.Child(*e, 0));
+    const TSqlExpr &right = S.Expr(S.Child(*e, 1));
+    if (left.Kind != TSqlExprKind::Field || right.Kind != TSqlExprKind::Field)
+      return false;
+    const TFieldRef a = Resolve(S.Child(*e, 0));
+    const TFieldRef b = Resolve(S.Child(*e, 1));
+    out.First = a.Rel;
+    out.Second = b.Rel;
+    out.Condition.FirstField = a.Field;
+    out.Condition.SecondField = b.Field;
+    out.Condition.Operator = op;
+    out.Token = e->First;
+    return true;
+  }
+
+  // The conditions of a chain written as a join's are: "( c ) link ( c ) ...", the links
+  // AND, OR, AND NOT and OR NOT. False when a part is something else.
+  bool AsConditions(std::int32_t expr, std::vector<TCondition> &out) const {
+    for (const auto &[link, operand] : Chain(expr)) {
+      const TSqlExpr &e = S.Expr(operand);
+      const bool negated = e.Kind == TSqlExprKind::Not;
+      TCondition condition;
+      if (!AsCondition(negated ? S.Child(e, 0) : operand, condition))
+        return false;
+      const bool orLink = link >= 0 && S.Is(link, "OR");
+      condition.Condition.Link =
+          negated ? (orLink ? LinkOrNot : LinkAndNot) : (orLink ? LinkOr : LinkAnd);
+      out.push_back(condition);
+    }
+    return true;
+  }
+
+  // The join of the conditions' two relations, first as the first condition names them;
+  // a condition naming them the other way round has its operator mirrored.
+  bool MakeJoin(std::vector<TCondition> conditions, std::int32_t type, TQueryJoin &join, int first,
+                int second) const {
+    join.Type = type;
+    join.First = FRels[static_cast<std::size_t>(first)].Alias;
+    join.Second = FRels[static_cast<std::size_t>(second)].Alias;
+    for (TCondition &c : conditions) {
+      if (c.First == second && c.Second == first && first != second) {
+        const std::int32_t mirrored = MirroredOperator(c.Condition.Operator);
+        if (mirrored < 0)
+          return false;
+        std::swap(c.Condition.FirstField, c.Condition.SecondField);
+        c.Condition.Operator = mirrored;
+      } else if (c.First != first || c.Second != second) {
+        return false;
+      }
+      join.Conditions.push_back(c.Condition);
+    }
+    return true;
+  }
+
+  int RelOf(const TSqlTableRef &ref) const {
+    const std::string match = ref.Alias >= 0 ? S.NameOf(ref.Alias) : S.NameOf(ref.Name);
+    for (std::size_t i = 0; i < FRels.size(); ++i)
+      if (FRels[i].Match == match)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  static std::int32_t TypeCode(TSqlJoin::TType type) {
+    switch (type) {
+    case TSqlJoin::TType::Left:
+      return JoinLeftOuter;
+    case TSqlJoin::TType::Right:
+      return JoinRightOuter;
+    case TSqlJoin::TType::Full:
+      return JoinFullOuter;
+    default:
+      return JoinInner;
+    }
+  }
+
+  // USING (names) and NATURAL: equal fields of the joined relation and the one relation
+  // placed before it that has them.
+  std::vector<TCondition> SharedFieldConditions(const TSqlJoin &join, int table,
+                                                const std::vector<int> &placed) const {
+    std::vector<std::string> names;
+    if (join.Natural) {
+      for (const std::string &field : *FRels[static_cast<std::size_t>(table)].Fields)
+        for (int rel : placed)
+          if (FRels[static_cast<std::size_t>(rel)].HasField(field)) {
+            names.push_back(field);
+            break;
+          }
+    } else {
+      for (std::int32_t token : join.Using)
+        names.push_back(S.NameOf(token));
+    }
+    const std::int32_t place = join.Natural ? join.Place : join.UsingPlace;
+    const std::string subject = join.Natural ? "NATURAL JOIN" : "USING";
+    int other = -1;
+    std::vector<TCondition> conditions;
+    for (const std::string &name : names) {
+      if (!FRels[static_cast<std::size_t>(table)].HasField(name))
+        Refuse(place, "Field " + name,
+               "does not exist in " + FRels[static_cast<std::size_t>(table)].Shown());
+      for (int rel : placed)
+        if (FRels[static_cast<std::size_t>(rel)].HasField(name)) {
+          if (other >= 0 && other != rel)
+            CannotDraw(place, subject + " over fields of several relations");
+          other = rel;
+        }
+      if (other < 0)
+        Refuse(place, "Field " + name, "is in no relation before the join");
+      TCondition c;
+      c.First = other;
+      c.Second = table;
+      c.Condition.FirstField = name;
+      c.Condition.SecondField = name;
+      c.Token = place;
+      conditions.push_back(c);
+    }
+    if (conditions.empty())
+      CannotDraw(place, subject + " without a shared field");
+    return conditions;
+  }
+
+  void ReadJoins(const TSqlFromItem &item) {
+    std::vector<int> placed{RelOf(item.Head)};
+    FItemStarts.push_back({placed.front(), FromJoins.size(), item.Joins.empty()});
+    for (const TSqlJoin &join : item.Joins) {
+      const int table = RelOf(join.Table);
+      if (join.Type == TSqlJoin::TType::Cross) {
+        // A CROSS JOIN holds no condition: its relation stands on its own, as the FROM
+        // list writes a relation that no join places; an outer join later in the item may
+        // join it to the relations before it.
+        placed.push_back(table);
+        continue;
+      }
+      const std::int32_t type = TypeCode(join.Type);
+      TQueryJoin value;
+      if (join.On < 0) {
+        std::vector<TCondition> conditions = SharedFieldConditions(join, table, placed);
+        const int other = conditions.front().First;
+        MakeJoin(std::move(conditions), type, value, other, table);
+        AddFromJoin(std::move(value), {table});
+        HasExplicitInner = HasExplicitInner || type == JoinInner;
+        placed.push_back(table);
+        continue;
+      }
+      placed.push_back(table);
+      // The join's own conditions, then " AND (...)" groups of joins that close a cycle.
+      std::int32_t on = join.On;
+      for (;;) {
+        const TSqlExpr &e = S.Expr(on);
+        if (e.Kind == TSqlExprKind::Paren && JoinOperator(S.Expr(S.Child(e, 0))) < 0 &&
+            S.Expr(S.Child(e, 0)).Kind != TSqlExprKind::Not)
+          on = S.Child(e, 0); // brackets around the whole ON condition
+        else
+          break;
+      }
+      std::vector<TCondition> own;
+      std::vector<std::vector<TCondition>> closing;
+      for (const auto &[link, operand] : Chain(on)) {
+        const TSqlExpr &e = S.Expr(operand);
+        const bool andLink = link < 0 || S.Is(link, "AND");
+        std::vector<TCondition> group;
+        if (!own.empty() && andLink && e.Kind == TSqlExprKind::Paren &&
+            JoinOperator(S.Expr(S.Child(e, 0))) < 0 && AsConditions(S.Child(e, 0), group)) {
+          closing.push_back(std::move(group));
+          continue;
+        }
+        if (!closing.empty())
+          CannotDraw(S.Expr(operand).First, "The join condition");
+        const bool negated = e.Kind == TSqlExprKind::Not;
+        TCondition condition;
+        if (!AsCondition(negated ? S.Child(e, 0) : operand, condition))
+          CannotDraw(e.First, "The join condition");
+        const bool orLink = link >= 0 && S.Is(link, "OR");
+        condition.Condition.Link =
+            negated ? (orLink ? LinkOrNot : LinkAndNot) : (orLink ? LinkOr : LinkAnd);
+        own.push_back(condition);
+      }
+      const TCondition &lead = own.front();
+      int first = lead.First;
+      int second = lead.Second;
+      std::int32_t joinType = type;
+      if (second != table && first == table) {
+        joinType = MirroredType(type);
+      } else if (second != table) {
+        CannotDraw(lead.Token, "The join condition");
+      }
+      const int other = first == table ? second : first;
+      if (std::find(placed.begin(), placed.end(), other) == placed.end())
+        CannotDraw(lead.Token, "The join condition");
+      if (!MakeJoin(own, joinType, value, first, second))
+        CannotDraw(lead.Token, "The join condition");
+      AddFromJoin(std::move(value), {table});
+      HasExplicitInner = HasExplicitInner || type == JoinInner;
+      for (std::vector<TCondition> &group : closing) {
+        TQueryJoin more;
+        const int a = group.front().First;
+        const int b = group.front().Second;
+        const std::int32_t token = group.front().Token;
+        for (int rel : {a, b})
+          if (std::find(placed.begin(), placed.end(), rel) == placed.end())
+            CannotDraw(token, "The join condition");
+        if (!MakeJoin(std::move(group), JoinLeftOuter, more, a, b))
+          CannotDraw(token, "The join condition");
+        AddFromJoin(std::move(more), {});
+      }
+    }
+  }
+
+  // --- WHERE and HAVING ---
+  void Events(std::int32_t expr, std::vector<TEvent> &out) const {
+    const TSqlExpr &e = S.Expr(expr);
+    switch (e.Kind) {
+    case TSqlExprKind::And:
+    case TSqlExprKind::Or:
+      for (const auto &[link, operand] : Chain(expr)) {
+        if (link >= 0)
+          out.push_back({TEvent::TKind::Link, link});
+        Events(operand, out);
+      }
+      return;
+    case TSqlExprKind::Paren:
+      out.push_back({TEvent::TKind::Open, e.First});
+      Events(S.Child(e, 0), out);
+      out.push_back({TEvent::TKind::Close, e.Last});
+      return;
+    case TSqlExprKind::Not:
+      out.push_back({TEvent::TKind::Not, e.Op});
+      Events(S.Child(e, 0), out);
+      return;
+    case TSqlExprKind::Compare:
+    case TSqlExprKind::Is:
+    case TSqlExprKind::Between:
+    case TSqlExprKind::In:
+    case TSqlExprKind::Like:
+      out.push_back({TEvent::TKind::Row, expr});
+      return;
+    case TSqlExprKind::Exists:
+      CannotDraw(e.First, "EXISTS");
+    case TSqlExprKind::Singular:
+      CannotDraw(e.First, "SINGULAR");
+    default:
+      CannotDraw(e.First, "A condition without a comparison");
+    }
+  }
+
+  std::vector<TRowTokens>
+  Rows(const std::vector<std::pair<std::int32_t, std::int32_t>> &operands) const {
+    std::vector<TEvent> events;
+    for (const auto &[link, operand] : operands) {
+      if (link >= 0)
+        events.push_back({TEvent::TKind::Link, link});
+      Events(operand, events);
+    }
+    std::vector<TRowTokens> rows;
+    TRowTokens pending;
+    for (const TEvent &event : events) {
+      switch (event.Kind) {
+      case TEvent::TKind::Link:
+        pending.Link = event.Index;
+        break;
+      case TEvent::TKind::Open:
+      case TEvent::TKind::Not:
+        pending.Before.push_back(event.Index);
+        break;
+      case TEvent::TKind::Row:
+        pending.Predicate = event.Index;
+        rows.push_back(std::move(pending));
+        pending = {};
+        break;
+      case TEvent::TKind::Close:
+        rows.back().After.push_back(event.Index);
+        break;
+      }
+    }
+    return rows;
+  }
+
+  std::size_t EndOf(std::int32_t token) const {
+    return S.Token(token).Offset + S.Token(token).Length;
+  }
+  std::size_t StartOf(std::int32_t token) const { return S.Token(token).Offset; }
+
+  // The text between two tokens is blanks only (no line break, no comment).
+  bool BlanksBetween(std::int32_t a, std::int32_t b) const {
+    for (std::size_t i = EndOf(a); i < StartOf(b); ++i)
+      if (S.Text[i] != ' ')
+        return false;
+    return true;
+  }
+
+  // Tokens as one text: as written when only blanks stand between them, else joined with
+  // a blank after a word and none after a bracket.
+  std::string Joined(const std::vector<std::int32_t> &tokens) const {
+    if (tokens.empty())
+      return {};
+    bool asWritten = true;
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+      asWritten =
+          asWritten && tokens[i] == tokens[i - 1] + 1 && BlanksBetween(tokens[i - 1], tokens[i]);
+    if (asWritten)
+      return std::string(S.Source(tokens.front(), tokens.back()));
+    std::string text;
+    for (std::int32_t token : tokens) {
+      if (!text.empty() && (S.Token(token).Kind == TSqlTokenKind::Word ||
+                            S.Token(token - 1).Kind == TSqlTokenKind::Word))
+        text += ' ';
+      text += S.TextOf(token);
+    }
+    return text;
+  }
+
+  std::string Spaced(std::int32_t first, std::int32_t last) const {
+    std::vector<std::int32_t> tokens;
+    for (std::int32_t t = first; t <= last; ++t)
+      tokens.push_back(t);
+    bool asWritten = true;
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+      asWritten = asWritten && BlanksBetween(tokens[i - 1], tokens[i]);
+    if (asWritten)
+      return std::string(S.Source(first, last));
+    std::string text;
+    for (std::int32_t token : tokens)
+      text += (text.empty() ? "" : " ") + std::string(S.TextOf(token));
+    return text;
+  }
+
+  // The text of an operand of a condition: a plain field as the Columns page writes it.
+  std::string OperandText(std::int32_t expr, bool aliases) const {
+    const TSqlExpr &e = S.Expr(expr);
+    if (e.Kind == TSqlExprKind::Field && !(aliases && IsColumnAlias(e)))
+      return FieldText(Resolve(expr));
+    return std::string(S.Source(e));
+  }
+
+  // A condition row: left, operator and right of the predicate; the operator keeps the
+  // blanks the condition editor puts before it when only blanks stand there.
+  TQueryCondition Condition(const TRowTokens &row, std::size_t previousEnd, bool aliases) const {
+    const TSqlExpr &p = S.Expr(row.Predicate);
+    TQueryCondition c;
+    const std::int32_t left = S.Child(p, 0);
+    c.Left = OperandText(left, aliases);
+    std::int32_t opFirst = p.Op;
+    std::int32_t opLast = p.OpLast;
+    std::int32_t rightFirst = -1;
+    std::int32_t rightLast = p.Last;
+    switch (p.Kind) {
+    case TSqlExprKind::Compare:
+      if (p.Quantified)
+        rightFirst = p.Op + 1;
+      else
+        c.Right = OperandText(S.Child(p, 1), aliases);
+      break;
+    case TSqlExprKind::Is:
+      if (p.Distinct) {
+        c.Right = OperandText(S.Child(p, 1), aliases);
+      } else {
+        opLast = p.Last - 1; // IS [NOT], then NULL / TRUE / FALSE / UNKNOWN on the right
+        rightFirst = p.Last;
+      }
+      break;
+    default: // BETWEEN, IN, LIKE and their kin: everything after the operator
+      rightFirst = opLast + 1;
+      break;
+    }
+    if (rightFirst >= 0)
+      c.Right = std::string(S.Source(rightFirst, rightLast));
+    c.Operator = Spaced(opFirst, opLast);
+    const std::int32_t leftLast = S.Expr(left).Last;
+    if (BlanksBetween(leftLast, opFirst) && StartOf(opFirst) > EndOf(leftLast))
+      c.Operator.insert(0, StartOf(opFirst) - EndOf(leftLast) - 1, ' ');
+    c.Before = Joined(row.Before);
+    c.After = Joined(row.After);
+    const std::int32_t first = row.Before.empty() ? S.Expr(left).First : row.Before.front();
+    c.Link = LinkText(row.Link, previousEnd, StartOf(first), !row.Before.empty());
+    TooLong(p.First, c.Left, TextRoom, "The expression");
+    TooLong(p.First, c.Right, TextRoom, "The expression");
+    TooLong(opFirst, c.Operator, OperatorRoom, "The operator");
+    if (!row.Before.empty())
+      TooLong(row.Before.front(), c.Before, BracketRoom, "The brackets");
+    if (!row.After.empty())
+      TooLong(row.After.front(), c.After, BracketRoom, "The brackets");
+    return c;
+  }
+
+  // The link of a row. The builder writes a row after the one before on a line of its own
+  // that starts with the link as stored ("AND", " OR", " AND " ...), then the brackets,
+  // or a blank and the left expression; a link so written keeps its blanks. Any other
+  // AND is " AND " and any other OR " OR", as the condition editor stores them.
+  std::string LinkText(std::int32_t link, std::size_t previousEnd, std::size_t rowStart,
+                       bool brackets) const {
+    if (link < 0)
+      return " AND ";
+    const bool isOr = S.Is(link, "OR");
+    const std::string standard = isOr ? " OR" : " AND ";
+    if (previousEnd > rowStart)
+      return standard;
+    const std::string gap = S.Text.substr(previousEnd, rowStart - previousEnd);
+    const std::size_t lineBreak = gap.find('\n');
+    if (lineBreak == std::string::npos || gap.find('\n', lineBreak + 1) != std::string::npos)
+      return standard;
+    for (std::size_t i = 0; i < lineBreak; ++i)
+      if (gap[i] != ' ')
+        return standard;
+    std::string text = gap.substr(lineBreak + 1);
+    std::string word;
+    for (char c : text)
+      if (c != ' ')
+        word += c;
+    if (Upper(word) != Upper(std::string(S.TextOf(link))))
+      return standard;
+    if (!brackets) {
+      if (text.empty() || text.back() != ' ')
+        return standard;
+      text.pop_back();
+    }
+    return Upper(text);
+  }
+
+  std::vector<TQueryCondition>
+  ConditionsOf(const std::vector<std::pair<std::int32_t, std::int32_t>> &operands,
+               std::size_t previousEnd, bool aliases) const {
+    std::vector<TQueryCondition> conditions;
+    for (const TRowTokens &row : Rows(operands)) {
+      conditions.push_back(Condition(row, previousEnd, aliases));
+      previousEnd = EndOf(row.After.empty() ? S.Expr(row.Predicate).Last : row.After.back());
+    }
+    return conditions;
+  }
+
+  // A bracketed group of join conditions as the WHERE style writes an inner join.
+  bool AsWhereJoin(std::int32_t expr, TQueryJoin &join) const {
+    const TSqlExpr &e = S.Expr(expr);
+    if (e.Kind != TSqlExprKind::Paren)
+      return false;
+    std::vector<TCondition> conditions;
+    const std::int32_t inner = S.Child(e, 0);
+    const TSqlExpr &i = S.Expr(inner);
+    if (i.Kind == TSqlExprKind::Compare || i.Kind == TSqlExprKind::Like)
+      return false; // "( a = b )" alone is a row in brackets, not the builder's "( ( a = b ))"
+    if (!AsConditions(inner, conditions))
+      return false;
+    const int first = conditions.front().First;
+    const int second = conditions.front().Second;
+    return MakeJoin(std::move(conditions), JoinInner, join, first, second);
+  }
+
+  void ReadWhere(const TSqlQuerySpec &spec) {
+    if (spec.WhereExpr < 0)
+      return;
+    auto operands = Chain(spec.WhereExpr);
+    std::size_t start = 0;
+    std::size_t previousEnd = EndOf(spec.Where);
+    // The builder's inner joins: bracketed groups of conditions at the start, ANDed.
+    while (start < operands.size() && (start == 0 || S.Is(operands[start].first, "AND"))) {
+      TQueryJoin join;
+      if (!AsWhereJoin(operands[start].second, join))
+        break;
+      WhereJoins.push_back(std::move(join));
+      previousEnd = EndOf(S.Expr(operands[start].second).Last);
+      ++start;
+    }
+    operands.erase(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(start));
+    // Written by hand: comparisons of two relations' fields ANDed with the rest are joins.
+    const bool allAnd = std::all_of(operands.begin(), operands.end(), [&](const auto &o) {
+      return o.first < 0 || S.Is(o.first, "AND");
+    });
+    if (start == 0 && allAnd && FRels.size() > 1) {
+      std::vector<std::pair<std::int32_t, std::int32_t>> rest;
+      for (const auto &operand : operands) {
+        TCondition c;
+        if (AsCondition(operand.second, c) && c.First != c.Second) {
+          AddWhereCondition(c);
+          continue;
+        }
+        rest.push_back(operand);
+      }
+      if (!WhereJoins.empty()) {
+        if (!rest.empty())
+          rest.front().first = -1;
+        operands = std::move(rest);
+      }
+    }
+    V.Where = ConditionsOf(operands, previousEnd, false);
+  }
+
+  void AddWhereCondition(const TCondition &c) {
+    for (TQueryJoin &join : WhereJoins) {
+      const std::string &a = FRels[static_cast<std::size_t>(c.First)].Alias;
+      const std::string &b = FRels[static_cast<std::size_t>(c.Second)].Alias;
+      if ((join.First == a && join.Second == b) || (join.First == b && join.Second == a)) {
+        TQueryJoin extra;
+        const int first = join.First == a ? c.First : c.Second;
+        const int second = join.First == a ? c.Second : c.First;
+        if (MakeJoin({c}, JoinInner, extra, first, second)) {
+          join.Conditions.push_back(extra.Conditions.front());
+          return;
+        }
+      }
+    }
+    TQueryJoin join;
+    MakeJoin({c}, JoinInner, join, c.First, c.Second);
+    WhereJoins.push_back(std::move(join));
+  }
+
+  void ReadHaving(const TSqlQuerySpec &spec) {
+    if (spec.HavingExpr < 0)
+      return;
+    V.Having = ConditionsOf(Chain(spec.HavingExpr), EndOf(spec.Having), true);
+  }
+
+  // A join of FROM and the relations it places there (the head of its item too, for the
+  // first join of an item).
+  void AddFromJoin(TQueryJoin join, std::vector<int> places) {
+    if (FItemStarts.back().FirstJoin == FromJoins.size())
+      places.push_back(FItemStarts.back().Head);
+    FromJoins.push_back(std::move(join));
+    FPlaces.push_back(std::move(places));
+  }
+
+  // The join with its relations exchanged: each condition read from the other side, the
+  // type keeping the same side's unmatched rows. False (and nothing changed) for LIKE.
+  static bool Swap(TQueryJoin &join) {
+    TQueryJoin swapped = join;
+    std::swap(swapped.First, swapped.Second);
+    swapped.Type = MirroredType(join.Type);
+    for (TQueryJoinCondition &c : swapped.Conditions) {
+      c.Operator = MirroredOperator(c.Operator);
+      if (c.Operator < 0)
+        return false;
+      std::swap(c.FirstField, c.SecondField);
+    }
+    join = std::move(swapped);
+    return true;
+  }
+
+  const std::string &Ref(int rel) const { return FRels[static_cast<std::size_t>(rel)].Alias; }
+
+  bool IsSelfJoinOf(const TQueryJoin &join, int rel) const {
+    return join.First == Ref(rel) && join.Second == Ref(rel);
+  }
+
+  int RelOfRef(const std::string &ref) const {
+    for (std::size_t i = 0; i < FRels.size(); ++i)
+      if (FRels[i].Alias == ref)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  // The WHERE style: the inner joins of WHERE are written first, in their order, wherever
+  // they stand among the joins; FROM lists the relations of no outer join, then the items
+  // of the outer joins, each starting with its first join's first relation. A relation
+  // that starts an item without that (alone after the first item of joins, or one the
+  // item's first join was drawn towards) was placed there by an outer join with itself,
+  // whose conditions WHERE writes after the inner joins.
+  std::vector<TQueryJoin> WhereStyleJoins() const {
+    std::vector<TQueryJoin> from = FromJoins;
+    std::vector<bool> creator(WhereJoins.size(), false);
+    std::vector<std::vector<TQueryJoin>> before(from.size() + 1);
+    bool joinsSeen = false;
+    for (const TItemStart &start : FItemStarts) {
+      const bool placedByFirst =
+          !start.Standalone && from[start.FirstJoin].First == Ref(start.Head);
+      const bool listed = start.Standalone && !joinsSeen;
+      joinsSeen = joinsSeen || !start.Standalone;
+      if (placedByFirst || listed)
+        continue;
+      // The last such group: WHERE writes the outer joins after the inner ones.
+      bool found = false;
+      for (std::size_t w = WhereJoins.size(); w-- > 0 && !found;)
+        if (!creator[w] && IsSelfJoinOf(WhereJoins[w], start.Head)) {
+          creator[w] = true;
+          found = true;
+          TQueryJoin self = WhereJoins[w];
+          self.Type = JoinLeftOuter;
+          before[start.FirstJoin].push_back(std::move(self));
+        }
+      if (!found && !start.Standalone)
+        Swap(from[start.FirstJoin]);
+    }
+    std::vector<TQueryJoin> joins;
+    for (std::size_t slot = 0; slot <= from.size(); ++slot) {
+      for (TQueryJoin &join : before[slot])
+        joins.push_back(std::move(join));
+      if (slot < from.size())
+        joins.push_back(std::move(from[slot]));
+    }
+    for (std::size_t w = 0; w < WhereJoins.size(); ++w)
+      if (!creator[w])
+        joins.push_back(WhereJoins[w]);
+    return joins;
+  }
+
+  // The explicit style: a WHERE condition group is written where the join stood when both
+  // its relations were placed, in the order of WHERE; a relation that starts an item of
+  // FROM without its first join placing it (a relation alone between items, or one the
+  // item's first join was drawn towards) was placed by a join with itself, which then
+  // stands where its item begins.
+  std::vector<TQueryJoin> ExplicitStyleJoins() const {
+    std::vector<TQueryJoin> from = FromJoins;
+    const std::size_t n = from.size();
+    std::vector<std::size_t> placedAt(FRels.size(), n);
+    for (std::size_t i = 0; i < n; ++i)
+      for (int rel : FPlaces[i])
+        placedAt[static_cast<std::size_t>(rel)] =
+            std::min(placedAt[static_cast<std::size_t>(rel)], i + 1);
+    std::vector<bool> creator(WhereJoins.size(), false);
+    for (const TItemStart &start : FItemStarts) {
+      const bool placedByFirst =
+          !start.Standalone && from[start.FirstJoin].First == Ref(start.Head);
+      if (placedByFirst)
+        continue;
+      bool found = false;
+      for (std::size_t w = 0; w < WhereJoins.size() && !found; ++w)
+        if (!creator[w] && IsSelfJoinOf(WhereJoins[w], start.Head)) {
+          creator[w] = true;
+          found = true;
+          placedAt[static_cast<std::size_t>(start.Head)] = start.FirstJoin;
+        }
+      if (!found && !start.Standalone)
+        Swap(from[start.FirstJoin]);
+    }
+    std::vector<std::vector<const TQueryJoin *>> before(n + 1);
+    std::size_t cursor = 0;
+    std::size_t itemOf = 0;
+    for (std::size_t w = 0; w < WhereJoins.size(); ++w) {
+      const TQueryJoin &join = WhereJoins[w];
+      std::size_t slot = cursor;
+      if (creator[w]) {
+        slot = std::max(cursor, placedAt[static_cast<std::size_t>(RelOfRef(join.First))]);
+      } else {
+        for (const std::string *ref : {&join.First, &join.Second}) {
+          const int rel = RelOfRef(*ref);
+          slot = std::max(slot, rel >= 0 ? placedAt[static_cast<std::size_t>(rel)] : n);
+        }
+      }
+      (void)itemOf;
+      cursor = slot;
+      before[slot].push_back(&join);
+    }
+    std::vector<TQueryJoin> joins;
+    joins.reserve(n + WhereJoins.size());
+    for (std::size_t slot = 0; slot <= n; ++slot) {
+      for (const TQueryJoin *join : before[slot])
+        joins.push_back(*join);
+      if (slot < n)
+        joins.push_back(std::move(from[slot]));
+    }
+    return joins;
+  }
+
+  // The style the statement is written in: the one whose statement is the text, else the
+  // explicit style when FROM holds an inner join, the WHERE style when it holds none.
+  TQueryValue ChooseStyle() {
+    TQueryValue explicitStyle = V;
+    explicitStyle.Joins = ExplicitStyleJoins();
+    explicitStyle.Options.JoinsInWhere = false;
+    TQueryValue whereStyle = V;
+    whereStyle.Joins = WhereStyleJoins();
+    whereStyle.Options.JoinsInWhere = true;
+    TQueryValue &first = HasExplicitInner ? explicitStyle : whereStyle;
+    TQueryValue &second = HasExplicitInner ? whereStyle : explicitStyle;
+    const std::string firstText = RenderStatement(first);
+    if (firstText == S.Text)
+      return std::move(first);
+    const std::string secondText = RenderStatement(second);
+    if (secondText == S.Text)
+      return std::move(second);
+    // Written otherwise than the builder writes: the style whose statement has the same
+    // words in the same order.
+    const std::vector<std::string> words = Words(S.Text);
+    if (Words(firstText) != words && Words(secondText) == words)
+      return std::move(second);
+    return std::move(first);
+  }
+
+  // The words of a statement as they count for its meaning: keywords and unquoted names in
+  // upper case, names in needless quotes as unquoted, without the optional INNER, OUTER
+  // and AS and without brackets (which may stand around a lone condition or not).
+  static std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    for (const TSqlToken &t : TokenizeSql(text)) {
+      if (t.Kind == TSqlTokenKind::End)
+        break;
+      if (t.Keyword == TSqlKeyword::Inner || t.Keyword == TSqlKeyword::Outer ||
+          t.Keyword == TSqlKeyword::As)
+        continue;
+      std::string word = std::string(TokenText(text, t));
+      if (word == "(" || word == ")")
+        continue;
+      if (t.Kind == TSqlTokenKind::Word ||
+          (t.Kind == TSqlTokenKind::QuotedName && IsRegularName(TokenName(text, t))))
+        word = TokenName(text, t);
+      words.push_back(std::move(word));
+    }
+    return words;
+  }
+
+  const TSqlStatement &S;
+  TSqlCatalog &FCatalog;
+  const int FDialect;
+  std::vector<TRel> FRels;
+  std::vector<std::string> FColumnAliases; // per column, the alias's name
+  struct TItemStart {
+    int Head;              // the relation the item begins with
+    std::size_t FirstJoin; // its first join among FromJoins (the next item's, when alone)
+    bool Standalone;       // an item of one relation and no join
+  };
+  std::vector<TItemStart> FItemStarts;
+  std::vector<TQueryJoin> FromJoins;
+  std::vector<std::vector<int>> FPlaces; // per join of FromJoins: the relations it places
+  std::vector<TQueryJoin> WhereJoins;
+  bool HasExplicitInner = false;
+  TQueryValue V;
+};
+
+} // namespace
+
+TQueryValue ImportSelect(const std::string &sql, TSqlCatalog &catalog, int sqlDialect) {
+  const TSqlStatement statement = ParseSelect(sql);
+  return TImporter(statement, catalog, sqlDialect).Run();
+}

@@ -1,0 +1,424 @@
+// The import of SELECT text into a query value, against the sample and the quoted-names
+// databases: every statement the builder writes comes back as a value whose statement is
+// the same bytes, in both join styles; the same statements reformatted as people write
+// them come back as the builder's own; what a design cannot hold, a relation or field
+// that is not there, an ambiguous field and a syntax error are refused with their place.
+#include "DMRelations.h"
+#include "QuerysNames.h"
+#include "SampleDatabase.h"
+#include "ScriptedUI.h"
+#include "SqlCases.h"
+#include "SqlImport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace sqltest;
+using namespace QuerysCodes;
+
+namespace {
+
+TCachedSqlCatalog &SampleCatalog() {
+  static TCachedSqlCatalog catalog(
+      [](const std::string &relation) { return RelationFieldNames(SampleConnection(), relation); });
+  return catalog;
+}
+
+TCachedSqlCatalog &QuotedCatalog() {
+  static TCachedSqlCatalog catalog([](const std::string &relation) {
+    return RelationFieldNames(QuotedNamesConnection(), relation);
+  });
+  return catalog;
+}
+
+// The statement the builder writes for a case, in the style given (-1: as the case has it).
+std::string Statement(const TSqlCase &c, int whereStyle = -1) {
+  TQuerysDM model;
+  TScriptedMessenger messenger;
+  model.SetMessenger(&messenger);
+  model.OpenTables();
+  TModelBuilder builder(model);
+  c.Build(builder);
+  if (whereStyle >= 0) {
+    TStatementOptions options = model.Options;
+    options.JoinsInWhere = whereStyle == 1;
+    model.SetOptions(options);
+  }
+  messenger.Answers.assign(c.Answers.begin(), c.Answers.end());
+  return model.BuildSQL();
+}
+
+std::string RoundTrip(const std::string &sql, TSqlCatalog &catalog) {
+  return RenderStatement(ImportSelect(sql, catalog));
+}
+
+struct TGolden {
+  const TSqlCase *Case;
+  bool Quoted;
+};
+
+std::vector<TGolden> GoldenCases() {
+  std::vector<TGolden> cases;
+  for (const TSqlCase &c : StatementCases())
+    if (c.FirebirdRefuses.empty())
+      cases.push_back({&c, false});
+  for (const TSqlCase &c : QuotedNameCases())
+    if (c.FirebirdRefuses.empty())
+      cases.push_back({&c, true});
+  return cases;
+}
+
+TEST(Import, EveryGoldenStatementComesBackByteForByteInBothStyles) {
+  int count = 0;
+  for (const TGolden &g : GoldenCases()) {
+    TSqlCatalog &catalog = g.Quoted ? QuotedCatalog() : SampleCatalog();
+    for (int style : {-1, 0, 1}) {
+      const std::string sql = Statement(*g.Case, style);
+      if (sql.empty())
+        continue;
+      ++count;
+      try {
+        EXPECT_EQ(RoundTrip(sql, catalog), sql) << g.Case->Name << " style " << style;
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << g.Case->Name << " style " << style << ": " << e.what() << "\n" << sql;
+      }
+    }
+  }
+  EXPECT_GT(count, 60);
+}
+
+} // namespace
+
+namespace {
+
+// A schema: relation names with their fields, as the catalog holds them.
+struct TSchema {
+  std::vector<std::string> Relations;
+  TCachedSqlCatalog *Catalog;
+  const std::vector<std::string> &Fields(const std::string &relation) const {
+    return *Catalog->RelationFields(relation);
+  }
+};
+
+TSchema SampleSchema() {
+  return {{"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT", "EMPLOYEE", "BRANCH"}, &SampleCatalog()};
+}
+
+TSchema QuotedSchema() {
+  return {{"Customer", "PRODUCT", "Order Details", "USER", "ORDER", "Größe"}, &QuotedCatalog()};
+}
+
+// A model as a user builds it on the diagram: relations (some placed twice), joins between
+// them with conditions on their fields, columns of fields and aggregates, conditions,
+// grouping, ordering and options. canonical keeps to the links and operators that text
+// written by hand comes back as (" AND ", " OR", operators without the editor's blanks).
+TQueryValue RandomQuery(const TSchema &schema, std::mt19937 &rng, bool canonical) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  TQueryValue q;
+  const int relations = 1 + pick(5);
+  for (int i = 0; i < relations; ++i)
+    q.Relations.push_back(
+        {schema.Relations[static_cast<std::size_t>(pick(6))], "r" + std::to_string(i), 0});
+  auto field = [&](int rel) {
+    const auto &fields = schema.Fields(q.Relations[static_cast<std::size_t>(rel)].Name);
+    return fields[static_cast<std::size_t>(pick(static_cast<int>(fields.size())))];
+  };
+  auto text = [&](int rel) { return "r" + std::to_string(rel) + "." + SqlName(field(rel), 3); };
+  const int joins = relations == 1 ? pick(2) : pick(relations + 1);
+  for (int j = 0; j < joins; ++j) {
+    TQueryJoin join;
+    const int a = pick(relations);
+    const int b = relations > 1 && pick(8) != 0 ? (a + 1 + pick(relations - 1)) % relations : a;
+    join.First = "r" + std::to_string(a);
+    join.Second = "r" + std::to_string(b);
+    join.Type = pick(4);
+    for (int c = 1 + pick(3); c > 0; --c)
+      join.Conditions.push_back({field(a), pick(7), field(b), pick(4)});
+    q.Joins.push_back(std::move(join));
+  }
+  static const std::vector<std::string> operators = {
+      "    =", "   <>", "    >", "   >=", "    <", "   <=", "   like"};
+  static const std::vector<std::string> plainOperators = {"=", "<>", ">", ">=", "<", "<=", "LIKE"};
+  static const std::vector<std::string> links = {" AND ", " OR", "AND"};
+  for (int c = pick(4); c > 0; --c) {
+    const int rel = pick(relations);
+    TQueryColumn column;
+    if (pick(3) == 0) {
+      column.Text = std::string(pick(2) == 0 ? "SUM(" : "COUNT(") + text(rel) + ")";
+      column.Kind = Aggregation;
+    } else {
+      column.Text = text(rel);
+    }
+    if (pick(3) == 0)
+      column.Alias = "A" + std::to_string(c);
+    q.Columns.push_back(column);
+  }
+  auto conditions = [&](std::vector<TQueryCondition> &list, int count) {
+    for (int c = 0; c < count; ++c) {
+      TQueryCondition row;
+      row.Link =
+          canonical ? (pick(2) == 0 ? " AND " : " OR") : links[static_cast<std::size_t>(pick(3))];
+      row.Left = text(pick(relations));
+      const int op = pick(7);
+      row.Operator = canonical ? plainOperators[static_cast<std::size_t>(op)]
+                               : operators[static_cast<std::size_t>(op)];
+      row.Right = op == 6 ? "'B%'" : pick(2) == 0 ? "10" : "'it''s'";
+      if (pick(4) == 0) {
+        row.Before = "(";
+        row.After = ")";
+      }
+      list.push_back(row);
+    }
+  };
+  conditions(q.Where, pick(4));
+  for (const TQueryColumn &column : q.Columns) {
+    if (!column.IsAggregate() && pick(2) == 0)
+      q.GroupBy.push_back({column.Text, column.Alias, {}, false});
+    if (pick(3) == 0)
+      q.OrderBy.push_back({column.Text, column.Alias, {}, pick(2) == 0});
+  }
+  if (!q.GroupBy.empty()) {
+    conditions(q.Having, pick(2));
+    for (TQueryCondition &row : q.Having)
+      row.Left = "COUNT(" + row.Left + ")";
+  }
+  q.Options.JoinsInWhere = pick(2) == 0;
+  q.Options.Distinct = pick(5) == 0;
+  if (pick(6) == 0)
+    q.Options.FirstRows = pick(100);
+  if (pick(8) == 0)
+    q.Options.SkipRows = 1 + pick(5);
+  return q;
+}
+
+TEST(Import, RandomModelsComeBackByteForByte) {
+  std::mt19937 rng(20270103);
+  int count = 0;
+  for (const TSchema &schema : {SampleSchema(), QuotedSchema()})
+    for (int i = 0; i < 250; ++i) {
+      const std::string sql = RenderStatement(RandomQuery(schema, rng, i % 2 == 0));
+      try {
+        EXPECT_EQ(RoundTrip(sql, *schema.Catalog), sql) << "model " << i;
+        ++count;
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << "model " << i << ": " << e.what() << "\n" << sql;
+      }
+    }
+  EXPECT_EQ(count, 500);
+}
+
+} // namespace
+
+namespace {
+
+// The builder's statement as a person might write it. lineBreaks puts comments or a
+// carriage return before line breaks (so the rows of WHERE no longer stand as the builder
+// writes them, and their links are read as the condition editor stores them).
+std::string Reformatted(const std::string &sql, std::mt19937 &rng, bool lineBreaks) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const std::vector<std::string> clauseWords = {
+      "SELECT", "FROM", "WHERE",    "GROUP", "BY",    "HAVING", "ORDER", "DESC",
+      "INNER",  "LEFT", "RIGHT",    "FULL",  "OUTER", "JOIN",   "ON",    "AND",
+      "OR",     "AS",   "DISTINCT", "FIRST", "SKIP",  "CROSS"};
+  // Keyword case and line breaks, token by token (strings and names untouched).
+  const std::vector<TSqlToken> tokens = TokenizeSql(sql);
+  std::string out;
+  std::size_t at = 0;
+  const bool lower = pick(2) == 0;
+  for (const TSqlToken &t : tokens) {
+    std::string gap = sql.substr(at, t.Offset - at);
+    if (lineBreaks) {
+      std::string changed;
+      for (char c : gap) {
+        if (c == '\n') {
+          static const char *const breaks[] = {"\n", " -- note\n", " /* a\nnote */\n", "\r\n"};
+          changed += breaks[pick(4)];
+        } else {
+          changed += c;
+        }
+      }
+      gap = changed;
+    }
+    out += gap;
+    std::string text = sql.substr(t.Offset, t.Length);
+    if (t.Kind == TSqlTokenKind::Word && (lower || pick(3) == 0) &&
+        std::find(clauseWords.begin(), clauseWords.end(), text) != clauseWords.end())
+      for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out += text;
+    at = t.Offset + t.Length;
+  }
+  out += sql.substr(at);
+  // The optional words.
+  if (pick(2) == 0)
+    out = std::regex_replace(out, std::regex("(inner|INNER) (join|JOIN)  "), "$2 ");
+  if (pick(2) == 0)
+    out = std::regex_replace(out, std::regex("(LEFT|RIGHT|FULL|left|right|full) (OUTER|outer) +"),
+                             "$1 ");
+  if (pick(2) == 0)
+    out = std::regex_replace(out, std::regex(" (as|AS) "), " ");
+  if (pick(2) == 0)
+    out = std::regex_replace(
+        out,
+        std::regex(
+            R"(((?:FROM |from |,|JOIN  |join  |JOIN |join )(?:"(?:[^"]|"")+"|[A-Z_][A-Z0-9_$]*)) (r\d+))"),
+        "$1 AS $2");
+  // Quotes that no name needs: fields outside brackets, relations after FROM, "," and JOIN.
+  if (pick(2) == 0) {
+    std::string quoted;
+    const std::regex field(R"((^|[^(\w])(r\d+)\.([A-Z][A-Z0-9_$]*)\b)");
+    auto begin = std::sregex_iterator(out.begin(), out.end(), field);
+    std::size_t last = 0;
+    for (auto m = begin; m != std::sregex_iterator(); ++m) {
+      const std::string name = (*m)[3];
+      quoted += out.substr(last, static_cast<std::size_t>(m->position()) - last);
+      quoted +=
+          (*m)[1].str() + (*m)[2].str() + "." + (IsRegularName(name) ? "\"" + name + "\"" : name);
+      last = static_cast<std::size_t>(m->position() + m->length());
+    }
+    out = quoted + out.substr(last);
+  }
+  // Brackets around a lone ON condition: none, or two pairs.
+  if (pick(2) == 0)
+    out = std::regex_replace(
+        out, std::regex(R"(\n (ON|on)  \( (\S+ (?:=|<>|>|<|>=|<=|LIKE) \S+) \) (?=\n|,|$))"),
+        pick(2) == 0 ? "\n $1 $2" : "\n $1 (($2))");
+  return out;
+}
+
+TEST(Import, ReformattedStatementsComeBackAsTheBuildersOwn) {
+  std::mt19937 rng(31);
+  int count = 0;
+  auto check = [&](const std::string &sql, TSqlCatalog &catalog, bool lineBreaks,
+                   const std::string &name) {
+    const std::string variant = Reformatted(sql, rng, lineBreaks);
+    try {
+      EXPECT_EQ(RoundTrip(variant, catalog), sql) << name << "\n" << variant;
+      ++count;
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << name << ": " << e.what() << "\n" << variant;
+    }
+  };
+  for (const TGolden &g : GoldenCases())
+    for (int style : {0, 1}) {
+      const std::string sql = Statement(*g.Case, style);
+      if (!sql.empty())
+        check(sql, g.Quoted ? QuotedCatalog() : SampleCatalog(), false, g.Case->Name);
+    }
+  for (const TSchema &schema : {SampleSchema(), QuotedSchema()})
+    for (int i = 0; i < 150; ++i)
+      check(RenderStatement(RandomQuery(schema, rng, true)), *schema.Catalog, true,
+            "model " + std::to_string(i));
+  EXPECT_GT(count, 350);
+}
+
+} // namespace
+
+namespace {
+
+// What a design cannot hold, what is not there and what does not parse: each refused
+// with its own message naming its place, as the command-line tool prints it and the
+// window shows it.
+TEST(Import, RefusesWithThePlace) {
+  struct TCase {
+    const char *Sql;
+    const char *Brief;
+    std::uint32_t Line;
+    std::uint32_t Column;
+  };
+  const TCase cases[] = {
+      {"SELECT NAME FROM CUSTOMER\nUNION\nSELECT NAME FROM EMPLOYEE", "UNION cannot be drawn", 2,
+       1},
+      {"SELECT NAME FROM CUSTOMER\n\n\nUNION ALL SELECT NAME FROM EMPLOYEE",
+       "UNION ALL cannot be drawn", 4, 1},
+      {"WITH C AS (SELECT * FROM CUSTOMER) SELECT * FROM C", "WITH cannot be drawn", 1, 1},
+      {"SELECT * FROM (SELECT NAME FROM CUSTOMER) d", "A derived table cannot be drawn", 1, 15},
+      {"SELECT * FROM CUSTOMER c JOIN SHOW_ORDERS(1) p ON p.X = c.CUSTNO",
+       "The procedure SHOW_ORDERS cannot be drawn", 1, 31},
+      {"SELECT * FROM CUSTOMER PLAN (CUSTOMER NATURAL)", "PLAN cannot be drawn", 1, 24},
+      {"SELECT * FROM CUSTOMER ORDER BY NAME ROWS 1 TO 5", "ROWS cannot be drawn", 1, 38},
+      {"SELECT * FROM CUSTOMER OFFSET 1 ROWS", "OFFSET cannot be drawn", 1, 24},
+      {"SELECT * FROM CUSTOMER FETCH FIRST 1 ROW ONLY", "FETCH cannot be drawn", 1, 24},
+      {"SELECT * FROM CUSTOMER FOR UPDATE", "FOR UPDATE cannot be drawn", 1, 24},
+      {"SELECT * FROM CUSTOMER WITH LOCK", "WITH LOCK cannot be drawn", 1, 24},
+      {"SELECT FIRST :n * FROM CUSTOMER", "FIRST :n cannot be drawn", 1, 8},
+      {"SELECT NAME FROM CUSTOMER ORDER BY NAME NULLS LAST", "NULLS LAST cannot be drawn", 1, 41},
+      {"SELECT * FROM (CUSTOMER c JOIN ORDERS o ON o.CUSTNO = c.CUSTNO)",
+       "A join in brackets cannot be drawn", 1, 15},
+      {"SELECT * FROM CUSTOMER c JOIN ORDERS o ON o.CUSTNO = 1",
+       "The join condition cannot be drawn", 1, 43},
+      {"SELECT * FROM CUSTOMER WHERE EXISTS (SELECT 1 FROM ORDERS)", "EXISTS cannot be drawn", 1,
+       30},
+      {"SELECT NAME FROM CUSTOMERS", "Relation CUSTOMERS does not exist", 1, 18},
+      {"SELECT c.NAMES FROM CUSTOMER c", "Field c.NAMES does not exist", 1, 8},
+      {"SELECT x.NAME FROM CUSTOMER c", "Relation x is not in the FROM clause", 1, 8},
+      {"SELECT NAME FROM CUSTOMER c, EMPLOYEE e",
+       "Field NAME is ambiguous: it is in c (CUSTOMER) and e (EMPLOYEE)", 1, 8},
+      {"SELECT c.NAME FROM CUSTOMER c, ORDERS c", "The name c is given to two relations", 1, 39},
+      {"SELECT NAME FROM CUSTOMER WHERE",
+       "syntax error: an expression expected, the end of the statement found", 1, 32},
+  };
+  for (const TCase &c : cases) {
+    try {
+      ImportSelect(c.Sql, SampleCatalog());
+      ADD_FAILURE() << c.Sql << ": taken";
+    } catch (const ESqlError &e) {
+      EXPECT_EQ(e.Brief(), c.Brief) << c.Sql;
+      EXPECT_EQ(e.Line(), c.Line) << c.Sql;
+      EXPECT_EQ(e.Column(), c.Column) << c.Sql;
+    }
+  }
+  try {
+    ImportSelect("SELECT NAME FROM CUSTOMER\n\n\nUNION SELECT NAME FROM EMPLOYEE", SampleCatalog());
+  } catch (const ESqlError &e) {
+    EXPECT_STREQ(e.what(), "UNION at line 4, column 1 cannot be drawn");
+  }
+}
+
+// Statements written by hand come back as the builder writes them, and Firebird returns
+// the same rows for both.
+TEST(Import, HandWrittenStatementsKeepTheirRows) {
+  struct TCase {
+    const char *Sql;
+    const char *Expected;
+  };
+  const TCase cases[] = {
+      {"select c.name, o.odate from customer c, orders o\n"
+       "where c.custno = o.custno and c.city = 'Bonn' -- joined in WHERE\n"
+       "order by o.odate desc",
+       "SELECT c.NAME,o.ODATE\n FROM CUSTOMER c,ORDERS o\nWHERE  ( ( c.CUSTNO = o.CUSTNO ))\n"
+       " AND  c.CITY = 'Bonn' \n\nORDER BY o.ODATE DESC"},
+      {"SELECT c.NAME, COUNT(*) AS N FROM CUSTOMER c LEFT JOIN ORDERS o ON o.CUSTNO = c.CUSTNO "
+       "GROUP BY c.NAME HAVING COUNT(*) > 0 ORDER BY 2 DESC, c.NAME",
+       "SELECT c.NAME,COUNT(*) as N\n FROM CUSTOMER c\n LEFT OUTER JOIN ORDERS o\n"
+       " ON  ( c.CUSTNO = o.CUSTNO ) \nGROUP BY c.NAME\nHAVING  COUNT(*) > 0 \n\nORDER BY N "
+       "DESC,c.NAME"},
+      {"SELECT DISTINCT NAME, QTY FROM ORDERS JOIN ORDER_LINE USING (ORDERNO) NATURAL JOIN PRODUCT",
+       "SELECT DISTINCT PRODUCT.NAME,ORDER_LINE.QTY\n FROM ORDERS\n INNER JOIN  ORDER_LINE \n"
+       " ON  ( ORDERS.ORDERNO = ORDER_LINE.ORDERNO ) \n INNER JOIN  PRODUCT \n"
+       " ON  ( ORDER_LINE.PRODNO = PRODUCT.PRODNO )  AND ( ORDER_LINE.PRICE = PRODUCT.PRICE ) "},
+      {"SELECT FIRST 3 SKIP 1 e.NAME, m.NAME AS BOSS FROM EMPLOYEE e LEFT OUTER JOIN EMPLOYEE m "
+       "ON (e.MANAGER = m.EMPNO) WHERE e.SALARY BETWEEN 1000 AND 9000 OR e.NAME LIKE 'A%' "
+       "ORDER BY e.NAME",
+       "SELECT FIRST 3 SKIP 1 e.NAME,m.NAME as BOSS\n FROM EMPLOYEE e\n LEFT OUTER JOIN EMPLOYEE "
+       "m\n"
+       " ON  ( e.MANAGER = m.EMPNO ) \nWHERE  e.SALARY BETWEEN 1000 AND 9000 \n OR e.NAME LIKE "
+       "'A%' \n"
+       "\nORDER BY e.NAME"},
+  };
+  for (const TCase &c : cases) {
+    const std::string sql = RoundTrip(c.Sql, SampleCatalog());
+    EXPECT_EQ(sql, c.Expected) << c.Sql;
+    const std::vector<std::string> rows = SampleRows(c.Sql);
+    EXPECT_FALSE(rows.empty()) << c.Sql;
+    EXPECT_EQ(SampleRows(sql), rows) << sql;
+  }
+}
+
+} // namespace
