@@ -43,6 +43,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <ctime>
 #include <filesystem>
@@ -106,6 +107,16 @@ public:
     std::cerr << "question: " << text << "\n";
     return true;
   }
+};
+
+// Under callgrind --collect-atstart=no, the actions measured (not their baselines, not
+// what prepares them) are what is collected.
+class TCollected {
+public:
+  TCollected() { CALLGRIND_TOGGLE_COLLECT; }
+  ~TCollected() { CALLGRIND_TOGGLE_COLLECT; }
+  TCollected(const TCollected &) = delete;
+  TCollected &operator=(const TCollected &) = delete;
 };
 
 double ThreadSeconds() {
@@ -235,8 +246,11 @@ void Place(benchmark::State &state) {
     state.PauseTiming();
     run.Select("T000");
     state.ResumeTiming();
-    run.Drop(Lone, {1700, 1700});
-    Settle();
+    {
+      const TCollected collected;
+      run.Drop(Lone, {1700, 1700});
+      Settle();
+    }
     state.PauseTiming();
     run.FWindow->UndoBtnClick();
     Settle();
@@ -265,6 +279,7 @@ void Undo(benchmark::State &state) {
     columns->AddColumn("r1.NOTE");
     Settle();
     state.ResumeTiming();
+    const TCollected collected;
     run.FWindow->UndoBtnClick();
     Settle();
   }
@@ -310,6 +325,7 @@ void DesignLoad(benchmark::State &state) {
     const std::string file = base + ".qrb";
     run.FWindow->SetDesignFileDialogs({}, [file](QWidget *) { return file; });
     state.ResumeTiming();
+    const TCollected collected;
     run.FWindow->SpeedButton2Click();
     Settle();
   }
@@ -346,6 +362,7 @@ void ShowPage(benchmark::State &state, const char *page) {
     run.ShowPage("Joins");
     Settle();
     state.ResumeTiming();
+    const TCollected collected;
     run.ShowPage(page);
     Settle();
   }
@@ -431,8 +448,8 @@ BENCHMARK(SqlPage) SIZES;
 BENCHMARK(SqlPageBare) SIZES;
 BENCHMARK(ColumnsPage) SIZES;
 BENCHMARK(ColumnsPageBare) SIZES;
-BENCHMARK(PreviewFill)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PreviewFillBare)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewFill)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewFillBare)->UseRealTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 // The wall time per iteration of each run, in nanoseconds.
 class TWindowRecorder : public TBenchRecorder {

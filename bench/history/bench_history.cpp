@@ -130,7 +130,7 @@ void TakeStep(benchmark::State &state) {
 // The state put back by an undo: the tables and the whole diagram.
 void Undo(benchmark::State &state) {
   TQuery query;
-  const TQuerysState saved = query.Model.SaveState(query.Document);
+  TQuerysState saved = query.Model.SaveState(query.Document);
   for (auto _ : state)
     query.Model.LoadState(query.Document, saved);
 }

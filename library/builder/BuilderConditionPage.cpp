@@ -128,8 +128,8 @@ TConditionPage::TConditionPage(const TBuilderContext &context, TConditionKind ki
     for (QPushButton *button : {BracketsBtn, ApplyBtn, CancelBtn})
       button->setEnabled(true);
     FUsedFieldsSubscription =
-        FContext.Querys().VirtualUsedFields.Subscribe([this](TMemTable &, TMemChange change) {
-          if (change != TMemChange::Scroll)
+        FContext.Querys().VirtualUsedFields.Subscribe([this](TMemTable &t, TMemChange change) {
+          if (change != TMemChange::Scroll && !(change == TMemChange::Data && Unchanged(t)))
             ShowUsedFieldsList();
         });
     ShowUsedFieldsList();

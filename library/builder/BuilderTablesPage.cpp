@@ -169,8 +169,9 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   ShowQueryOnBoxes(diagram, context.Querys());
   for (TMemTable *table : {&context.Querys().VirtualTables, &context.Querys().VirtualUsedFields})
     FBoxSubscriptions.emplace_back(table,
-                                   table->Subscribe([&diagram](TMemTable &, TMemChange change) {
-                                     if (change == TMemChange::Data || change == TMemChange::Active)
+                                   table->Subscribe([&diagram](TMemTable &t, TMemChange change) {
+                                     if ((change == TMemChange::Data && !Unchanged(t)) ||
+                                         change == TMemChange::Active)
                                        diagram.update();
                                    }));
 }

@@ -457,8 +457,9 @@ void TZEPBuilderFrm::ConnectHandlers() {
         &FQuerys.VirtualJoinFields, &FQuerys.VirtualGroupedFields, &FQuerys.VirtualWhere,
         &FQuerys.VirtualHaving, &FQuerys.VirtualOrderedFields, &FQuerys.VirtualColumns})
     FHistorySubscriptions.emplace_back(
-        table, table->Subscribe([this](TMemTable &, TMemChange change) {
-          if (FSqlPage->Generating())
+        table, table->Subscribe([this](TMemTable &t, TMemChange change) {
+          // A refresh that selected the same rows changed nothing.
+          if (FSqlPage->Generating() || (change == TMemChange::Data && Unchanged(t)))
             return;
           if (change == TMemChange::Data || change == TMemChange::State)
             QueueUnnamedStep();

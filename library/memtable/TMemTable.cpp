@@ -682,10 +682,14 @@ void TMemTable::EnableControls() {
   if (FDisableCount == 0)
     return;
   if (--FDisableCount == 0)
-    Notify(TMemChange::Data, std::exchange(FBatchChange, {TMemViewChange::TKind::Unchanged}));
+    Notify(TMemChange::Data, std::exchange(FBatchChange, {TMemViewChange::TKind::Unchanged}),
+           false);
 }
 
-void TMemTable::Notify(TMemChange change, TMemViewChange view) {
+void TMemTable::Notify(TMemChange change, TMemViewChange view, bool stored) {
+  // Every change of the stored rows is told as Data (or Active), also one nobody hears.
+  if ((change == TMemChange::Data && stored) || change == TMemChange::Active)
+    ++FVersion;
   if (FQuiet)
     return;
   if (FDisableCount > 0) {

@@ -336,6 +336,10 @@ public:
   // What the view's rows went through, while a Data notification is being sent; Whole at
   // any other time.
   const TMemViewChange &DataChange() const { return FViewChange; }
+  // A count that grows with every change that may have touched the stored rows (from 1;
+  // it never goes back, also not by closing): a table whose count is as it was holds the
+  // rows it held then.
+  std::uint64_t Version() const { return FVersion; }
 
 private:
   friend class TMemField;
@@ -395,7 +399,8 @@ private:
   std::vector<std::unique_ptr<TRow>> ParseRows(const std::string &bytes,
                                                const std::string &fileName) const;
   void ReplaceWithRows(std::vector<std::unique_ptr<TRow>> rows);
-  void Notify(TMemChange change, TMemViewChange view = {});
+  // stored: the stored rows may have changed (Version).
+  void Notify(TMemChange change, TMemViewChange view = {}, bool stored = true);
   // The master's current value of the link field as the detail field holds it: the
   // master's own value, or converted into converted; null when no row can match it.
   const TMemValue *MasterKey(TMemValue &converted) const;
@@ -450,12 +455,19 @@ private:
   std::vector<std::pair<int, TMemObserver>> FObservers;
   int FNextSubscription = 1;
   int FDisableCount = 0;
+  std::uint64_t FVersion = 1;
   // While controls are disabled: what the view went through since (Unchanged for
   // nothing); while a Data notification is sent: what it tells.
   TMemViewChange FBatchChange{TMemViewChange::TKind::Unchanged};
   TMemViewChange FViewChange;
   bool FQuiet = false; // while the new-record event runs
 };
+
+// A Data notification of table that changed nothing in its view (a Refresh that selected
+// the same rows again): what an observer shows of the rows is still right.
+inline bool Unchanged(const TMemTable &table) {
+  return table.DataChange().Kind == TMemViewChange::TKind::Unchanged;
+}
 
 // The controls of a table hear nothing while it lives (DisableControls) and one Data
 // notification when it ends (EnableControls), whichever way the scope is left.

@@ -265,8 +265,8 @@ void TMemTable::Refresh() {
   bool same = before.size() == FView.size();
   for (std::size_t i = 0; same && i < before.size(); ++i)
     same = before[i] == FView.Row(i);
-  Notify(TMemChange::Data, same ? TMemViewChange{TMemViewChange::TKind::Unchanged}
-                                : TMemViewChange{});
+  Notify(TMemChange::Data,
+         same ? TMemViewChange{TMemViewChange::TKind::Unchanged} : TMemViewChange{}, false);
   SyncDetails();
 }
 

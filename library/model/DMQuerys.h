@@ -413,13 +413,18 @@ public:
   // The stored rows of the nine query tables as their design files hold them (a pending
   // edit is not stored; the generation's Processed marks are left out, as null), the join
   // and alias counters and diagram.DiagramBytes(). A part
-  // byte-equal to the same part of shareWith is shared with it instead of copied.
+  // byte-equal to the same part of shareWith is shared with it instead of copied; a table
+  // unchanged since shareWith was taken (its Version) is not written again.
   TQuerysState SaveState(TQuerysDiagram &diagram, const TQuerysState *shareWith = nullptr);
   // Puts the rows and counters of state in place as LoadQuery puts a design's (pending
   // edits are dropped; the tables are closed and opened again, so views and the join
   // link are rebuilt) and the diagram's objects with diagram.RestoreDiagram. Errors are
-  // raised.
-  void LoadState(TQuerysDiagram &diagram, const TQuerysState &state);
+  // raised. Given present, the state the tables and the diagram hold now (as SaveState
+  // took it), only the tables and the diagram whose parts differ from it are put in place
+  // (pending edits dropped, their views selected anew); the others keep their rows and
+  // current rows. Afterwards state's Versions are those of the tables.
+  void LoadState(TQuerysDiagram &diagram, TQuerysState &state,
+                 const TQuerysState *present = nullptr);
 
   // --- The window behind the model ---
   void SetMessenger(TQuerysMessenger *messenger) { FMessengerRef = messenger; }

@@ -684,6 +684,12 @@ TQuerysState TQuerysDM::SaveState(TQuerysDiagram &diagram, const TQuerysState *s
   TQuerysState state;
   for (std::size_t i = 0; i < DesignTables.size(); ++i) {
     const TMemTable &table = this->*DesignTables[i].Table;
+    state.Versions[i] = table.Version();
+    if (shareWith != nullptr && shareWith->Tables[i] && shareWith->Versions[i] != 0 &&
+        shareWith->Versions[i] == table.Version()) {
+      state.Tables[i] = shareWith->Tables[i];
+      continue;
+    }
     // Processed marks are the statement generation's scratch (it clears them before it
     // sets them): a state holds none, so a generation between two actions is no change.
     const int scratch =
@@ -699,14 +705,36 @@ TQuerysState TQuerysDM::SaveState(TQuerysDiagram &diagram, const TQuerysState *s
   return state;
 }
 
-void TQuerysDM::LoadState(TQuerysDiagram &diagram, const TQuerysState &state) {
+namespace {
+
+bool SameBytes(const TQuerysState::TPart &a, const TQuerysState::TPart &b) {
+  return a == b || (a && b && *a == *b);
+}
+
+} // namespace
+
+void TQuerysDM::LoadState(TQuerysDiagram &diagram, TQuerysState &state,
+                          const TQuerysState *present) {
   const TDesignControlsDisabled quiet(*this);
   SetFileMode(*this, false);
-  CloseTables();
-  OpenTables();
   try {
+    if (present == nullptr) {
+      CloseTables();
+      OpenTables();
+    }
     for (std::size_t i = 0; i < DesignTables.size(); ++i) {
       TMemTable &table = this->*DesignTables[i].Table;
+      if (present != nullptr) {
+        if (table.State() == TMemState::Edit || table.State() == TMemState::Insert)
+          table.Cancel();
+        // A table that holds what the present state holds, and the state to restore the
+        // same, keeps its rows.
+        if (present->Versions[i] != 0 && present->Versions[i] == table.Version() &&
+            SameBytes(present->Tables[i], state.Tables[i]))
+          continue;
+        if (!state.Tables[i])
+          table.EmptyTable();
+      }
       if (state.Tables[i])
         table.LoadFromBytes(*state.Tables[i], table.Name());
     }
@@ -719,6 +747,8 @@ void TQuerysDM::LoadState(TQuerysDiagram &diagram, const TQuerysState &state) {
   JoinCounter = state.JoinCounter;
   AliasCounter = state.AliasCounter;
   SetOptions(state.Options);
-  if (state.Diagram)
+  if (state.Diagram && (present == nullptr || !SameBytes(present->Diagram, state.Diagram)))
     diagram.RestoreDiagram(*state.Diagram);
+  for (std::size_t i = 0; i < DesignTables.size(); ++i)
+    state.Versions[i] = (this->*DesignTables[i].Table).Version();
 }

@@ -107,8 +107,8 @@ void TQuerysHistory::SettlePendingEdits() {
     Record("edit " + stored);
 }
 
-void TQuerysHistory::Restore(const TQuerysState &state) {
-  FQuerys.LoadState(FDiagram, state);
+void TQuerysHistory::Restore(TQuerysState &state) {
+  FQuerys.LoadState(FDiagram, state, &FCurrent);
 }
 
 bool TQuerysHistory::Undo() {

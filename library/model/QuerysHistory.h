@@ -31,6 +31,9 @@ struct TQuerysState {
   std::int32_t JoinCounter = 0;
   std::int32_t AliasCounter = 0;
   TStatementOptions Options;
+  // The change count (TMemTable::Version) of each table when its part was taken from it or
+  // put into it; 0 when not known. Not part of the comparison.
+  std::array<std::uint64_t, TableCount> Versions{};
 
   // Equal options, equal counters and byte-equal tables and diagram.
   bool operator==(const TQuerysState &other) const;
@@ -94,7 +97,8 @@ private:
   };
 
   void SettlePendingEdits();
-  void Restore(const TQuerysState &state);
+  // Puts state in place over the present one (FCurrent): only what differs is loaded.
+  void Restore(TQuerysState &state);
   void Changed();
 
   TQuerysDM &FQuerys;

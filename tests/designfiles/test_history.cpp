@@ -262,6 +262,33 @@ TEST(History, KeepsTheLastStepsUpToItsLimitAndSharesUnchangedParts) {
   EXPECT_EQ(space.Model.VirtualTables.StoredCount(), 1);
 }
 
+// An undo puts back only the tables its step changed: the others keep their rows and
+// their current row, and are not written again for the next step. A table changed after
+// the last step without a step of its own is put back all the same.
+TEST(History, AnUndoRestoresOnlyWhatDiffers) {
+  TWorkspace space;
+  space.Place("CUSTOMER");
+  space.Place("ORDERS");
+  space.History.Record("place");
+  space.Model.VirtualTables.First();
+  const std::uint64_t relations = space.Model.VirtualTables.Version();
+  space.AddColumn("r0.NAME");
+  space.History.Record("add column r0.NAME");
+  ASSERT_TRUE(space.History.Undo());
+  EXPECT_EQ(space.Model.VirtualUsedFields.StoredCount(), 0);
+  EXPECT_EQ(space.Model.VirtualTables.Version(), relations) << "the relations were not loaded";
+  EXPECT_EQ(space.Model.VirtualTables.RecNo(), 0);
+
+  ASSERT_TRUE(space.History.Redo());
+  const TSeen redone = Seen(space);
+  space.AddWhere("r0.NAME", "'Bonn'"); // no step taken for it
+  ASSERT_TRUE(space.History.Undo());
+  EXPECT_EQ(space.Model.VirtualWhere.StoredCount(), 0);
+  EXPECT_EQ(space.Model.VirtualUsedFields.StoredCount(), 0);
+  ASSERT_TRUE(space.History.Redo());
+  ExpectSame(space, redone);
+}
+
 TEST(History, PendingEditsAreStoredAsAStepOrDroppedBeforeARestore) {
   TWorkspace space;
   space.Place("CUSTOMER");
