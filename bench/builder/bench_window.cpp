@@ -57,16 +57,19 @@
 
 namespace {
 
-const std::string Database = ZEPL_BENCH_WINDOW_DB;
+// Generated once into the build folder; each run works on a copy of its own, since an
+// embedded engine holds its database alone (a profiling run beside a measuring one).
+const std::string Generated = ZEPL_BENCH_WINDOW_DB;
+std::string Database;
 constexpr int MostRelations = 500;
 constexpr int PreviewRows = 100000;
 // The relation a place drops: no key joins it to the others.
 const char *const Lone = "LONE";
 
 void GenerateDatabase() {
-  if (std::filesystem::exists(Database))
+  if (std::filesystem::exists(Generated))
     return;
-  std::cerr << "generating " << Database << "...\n";
+  std::cerr << "generating " << Generated << "...\n";
   std::string script = "SET AUTODDL OFF;\n";
   for (int i = 0; i < MostRelations; ++i) {
     char name[16];
@@ -93,10 +96,10 @@ void GenerateDatabase() {
             "END^\n"
             "SET TERM ;^\n"
             "COMMIT;\n";
-  const std::string partial = Database + ".partial";
+  const std::string partial = Generated + ".partial";
   std::filesystem::remove(partial);
   zepltest::CreateDatabase(partial, script);
-  std::filesystem::rename(partial, Database);
+  std::filesystem::rename(partial, Generated);
 }
 
 // The user at the message boxes: nothing is expected to be shown; what is, is printed.
@@ -483,6 +486,8 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   GenerateDatabase();
+  Database = Scratch().File("window.fdb");
+  std::filesystem::copy_file(Generated, Database);
   // The window's remembered switches go to this program's own folder.
   for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
     QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(Scratch().Path()));

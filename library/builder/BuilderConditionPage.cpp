@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,8 +130,12 @@ TConditionPage::TConditionPage(const TBuilderContext &context, TConditionKind ki
       button->setEnabled(true);
     FUsedFieldsSubscription =
         FContext.Querys().VirtualUsedFields.Subscribe([this](TMemTable &t, TMemChange change) {
-          if (change != TMemChange::Scroll && !(change == TMemChange::Data && Unchanged(t)))
+          if (change == TMemChange::Scroll || (change == TMemChange::Data && Unchanged(t)))
+            return;
+          if (Current())
             ShowUsedFieldsList();
+          else
+            FUsedFieldsStale = true;
         });
     ShowUsedFieldsList();
   }
@@ -249,7 +254,19 @@ void TConditionPage::SetExpressionLists(const std::vector<std::string> &texts) {
   SetList(Expression2Box, texts);
 }
 
+bool TConditionPage::Current() const {
+  const auto *pages = qobject_cast<const QStackedWidget *>(parentWidget());
+  return pages == nullptr || pages->currentWidget() == this;
+}
+
+void TConditionPage::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (FUsedFieldsStale)
+    ShowUsedFieldsList();
+}
+
 void TConditionPage::ShowUsedFieldsList() {
+  FUsedFieldsStale = false;
   const TMemTable &columns = FContext.Querys().VirtualUsedFields;
   std::vector<std::string> texts;
   if (columns.Active()) {

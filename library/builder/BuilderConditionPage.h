@@ -92,6 +92,9 @@ public:
   QPushButton *ApplyBtn = nullptr;
   QPushButton *CancelBtn = nullptr;
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
   // Up (up) or Down on the current condition.
   void MoveCondition(bool up);
@@ -101,6 +104,11 @@ private:
   void ClearEditors();
   void SetEditing(bool editing);
   void ShowUsedFieldsList();
+  // The Having page's lists follow the columns' view while the page is the one shown by
+  // its page control; otherwise they are filled again when it is shown (each change of a
+  // column would fill them anew with every column).
+  bool Current() const;
+  bool FUsedFieldsStale = false;
   // "WHERE" or "HAVING", as undo steps name the page's rows.
   std::string StepTitle() const;
 
