@@ -155,6 +155,17 @@ int main(int argc, char **argv) {
   };
   for (std::size_t i = 0; i < statements.size(); ++i)
     Seed("fuzz_sql_params", "statement-" + std::to_string(i + 1), statements[i]);
+  // Database texts: the first byte picks the code page (fuzz_text_codec.cpp's list), the
+  // rest are its bytes: UTF-8 and stray bytes with none, WIN1252, KOI8-R and Shift-JIS.
+  const std::vector<std::string> texts = {
+      std::string(1, '\0') + "M\xc3\xbcller M\xfcller \xed\xa0\x80 \xe2\x82",
+      "\x01Gr\xf6\xdf"
+      "e \x80 \x81 \xd8re",
+      "\x04\xf0\xd2\xc9\xd7\xc5\xd4",
+      "\x06\x93\xfa\x96\x7b \x93",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    Seed("fuzz_text_codec", "text-" + std::to_string(i + 1), texts[i]);
   // SELECT statements as people write them, one construct of the grammar after another.
   const std::vector<std::string> selects = {
       "select c.NAME, count(*) as N, sum(o.AMOUNT) total from CUSTOMER c\n"
