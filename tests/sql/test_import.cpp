@@ -138,8 +138,14 @@ TQueryValue RandomQuery(const TSchema &schema, std::mt19937 &rng, bool canonical
     join.First = "r" + std::to_string(a);
     join.Second = "r" + std::to_string(b);
     join.Type = pick(4);
-    for (int c = 1 + pick(3); c > 0; --c)
-      join.Conditions.push_back({field(a), pick(7), field(b), pick(4)});
+    for (int c = 1 + pick(3); c > 0; --c) {
+      TQueryJoinCondition condition;
+      condition.FirstField = field(a);
+      condition.Operator = pick(7);
+      condition.SecondField = field(b);
+      condition.Link = pick(4);
+      join.Conditions.push_back(condition);
+    }
     q.Joins.push_back(std::move(join));
   }
   static const std::vector<std::string> operators = {

@@ -20,7 +20,7 @@ TQueryValue Query(std::vector<TQueryRelation> relations, std::vector<TQueryJoin>
 }
 
 TQueryJoin Join(const std::string &name, const std::string &first, const std::string &second) {
-  return {name, QuerysCodes::JoinInner, first, second, 0, {{"A", QuerysCodes::OperatorEqual, "A"}}};
+  return {name, QuerysCodes::JoinInner, first, second, 0, {{"A", "A", QuerysCodes::OperatorEqual}}};
 }
 
 TEST(WarnQueryTest, RelationsOutsideTheLargestJoinedGroupAreNamed) {
