@@ -167,7 +167,8 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
 
   TDCDiagramBox &diagram = context.Diagram();
   ShowQueryOnBoxes(diagram, context.Querys());
-  for (TMemTable *table : {&context.Querys().VirtualTables, &context.Querys().VirtualUsedFields})
+  for (TMemTable *table : {&context.Querys().VirtualTables, &context.Querys().VirtualUsedFields,
+                           &context.Querys().VirtualJoins})
     FBoxSubscriptions.emplace_back(table,
                                    table->Subscribe([&diagram](TMemTable &t, TMemChange change) {
                                      if ((change == TMemChange::Data && !Unchanged(t)) ||
@@ -181,6 +182,7 @@ TTablesPage::~TTablesPage() {
     table->Unsubscribe(subscription);
   FContext.Diagram().OnGetListTitle = nullptr;
   FContext.Diagram().OnGetLineMark = nullptr;
+  FContext.Diagram().OnGetEdgeEnds = nullptr;
 }
 
 // --- Catalog side ---
@@ -256,6 +258,8 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   if (pointIsTopLeft)
     made->SetRect(
         {point.X, point.Y, point.X + made->Right - made->Left, point.Y + made->Bottom - made->Top});
+  // The box opens with room for its fields, up to a limit; it grows downwards.
+  FitTableVertex(*made, OpenedFieldLines);
   TDCObject *vertex = FContext.Diagram().AddObject(std::move(made), TDCMode::Interactive);
   if (vertex == nullptr)
     return;

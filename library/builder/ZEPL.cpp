@@ -3,6 +3,7 @@
 #include "BuilderColumnsPage.h"
 #include "BuilderConditionPage.h"
 #include "BuilderDataModulePage.h"
+#include "BuilderDiagramMenu.h"
 #include "BuilderFindings.h"
 #include "BuilderIcons.h"
 #include "BuilderJoinsPage.h"
@@ -30,6 +31,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -45,6 +47,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -505,11 +508,23 @@ void TZEPBuilderFrm::ConnectHandlers() {
     }
   };
   // A double click on a field line of a box adds that field as a column, as Add Column
-  // does (once only).
+  // does (once only); on a join's line it opens the join's link options.
   FEditActor.OnDblClick = [this, tables](TDCActor *) {
     if (const std::optional<std::string> column = tables->ColumnAt(FDiagramBox->MousePos()))
       FColumnsPage->AddColumn(*column);
+    else
+      DiagramLineDoubleClick(FContext, FDiagramBox->MousePos());
   };
+  // The context menus of lines and boxes.
+  FDiagramBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FDiagramBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &pixel) {
+    Guarded(FMessenger, [&] {
+      const double k = 100.0 / std::max<std::int32_t>(FDiagramBox->Scale(), 1);
+      const TDCPoint point{qRound(pixel.x() * k), qRound(pixel.y() * k)};
+      if (std::unique_ptr<QMenu> menu = DiagramMenuAt(FContext, point, this))
+        menu->exec(FDiagramBox->mapToGlobal(pixel));
+    });
+  });
   FAddEdgeActor.OnCreateEdge = [this](TDCDiagramBox *, TDCCustomVertex *source,
                                       TDCCustomVertex *target, TDCPoint startP, TDCPoint endP) {
     return AddEdgeActorCreateEdge(source, target, startP, endP);
@@ -689,6 +704,18 @@ bool TZEPBuilderFrm::eventFilter(QObject *watched, QEvent *event) {
   if (watched == FDesignerSplitter && event->type() == QEvent::Resize && !FSplitterMoved &&
       FDesignerSplitter->isVisible())
     ShareDesignerHeight();
+  if (watched == FDiagramBox && event->type() == QEvent::ToolTip) {
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const double k = 100.0 / std::max<std::int32_t>(FDiagramBox->Scale(), 1);
+    const TDCPoint point{qRound(help->pos().x() * k), qRound(help->pos().y() * k)};
+    std::string tip;
+    Guarded(FMessenger, [&] { tip = DiagramToolTipAt(FContext, point); });
+    if (tip.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), QString::fromStdString(tip), FDiagramBox);
+    return true;
+  }
   if (watched == FDiagramBox && event->type() == QEvent::Wheel) {
     const auto *wheel = static_cast<QWheelEvent *>(event);
     const int delta = wheel->angleDelta().y();

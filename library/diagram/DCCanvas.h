@@ -92,6 +92,8 @@ public:
   // the box draws them (see TDCDrawContext::ListTitle and LineMark).
   TDCListTitleEvent OnGetListTitle;
   TDCLineMarkEvent OnGetLineMark;
+  // The ends that edges show in place of their styles' while the box draws them.
+  TDCEdgeEndsEvent OnGetEdgeEnds;
 
   // ---- Settings ------------------------------------------------------------------------
   TDCActor *Actor() const { return FActor; }

@@ -35,6 +35,8 @@ struct TDCPictureOptions {
   // OnGetLineMark.
   TDCListTitleEvent ListTitle;
   TDCLineMarkEvent LineMark;
+  // The ends of edges, as the canvas's OnGetEdgeEnds.
+  TDCEdgeEndsEvent EdgeEnds;
 };
 
 // The kinds of picture file, chosen by the file name's extension (any case).

@@ -87,6 +87,8 @@ struct TDCDrawContext {
   // (bold text after a check mark), for marks derived from data outside the diagram.
   TDCListTitleEvent ListTitle;
   TDCLineMarkEvent LineMark;
+  // Optional: the ends an edge shows in place of its style's.
+  TDCEdgeEndsEvent EdgeEnds;
 
   // Round((v - Offset) * ScaleFactor), per axis.
   std::int32_t PX(std::int32_t X) const;
@@ -134,6 +136,11 @@ struct TDCListPlace {
 };
 // P in diagram units. Runs the style's layout for the vertex rectangle, as drawing does.
 TDCListPlace DCListPlaceAt(TDCVertex &Vertex, TDCPoint P, double ScaleFactor);
+// The height (diagram units) at which Vertex, keeping its top and width, shows the first
+// Lines lines of its list item ItemName whole on screen at scale 100; its own height when
+// it has no such visible item.
+std::int32_t DCListFittingHeight(TDCVertex &Vertex, const std::string &ItemName,
+                                 std::size_t Lines);
 
 // ---------------------------------------------------------------------------------------
 // Exclusive-or outlines.

@@ -302,6 +302,27 @@ void DCDrawVertexItems(const TDCDrawContext &Context, TDCVertex &Vertex) {
     DrawListItem(Context, *item, r, Vertex);
 }
 
+std::int32_t DCListFittingHeight(TDCVertex &Vertex, const std::string &ItemName,
+                                 std::size_t Lines) {
+  TDCDrawContext context;
+  context.ScaleFactor = 1.0;
+  context.ScreenPpi = DCScreenPpi();
+  TDCVertexStyle &style = Vertex.Style();
+  const TDCRect r = Vertex.Rect();
+  const std::int32_t height = r.Bottom - r.Top;
+  for (auto &item : style.ListItems) {
+    if (!item->Visible || item->Name != ItemName)
+      continue;
+    style.Layout(r);
+    const TListGeometry g = ListGeometry(context, *item, r);
+    // The item's bottom moves with the vertex's; line Lines - 1 shows once the bottom
+    // lies below the end of its cell (TListGeometry::Shows).
+    const int needed = g.FirstLineY + 2 + static_cast<int>(Lines) * g.LineHeight + 1;
+    return std::max<std::int32_t>(1, height + (needed - g.Bottom));
+  }
+  return height;
+}
+
 TDCListPlace DCListPlaceAt(TDCVertex &Vertex, TDCPoint P, double ScaleFactor) {
   TDCDrawContext context;
   context.ScaleFactor = ScaleFactor;

@@ -212,14 +212,15 @@ void DrawTextBox(const TDCDrawContext &Context, TDCTextBox &Box) {
 // the source end (A = second point, B = first point); the tip is where A -> B crosses the
 // border of the end's vertex. An end whose segment does not cross that border, or has no
 // length, is left undecorated.
-void DrawEnd(const TDCDrawContext &Context, TDCEdge &Edge, bool TargetEnd) {
+void DrawEnd(const TDCDrawContext &Context, TDCEdge &Edge, bool TargetEnd,
+             const TDCEdgeEnds &Ends) {
   const TDCEdgeStyle &style = Edge.Style();
   const auto &points = Edge.Points();
   const std::size_t n = points.size();
   const TDCPoint a = TargetEnd ? points[n - 2]->Pos() : points[1]->Pos();
   const TDCPoint b = TargetEnd ? points[n - 1]->Pos() : points[0]->Pos();
   const TDCCustomVertex *vertex = TargetEnd ? Edge.Target() : Edge.Source();
-  const std::uint8_t kind = TargetEnd ? style.TargetEnd : style.SourceEnd;
+  const std::uint8_t kind = TargetEnd ? Ends.TargetEnd : Ends.SourceEnd;
   if (!vertex || kind == ekNone)
     return;
   const std::optional<TDCPoint> tip = vertex->BorderPoint(a, b);
@@ -235,6 +236,8 @@ void DrawEnd(const TDCDrawContext &Context, TDCEdge &Edge, bool TargetEnd) {
   if (!wings)
     return;
   QPainter &c = *Context.Canvas;
+  if (TargetEnd ? Ends.TargetHollow : Ends.SourceHollow)
+    c.setBrush(Qt::white);
   const auto pixel = [&Context](TDCPoint p) {
     const QPoint q = Context.P(p);
     return TDCPoint{q.x(), q.y()};
@@ -318,9 +321,13 @@ void DrawStyledEdge(const TDCDrawContext &Context, TDCEdge &Edge) {
   c.restore();
   c.save();
   c.setPen(DCToQPen(style.EndPen));
-  c.setBrush(DCToQBrush(style.EndBrush));
-  DrawEnd(Context, Edge, true);
-  DrawEnd(Context, Edge, false);
+  TDCEdgeEnds ends{style.SourceEnd, style.TargetEnd};
+  if (Context.EdgeEnds)
+    Context.EdgeEnds(Edge, ends);
+  for (const bool targetEnd : {true, false}) {
+    c.setBrush(DCToQBrush(style.EndBrush));
+    DrawEnd(Context, Edge, targetEnd, ends);
+  }
   c.restore();
   for (TDCTextBox *box : Edge.TextBoxes())
     if (box->Style().Visible)

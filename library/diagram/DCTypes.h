@@ -315,6 +315,19 @@ using TDCListTitleEvent =
 using TDCLineMarkEvent =
     std::function<bool(const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line)>;
 
+// How the ends of an edge are drawn while it is drawn, in place of its style's: the end
+// kinds, and whether an end is drawn hollow (white inside its outline). For marks derived
+// from data outside the diagram (never stored with it).
+class TDCEdge;
+struct TDCEdgeEnds {
+  std::uint8_t SourceEnd = 0;
+  std::uint8_t TargetEnd = 0;
+  bool SourceHollow = false;
+  bool TargetHollow = false;
+};
+// Ends holds the edge's style's ends, not hollow, when called; the event may change it.
+using TDCEdgeEndsEvent = std::function<void(const TDCEdge &Edge, TDCEdgeEnds &Ends)>;
+
 // Draws an end decoration of kind 0 (custom) at BorderPoint.
 using TDCDrawCustomEndEvent = std::function<void(
     QPainter *Canvas, double ScaleFactor, TDCPaintMode PaintMode, TDCDataUpdateMode DataUpdate,

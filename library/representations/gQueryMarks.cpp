@@ -7,6 +7,8 @@
 #include "gRepresentations.h"
 #include "gStyles.h"
 
+#include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -87,7 +89,91 @@ bool IsChosenColumn(const TQuerysDM &querys, const TDCVertex &vertex, const TDCL
   return querys.VirtualUsedFields.FindStored(QuerysFields::FieldString, column).has_value();
 }
 
+namespace {
+
+std::string StoredText(const TMemTable &table, TMemTable::TRowId row, const char *field) {
+  const TMemValue value = table.StoredRowValue(row, field);
+  const auto *text = std::get_if<std::string>(&value);
+  return text != nullptr ? *text : std::string();
+}
+
+std::int32_t StoredCode(const TMemTable &table, TMemTable::TRowId row, const char *field) {
+  const TMemValue value = table.StoredRowValue(row, field);
+  const auto *code = std::get_if<std::int32_t>(&value);
+  return code != nullptr ? *code : -1;
+}
+
+std::optional<TMemTable::TRowId> JoinOfEdge(const TQuerysDM &querys, std::int32_t edgeId) {
+  if (!querys.VirtualJoins.Active())
+    return std::nullopt;
+  return querys.VirtualJoins.FindStored(QuerysFields::AssocEdge, edgeId);
+}
+
+} // namespace
+
+void OuterJoinEnds(const TQuerysDM &querys, const TDCEdge &edge, TDCEdgeEnds &ends) {
+  if (&edge.ClassType() != &TJoinEdge::StaticClass())
+    return;
+  const std::optional<TMemTable::TRowId> join = JoinOfEdge(querys, edge.Id);
+  if (!join)
+    return;
+  const TMemTable &joins = querys.VirtualJoins;
+  const std::int32_t type = StoredCode(joins, *join, QuerysFields::JoinType);
+  bool first = type == QuerysCodes::JoinLeftOuter || type == QuerysCodes::JoinFullOuter;
+  bool second = type == QuerysCodes::JoinRightOuter || type == QuerysCodes::JoinFullOuter;
+  // The line is drawn from the first relation's box, unless it was turned round.
+  const std::string firstAlias = StoredText(joins, *join, QuerysFields::Tab1);
+  if (edge.Source() != nullptr && AliasOfVertex(querys, edge.Source()->Id) != firstAlias &&
+      edge.Target() != nullptr && AliasOfVertex(querys, edge.Target()->Id) == firstAlias)
+    std::swap(first, second);
+  ends.SourceHollow = ends.SourceHollow || first;
+  ends.TargetHollow = ends.TargetHollow || second;
+}
+
+std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId) {
+  const std::optional<TMemTable::TRowId> join = JoinOfEdge(querys, edgeId);
+  if (!join)
+    return {};
+  const TMemTable &joins = querys.VirtualJoins;
+  const std::string name = StoredText(joins, *join, QuerysFields::JoinName);
+  const std::string first = querys.RelationTextOfAlias(StoredText(joins, *join, QuerysFields::Tab1));
+  const std::string second =
+      querys.RelationTextOfAlias(StoredText(joins, *join, QuerysFields::Tab2));
+  static const char *const Operators[] = {"=", "<>", ">", "<", ">=", "<=", "LIKE"};
+  static const char *const Links[] = {"AND", "OR", "AND NOT", "OR NOT"};
+  std::string conditions;
+  const TMemTable &fields = querys.VirtualJoinFields;
+  for (const TMemTable::TRowId row : fields.StoredRowIds()) {
+    if (StoredText(fields, row, QuerysFields::JoinName) != name)
+      continue;
+    if (!conditions.empty()) {
+      const std::int32_t link = StoredCode(fields, row, QuerysFields::OperatorLink);
+      conditions += std::string(" ") + (link >= 0 && link < 4 ? Links[link] : "?") + " ";
+    }
+    const std::int32_t op = StoredCode(fields, row, QuerysFields::JoinOperator);
+    conditions += StoredText(fields, row, QuerysFields::Tab1FieldName) + " " +
+                  (op >= 0 && op < 7 ? Operators[op] : "?") + " " +
+                  StoredText(fields, row, QuerysFields::Tab2FieldName);
+  }
+  std::string hint = first + " joins " + second;
+  if (!conditions.empty())
+    hint += " on " + conditions;
+  switch (StoredCode(joins, *join, QuerysFields::JoinType)) {
+  case QuerysCodes::JoinLeftOuter:
+    return hint + ", all rows of " + first;
+  case QuerysCodes::JoinRightOuter:
+    return hint + ", all rows of " + second;
+  case QuerysCodes::JoinFullOuter:
+    return hint + ", all rows of both";
+  default:
+    return hint + ", matching rows only";
+  }
+}
+
 void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys) {
+  diagram.OnGetEdgeEnds = [&querys](const TDCEdge &edge, TDCEdgeEnds &ends) {
+    OuterJoinEnds(querys, edge, ends);
+  };
   diagram.OnGetListTitle = [&querys](const TDCVertex &vertex, const TDCListDataItem &item) {
     return BoxTitle(querys, vertex, item);
   };
@@ -98,6 +184,9 @@ void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys) {
 }
 
 void ShowQueryInPicture(TDCPictureOptions &options, const TQuerysDM &querys) {
+  options.EdgeEnds = [&querys](const TDCEdge &edge, TDCEdgeEnds &ends) {
+    OuterJoinEnds(querys, edge, ends);
+  };
   options.ListTitle = [&querys](const TDCVertex &vertex, const TDCListDataItem &item) {
     return BoxTitle(querys, vertex, item);
   };

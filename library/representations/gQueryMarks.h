@@ -7,9 +7,11 @@
 // relation name as its title).
 #include <cstddef>
 #include <cstdint>
+#include "DCTypes.h"
 #include <string>
 
 class TDCDiagramBox;
+class TDCEdge;
 class TDCListDataItem;
 class TDCVertex;
 class TQuerysDM;
@@ -32,8 +34,17 @@ std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex, const TDC
 bool IsChosenColumn(const TQuerysDM &querys, const TDCVertex &vertex, const TDCListDataItem &item,
                     std::size_t line);
 
+// The ends of a join's line: the end at a relation whose every row an outer join keeps
+// is drawn hollow (both ends for a full outer join); inner joins and other edges keep
+// their style's ends.
+void OuterJoinEnds(const TQuerysDM &querys, const TDCEdge &edge, TDCEdgeEnds &ends);
+
+// "CUSTOMER r0 joins ORDERS r1 on CUSTNO = CUSTNO, all rows of CUSTOMER r0": what a join's
+// line says in its tool tip; empty for an edge that is no join's.
+std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId);
+
 // Makes diagram's boxes show titles and chosen columns from querys (OnGetListTitle,
-// OnGetLineMark); querys must outlive the events, or they must be cleared first.
+// OnGetLineMark) and its lines their outer joins (OnGetEdgeEnds); querys must outlive the events, or they must be cleared first.
 void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys);
 
 // The same for a picture of querys's diagram (DCExportDiagram and the other picture

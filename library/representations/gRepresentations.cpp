@@ -110,6 +110,18 @@ TTablePlace TablePlaceAt(TDCCustomVertex *Vertex, TDCPoint P, double ScaleFactor
   return place;
 }
 
+bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines) {
+  const TDCListDataItem *item = FieldsItem(Vertex);
+  if (!item)
+    return false;
+  const std::size_t shown = std::min(Lines, item->Lines.Lines.size());
+  const std::int32_t height = DCListFittingHeight(Vertex, FieldsItemName, shown);
+  if (height <= Vertex.Bottom - Vertex.Top)
+    return false;
+  Vertex.SetRect({Vertex.Left, Vertex.Top, Vertex.Right, Vertex.Top + height});
+  return true;
+}
+
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List) {
   const TDCListDataItem *item = FieldsItem(Vertex);
   if (!item)

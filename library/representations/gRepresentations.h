@@ -92,6 +92,13 @@ struct TTablePlace {
 };
 TTablePlace TablePlaceAt(TDCCustomVertex *Vertex, TDCPoint P, double ScaleFactor);
 
+// The number of field lines a table box opens tall enough for (FitTableVertex).
+inline constexpr std::size_t OpenedFieldLines = 15;
+// Makes a table vertex tall enough to show its first Lines field lines (all of them when
+// it has fewer), keeping its top and width; it never gets lower than it is. Answers
+// whether its height changed.
+bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines);
+
 // Appends the vertex's field names in line order (List is not cleared); nothing when its
 // style has no "Felder" item.
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List);

@@ -137,7 +137,15 @@ TEST_F(JoinOnPlaceTest, PlacingGivesTheRowsEdgeAndStatementOfALineAndOk) {
   Drop("ORDERS", RightPlace);
   const TResult placed = Result();
   EXPECT_EQ(placed.Rows, drawn.Rows);
-  EXPECT_EQ(placed.Edges, drawn.Edges);
+  // The same edge between the same boxes; its ends lie where each line met the boxes
+  // (boxes open as tall as their fields, so a title and a centre lie on different sides).
+  const auto objects = [](const TResult &result) {
+    std::vector<std::vector<std::int32_t>> edges;
+    for (const std::vector<std::int32_t> &edge : result.Edges)
+      edges.emplace_back(edge.begin(), edge.begin() + 4);
+    return edges;
+  };
+  EXPECT_EQ(objects(placed), objects(drawn));
   EXPECT_EQ(placed.Sql, drawn.Sql);
   EXPECT_EQ(
       placed.Sql,

@@ -1,0 +1,165 @@
+// Joins and boxes edited from the diagram: a double click on a join's line opens its link
+// options, the context menus of lines (edit, type, remove) and of boxes (show all fields,
+// remove), outer joins drawn with a hollow end at the side whose rows they keep, the tool
+// tips of lines and boxes, and boxes that open tall enough for their fields.
+#include "BuilderDiagramMenu.h"
+#include "ModelRows.h"
+#include "gQueryMarks.h"
+#include "test_tables_fixture.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QMenu>
+
+#include <set>
+
+using namespace modeltest;
+using namespace tablestest;
+
+namespace {
+
+class DiagramJoinsTest : public TablesFixture {
+protected:
+  // CUSTOMER r0 and ORDERS r1 joined on CUSTNO (the dialog's proposal); answers a point
+  // in the middle of the join's line, between the boxes.
+  TDCPoint JoinCustomerAndOrders() {
+    Drop("CUSTOMER", LeftPlace);
+    Drop("ORDERS", RightPlace);
+    EXPECT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
+      dialog.BitBtn1->click();
+    }));
+    EXPECT_EQ(Box().Edges().size(), 1u);
+    const TDCCustomEdge &edge = *Box().Edges().at(0);
+    const TDCPoint a = edge.Points().front()->Pos();
+    const TDCPoint b = edge.Points().back()->Pos();
+    return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+  }
+
+  std::unique_ptr<QMenu> MenuAt(TDCPoint point) {
+    return DiagramMenuAt(FWindow->Context(), point, FWindow.get());
+  }
+
+  static QAction *Action(QMenu &menu, const char *name) {
+    auto *action = menu.findChild<QAction *>(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+
+  // The field lines a box shows, found where the canvas draws them.
+  std::set<std::string> ShownFields(TDCCustomVertex &box) const {
+    std::set<std::string> shown;
+    for (std::int32_t y = box.Top; y < box.Bottom; ++y)
+      if (const auto field = TablePlaceAt(&box, {(box.Left + box.Right) / 2, y}, 1.0).Field)
+        shown.insert(*field);
+    return shown;
+  }
+
+  TDCEdgeEnds EndsOfTheLine() const {
+    const auto &edge = dynamic_cast<const TDCEdge &>(*Box().Edges().at(0));
+    TDCEdgeEnds ends{edge.Style().SourceEnd, edge.Style().TargetEnd};
+    Box().OnGetEdgeEnds(edge, ends);
+    return ends;
+  }
+};
+
+// The user double-clicks the line: its link options open on the join; OK keeps the type
+// chosen there.
+TEST_F(DiagramJoinsTest, DoubleClickOnALineOpensItsLinkOptions) {
+  const TDCPoint middle = JoinCustomerAndOrders();
+  bool opened = false;
+  RunInNextDialog<TLinkOptionsFrm>([&](TLinkOptionsFrm &dialog) {
+    opened = true;
+    EXPECT_EQ(dialog.DBEdit1->text(), "CUSTOMER r0");
+    EXPECT_EQ(dialog.LinkFieldsGrid->model()->rowCount(), 1);
+    dialog.JoinTypeButtons->button(QuerysCodes::JoinRightOuter)->click();
+    dialog.BitBtn1->click();
+  });
+  QTest::mouseDClick(&Box(), Qt::LeftButton, Qt::NoModifier, Pixel(middle));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoins, "JOINTYPE"), std::vector<std::string>{"2"});
+  EXPECT_TRUE(FQuerys.VirtualUsedFields.IsEmpty()); // no column added
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// The line's menu changes the join's type: the end at the relation whose rows are all
+// kept turns hollow, and the line's tool tip says so; Remove takes the join and its line.
+TEST_F(DiagramJoinsTest, LineMenuChangesTheTypeAndRemovesTheJoin) {
+  const TDCPoint middle = JoinCustomerAndOrders();
+  EXPECT_EQ(DiagramToolTipAt(FWindow->Context(), middle),
+            "CUSTOMER r0 joins ORDERS r1 on CUSTNO = CUSTNO, matching rows only");
+  EXPECT_FALSE(EndsOfTheLine().SourceHollow || EndsOfTheLine().TargetHollow);
+
+  const struct {
+    const char *Action;
+    bool SourceHollow, TargetHollow;
+    const char *Tail;
+  } cases[] = {{"JoinTypeAction1", true, false, ", all rows of CUSTOMER r0"},
+               {"JoinTypeAction2", false, true, ", all rows of ORDERS r1"},
+               {"JoinTypeAction3", true, true, ", all rows of both"},
+               {"JoinTypeAction0", false, false, ", matching rows only"}};
+  for (const auto &c : cases) {
+    std::unique_ptr<QMenu> menu = MenuAt(middle);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), "DiagramJoinMenu");
+    Action(*menu, c.Action)->trigger();
+    EXPECT_EQ(EndsOfTheLine().SourceHollow, c.SourceHollow) << c.Action;
+    EXPECT_EQ(EndsOfTheLine().TargetHollow, c.TargetHollow) << c.Action;
+    EXPECT_EQ(DiagramToolTipAt(FWindow->Context(), middle),
+              std::string("CUSTOMER r0 joins ORDERS r1 on CUSTNO = CUSTNO") + c.Tail);
+    EXPECT_TRUE(Action(*MenuAt(middle), c.Action)->isChecked());
+  }
+  FQuerys.SetJoinType("0", QuerysCodes::JoinLeftOuter);
+  EXPECT_NE(FQuerys.BuildSQL().find("LEFT OUTER JOIN"), std::string::npos);
+
+  Action(*MenuAt(middle), "RemoveJoinAction")->trigger();
+  EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 0);
+  EXPECT_TRUE(Box().Edges().empty());
+  EXPECT_EQ(MenuAt(middle), nullptr); // nothing there now
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// A box opens with room for its fields; its menu shows them all again after the user made
+// it smaller, and removes the relation.
+TEST_F(DiagramJoinsTest, BoxesOpenTallEnoughAndTheirMenuShowsAllFields) {
+  TDCCustomVertex *customer = Drop("CUSTOMER", LeftPlace);
+  std::vector<std::string> fields;
+  GetFieldNames(dynamic_cast<TDCVertex &>(*customer), fields);
+  ASSERT_GT(fields.size(), 5u); // more than the style's height shows
+  EXPECT_EQ(ShownFields(*customer), std::set<std::string>(fields.begin(), fields.end()));
+  EXPECT_EQ(customer->Top, LeftPlace.Y - 48); // it grew downwards
+
+  customer->SetRect({customer->Left, customer->Top, customer->Right, customer->Top + 60});
+  ASSERT_LT(ShownFields(*customer).size(), fields.size());
+  const TDCPoint title{(customer->Left + customer->Right) / 2, customer->Top + 8};
+  EXPECT_EQ(DiagramToolTipAt(FWindow->Context(), title), "CUSTOMER r0");
+  std::unique_ptr<QMenu> menu = MenuAt(title);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "DiagramBoxMenu");
+  Action(*menu, "ShowAllFieldsAction")->trigger();
+  EXPECT_EQ(ShownFields(*customer), std::set<std::string>(fields.begin(), fields.end()));
+
+  Action(*MenuAt(title), "RemoveRelationAction")->trigger();
+  EXPECT_TRUE(Box().Vertices().empty());
+  EXPECT_EQ(FQuerys.VirtualTables.StoredCount(), 0);
+  EXPECT_TRUE(FQuerys.AvailableColumns().empty());
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// A field line's tool tip names its marks: the key, NOT NULL, chosen as a column.
+TEST_F(DiagramJoinsTest, FieldLineToolTipsNameTheMarks) {
+  TDCCustomVertex *customer = Drop("CUSTOMER", LeftPlace);
+  const auto tipOf = [&](const std::string &field) {
+    for (std::int32_t y = customer->Top; y < customer->Bottom; ++y) {
+      const TDCPoint p{(customer->Left + customer->Right) / 2, y};
+      if (TablePlaceAt(customer, p, 1.0).Field == field)
+        return DiagramToolTipAt(FWindow->Context(), p);
+    }
+    return std::string("not shown");
+  };
+  EXPECT_EQ(tipOf("CUSTNO"), "CUSTNO, primary key, not null (CUSTOMER r0)");
+  EXPECT_EQ(tipOf("CITY"), "CITY (CUSTOMER r0)");
+  FQuerys.AddPlainColumn("r0.CITY");
+  EXPECT_EQ(tipOf("CITY"), "CITY, chosen as a column (CUSTOMER r0)");
+}
+
+} // namespace
