@@ -215,6 +215,32 @@ TEST(History, UndoingEveryStepReachesTheStartAndRedoingReachesTheEnd) {
   }
 }
 
+// Every statement option is part of a step: undo takes a change of options back and redo
+// brings it again, with the statement each time.
+TEST(History, OptionsArePartOfEveryStep) {
+  TWorkspace space;
+  space.Place("CUSTOMER");
+  space.AddColumn("r0.NAME");
+  space.History.Record("add column r0.NAME");
+  const TSeen before = Seen(space);
+  TStatementOptions options = space.Model.Options;
+  options.Distinct = true;
+  options.FirstRows = 5;
+  options.SkipRows = 2;
+  options.JoinsInWhere = !options.JoinsInWhere;
+  space.Model.SetOptions(options);
+  ASSERT_TRUE(space.History.Record("change options"));
+  const TSeen after = Seen(space);
+  EXPECT_EQ(after.Statement.rfind("SELECT FIRST 5 SKIP 2 DISTINCT r0.NAME", 0), 0U)
+      << after.Statement;
+  ASSERT_TRUE(space.History.Undo());
+  EXPECT_NE(space.Model.Options, options);
+  ExpectSame(space, before);
+  ASSERT_TRUE(space.History.Redo());
+  EXPECT_EQ(space.Model.Options, options);
+  ExpectSame(space, after);
+}
+
 TEST(History, AStepUndoneAndReplacedCannotBeRedone) {
   TWorkspace space;
   space.Place("CUSTOMER");
