@@ -218,6 +218,12 @@ public:
   // past an alias rN, so that a relation placed later gets an alias of its own.
   void AddRelationAs(const std::string &relation, const std::string &alias, std::int32_t vertexId,
                      const std::vector<std::string> &fields);
+  // Replaces the whole query with query (QuerysPut.cpp): the tables are emptied and take
+  // its relations (with their aliases and VertexIds, and fields[i] as the available
+  // columns of relation i), its joins (named by the join counter, with their EdgeIds),
+  // columns, conditions, groups and orders in order, and its options. The diagram is the
+  // caller's: it shows the boxes and lines the Ids name. Errors of the tables pass.
+  void PutQuery(const TQueryValue &query, const std::vector<std::vector<std::string>> &fields);
   // Removes the current relation (VirtualTables.Delete). When the diagram shows its
   // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete). Answers
   // what went with it.

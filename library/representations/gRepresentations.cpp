@@ -80,6 +80,17 @@ void FillTableVertex(TDCVertex &Vertex, TMemTable &Relations, TMemTable &Relatio
   }
 }
 
+void FillTableVertex(TDCVertex &Vertex, const std::string &Relation,
+                     const std::vector<std::string> &Fields) {
+  TDCListDataItem *item = FieldsItem(Vertex);
+  if (!item)
+    return;
+  item->Lines.Clear();
+  item->Title = Relation;
+  for (const std::string &field : Fields)
+    item->Lines.Add(field + "=-1");
+}
+
 const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &Item,
                                 std::size_t Line, const TRelationsDM &Catalog) {
   if (&Vertex.ClassType() != &TTableVertex::StaticClass() || Item.Name != FieldsItemName ||

@@ -83,6 +83,12 @@ const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &
                                 std::size_t Line, const TRelationsDM &Catalog);
 TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog);
 
+// The filling step from given names: the "Felder" item's title becomes relation, its lines
+// the fields in order (without NOT NULL marks). Nothing when the vertex's style has no
+// "Felder" item.
+void FillTableVertex(TDCVertex &Vertex, const std::string &Relation,
+                     const std::vector<std::string> &Fields);
+
 // Where a point (diagram units) falls on a table vertex as the canvas draws it at
 // ScaleFactor: on the title of its fields item, or on one of its field lines (Field is
 // that line's field name). Nothing for other vertices, and outside the item.

@@ -88,12 +88,14 @@ struct TRun {
   std::string Err;
 };
 
-TRun RunTool(const QStringList &arguments) {
+TRun RunTool(const QStringList &arguments, const std::string &input = {}) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("ZEPL_PASSWORD", QString::fromStdString(zepltest::TestPassword()));
   process.setProcessEnvironment(environment);
   process.start(ZEPL_DESIGN_PROGRAM, arguments);
+  if (!input.empty())
+    process.write(input.data(), static_cast<qint64>(input.size()));
   process.closeWriteChannel();
   EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(' ').toStdString();
   TRun run;
@@ -667,6 +669,57 @@ TEST(ExampleDesigns, MadeAgainTheyGiveTheCommittedBytes) {
   EXPECT_EQ(made.size(), 3U * 11U);
   for (const auto &[name, bytes] : made)
     EXPECT_TRUE(committed[name] == bytes) << name;
+}
+
+// zepl-design import: a statement becomes a design whose statement is the builder's, a
+// statement the design cannot hold is refused with its file, line and column, and an
+// existing design is replaced only when asked.
+void WriteText(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ZeplDesignImport, WritesTheDesignOrNamesThePlaceOfWhatCannotBeDrawn) {
+  zepltest::TempDir dir;
+  const std::string sqlFile = dir.File("q.sql");
+  WriteText(sqlFile, "select c.name, sum(o.amount) total\n"
+                               "from customer c join orders o on o.custno = c.custno\n"
+                               "group by c.name");
+  const std::string design = dir.File("d");
+  const TRun run = RunTool({"import", Q(sqlFile), Q(design), "--database", Q(SampleDatabase())});
+  EXPECT_EQ(run.Code, 0) << run.Err;
+  EXPECT_EQ(RunTool({"sql", Q(design)}).Out,
+            "SELECT c.NAME,sum(o.amount) as total\n FROM CUSTOMER c\n INNER JOIN  ORDERS o\n"
+            " ON  ( c.CUSTNO = o.CUSTNO ) \nGROUP BY c.NAME");
+  const TRun again = RunTool({"import", Q(sqlFile), Q(design), "--database", Q(SampleDatabase())});
+  EXPECT_EQ(again.Code, 2);
+  EXPECT_NE(again.Err.find("give --force"), std::string::npos) << again.Err;
+  WriteText(sqlFile, "SELECT NAME FROM PRODUCT");
+  EXPECT_EQ(
+      RunTool({"import", Q(sqlFile), Q(design), "--database", Q(SampleDatabase()), "--force"}).Code,
+      0);
+  EXPECT_EQ(RunTool({"sql", Q(design)}).Out, "SELECT PRODUCT.NAME\n FROM PRODUCT");
+
+  struct TCase {
+    std::string Sql;
+    std::string Err;
+  };
+  const TCase refused[] = {
+      {"SELECT NAME FROM CUSTOMER\n\n\nUNION SELECT NAME FROM EMPLOYEE",
+       "zepl-design: -:4:1: UNION cannot be drawn\n"},
+      {"SELECT NAME FROM CUSTOMER c, EMPLOYEE e",
+       "zepl-design: -:1:8: Field NAME is ambiguous: it is in c (CUSTOMER) and e (EMPLOYEE)\n"},
+      {"SELECT NAME FROM NOWHERE", "zepl-design: -:1:18: Relation NOWHERE does not exist\n"},
+      {"SELECT NAME,\nFROM CUSTOMER",
+       "zepl-design: -:2:1: syntax error: an expression expected, \"FROM\" found\n"},
+  };
+  for (const TCase &c : refused) {
+    const TRun run = RunTool({"import", "-", Q(dir.File("e")), "--database", Q(SampleDatabase())},
+                             c.Sql);
+    EXPECT_EQ(run.Code, 1) << c.Sql;
+    EXPECT_EQ(run.Err, c.Err);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("e.qrb")));
+  }
+  EXPECT_EQ(RunTool({"import", Q(sqlFile), Q(dir.File("f"))}).Code, 2);
 }
 
 } // namespace

@@ -203,6 +203,38 @@ TQueryValue RandomQuery(const TSchema &schema, std::mt19937 &rng, bool canonical
   return q;
 }
 
+// The model takes a value whole: its tables give back the same value (the joins named by
+// the join counter) and the same statement.
+TEST(Import, AModelTakesAValueWhole) {
+  std::mt19937 rng(7);
+  for (const TSchema &schema : {SampleSchema(), QuotedSchema()})
+    for (int i = 0; i < 50; ++i) {
+      TQueryValue value = RandomQuery(schema, rng, i % 2 == 0);
+      std::vector<std::vector<std::string>> fields;
+      for (std::size_t r = 0; r < value.Relations.size(); ++r) {
+        value.Relations[r].VertexId = static_cast<std::int32_t>(r) + 1;
+        fields.push_back(schema.Fields(value.Relations[r].Name));
+      }
+      TQuerysDM model;
+      model.OpenTables();
+      model.PutQuery(value, fields);
+      TQueryValue taken = model.Query();
+      for (TQueryJoin &join : taken.Joins)
+        join.Name.clear();
+      for (TQueryColumn &column : taken.Columns)
+        column.Distinct = false;
+      EXPECT_EQ(RenderStatement(taken), RenderStatement(value)) << "model " << i;
+      EXPECT_EQ(taken.Relations, value.Relations);
+      EXPECT_EQ(taken.Joins, value.Joins);
+      EXPECT_EQ(taken.Where, value.Where);
+      EXPECT_EQ(taken.Options, value.Options);
+      std::size_t entries = 0;
+      for (const auto &f : fields)
+        entries += f.size();
+      EXPECT_EQ(model.AvailableColumns().size(), entries);
+    }
+}
+
 TEST(Import, RandomModelsComeBackByteForByte) {
   std::mt19937 rng(20270103);
   int count = 0;

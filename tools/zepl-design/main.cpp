@@ -1,15 +1,19 @@
 // zepl-design: saved query designs outside the builder window. Turns a design into its
-// SQL statement, checks the statement against a database, lists what the design holds and
-// writes its diagram as a picture. Reads the design only; the one file it ever writes is
-// the picture of `export`. docs/zepl-design.md is the manual.
+// SQL statement, checks the statement against a database, lists what the design holds,
+// writes its diagram as a picture and makes a design from a SELECT statement. The files it
+// writes are the picture of `export` and the design of `import`. docs/zepl-design.md is
+// the manual.
 #include "DCExport.h"
+#include "DMRelations.h"
 #include "DesignReport.h"
 #include "Password.h"
 #include "QuerysTexts.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "gDesignDocument.h"
+#include "SqlImport.h"
 #include "gQueryMarks.h"
+#include "gQueryPlacement.h"
 #include "gStyles.h"
 
 #include <QApplication>
@@ -21,6 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -35,7 +44,8 @@ namespace {
 
 // Exit codes (docs/zepl-design.md).
 constexpr int ExitOk = 0;
-constexpr int ExitRefused = 1; // the builder's checks or Firebird refuse the statement
+constexpr int ExitRefused = 1; // the builder's checks or Firebird refuse the statement, or the
+                               // statement to import does not parse or cannot be drawn
 constexpr int ExitError = 2;   // bad arguments, an unreadable design, no connection, no output
 
 const char *const MainHelp =
@@ -50,6 +60,7 @@ const char *const MainHelp =
     "  check   prepare that statement on a database and report Firebird's verdict\n"
     "  show    list the relations, joins, columns, conditions, groupings and orderings\n"
     "  export  write the diagram as a PNG, SVG or PDF picture\n"
+    "  import  make a design from a SELECT statement\n"
     "\n"
     "Run 'zepl-design COMMAND --help' for a command's options.\n"
     "\n"
@@ -83,6 +94,20 @@ const std::map<std::string, std::string> CommandHelp = {
              "Lists the design's relations with their aliases, the joins with their type and\n"
              "conditions, the columns, the WHERE and HAVING conditions, the GROUP BY and ORDER\n"
              "BY items. --json prints the same as one JSON object (docs/zepl-design.md).\n"},
+    {"import",
+     "Usage: zepl-design import SQLFILE DESIGN --database DB [--user USER] [--charset NAME]\n"
+     "                          [--force]\n"
+     "\n"
+     "Reads the SELECT statement in SQLFILE (- reads standard input), checks its relations\n"
+     "and fields against the database DB and writes the design DESIGN (its index B.qrb and\n"
+     "its other files) as the builder would hold the statement: relations laid out along\n"
+     "their joins, joins, columns, conditions, groupings, orderings and options. A design\n"
+     "of that name is replaced only with --force. DB, USER, NAME and the password as for\n"
+     "'check'.\n"
+     "\n"
+     "Exit codes: 0 the design is written; 1 the statement does not parse or cannot be\n"
+     "drawn (the message names SQLFILE, line and column); 2 bad arguments, an existing\n"
+     "design without --force, no connection, or files that cannot be written.\n"},
     {"export", "Usage: zepl-design export DESIGN OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
                "\n"
                "Writes the design's diagram as the builder's canvas paints it, cropped to the\n"
@@ -112,6 +137,7 @@ struct TArguments {
   std::vector<std::string> Positional;
   std::map<std::string, std::string> Values; // --option VALUE or --option=VALUE
   bool Json = false;
+  bool Force = false;
   bool Help = false;
 };
 
@@ -135,7 +161,9 @@ TArguments ParseArguments(int argc, char **argv) {
   TArguments arguments;
   arguments.Command = argv[1];
   const std::map<std::string, std::vector<std::string>> valueOptions = {
-      {"check", {"--database", "--user", "--charset"}}, {"export", {"--scale"}}};
+      {"check", {"--database", "--user", "--charset"}},
+      {"import", {"--database", "--user", "--charset"}},
+      {"export", {"--scale"}}};
   const auto allowed = valueOptions.find(arguments.Command);
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -143,6 +171,8 @@ TArguments ParseArguments(int argc, char **argv) {
       arguments.Help = true;
     } else if (arg == "--json" && arguments.Command == "show") {
       arguments.Json = true;
+    } else if (arg == "--force" && arguments.Command == "import") {
+      arguments.Force = true;
     } else if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
       throw EUsage("the password is never given on the command line: set ZEPL_PASSWORD or "
                    "answer the prompt");
@@ -211,6 +241,78 @@ int RunSql(const TArguments &arguments) {
   if (!sql)
     return ExitRefused;
   Print(*sql);
+  return ExitOk;
+}
+
+// The connection of 'check' and 'import' from --database, --user and --charset, not yet
+// connected.
+void SetUpConnection(const TArguments &arguments, TFbConnection &connection) {
+  const auto database = arguments.Values.find("--database");
+  if (database == arguments.Values.end() || database->second.empty())
+    throw EUsage("'" + arguments.Command + "' needs --database DB");
+  std::string user = "SYSDBA";
+  if (const char *fromEnvironment = std::getenv("ISC_USER"))
+    user = fromEnvironment;
+  if (const auto given = arguments.Values.find("--user"); given != arguments.Values.end())
+    user = given->second;
+  if (const auto codePage = arguments.Values.find("--charset"); codePage != arguments.Values.end())
+    try {
+      connection.SetCodePage(codePage->second);
+    } catch (const std::invalid_argument &error) {
+      throw EUsage("--charset: " + std::string(error.what()));
+    }
+  connection.SetDatabaseName(database->second);
+  connection.SetUserName(user);
+}
+
+int RunImport(const TArguments &arguments) {
+  ExpectPositional(arguments, 2, "SQLFILE and DESIGN");
+  const std::string &sqlFile = arguments.Positional[0];
+  const std::string base = TDesignDocument::BaseName(arguments.Positional[1]);
+  TFbConnection connection;
+  SetUpConnection(arguments, connection);
+  if (!arguments.Force && std::filesystem::exists(base + ".qrb")) {
+    PrintError(base + ".qrb exists: give --force to replace the design");
+    return ExitError;
+  }
+  std::string sql;
+  if (sqlFile == "-") {
+    sql.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(sqlFile, std::ios::binary);
+    if (!in) {
+      PrintError("cannot read " + sqlFile);
+      return ExitError;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    sql = text.str();
+  }
+  connection.SetPassword(ReadPassword(connection.UserName()).value_or(std::string()));
+  try {
+    connection.Connect();
+  } catch (const std::exception &error) {
+    PrintError("cannot connect to " + connection.DatabaseName() + ": " + error.what());
+    return ExitError;
+  }
+  TCachedSqlCatalog catalog(
+      [&](const std::string &relation) { return RelationFieldNames(connection, relation); });
+  TQueryValue query;
+  try {
+    query = ImportSelect(sql, catalog, connection.Dialect());
+  } catch (const ESqlError &error) {
+    PrintError(sqlFile + ":" + std::to_string(error.Line()) + ":" + std::to_string(error.Column()) +
+               ": " + error.Brief());
+    return ExitRefused;
+  }
+  std::vector<std::vector<std::string>> fields;
+  for (const TQueryRelation &relation : query.Relations)
+    fields.push_back(*catalog.RelationFields(relation.Name));
+  TDesignDocument document;
+  document.Querys().SqlDialect = connection.Dialect();
+  PlaceQuery(document.Diagram(), document.Styles(), document.Querys(), std::move(query), fields);
+  document.Save(base);
+  Print(base + ".qrb written\n");
   return ExitOk;
 }
 
@@ -336,6 +438,8 @@ int Run(int argc, char **argv) {
     return RunCheck(arguments);
   if (first == "show")
     return RunShow(arguments);
+  if (first == "import")
+    return RunImport(arguments);
   return RunExport(arguments, argc, argv);
 }
 
