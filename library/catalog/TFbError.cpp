@@ -23,6 +23,9 @@ int ReadNumber(const std::string &text, std::size_t &pos) {
 
 } // namespace
 
+TFbError::TFbError(const std::string &message, long errorCode, int line, int column)
+    : std::runtime_error(message), FErrorCode(errorCode), FLine(line), FColumn(column) {}
+
 TFbError::TFbError(const std::string &message, long errorCode)
     : std::runtime_error(message), FErrorCode(errorCode) {
   // Firebird ends a parser or resolver message with "At line N, column M"; the last

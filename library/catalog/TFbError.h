@@ -13,6 +13,9 @@ public:
   static constexpr long CancelledCode = 335544794L;
 
   TFbError(const std::string &message, long errorCode);
+  // The same with the place given, for a message whose place counts in other units than
+  // the statement's text as its caller has it.
+  TFbError(const std::string &message, long errorCode, int line, int column);
   long ErrorCode() const { return FErrorCode; }
   bool Cancelled() const { return FErrorCode == CancelledCode; }
   // Where in the statement's text Firebird found the fault, when its message names the

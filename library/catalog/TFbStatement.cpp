@@ -113,6 +113,41 @@ std::vector<std::string> WholeAliases(const TFbClientApi &api, isc_stmt_handle h
   return aliases;
 }
 
+// Firebird's message on an attachment in a code page is written in that code page, and the
+// column it names counts that code page's bytes of the line: the message in UTF-8, with the
+// column of the same place in utf8Text, the statement's text as sent but in UTF-8 (none
+// given: the place stays as Firebird names it).
+TFbError InUtf8(const TFbError &error, const TFbTextCodec &wire, const std::string &utf8Text) {
+  int column = error.Column();
+  std::size_t start = 0;
+  for (int line = 1; line < error.Line() && start != std::string::npos; ++line) {
+    start = utf8Text.find('\n', start);
+    if (start != std::string::npos)
+      ++start;
+  }
+  if (!utf8Text.empty() && error.Line() > 0 && column > 0 && start != std::string::npos) {
+    const std::size_t end = std::min(utf8Text.find('\n', start), utf8Text.size());
+    std::size_t at = start;
+    std::size_t wireBytes = 0;
+    while (at < end && wireBytes + 1 < static_cast<std::size_t>(column)) {
+      const auto lead = static_cast<unsigned char>(utf8Text[at]);
+      const std::size_t length = std::min<std::size_t>(lead >= 0xF0   ? 4
+                                                       : lead >= 0xE0 ? 3
+                                                       : lead >= 0xC0 ? 2
+                                                                      : 1,
+                                                       end - at);
+      try {
+        wireBytes += wire.Encode(utf8Text.substr(at, length)).size();
+      } catch (const std::runtime_error &) {
+        wireBytes += length;
+      }
+      at += length;
+    }
+    column = static_cast<int>(at - start) + 1;
+  }
+  return TFbError(wire.Decode(error.what()), error.ErrorCode(), error.Line(), column);
+}
+
 } // namespace
 
 struct TFbStatement::TBuffers {
@@ -133,10 +168,11 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
     throw std::runtime_error("The database is not connected.");
   const TFbClientApi &api = *connection.FApi;
   TFbSqlParams parsed = ParseSqlParams(sql);
-  if (parsed.Sql.size() > 65535)
+  const TFbTextCodec *wire = connection.WireCodec();
+  const std::string encoded = wire ? wire->Encode(parsed.Sql) : std::string();
+  const std::string &sent = wire ? encoded : parsed.Sql;
+  if (sent.size() > 65535)
     throw TFbError("The statement is longer than 65535 bytes.", 0);
-  if (const TFbTextCodec *wire = connection.WireCodec())
-    parsed.Sql = wire->Encode(parsed.Sql);
   FParamNames = std::move(parsed.Names);
   FParamValues.assign(FParamNames.size(), std::nullopt);
 
@@ -149,8 +185,8 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
   FHandle = handle;
   try {
     XSQLDA *out = AllocSqlda(FBuffers->OutStorage, 32);
-    api.Prepare(status, &transaction, &handle, static_cast<unsigned short>(parsed.Sql.size()),
-                parsed.Sql.data(), Dialect, out);
+    api.Prepare(status, &transaction, &handle, static_cast<unsigned short>(sent.size()),
+                sent.data(), Dialect, out);
     ThrowIfFailed(api, status);
     if (out->sqld > out->sqln) {
       out = AllocSqlda(FBuffers->OutStorage, static_cast<std::size_t>(out->sqld));
@@ -207,6 +243,12 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
       out->sqlvar[i].sqldata = FBuffers->Data.data() + offsets[i];
       out->sqlvar[i].sqlind = &FBuffers->OutNulls[i];
     }
+  } catch (const TFbError &error) {
+    api.FreeStatement(status, &handle, DSQL_drop);
+    FHandle = 0;
+    if (wire)
+      throw InUtf8(error, *wire, parsed.Sql);
+    throw;
   } catch (...) {
     api.FreeStatement(status, &handle, DSQL_drop);
     FHandle = 0;
@@ -301,7 +343,10 @@ void TFbStatement::Execute() {
     TFbCallScope running(FConnection);
     api.Execute(status, &transaction, &handle, Dialect, FParamValues.empty() ? nullptr : in);
   }
-  ThrowIfFailed(api, status);
+  if (status[0] == 1 && status[1] != 0) {
+    const TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    throw wire ? InUtf8(error, *wire, {}) : error;
+  }
   FOpen = !FColumns.empty();
 }
 
@@ -322,9 +367,10 @@ bool TFbStatement::Fetch() {
     return false;
   }
   if (result != 0) {
-    TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    const TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
     Close();
-    throw error;
+    const TFbTextCodec *wire = FConnection.WireCodec();
+    throw wire ? InUtf8(error, *wire, {}) : error;
   }
   return true;
 }

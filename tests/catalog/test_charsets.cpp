@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -202,6 +203,26 @@ TEST_P(CharsetCatalog, NamesValuesAndConditionsAreUtf8) {
   }
   // The names of the columns, as Check lists them.
   EXPECT_EQ(connection.Describe(select).Columns, (Texts{"Müller", "Øre", "€", "NOTE"}));
+
+  // Firebird's refusals name the place in the UTF-8 text, counted in its bytes as the Sql
+  // page counts them, and name what is unknown in UTF-8.
+  const std::string unfinished =
+      "SELECT r0.\"Øre\" FROM \"Größe\" r0 WHERE r0.\"Müller\" = 'Müller' +";
+  const std::string unknown = "SELECT r0.\"Größe\" FROM \"Größe\" r0";
+  for (const auto &[sql, place, named] :
+       std::vector<std::tuple<std::string, std::size_t, std::string>>{
+           {unfinished, unfinished.find('+') + 1, ""},
+           {unknown, unknown.find("r0") + 1, "R0.Größe"}}) {
+    SCOPED_TRACE(sql);
+    try {
+      connection.PrepareOnly(sql);
+      ADD_FAILURE() << "no refusal";
+    } catch (const TFbError &error) {
+      EXPECT_EQ(error.Line(), 1);
+      EXPECT_EQ(static_cast<std::size_t>(error.Column()), place) << error.what();
+      EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
+    }
+  }
 }
 
 TEST_P(CharsetCatalog, TheConnectionSaysWhatItsCharacterSetsMean) {
