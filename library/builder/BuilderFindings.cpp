@@ -74,8 +74,24 @@ bool TFindingMarks::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
+std::vector<TFindingMarks::TMark> TFindingMarks::Judged() const {
+  std::vector<std::uint64_t> versions;
+  for (const TMemTable *table :
+       {&FQuerys.VirtualTables, &FQuerys.VirtualUsedFields, &FQuerys.VirtualJoins,
+        &FQuerys.VirtualJoinFields, &FQuerys.VirtualGroupedFields, &FQuerys.VirtualWhere,
+        &FQuerys.VirtualHaving, &FQuerys.VirtualOrderedFields, &FQuerys.VirtualColumns}) {
+    // A pending edit counts as the query holds it: judged afresh.
+    if (table->State() == TMemState::Edit || table->State() == TMemState::Insert)
+      return Marks();
+    versions.push_back(table->Version());
+  }
+  if (!FJudged || FJudged->Versions != versions || !(FJudged->Options == FQuerys.Options))
+    FJudged = TJudged{std::move(versions), FQuerys.Options, Marks()};
+  return FJudged->Marks;
+}
+
 void TFindingMarks::paintEvent(QPaintEvent *) {
-  const std::vector<TMark> marks = Marks();
+  const std::vector<TMark> marks = Judged();
   if (marks.empty())
     return;
   QPainter painter(this);

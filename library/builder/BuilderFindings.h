@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+  // What the model's tables and options were when the marks were judged last (their
+  // Versions): judging the query walks it whole, and the layer is painted with every
+  // paint of the diagram.
+  struct TJudged {
+    std::vector<std::uint64_t> Versions;
+    TStatementOptions Options;
+    std::vector<TMark> Marks;
+  };
+  std::vector<TMark> Judged() const;
+
   TDCDiagramBox &FDiagram;
   const TQuerysDM &FQuerys;
+  mutable std::optional<TJudged> FJudged;
 };

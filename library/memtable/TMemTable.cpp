@@ -567,6 +567,16 @@ TMemTable::StoredValues(const std::vector<int> &fieldIndexes) const {
   return rows;
 }
 
+std::vector<TMemValue> TMemTable::StoredValues(const std::string &fieldName) const {
+  const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
+  std::vector<TMemValue> values;
+  values.reserve(FRows.size());
+  for (std::size_t i = 0; i < FRows.size(); ++i)
+    if (TRow *row = FRows.Row(i); row != FPendingRow)
+      values.push_back(StoredValue(*row, index));
+  return values;
+}
+
 TMemTable::TRowId TMemTable::RowIdAt(int viewIndex) const {
   if (viewIndex < 0 || viewIndex >= static_cast<int>(FView.size()))
     Fail("Row " + std::to_string(viewIndex) + " is outside the view");

@@ -302,6 +302,8 @@ public:
   std::vector<TRowId> StoredRowIds() const;
   // A field's stored value of a stored row (a deferred value is fetched).
   TMemValue StoredRowValue(TRowId row, const std::string &fieldName) const;
+  // A field's stored value of every stored row, in stored order (deferred values fetched).
+  std::vector<TMemValue> StoredValues(const std::string &fieldName) const;
   // The values of the given fields (by index) of every stored row, in stored order, as
   // the view shows them: a row being edited gives its edited values, a row being inserted
   // is left out. Moves nothing.

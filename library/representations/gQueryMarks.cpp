@@ -7,7 +7,10 @@
 #include "gRepresentations.h"
 #include "gStyles.h"
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -170,17 +173,102 @@ std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId) {
   }
 }
 
+namespace {
+
+// What the marks of the boxes read from the model, gathered once for each change of the
+// tables they read (their Version): a box then costs the same to draw whatever the query
+// holds, where reading the tables costs a walk of every relation and column per line. A
+// table being edited is read as it is, since its pending row is not counted.
+class TQueryMarks {
+public:
+  explicit TQueryMarks(const TQuerysDM &querys) : FQuerys(querys) {}
+
+  std::string Title(const TDCVertex &vertex, const TDCListDataItem &item) {
+    if (!IsTableFields(vertex, item) || !Gathered())
+      return BoxTitle(FQuerys, vertex, item);
+    const auto found = FRelations.find(vertex.Id);
+    if (found == FRelations.end())
+      return item.Title;
+    const TRelation &relation = found->second;
+    if (relation.Name.empty() || relation.Alias.empty())
+      return item.Title;
+    return FCopies[relation.Name] > 1 ? relation.Name + " " + relation.Alias : item.Title;
+  }
+
+  bool Chosen(const TDCVertex &vertex, const TDCListDataItem &item, std::size_t line) {
+    if (!IsTableFields(vertex, item) || line >= item.Lines.Lines.size() || !Gathered())
+      return IsChosenColumn(FQuerys, vertex, item, line);
+    const auto found = FRelations.find(vertex.Id);
+    if (found == FRelations.end() || found->second.Alias.empty())
+      return false;
+    return FColumns.count(
+               FQuerys.ColumnText(found->second.Alias, TDCDataList::NameOf(item.Lines[line]))) >
+           0;
+  }
+
+private:
+  struct TRelation {
+    std::string Name;
+    std::string Alias;
+  };
+
+  static bool Settled(const TMemTable &table) {
+    return table.Active() && table.State() == TMemState::Browse;
+  }
+
+  // Whether the tables can be read from what was gathered (gathering it again first when
+  // they changed).
+  bool Gathered() {
+    const TMemTable &tables = FQuerys.VirtualTables;
+    const TMemTable &columns = FQuerys.VirtualUsedFields;
+    if (!Settled(tables) || !Settled(columns))
+      return false;
+    if (tables.Version() != FTablesVersion) {
+      FRelations.clear();
+      FCopies.clear();
+      const int vertex = tables.FieldByName(QuerysFields::TableVertexN).Index();
+      const int name = tables.FieldByName(QuerysFields::TableName).Index();
+      const int alias = tables.FieldByName(QuerysFields::TableAlias).Index();
+      for (int row = 0; row < tables.ViewCount(); ++row) {
+        const TMemValue id = tables.ValueAt(row, vertex);
+        const std::string relation = TextAt(tables, row, name);
+        ++FCopies[relation];
+        if (const auto *number = std::get_if<std::int32_t>(&id))
+          FRelations.try_emplace(*number, TRelation{relation, TextAt(tables, row, alias)});
+      }
+      FTablesVersion = tables.Version();
+    }
+    if (columns.Version() != FColumnsVersion) {
+      FColumns.clear();
+      for (const TMemValue &text : columns.StoredValues(QuerysFields::FieldString))
+        if (const auto *column = std::get_if<std::string>(&text))
+          FColumns.insert(*column);
+      FColumnsVersion = columns.Version();
+    }
+    return true;
+  }
+
+  const TQuerysDM &FQuerys;
+  std::uint64_t FTablesVersion = 0;
+  std::uint64_t FColumnsVersion = 0;
+  // The first relation of each vertex, as RowOfVertex finds it.
+  std::unordered_map<std::int32_t, TRelation> FRelations;
+  std::unordered_map<std::string, int> FCopies;
+  std::unordered_set<std::string> FColumns;
+};
+
+} // namespace
+
 void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys) {
   diagram.OnGetEdgeEnds = [&querys](const TDCEdge &edge, TDCEdgeEnds &ends) {
     OuterJoinEnds(querys, edge, ends);
   };
-  diagram.OnGetListTitle = [&querys](const TDCVertex &vertex, const TDCListDataItem &item) {
-    return BoxTitle(querys, vertex, item);
+  const auto marks = std::make_shared<TQueryMarks>(querys);
+  diagram.OnGetListTitle = [marks](const TDCVertex &vertex, const TDCListDataItem &item) {
+    return marks->Title(vertex, item);
   };
-  diagram.OnGetLineMark = [&querys](const TDCVertex &vertex, const TDCListDataItem &item,
-                                    std::size_t line) {
-    return IsChosenColumn(querys, vertex, item, line);
-  };
+  diagram.OnGetLineMark = [marks](const TDCVertex &vertex, const TDCListDataItem &item,
+                                  std::size_t line) { return marks->Chosen(vertex, item, line); };
 }
 
 void ShowQueryInPicture(TDCPictureOptions &options, const TQuerysDM &querys) {
