@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,7 +79,16 @@ TOrderPage::TOrderPage(const TBuilderContext &context, TOrderKind kind, QWidget 
   transfer->addWidget(RemoveBtn);
   transfer->addStretch();
   layout->addLayout(transfer);
-  layout->addLayout(Titled(this, grouping ? "Grouped Fields" : "Ordering Fields", ChosenGrid), 1);
+  QVBoxLayout *chosen = Titled(this, grouping ? "Grouped Fields" : "Ordering Fields", ChosenGrid);
+  if (grouping) {
+    GroupAllBtn = NamedButton(this, "GroupAllBtn", "Group by all dimensions");
+    GroupAllBtn->setToolTip(QStringLiteral("Adds every dimension column that is not grouped yet"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(GroupAllBtn);
+    row->addStretch();
+    chosen->addLayout(row);
+  }
+  layout->addLayout(chosen, 1);
   auto *moves = new QVBoxLayout;
   moves->addWidget(SortUpBtn);
   moves->addWidget(SortDownBtn);
@@ -90,6 +100,9 @@ TOrderPage::TOrderPage(const TBuilderContext &context, TOrderKind kind, QWidget 
   ConnectGuarded(messenger, RemoveBtn, &QToolButton::clicked, this, &TOrderPage::RemoveClick);
   ConnectGuarded(messenger, SortUpBtn, &QToolButton::clicked, this, &TOrderPage::SortUpClick);
   ConnectGuarded(messenger, SortDownBtn, &QToolButton::clicked, this, &TOrderPage::SortDownClick);
+  if (GroupAllBtn != nullptr)
+    ConnectGuarded(messenger, GroupAllBtn, &QPushButton::clicked, this,
+                   &TOrderPage::GroupAllBtnClick);
 }
 
 TMemTable &TOrderPage::Chosen() const {
@@ -136,4 +149,13 @@ std::string TOrderPage::ItemWord() const {
 std::string TOrderPage::StepText() const {
   return std::string(FKind == TOrderKind::GroupBy ? "GROUP BY " : "ORDER BY ") +
          Chosen().FieldByName(QuerysFields::FieldString).AsString();
+}
+
+void TOrderPage::GroupAllBtnClick() {
+  const int added = FContext.Querys().GroupByAllDimensions();
+  if (added == 0) {
+    FContext.ShowStatus("Every dimension column is grouped already");
+    return;
+  }
+  FContext.StepTaken("group by all dimensions");
 }

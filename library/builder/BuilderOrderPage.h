@@ -8,6 +8,7 @@
 
 #include <string>
 
+class QPushButton;
 class QToolButton;
 class TBuilderContext;
 class TMemGrid;
@@ -35,6 +36,10 @@ public:
   void RemoveClick();
   void SortUpClick();
   void SortDownClick();
+  // GroupBy page only: "Group by all dimensions" (GroupAllBtn) adds every dimension
+  // column that is not grouped yet (TQuerysDM::GroupByAllDimensions); with none left the
+  // status line says so.
+  void GroupAllBtnClick();
 
   // --- Controls; the object names are the page's own (GroupByBtn or OrderByBtn, ...) ---
   TMemGrid *OfferedGrid = nullptr; // read-only
@@ -43,6 +48,7 @@ public:
   QToolButton *RemoveBtn = nullptr;
   QToolButton *SortUpBtn = nullptr;
   QToolButton *SortDownBtn = nullptr;
+  QPushButton *GroupAllBtn = nullptr; // GroupBy page only
 
 private:
   // Up (up) or Down on the current item of the chosen list.

@@ -84,6 +84,7 @@ const char *const JoinWithoutFields = " You have entered a Join with no fields ?
 const char *const NothingToUndo = "There is nothing to undo";
 const char *const NothingToRedo = "There is nothing to redo";
 const char *const DiscardQuestion = "Discard this query?";
+
 // OK's question when Firebird refuses the statement: its message between the two lines.
 const char *const RefusedStatementHead = "Firebird refuses this statement:";
 const char *const RefusedStatementQuestion = "Return it anyway?";
@@ -165,6 +166,9 @@ std::string TableNameOf(const TDCObject *object) {
 
 } // namespace
 
+const char *const TZEPBuilderFrm::GroupAllQuestion =
+    "The query has aggregates, and not every dimension column is grouped. "
+    "Group by all dimensions?";
 const char *const TZEPBuilderFrm::SettingsOrganization = "ZEPL";
 const char *const TZEPBuilderFrm::SettingsApplication = "Query Builder";
 const char *const TZEPBuilderFrm::JoinOnPlaceSetting = "Diagram/JoinRelatedWhenPlaced";
@@ -597,6 +601,10 @@ void TZEPBuilderFrm::SqlPageControlChange() {
 }
 
 void TZEPBuilderFrm::BitBtn1Click() {
+  // Instead of the bare refusal, the missing grouping is offered.
+  if (FQuerys.LacksGrouping() && FMessenger.AskYesNo(GroupAllQuestion) &&
+      FQuerys.GroupByAllDimensions() > 0)
+    TakeStep("group by all dimensions");
   FResultText = FQuerys.BuildSQL();
   if (!FResultText.empty()) {
     const TQueryValue query = FQuerys.Query();

@@ -110,6 +110,8 @@ public:
   // Where page's expression lists, or generate the statement into the Sql page's editor.
   void SqlPageControlChange();
   // OK: generate, keep the text as the result, and close with OK when it is not empty.
+  // When aggregates stand beside dimension columns that are not grouped, the user is
+  // first offered to group by all dimensions (GroupAllQuestion).
   void BitBtn1Click();
   // Abort: allow closing and close with Abort.
   void BitBtn2Click();
@@ -148,6 +150,7 @@ public:
   // user's settings (JoinOnPlaceSetting) for every window from now on. Off by default.
   void JoinOnPlaceBtnClick(bool checked);
   // Where the switch is remembered: QSettings(organization, application), key.
+  static const char *const GroupAllQuestion;
   static const char *const SettingsOrganization;
   static const char *const SettingsApplication;
   static const char *const JoinOnPlaceSetting;

@@ -182,4 +182,42 @@ TEST_F(OrderTest, UpAndDownSwapPositionsAndStopAtTheEnds) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
+// "Group by all dimensions" on the GroupBy page groups every dimension column not grouped
+// yet, in column order; pressed again, it says there is nothing left.
+TEST_F(OrderTest, GroupAllButtonAddsEveryUngroupedDimension) {
+  ShowPage("GroupBy");
+  TOrderPage &page = GroupBy();
+  ASSERT_NE(page.GroupAllBtn, nullptr);
+  EXPECT_EQ(page.GroupAllBtn->text(), "Group by all dimensions");
+  EXPECT_EQ(OrderBy().GroupAllBtn, nullptr);
+  page.GroupAllBtn->click();
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualGroupedFields, "FieldString"),
+            (Texts{"r0.NAME", "UPPER(r0.CITY)"}));
+  EXPECT_EQ(FQuerys.GroupByClause(), "\nGROUP BY r0.NAME,city");
+  page.GroupAllBtn->click();
+  EXPECT_EQ(FQuerys.VirtualGroupedFields.StoredCount(), 2);
+  EXPECT_EQ(Status(), "Every dimension column is grouped already");
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// OK on an aggregate query without its grouping offers to group by all dimensions: No
+// keeps the refusal, Yes groups them and OK returns the statement.
+TEST_F(OrderTest, OkOffersToGroupByAllDimensions) {
+  ASSERT_TRUE(FQuerys.LacksGrouping());
+  FScript.Answers = {false};
+  Find<QPushButton>("BitBtn1")->click();
+  EXPECT_EQ(FScript.Questions, Texts{TZEPBuilderFrm::GroupAllQuestion});
+  EXPECT_EQ(FScript.Messages.size(), 1u); // the generation's refusal
+  EXPECT_TRUE(FWindow->ResultText().empty());
+  EXPECT_EQ(FQuerys.VirtualGroupedFields.StoredCount(), 0);
+
+  FScript.Questions.clear();
+  FScript.Answers = {true, true}; // group; return the unjoined relations anyway
+  Find<QPushButton>("BitBtn1")->click();
+  EXPECT_EQ(FScript.Questions.at(0), TZEPBuilderFrm::GroupAllQuestion);
+  EXPECT_EQ(FQuerys.VirtualGroupedFields.StoredCount(), 2);
+  EXPECT_NE(FWindow->ResultText().find("GROUP BY r0.NAME,city"), std::string::npos)
+      << FWindow->ResultText();
+}
+
 } // namespace
