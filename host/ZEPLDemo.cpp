@@ -123,6 +123,10 @@ void TForm1::Button1Click() {
   const std::string database = login.Edit1->text().toStdString();
   const std::string user = login.Edit2->text().toStdString();
   const std::string password = login.Edit3->text().toStdString();
+  // The next login starts from what was typed, also when this one fails: a mistyped
+  // password need not cost the database's path. The password is never kept.
+  FLoginDatabase = database;
+  FLoginUser = user;
   const auto &zepl = ZEPL();
   zepl.SetDatabaseName(database.c_str());
   zepl.SetUserName(user.c_str());

@@ -173,6 +173,8 @@ const char *const TZEPBuilderFrm::SettingsOrganization = "ZEPL";
 const char *const TZEPBuilderFrm::SettingsApplication = "Query Builder";
 const char *const TZEPBuilderFrm::JoinOnPlaceSetting = "Diagram/JoinRelatedWhenPlaced";
 const char *const TZEPBuilderFrm::UndoStepsSetting = "Diagram/UndoSteps";
+const char *const TZEPBuilderFrm::GeometrySetting = "Window/Geometry";
+const char *const TZEPBuilderFrm::SplitterSetting = "Window/Splitter";
 
 TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,
                                TMessenger &messenger, QWidget *parent)
@@ -547,9 +549,21 @@ void TZEPBuilderFrm::FormCreate() {
 void TZEPBuilderFrm::showEvent(QShowEvent *event) {
   if (!FPlaced) {
     FPlaced = true;
-    const QWidget *over =
-        parentWidget() != nullptr ? parentWidget()->window() : QApplication::activeWindow();
-    PlaceWindow(*this, over != this ? over : nullptr);
+    // Where the last window was left, in its size and state; else placed afresh.
+    QSettings settings(QString::fromLatin1(SettingsOrganization),
+                       QString::fromLatin1(SettingsApplication));
+    const QByteArray geometry = settings.value(QString::fromLatin1(GeometrySetting)).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+      const QWidget *over =
+          parentWidget() != nullptr ? parentWidget()->window() : QApplication::activeWindow();
+      PlaceWindow(*this, over != this ? over : nullptr);
+    }
+    const QByteArray split = settings.value(QString::fromLatin1(SplitterSetting)).toByteArray();
+    if (!split.isEmpty() && FDesignerSplitter->restoreState(split))
+      FSplitterMoved = true;
+    // A query begins with its relations.
+    if (!HasQuery())
+      FSqlPageControl->setCurrentWidget(FTablesPage);
   }
   // The catalog is connected before the window is shown; its note stays for the run, the
   // whole warning in its tip.
@@ -641,6 +655,16 @@ void TZEPBuilderFrm::BitBtn2Click() {
 
 bool TZEPBuilderFrm::FormCloseQuery() const {
   return FClosePermission;
+}
+
+void TZEPBuilderFrm::done(int result) {
+  QSettings settings(QString::fromLatin1(SettingsOrganization),
+                     QString::fromLatin1(SettingsApplication));
+  if (FPlaced)
+    settings.setValue(QString::fromLatin1(GeometrySetting), saveGeometry());
+  if (FSplitterMoved)
+    settings.setValue(QString::fromLatin1(SplitterSetting), FDesignerSplitter->saveState());
+  QDialog::done(result);
 }
 
 void TZEPBuilderFrm::TryClose(int modalResult) {

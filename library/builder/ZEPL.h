@@ -157,6 +157,10 @@ public:
   // The number of undo steps a window keeps (TQuerysHistory::DefaultLimit when unset; at
   // least 1), read when the window is made.
   static const char *const UndoStepsSetting;
+  // The window's place, size and state (maximized or not) and the diagram's share of its
+  // height as the splitter was moved, saved when a window closes and taken by the next.
+  static const char *const GeometrySetting;
+  static const char *const SplitterSetting;
   // Every object added to the diagram: a join edge just drawn is recorded as its join's
   // ASSOCEDGE; then the diagram returns to edit mode.
   void DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode);
@@ -204,9 +208,13 @@ protected:
   // Ctrl + the mouse wheel over the diagram zooms it (ZoomAt). A new height of the
   // splitter under the diagram is shared out (ShareDesignerHeight) until the user moves it.
   bool eventFilter(QObject *watched, QEvent *event) override;
-  // The first show places the window (PlaceWindow) over its parent, else over the
-  // application's active window (the host's), else in the middle of the screen.
+  // The first show gives the window the place, size and state the last one closed with
+  // (GeometrySetting, SplitterSetting); without them it places the window (PlaceWindow)
+  // over its parent, else over the application's active window (the host's), else in the
+  // middle of the screen. A window whose diagram is empty then shows the Tables page.
+  // Every close remembers them (done).
   void showEvent(QShowEvent *event) override;
+  void done(int result) override;
 
 private:
   // --- Services to the pages ---

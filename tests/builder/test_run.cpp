@@ -162,7 +162,8 @@ protected:
 
 TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
   const auto sql = Run([](TZEPBuilderFrm &window) {
-    EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(), "Joins");
+    // A run's window opens on an empty diagram, so on the Tables page.
+    EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(), "Tables");
     EXPECT_TRUE(window.Relations().Relations.Locate("RDB$RELATION_NAME", std::string("ORDERS")));
     BuildJoinedQuery(window);
     QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);

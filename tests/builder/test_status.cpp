@@ -56,7 +56,7 @@ TEST_F(StatusTest, CtrlTabAndCtrlShiftTabStepThroughThePagesFromAnyControl) {
   Show();
   const std::vector<std::string> order = {"Tables",  "Columns", "Joins",   "Where",
                                           "GroupBy", "Having",  "OrderBy", "Sql"};
-  ASSERT_EQ(PageShown(), "Joins");
+  ASSERT_EQ(PageShown(), "Tables"); // the window opened on an empty diagram
   // Where the focus is when the key is pressed: a grid, an edit, an editable drop-down,
   // the SQL editor, the diagram. Each press steps one page on, wrapping around.
   const struct {

@@ -45,7 +45,8 @@ TEST_F(TablesPageTest, PageShowsTheCatalogAndTheUsedRelations) {
   EXPECT_EQ(used.headerData(1, Qt::Horizontal).toString(), "Alias");
   EXPECT_TRUE(page.UsedRelationsGrid->ReadOnly());
   EXPECT_EQ(page.Button2->text(), "Remove");
-  EXPECT_EQ(page.RelationsGrid->horizontalHeader()->sectionSize(0),
+  // Shown (the page of an empty diagram), the one column fills the grid.
+  EXPECT_GE(page.RelationsGrid->horizontalHeader()->sectionSize(0),
             page.RelationsGrid->CharactersWidth(31));
 
   // The catalog's relations, by name.

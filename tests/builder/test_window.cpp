@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -528,6 +530,36 @@ TEST(DialogMessengerTest, MessageHasOneOkButtonAndQuestionsYesAndNo) {
   EXPECT_EQ(seenButtons, 2);
   answer(QMessageBox::No);
   EXPECT_FALSE(messenger.AskYesNo("No?"));
+}
+
+// The user resizes the window, moves the splitter under the diagram and closes it: the
+// next window opens in that size with the diagram's share as moved, and, its diagram
+// being empty, on the Tables page.
+TEST_F(WindowTest, NextWindowOpensInTheSizeAndSplitLastLeftOnTables) {
+  QSettings(QString::fromLatin1(TZEPBuilderFrm::SettingsOrganization),
+            QString::fromLatin1(TZEPBuilderFrm::SettingsApplication))
+      .clear();
+  Open();
+  const auto pageShown = [this] {
+    return Find<QTabWidget>("SqlPageControl")->currentWidget()->objectName().toStdString();
+  };
+  EXPECT_EQ(pageShown(), "Tables");
+  FWindow->resize(900, 700);
+  auto *splitter = Find<QSplitter>("DesignerSplitter");
+  QTRY_COMPARE(FWindow->size(), QSize(900, 700));
+  const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+  splitter->setSizes({total - 300, 300});
+  emit splitter->splitterMoved(total - 300, 1);
+  const QList<int> moved = splitter->sizes();
+  Find<QPushButton>("BitBtn2")->click(); // Abort
+
+  FWindow = NewWindow();
+  Open();
+  QTRY_COMPARE(FWindow->size(), QSize(900, 700));
+  EXPECT_EQ(Find<QSplitter>("DesignerSplitter")->sizes(), moved);
+  EXPECT_EQ(pageShown(), "Tables");
+  Find<QPushButton>("BitBtn2")->click();
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace

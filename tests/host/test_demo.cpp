@@ -156,4 +156,36 @@ TEST_F(ZEPLDemoTest, EditQueryWithoutOkChangesNothing) {
   }
 }
 
+// A login that fails (here, a database that does not exist) leaves the typed database and
+// user in the next login dialog; the password box starts empty again.
+TEST_F(ZEPLDemoTest, FailedLoginKeepsTheDatabaseForTheNextOne) {
+  TForm1 form;
+  const QString missing = QStringLiteral("/nonexistent/folder/none.fdb");
+  AnswerLogin(form, [&](TFrmLogin &login) {
+    login.Edit1->setText(missing);
+    login.Edit2->setText(QStringLiteral("SYSDBA"));
+    login.Edit3->setText(QStringLiteral("secret"));
+    // Whatever box the failed connection shows is closed as the user would.
+    QTimer::singleShot(0, [] {
+      for (int tries = 0; tries < 50; ++tries) {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+          modal->close();
+          return;
+        }
+        QTest::qWait(20);
+      }
+    });
+    QTest::mouseClick(login.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+  });
+  QTest::mouseClick(form.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+  QStringList shown;
+  AnswerLogin(form, [&](TFrmLogin &login) {
+    shown << login.Edit1->text() << login.Edit2->text() << login.Edit3->text();
+    login.close();
+  });
+  QTest::mouseClick(form.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+  EXPECT_EQ(shown, QStringList({missing, "SYSDBA", ""}));
+  EXPECT_EQ(form.findChild<QPlainTextEdit *>("Memo1")->toPlainText(), "Memo1");
+}
+
 } // namespace
