@@ -6,6 +6,7 @@
 #include "BuilderDiagramMenu.h"
 #include "BuilderFindings.h"
 #include "BuilderIcons.h"
+#include "BuilderJoinEdit.h"
 #include "BuilderJoinsPage.h"
 #include "BuilderOrderPage.h"
 #include "BuilderSqlPage.h"
@@ -799,6 +800,19 @@ std::unique_ptr<TDCCustomEdge> TZEPBuilderFrm::AddEdgeActorCreateEdge(TDCCustomV
     FMessenger.ShowMessage(SameSourceAndTarget);
     return nullptr;
   }
+  // Two boxes are joined once: a line drawn between boxes joined already opens their join
+  // instead of laying a second one over it.
+  const std::string first = FQuerys.RelationOfVertex(source->Id);
+  const std::string second = FQuerys.RelationOfVertex(target->Id);
+  for (const TQueryJoin &join : FQuerys.Query().Joins)
+    if ((join.First == first && join.Second == second) ||
+        (join.First == second && join.Second == first)) {
+      ReturnToEditMode();
+      ShowStatus(RelationTextOfVertex(FQuerys, source->Id) + " and " +
+                 RelationTextOfVertex(FQuerys, target->Id) + " are joined already");
+      EditJoin(FContext, join.Name);
+      return nullptr;
+    }
   const std::vector<std::string> firstFields = FieldNamesOf(source);
   const std::vector<std::string> secondFields = FieldNamesOf(target);
   const std::vector<TKeyJoin> keys =

@@ -104,10 +104,10 @@ void TDCEditActor::MouseDown(TDCDiagramBox *Sender, TDCMouseButton Button, TDCSh
 
 void TDCEditActor::LeftDown(TDCDiagramBox &Box, TDCShiftState Shift) {
   TDCObject *obj = Box.ObjectAt(Box.MousePos());
-  // Edges lie beneath the boxes: where a line crosses a box's title, the press takes the
-  // box (a selected edge's grips and every edge's texts still take the press where they
-  // are).
-  if (AsEdge(obj))
+  // Edges lie beneath the boxes: where a line or one of its grips lies on a box's title,
+  // the press takes the box (every edge's texts still take the press where they are).
+  const TDCHandle *grip = AsHandle(obj);
+  if (AsEdge(obj) || (grip && AsEdge(grip->Owner())))
     if (TDCObject *title = TitleAt(Box, Box.MousePos()))
       obj = title;
   // The anchor of an empty label cannot be taken: the press starts a rubber band.

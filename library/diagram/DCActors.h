@@ -81,9 +81,8 @@ private:
 };
 
 // Select, move, resize, bend, select by rectangle. A press takes what the canvas finds
-// at the pointer (ObjectAt), except that on the title band of a box a selected edge's
-// line gives way to the box, since the box is drawn above it; the edge's grips and texts
-// do not give way.
+// at the pointer (ObjectAt), except that on the title band of a box an edge's line and
+// grips give way to the box, since the box is drawn above them; the edge's texts do not.
 class TDCEditActor : public TDCActor {
 public:
   // Sender is the canvas.

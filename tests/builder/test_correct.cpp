@@ -106,6 +106,50 @@ TEST_F(CorrectTest, SqlPageAndPreviewFollowChangesMadeWhileItShows) {
   EXPECT_EQ(Editor(), "SELECT");
 }
 
+// The user draws a second line between CUSTOMER and ORDERS, either way: the link options
+// of their join open, showing its condition, and no second join or line is made.
+TEST_F(CorrectTest, ALineBetweenBoxesJoinedAlreadyOpensTheirJoin) {
+  CustomersAndOrders();
+  for (const auto &[from, to] : {std::pair{LeftPlace, RightPlace}, std::pair{RightPlace, LeftPlace}}) {
+    std::vector<std::string> shown;
+    ASSERT_TRUE(DrawJoin(from, to, [&](TLinkOptionsFrm &dialog) {
+      shown = Conditions(dialog);
+      dialog.BitBtn1->click();
+    }));
+    EXPECT_EQ(shown, std::vector<std::string>{"CUSTNO = CUSTNO AND"});
+    EXPECT_EQ(FQuerys.VirtualJoins.StoredCount(), 1);
+    EXPECT_EQ(Box().Edges().size(), 1u);
+    EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
+  }
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// The user presses the title of a box, anywhere on it, after drawing a join from title to
+// title (its line selected or not): the box is selected, so Delete removes the box, not
+// the join.
+TEST_F(CorrectTest, APressOnABoxsTitleSelectsTheBox) {
+  CustomersAndOrders();
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  TDCCustomEdge *edge = Box().Edges()[0];
+  for (const bool edgeSelected : {false, true})
+    for (TDCCustomVertex *vertex : Box().Vertices()) {
+      for (std::int32_t x = vertex->Left + 1; x < vertex->Right; ++x)
+        for (std::int32_t y = vertex->Top + 1; y < vertex->Bottom; ++y) {
+          const TDCPoint p{x, y};
+          if (!TablePlaceAt(vertex, p, Box().ScaleFactor()).OnTitle)
+            continue;
+          Box().ClearSelection();
+          if (edgeSelected)
+            Box().Select(edge, false);
+          QTest::mousePress(&Box(), Qt::LeftButton, Qt::NoModifier, Pixel(p));
+          QTest::mouseRelease(&Box(), Qt::LeftButton, Qt::NoModifier, Pixel(p));
+          ASSERT_EQ(Box().Selection().size(), 1u) << x << "," << y;
+          ASSERT_EQ(Box().Selection()[0], vertex)
+              << x << "," << y << (edgeSelected ? " line selected" : "");
+        }
+    }
+}
+
 // The user places ORDER_LINE and PRODUCT, picks a column and joins nothing: the Sql page
 // and the diagram say that PRODUCT is not joined, and OK asks before it returns the
 // statement that pairs every line with every product (20 rows, as isql counts them);

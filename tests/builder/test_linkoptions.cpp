@@ -87,22 +87,19 @@ TEST_F(DrawnJoinTest, SelfJoinOfOneRelationPlacedTwiceThroughTheDialog) {
   EXPECT_EQ(Box().Actor(), &FWindow->EditActor());
   EXPECT_TRUE(Find<QToolButton>("EditDGBtn")->isChecked());
 
-  // A second join between the same vertices is a join of its own with its own edge.
+  // A second line between the same vertices opens their join, where a condition is added.
   ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &dialog) {
-    EXPECT_EQ(dialog.DBEdit1->text(), "CUSTOMER r1");
-    EXPECT_EQ(dialog.LinkFieldsGrid->model()->rowCount(), 0); // the new join's conditions
+    EXPECT_EQ(dialog.DBEdit1->text(), "CUSTOMER r0");
+    EXPECT_EQ(dialog.LinkFieldsGrid->model()->rowCount(), 1); // the join's condition
     AddLinkCondition(dialog, "CITY");
     dialog.BitBtn1->click();
   }));
-  ASSERT_EQ(Box().Edges().size(), 2u);
-  EXPECT_EQ(Box().Edges()[1]->Id, 4);
-  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0", "1"}));
-  EXPECT_EQ(ViewTexts(joins, "ASSOCEDGE"), (std::vector<std::string>{"3", "4"}));
-  EXPECT_EQ(ViewTexts(joins, "JOINPOSITION"), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(ViewTexts(FQuerys.VirtualJoinFields, "TAB_2FIELDNAME"),
-            std::vector<std::string>{"CITY"});
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  EXPECT_EQ(ViewTexts(joins, "JOINNAME"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(ViewTexts(joins, "ASSOCEDGE"), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(FQuerys.VirtualJoinFields.StoredCount(), 2);
 
-  // Both joins make a statement that Firebird accepts.
+  // The join makes a statement that Firebird accepts.
   const std::string sql = FQuerys.BuildSQL();
   EXPECT_TRUE(FScript.Messages.empty()) << FScript.Messages.front();
   EXPECT_NE(sql.find("CUSTOMER r0"), std::string::npos) << sql;

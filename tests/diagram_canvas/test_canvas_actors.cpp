@@ -192,9 +192,9 @@ TEST_F(Actors, DraggingACornerResizesAndAnEdgeEndIsPutBackOntoItsVertex) {
 }
 
 // A selected edge from A to B runs through the title band of box D, between them. A press
-// on the title where the line crosses it takes the box; a press on the edge's own grip
-// there takes the grip.
-TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeAnEdgeButNotBeforeItsGrips) {
+// on the title where the line crosses it takes the box, and so does a press on the edge's
+// own grip there: the box is drawn above both.
+TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeAnEdgeAndItsGrips) {
   auto fields = std::make_unique<TDCListDataItem>();
   fields->Title = "ORDERS";
   fields->Lines.Add("ORDERNO=-1");
@@ -212,7 +212,7 @@ TEST_F(Actors, APressOnABoxsTitleTakesTheBoxBeforeAnEdgeButNotBeforeItsGrips) {
     bool BoxMoves;
     bool EdgeSelected;
   } cases[] = {{"on the selected line", {185, 97}, true, true},
-               {"on a grip", {220, 97}, false, true},
+               {"on a grip", {220, 97}, true, true},
                {"on a line not selected", {185, 97}, true, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
