@@ -1,11 +1,13 @@
 #include "BuilderSqlPage.h"
 
 #include "BuilderContext.h"
+#include "BuilderImport.h"
 #include "BuilderSqlPagePreview.h"
 #include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
 #include "QuerysChecks.h"
+#include "SqlTokens.h"
 #include "TFbError.h"
 #include "TGuard.h"
 
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
@@ -38,6 +41,10 @@ const char *const PreviewRunningText = "A preview is already running";
 const char *const CheckWhileRunningText =
     "A preview is running: cancel it or wait until it ends before checking";
 const char *const NoStatementText = "No statement";
+const char *const ApplyQuestion =
+    "The statement on the Sql page was edited and not applied. Apply it now?";
+const char *const DiscardEditsQuestion =
+    "Discard the edits to the statement? (No stays on the Sql page.)";
 const char *const CopiedText = "Statement copied to the clipboard";
 const char *const NoPlanText = "Firebird reports no plan for this statement";
 constexpr int MaxRowLimit = 100000;
@@ -175,6 +182,13 @@ TSqlPage::TSqlPage(const TBuilderContext &context, QWidget *parent)
   ConnectGuarded(messenger, PlanBtn, &QToolButton::toggled, this, &TSqlPage::PlanBtnToggled);
   ConnectGuarded(messenger, FTicker, &QTimer::timeout, this, &TSqlPage::Tick);
   connect(GenQuerySql, &QsciScintilla::textChanged, this, &TSqlPage::ClearMark);
+  connect(GenQuerySql, &QsciScintilla::textChanged, this, [this] {
+    if (!FSettingText)
+      SetEdited(true);
+  });
+  connect(ApplyBtn, &QToolButton::clicked, this,
+          [this, &messenger] { Guarded(messenger, [this] { ApplyBtnClick(); }); });
+  SetEdited(false);
   SetBusy(false);
 }
 
@@ -189,6 +203,15 @@ void TSqlPage::BuildToolBar() {
   row->setContentsMargins(2, 2, 2, 0);
   row->setSpacing(4);
   QStyle *look = style();
+  ApplyBtn = CommandButton(bar, "ApplyBtn", look->standardIcon(QStyle::SP_ArrowDown), "Apply",
+                           QKeySequence(Qt::CTRL | Qt::Key_Return),
+                           "Take the edited statement into the design");
+  // Ctrl+Enter on the keypad too.
+  auto *keypadApply = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), ApplyBtn);
+  connect(keypadApply, &QShortcut::activated, ApplyBtn, &QToolButton::click);
+  EditedMark = new QLabel(QStringLiteral("edited"), bar);
+  EditedMark->setObjectName(QStringLiteral("EditedMark"));
+  EditedMark->setToolTip(QStringLiteral("The statement was edited and not applied"));
   CheckBtn =
       CommandButton(bar, "CheckBtn", look->standardIcon(QStyle::SP_DialogApplyButton), "Check",
                     QKeySequence(Qt::Key_F9), "Prepare the statement without running it");
@@ -221,7 +244,8 @@ void TSqlPage::BuildToolBar() {
                             QKeySequence(), "Stop the running preview");
 
   for (QWidget *control :
-       std::initializer_list<QWidget *>{CheckBtn, PreviewBtn, RowLimitEdit, CopyBtn, PlanBtn})
+       std::initializer_list<QWidget *>{ApplyBtn, EditedMark, CheckBtn, PreviewBtn, RowLimitEdit,
+                                        CopyBtn, PlanBtn})
     row->addWidget(control);
   row->addStretch();
   for (QWidget *control : std::initializer_list<QWidget *>{BusyBar, ElapsedLabel, CancelBtn})
@@ -230,9 +254,52 @@ void TSqlPage::BuildToolBar() {
 }
 
 void TSqlPage::SetSql(const std::string &sql) {
+  FSettingText = true;
+  const auto done = qScopeGuard([this] { FSettingText = false; });
   GenQuerySql->setText(QString::fromStdString(sql));
+  SetEdited(false);
   ClearMark();
   PlanText->clear();
+}
+
+void TSqlPage::TypeSql(const std::string &text) {
+  GenQuerySql->setText(QString::fromStdString(text));
+  SetEdited(true);
+}
+
+void TSqlPage::SetEdited(bool edited) {
+  FEdited = edited;
+  EditedMark->setVisible(edited);
+  ApplyBtn->setEnabled(edited);
+}
+
+bool TSqlPage::ApplyBtnClick() {
+  const std::string sql = GenQuerySql->text().toStdString();
+  try {
+    ImportStatement(FContext, sql);
+  } catch (const ESqlError &error) {
+    // The text stays as typed, with the place marked.
+    ShowLine(QString::fromUtf8(error.what()), true);
+    MarkPlace(static_cast<int>(error.Line()), static_cast<int>(error.Column()));
+    return false;
+  }
+  SetEdited(false);
+  Generate();
+  ShowLine(QStringLiteral("The statement was taken into the design"), false);
+  return true;
+}
+
+bool TSqlPage::SettleEdits() {
+  if (!FEdited)
+    return true;
+  TMessenger &messenger = FContext.Messenger();
+  if (messenger.AskYesNo(ApplyQuestion))
+    return ApplyBtnClick();
+  if (!messenger.AskYesNo(DiscardEditsQuestion))
+    return false;
+  SetEdited(false);
+  Generate();
+  return true;
 }
 
 std::string TSqlPage::Generate() {
@@ -247,8 +314,9 @@ std::string TSqlPage::Generate() {
   });
   // Never leave an old statement standing when the generation fails.
   const std::string sql = querys.BuildSQL();
-  // The same statement keeps its marks and plan; typed text is replaced.
-  if (GenQuerySql->text() != QString::fromStdString(sql))
+  // The same statement keeps its marks and plan; text the user edited stays until the
+  // user applies or discards it (SettleEdits).
+  if (!FEdited && GenQuerySql->text() != QString::fromStdString(sql))
     SetSql(sql);
   const bool changed = sql != FGeneratedSql;
   if (changed) {
@@ -353,6 +421,8 @@ void TSqlPage::SetBusy(bool busy) {
 // --- Check ---
 
 void TSqlPage::CheckBtnClick() {
+  if (!SettleEdits())
+    return;
   if (PreviewRunning()) {
     ShowLine(QString::fromLatin1(CheckWhileRunningText), true);
     return;
@@ -398,6 +468,8 @@ void TSqlPage::CopyBtnClick() {
 // --- Preview ---
 
 void TSqlPage::PreviewBtnClick() {
+  if (!SettleEdits())
+    return;
   if (PreviewRunning()) {
     ShowLine(QString::fromLatin1(PreviewRunningText), true);
     return;

@@ -4,6 +4,13 @@
 // it; the user may type into it, and the next time the page is shown the text is
 // replaced.
 //
+// The statement may be typed or changed in the editor: the page marks it as edited, and
+// Apply (Ctrl+Enter) takes it into the query (the boxes, joins and every part of the
+// design), as one undo step; a statement that cannot be taken is named with its place,
+// marked in the editor, and the query stays as it was. While the text is edited it is
+// never replaced: before Check, Preview, OK, another page or closing, SettleEdits asks
+// whether to apply the edits, discard them or stay.
+//
 // Check (F9) generates the statement, prepares it through the window's connection
 // without running it and tells in the message line under the editor whether Firebird
 // accepts it; a place Firebird names is marked in the editor. The "Plan" toggle shows the
@@ -54,6 +61,8 @@ public:
   static constexpr int ErrorIndicator = 8;
 
   // --- Controls ---
+  QToolButton *ApplyBtn = nullptr;   // Ctrl+Enter: takes the edited statement
+  QLabel *EditedMark = nullptr;      // "edited" while the text differs from the query's
   QToolButton *CheckBtn = nullptr;   // F9
   QToolButton *PreviewBtn = nullptr; // F5
   QSpinBox *RowLimitEdit = nullptr;  // the most rows a preview fetches
@@ -81,6 +90,15 @@ public:
   void Regenerate();
   // True while the page generates: the model's tables change under the generation.
   bool Generating() const { return FGenerating; }
+  // The editor holds text the user typed that the query does not hold yet.
+  bool Edited() const { return FEdited; }
+  // With edits pending: asks whether to apply them (Yes), else whether to discard them
+  // (Yes), else the user stays. Answers whether the action that asked may go on: after an
+  // Apply that took the statement or after discarding, and at once without edits.
+  bool SettleEdits();
+  // Puts text into the editor as typed (for the host's statement and tests): marked as
+  // edited, not yet applied.
+  void TypeSql(const std::string &text);
   // The rows the grid shows.
   const TPreviewGridModel &PreviewRows() const { return *FGridModel; }
   bool PreviewRunning() const;
@@ -89,6 +107,8 @@ public:
   void StopPreview();
 
   // --- Handlers ---
+  // Takes the editor's text into the query; answers whether it was taken.
+  bool ApplyBtnClick();
   void CheckBtnClick();
   void PreviewBtnClick();
   void CopyBtnClick();
@@ -108,6 +128,7 @@ private:
   void ShowLine(const QString &text, bool error);
   void MarkPlace(int line, int column);
   void ClearMark();
+  void SetEdited(bool edited);
   void SetBusy(bool busy);
   // Served on the window thread whenever the worker has something new.
   void PreviewProgress();
@@ -128,6 +149,8 @@ private:
   std::string FGeneratedSql;
   bool FGenerating = false;
   bool FCancelling = false;
+  bool FEdited = false;
+  bool FSettingText = false; // the page writes the editor: no edit of the user's
   QElapsedTimer FStarted;
   QTimer *FTicker = nullptr;
 };

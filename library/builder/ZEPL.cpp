@@ -597,6 +597,13 @@ void TZEPBuilderFrm::SqlPageControlChange() {
   const QWidget *shown = FSqlPageControl->currentWidget();
   if (shown == nullptr)
     return;
+  // Leaving the Sql page with an edited statement: apply, discard or stay.
+  if (FShownPage == FSqlPage && shown != FSqlPage && FSqlPage->Edited() &&
+      !FSqlPage->SettleEdits()) {
+    FSqlPageControl->setCurrentWidget(FSqlPage);
+    return;
+  }
+  FShownPage = shown;
   FQuerys.ShowAllJoins();
   FQuerys.ShowAllUsedFields();
   if (shown == FWherePage) {
@@ -616,6 +623,10 @@ void TZEPBuilderFrm::SqlPageControlChange() {
 }
 
 void TZEPBuilderFrm::BitBtn1Click() {
+  // OK returns only what the design holds: an edited statement is applied or discarded
+  // first, or the window stays.
+  if (!FSqlPage->SettleEdits())
+    return;
   // Instead of the bare refusal, the missing grouping is offered.
   if (FQuerys.LacksGrouping() && FMessenger.AskYesNo(GroupAllQuestion) &&
       FQuerys.GroupByAllDimensions() > 0)
@@ -679,6 +690,8 @@ bool TZEPBuilderFrm::HasQuery() const {
 
 void TZEPBuilderFrm::reject() {
   Guarded(FMessenger, [this] {
+    if (!FSqlPage->SettleEdits())
+      return;
     if (!FormCloseQuery()) {
       FMessenger.ShowMessage(CloseRefused);
       return;

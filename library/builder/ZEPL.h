@@ -337,6 +337,8 @@ private:
   TConditionPage *FHavingPage = nullptr;
   TOrderPage *FOrderByPage = nullptr;
   TSqlPage *FSqlPage = nullptr;
+  // The page shown before the last page change: leaving the Sql page with edits asks.
+  const QWidget *FShownPage = nullptr;
   QPushButton *FBitBtn1 = nullptr; // OK
   QPushButton *FBitBtn2 = nullptr; // Abort
   QPushButton *FBitBtn3 = nullptr; // Help; no help file exists, so it does nothing

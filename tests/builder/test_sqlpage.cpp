@@ -3,6 +3,7 @@
 // type, up to the row limit; Cancel stops a long statement while the window stays
 // responsive; closing the window stops a running preview first; Copy and the keys.
 #include "BuilderSqlPage.h"
+#include "DCCanvas.h"
 #include "BuilderSqlPagePreview.h"
 #include "BuilderTestSupport.h"
 #include "ModelRows.h"
@@ -279,6 +280,44 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
   EXPECT_EQ(Page().PreviewRows().rowCount(), 4);
 }
 
+// The user types a statement and applies it with Ctrl+Enter: the design takes it (boxes,
+// line, columns, as one undo step) and the page shows the builder's statement; a
+// statement the design cannot hold is named with its place, marked, and changes nothing.
+TEST_F(SqlPageSample, ApplyTakesTheTypedStatementIntoTheDesign) {
+  Open();
+  ShowPage("Sql");
+  EXPECT_FALSE(Page().EditedMark->isVisible());
+  Page().GenQuerySql->setText("select c.name, o.odate -- per order\n"
+                              "from customer c join orders o on o.custno = c.custno\n"
+                              "where c.city = 'Bonn'");
+  EXPECT_TRUE(Page().Edited());
+  EXPECT_FALSE(Page().EditedMark->isHidden());
+  Page().GenQuerySql->setFocus();
+  QTest::keyClick(Page().GenQuerySql, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().Edited(); }));
+  EXPECT_EQ(Page().GenQuerySql->text().toStdString(),
+            "SELECT c.NAME,o.ODATE\n FROM CUSTOMER c\n INNER JOIN  ORDERS o\n"
+            " ON  ( c.CUSTNO = o.CUSTNO ) \nWHERE  c.CITY = 'Bonn' \n");
+  EXPECT_TRUE(Page().EditedMark->isHidden());
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 2);
+  EXPECT_EQ(FQuerys.VirtualJoins.RecordCount(), 1);
+  const TDCDiagramBox &diagram = *Find<TDCDiagramBox>("DiagramBox");
+  EXPECT_EQ(diagram.Vertices().size(), 2u);
+  EXPECT_EQ(diagram.Edges().size(), 1u);
+  const TQueryValue taken = FQuerys.Query();
+
+  Page().GenQuerySql->setText("SELECT NAME FROM CUSTOMER\nUNION SELECT NAME FROM EMPLOYEE");
+  Page().ApplyBtn->click();
+  EXPECT_EQ(Message(), "UNION at line 2, column 1 cannot be drawn");
+  EXPECT_TRUE(Marked(1, 0));
+  EXPECT_TRUE(Page().Edited());
+  EXPECT_EQ(FQuerys.Query(), taken);
+
+  // The import is one step: Undo takes the whole statement back.
+  Find<QToolButton>("UndoBtn")->click();
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 0);
+}
+
 TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   Open();
   AddTable(FQuerys, "CUSTOMER", "r0");
@@ -293,6 +332,8 @@ TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   EXPECT_EQ(QApplication::clipboard()->text(), statement);
   EXPECT_EQ(Message(), "Statement copied to the clipboard");
 
+  // Check with the typed text asks: not applied, discarded.
+  FScript.Answers = {false, true};
   QTest::keyClick(FWindow.get(), Qt::Key_F9);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Message() != "Statement copied to the clipboard"; }));
   EXPECT_EQ(Message(), "Statement is valid; 1 output column: NAME");

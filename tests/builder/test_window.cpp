@@ -378,10 +378,21 @@ TEST_F(WindowTest, SqlPageShowsAFreshStatementEachTime) {
   const QString statement = "SELECT r0.NAME\n FROM CUSTOMER r0";
   EXPECT_EQ(editor->text(), statement);
 
+  // Typed text is kept until the user says otherwise: leaving the page asks to apply
+  // (No), then to discard (No: the page stays, with the text).
   editor->setText("SELECT typed FROM nowhere");
+  EXPECT_TRUE(Find<TSqlPage>("Sql")->Edited());
+  ShowPage("Joins");
+  EXPECT_EQ(FScript.Questions.size(), 2u);
+  EXPECT_EQ(Find<QTabWidget>("SqlPageControl")->currentWidget(), Find<TSqlPage>("Sql"));
+  EXPECT_EQ(editor->text(), "SELECT typed FROM nowhere");
+  // Discarded: the next showing has the statement of the query.
+  FScript.Answers = {false, true};
   ShowPage("Joins");
   ShowPage("Sql");
   EXPECT_EQ(editor->text(), statement);
+  EXPECT_FALSE(Find<TSqlPage>("Sql")->Edited());
+  FScript.Questions.clear();
 
   // A refused generation says why in the page's message line, not in a box, and leaves
   // the editor empty.
@@ -393,7 +404,7 @@ TEST_F(WindowTest, SqlPageShowsAFreshStatementEachTime) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
-TEST_F(WindowTest, OkClosesWithTheGeneratedStatementNotTheEditorsText) {
+TEST_F(WindowTest, OkAsksAboutAnEditedStatementAndReturnsWhatTheDesignHolds) {
   Open();
   AddTable(FQuerys, "CUSTOMER", "r0");
   AddTable(FQuerys, "ORDERS", "r1");
@@ -402,6 +413,12 @@ TEST_F(WindowTest, OkClosesWithTheGeneratedStatementNotTheEditorsText) {
   AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   ShowPage("Sql");
   Find<TSqlPage>("Sql")->GenQuerySql->setText("SELECT typed FROM nowhere");
+  // OK with an edited statement asks; staying keeps the window and the text.
+  QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_EQ(Find<TSqlPage>("Sql")->GenQuerySql->text(), "SELECT typed FROM nowhere");
+  // Discarding the edits returns what the design holds.
+  FScript.Answers = {false, true};
   QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
   EXPECT_FALSE(FWindow->isVisible());
   EXPECT_EQ(FWindow->result(), mrOk);
@@ -410,6 +427,7 @@ TEST_F(WindowTest, OkClosesWithTheGeneratedStatementNotTheEditorsText) {
             "r1.CUSTNO ) ");
   EXPECT_TRUE(FWindow->FormCloseQuery());
   EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(FScript.Questions.size(), 4u);
 }
 
 TEST_F(WindowTest, AvailableColumnsList) {
