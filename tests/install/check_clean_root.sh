@@ -79,7 +79,7 @@ done
 
 # Nothing the programs and the library load is missing (the Firebird client, loaded with
 # dlopen, is checked by name).
-lib=/usr/lib/$(in_root "dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -dumpmachine 2>/dev/null || echo x86_64-linux-gnu")
+lib=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH) # the root's architecture is this machine's
 for file in /usr/bin/ZEPLHost /usr/bin/zepl-design "$lib/libZEPLDLL.so.${version%%.*}"; do
   missing=$(in_root "ldd $file" | grep 'not found' || true)
   [ -z "$missing" ] || fail "$file: $missing"
