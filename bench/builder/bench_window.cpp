@@ -6,7 +6,8 @@
 // - loading the saved design into a new window beside reading its files;
 // - showing the Sql page (the statement generated into the editor) and the Columns page
 //   beside painting the page shown;
-// - a preview of 100,000 rows filling the Sql page's grid beside the bare client fetch loop.
+// - a preview of 100,000 rows (three columns) filling the Sql page's grid beside the bare
+//   client fetch loop; the heap the grid's rows take is reported per row.
 // Growth ratios compare the 500-relation query's time with the 50-relation one's: an action
 // should cost what it changes, not what the query holds.
 //
@@ -46,6 +47,7 @@
 #include <valgrind/callgrind.h>
 
 #include <ctime>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -413,6 +415,10 @@ void PreviewFill(benchmark::State &state) {
   TRun &run = PreviewRun();
   auto *page = run.Find<TSqlPage>("Sql");
   page->RowLimitEdit->setValue(PreviewRows);
+  // The heap the rows take, from the first fill of the program (the grid holds none
+  // before it).
+  static const std::size_t heapBefore = mallinfo2().uordblks;
+  static double bytesPerRow = 0;
   for (auto _ : state) {
     page->PreviewBtnClick();
     while (page->PreviewRunning())
@@ -420,7 +426,11 @@ void PreviewFill(benchmark::State &state) {
     Settle();
     if (page->PreviewRows().rowCount() != PreviewRows)
       state.SkipWithError("wrong row count");
+    if (bytesPerRow == 0)
+      bytesPerRow = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) /
+                    PreviewRows;
   }
+  state.counters["bytes_per_row"] = bytesPerRow;
   state.counters["rows_per_s"] =
       benchmark::Counter(static_cast<double>(PreviewRows), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -466,9 +476,12 @@ public:
                                      benchmark::GetTimeUnitMultiplier(run.time_unit);
     TBenchRecorder::ReportRuns(runs);
   }
-  double WallOf(const std::string &name) const {
-    const auto found = Wall.find(name);
-    return found == Wall.end() ? -1.0 : found->second;
+  // The first run whose name begins with prefix.
+  double WallOf(const std::string &prefix) const {
+    for (const auto &[name, time] : Wall)
+      if (name.rfind(prefix, 0) == 0)
+        return time;
+    return -1.0;
   }
 };
 
@@ -519,8 +532,8 @@ int main(int argc, char **argv) {
     recorder.PrintRatio("window_" + lower + "_growth_500_to_50", std::string(action) + most,
                         std::string(action) + "/50", 2);
   }
-  const double fill = recorder.WallOf("PreviewFill/real_time");
-  const double fetch = recorder.WallOf("PreviewFillBare/real_time");
+  const double fill = recorder.WallOf("PreviewFill/");
+  const double fetch = recorder.WallOf("PreviewFillBare/");
   TBenchRecorder::PrintValue("window_preview_fill_to_fetch",
                              fill < 0 || fetch <= 0 ? -1 : fill / fetch, 1.5);
   Runs.clear();

@@ -47,7 +47,7 @@ const char *const DiscardEditsQuestion =
     "Discard the edits to the statement? (No stays on the Sql page.)";
 const char *const CopiedText = "Statement copied to the clipboard";
 const char *const NoPlanText = "Firebird reports no plan for this statement";
-constexpr int MaxRowLimit = 100000;
+constexpr int MaxRowLimit = 1000000;
 constexpr int TickMilliseconds = 100;
 // How wide a preview column grows for its texts (pixels); wider texts are elided.
 constexpr int MaxPreviewColumnWidth = 320;

@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -19,6 +21,12 @@ const char *const CancelledText = "operation was cancelled";
 
 // Thrown inside the row callback to end the fetch once a cancel was asked for.
 struct TStopFetch {};
+
+// The worker hands rows over in blocks: the first FirstBlockRows as soon as they are
+// there, then at most BlockRows at a time, or what has come within BlockWait.
+constexpr std::size_t FirstBlockRows = 100;
+constexpr std::size_t BlockRows = 4096;
+constexpr auto BlockWait = std::chrono::milliseconds(50);
 
 } // namespace
 
@@ -39,6 +47,25 @@ void TPreviewRun::Work(std::string sql, std::size_t limit) {
     std::lock_guard lock(FMutex);
     return FCancelRequested;
   };
+  // Rows go to the page in blocks: the first rows at once, then a block whenever it is
+  // full or has waited long enough, so that neither the lock nor the page's model is
+  // paid for row by row. Rows fetched before a failure or a cancel are delivered too.
+  std::vector<std::vector<TFbCell>> block;
+  auto lastHanded = std::chrono::steady_clock::now();
+  const auto deliver = [&](bool stopWhenCancelled) {
+    {
+      std::lock_guard lock(FMutex);
+      if (stopWhenCancelled && FCancelRequested)
+        throw TStopFetch();
+      outcome.Fetched.Rows += block.size();
+      if (FRows.empty())
+        FRows.swap(block);
+      else
+        std::move(block.begin(), block.end(), std::back_inserter(FRows));
+    }
+    block.clear();
+    lastHanded = std::chrono::steady_clock::now();
+  };
   try {
     TFbStatement statement(FConnection, sql);
     {
@@ -50,16 +77,20 @@ void TPreviewRun::Work(std::string sql, std::size_t limit) {
     if (cancelRequested())
       throw TStopFetch();
     statement.Execute();
-    outcome.Fetched = statement.FetchCells(limit, [&](std::vector<TFbCell> &&row) {
-      {
-        std::lock_guard lock(FMutex);
-        if (FCancelRequested)
-          throw TStopFetch();
-        FRows.push_back(std::move(row));
-        ++outcome.Fetched.Rows;
-      }
+    std::size_t fetched = 0;
+    const auto hand = [&] {
+      deliver(true);
       Notify();
+    };
+    const TFbFetchResult result = statement.FetchCells(limit, [&](std::vector<TFbCell> &&row) {
+      block.push_back(std::move(row));
+      ++fetched;
+      if (fetched == FirstBlockRows || block.size() >= BlockRows ||
+          (fetched % 64 == 0 && std::chrono::steady_clock::now() - lastHanded >= BlockWait))
+        hand();
     });
+    deliver(false);
+    outcome.Fetched.MoreAvailable = result.MoreAvailable;
   } catch (const TFbError &error) {
     outcome.Failed = true;
     outcome.Cancelled = error.Cancelled();
@@ -77,6 +108,7 @@ void TPreviewRun::Work(std::string sql, std::size_t limit) {
     outcome.Failed = true;
     outcome.Message = "Unknown error";
   }
+  deliver(false);
   {
     std::lock_guard lock(FMutex);
     if (outcome.Failed) // rows delivered before the failure
