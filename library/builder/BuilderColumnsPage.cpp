@@ -11,6 +11,7 @@
 #include "TMemGrid.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,9 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 const char *const TColumnsPage::NoColumnSelectedText = "No column is selected.";
@@ -159,6 +163,31 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
   for (QLineEdit *edit : {FieldStringEdit, FieldAliasEdit})
     GiveTextRoom(*edit, ColumnTextRoom);
   selected->addLayout(current, 2, 0, 1, 2);
+
+  // The rows of the statement as a whole.
+  auto *rows = new QHBoxLayout;
+  DistinctCheck = new QCheckBox(QStringLiteral("DISTINCT rows"), this);
+  DistinctCheck->setObjectName(QStringLiteral("DistinctCheck"));
+  DistinctCheck->setToolTip(QStringLiteral("SELECT DISTINCT: each row of the result once"));
+  FirstRowsEdit = new QSpinBox(this);
+  FirstRowsEdit->setObjectName(QStringLiteral("FirstRowsEdit"));
+  FirstRowsEdit->setRange(-1, std::numeric_limits<int>::max() - 1);
+  FirstRowsEdit->setSpecialValueText(QStringLiteral("all"));
+  FirstRowsEdit->setToolTip(QStringLiteral("FIRST n: at most this many rows"));
+  SkipRowsEdit = new QSpinBox(this);
+  SkipRowsEdit->setObjectName(QStringLiteral("SkipRowsEdit"));
+  SkipRowsEdit->setRange(0, std::numeric_limits<int>::max() - 1);
+  SkipRowsEdit->setToolTip(QStringLiteral("SKIP m: rows left out before the first one"));
+  for (QSpinBox *edit : {FirstRowsEdit, SkipRowsEdit})
+    edit->setKeyboardTracking(false);
+  rows->addWidget(DistinctCheck);
+  rows->addSpacing(12);
+  rows->addWidget(new QLabel(QStringLiteral("First rows"), this));
+  rows->addWidget(FirstRowsEdit);
+  rows->addWidget(new QLabel(QStringLiteral("Skip rows"), this));
+  rows->addWidget(SkipRowsEdit);
+  rows->addStretch();
+  selected->addLayout(rows, 3, 0, 1, 2);
   layout->addLayout(selected, 1);
 
   FSubscription = Columns().Subscribe([this](TMemTable &, TMemChange) { ShowCurrentColumn(); });
@@ -185,7 +214,46 @@ void TColumnsPage::ConnectHandlers() {
   ConnectGuarded(messenger, SortFieldDown, &QToolButton::clicked, this,
                  &TColumnsPage::SortFieldDownClick);
   connect(FieldAliasEdit, &QLineEdit::textEdited, this, &TColumnsPage::FieldAliasEdited);
+  ConnectGuarded(messenger, DistinctCheck, &QCheckBox::clicked, this,
+                 &TColumnsPage::RowOptionsChanged);
+  for (QSpinBox *edit : {FirstRowsEdit, SkipRowsEdit})
+    ConnectGuarded(messenger, edit, &QSpinBox::valueChanged, this,
+                   &TColumnsPage::RowOptionsChanged);
   connect(DimAggButtons, &QButtonGroup::idClicked, this, &TColumnsPage::DimAggClicked);
+}
+
+void TColumnsPage::RowOptionsChanged() {
+  if (FShowingOptions)
+    return;
+  TQuerysDM &querys = FContext.Querys();
+  TStatementOptions options = querys.Options;
+  options.Distinct = DistinctCheck->isChecked();
+  options.FirstRows = FirstRowsEdit->value();
+  options.SkipRows = SkipRowsEdit->value();
+  if (options == querys.Options)
+    return;
+  std::string step = "rows: ";
+  step += options.Distinct ? "DISTINCT" : "all";
+  if (options.FirstRows >= 0)
+    step += ", FIRST " + std::to_string(options.FirstRows);
+  if (options.SkipRows > 0)
+    step += ", SKIP " + std::to_string(options.SkipRows);
+  querys.SetOptions(options);
+  FContext.StepTaken(step);
+}
+
+void TColumnsPage::ShowOptions() {
+  const TStatementOptions &options = FContext.Querys().Options;
+  FShowingOptions = true;
+  DistinctCheck->setChecked(options.Distinct);
+  FirstRowsEdit->setValue(std::max(options.FirstRows, -1));
+  SkipRowsEdit->setValue(std::max(options.SkipRows, 0));
+  FShowingOptions = false;
+}
+
+void TColumnsPage::showEvent(QShowEvent *event) {
+  ShowOptions();
+  QWidget::showEvent(event);
 }
 
 TMemTable &TColumnsPage::Columns() const {
@@ -200,8 +268,8 @@ std::string TColumnsPage::SelectedBase() const {
 }
 
 void TColumnsPage::InsertColumn(const std::string &baseField, const std::string &fieldString,
-                                const std::string &fieldAlias, int dimAggre) {
-  FContext.Querys().AddColumn(baseField, fieldString, fieldAlias, dimAggre);
+                                const std::string &fieldAlias, int dimAggre, bool distinct) {
+  FContext.Querys().AddColumn(baseField, fieldString, fieldAlias, dimAggre, distinct);
   FContext.StepTaken("add column " + fieldString);
 }
 
@@ -222,7 +290,7 @@ void TColumnsPage::AddAggrBtnClick() {
   const TAggregationResult chosen =
       RunAggregation(base, FContext.Messenger(), FContext.DialogParent());
   if (chosen.Accepted)
-    InsertColumn(base, chosen.Text, chosen.Alias, QuerysCodes::Aggregation);
+    InsertColumn(base, chosen.Text, chosen.Alias, QuerysCodes::Aggregation, chosen.Distinct);
 }
 
 void TColumnsPage::Button1Click() {

@@ -23,6 +23,8 @@ class QToolButton;
 class TBuilderContext;
 class TMemGrid;
 class TMemTable;
+class QCheckBox;
+class QSpinBox;
 
 class TColumnsPage : public QWidget {
   Q_OBJECT
@@ -53,6 +55,12 @@ public:
   // Modify, Remove, Up and Down without a column are refused in the status line.
   void SortFieldUpClick();
   void SortFieldDownClick();
+  // The statement's options of the page: DISTINCT rows, at most FirstRowsEdit rows (its
+  // lowest value, "all", is no limit) after SkipRowsEdit skipped ones. Each change is
+  // one undo step.
+  void RowOptionsChanged();
+  // Shows the model's options: when the page is shown and whenever they change.
+  void ShowOptions();
 
   // --- Controls; each carries its member's name as object name ---
   TMemGrid *AvailableColumns = nullptr; // read-only, one column
@@ -67,7 +75,13 @@ public:
   QPushButton *RemoveColumn = nullptr;
   QLineEdit *FieldStringEdit = nullptr; // read-only
   QLineEdit *FieldAliasEdit = nullptr;
-  QPushButton *Button1 = nullptr; // "Add Expression"
+  QPushButton *Button1 = nullptr;     // "Add Expression"
+  QCheckBox *DistinctCheck = nullptr; // "DISTINCT rows"
+  QSpinBox *FirstRowsEdit = nullptr;  // "First rows": -1 shows "all"
+  QSpinBox *SkipRowsEdit = nullptr;   // "Skip rows"
+
+protected:
+  void showEvent(QShowEvent *event) override;
 
 private:
   // Up (up) or Down on the current column.
@@ -78,7 +92,7 @@ private:
   std::string SelectedBase() const;
   // Inserts a column after the current one (TQuerysDM::AddColumn) and stores it.
   void InsertColumn(const std::string &baseField, const std::string &fieldString,
-                    const std::string &fieldAlias, int dimAggre);
+                    const std::string &fieldAlias, int dimAggre, bool distinct = false);
   void ShowCurrentColumn();
   void FieldAliasEdited(const QString &text);
   void DimAggClicked(int code);
@@ -86,4 +100,5 @@ private:
 
   const TBuilderContext &FContext;
   int FSubscription = 0;
+  bool FShowingOptions = false;
 };

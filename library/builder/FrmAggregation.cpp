@@ -6,6 +6,7 @@
 #include "TGuard.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,12 +26,13 @@ struct TAggregateInfo {
   const char *AliasPrefix;
 };
 
-constexpr std::array<TAggregateInfo, 5> Aggregates = {{
+constexpr std::array<TAggregateInfo, 6> Aggregates = {{
     {"SUM", "SUM ( ", "sum_of_"},
     {"AVG", "AVG ( ", "avg_of_"},
     {"COUNT", "COUNT ( ", "cnt_of_"},
     {"MIN", "MIN (", "min_of_"},
     {"MAX", "MAX (", "max_of_"},
+    {"LIST", "LIST ( ", "list_of_"},
 }};
 
 const TAggregateInfo &Info(TAggregate aggregate) {
@@ -46,8 +48,27 @@ std::string UpperAscii(std::string text) {
 
 } // namespace
 
-std::string AggregateText(TAggregate aggregate, const std::string &base) {
-  return std::string(Info(aggregate).Opening) + base + " ) ";
+std::string AggregateText(TAggregate aggregate, const std::string &base, bool distinct,
+                          const std::string &separator) {
+  std::string text = Info(aggregate).Opening;
+  if (distinct && TakesDistinct(aggregate))
+    text += "DISTINCT ";
+  text += base;
+  if (!separator.empty() && TakesSeparator(aggregate)) {
+    text += ", '";
+    for (const char c : separator)
+      text += c == '\'' ? std::string("''") : std::string(1, c);
+    text += '\'';
+  }
+  return text + " ) ";
+}
+
+bool TakesDistinct(TAggregate aggregate) {
+  return aggregate != TAggregate::Min && aggregate != TAggregate::Max;
+}
+
+bool TakesSeparator(TAggregate aggregate) {
+  return aggregate == TAggregate::List;
 }
 
 std::string DefaultAggregateAlias(TAggregate aggregate, const std::string &fieldText) {
@@ -75,7 +96,9 @@ TAggregationResult RunAggregation(const std::string &base, TMessenger &messenger
   TAggregate chosen = TAggregate::Sum;
   if (dialog.exec() == mrOk && dialog.Selected(chosen)) {
     result.Accepted = true;
-    result.Text = AggregateText(chosen, base);
+    result.Distinct = dialog.DistinctCheck->isChecked() && TakesDistinct(chosen);
+    result.Text =
+        AggregateText(chosen, base, result.Distinct, dialog.SeparatorEdit->text().toStdString());
   }
   result.Alias = dialog.FieldAsEdit->text().toStdString();
   return result;
@@ -115,6 +138,19 @@ TAggregationFrm::TAggregationFrm(TMessenger &messenger, QWidget *parent)
     choices->addWidget(button, i % rows, i / rows);
   }
   layout->addWidget(AggregationRadio);
+  auto *more = new QGridLayout;
+  DistinctCheck = new QCheckBox(QStringLiteral("DISTINCT values"), this);
+  DistinctCheck->setObjectName(QStringLiteral("DistinctCheck"));
+  DistinctCheck->setToolTip(QStringLiteral("Each value counted once: COUNT ( DISTINCT ... )"));
+  SeparatorEdit = new QLineEdit(this);
+  SeparatorEdit->setObjectName(QStringLiteral("SeparatorEdit"));
+  SeparatorEdit->setToolTip(QStringLiteral("LIST's separator; empty for a comma"));
+  more->addWidget(DistinctCheck, 0, 0, 1, 2);
+  more->addWidget(new QLabel(QStringLiteral("Separator"), this), 1, 0);
+  more->addWidget(SeparatorEdit, 1, 1);
+  layout->addLayout(more);
+  DistinctCheck->setEnabled(false);
+  SeparatorEdit->setEnabled(false);
 
   auto *strip = new QHBoxLayout;
   const auto makeButton = [this, strip](const char *name, const char *caption, const QIcon &icon) {
@@ -146,6 +182,10 @@ void TAggregationFrm::AggregationRadioClick() {
   TAggregate chosen = TAggregate::Sum;
   if (!Selected(chosen))
     return;
+  DistinctCheck->setEnabled(TakesDistinct(chosen));
+  if (!TakesDistinct(chosen))
+    DistinctCheck->setChecked(false);
+  SeparatorEdit->setEnabled(TakesSeparator(chosen));
   FieldAsEdit->setText(
       QString::fromStdString(DefaultAggregateAlias(chosen, FieldNameEdit->text().toStdString())));
 }

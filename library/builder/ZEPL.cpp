@@ -209,7 +209,10 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget *, QWidget *now) { EditorFocused(now); });
   FHistory.OnChange = [this] { ShowHistory(); };
-  FQuerys.OnOptionsChanged = [this] { FJoinsPage->ShowOptions(); };
+  FQuerys.OnOptionsChanged = [this] {
+    FJoinsPage->ShowOptions();
+    FColumnsPage->ShowOptions();
+  };
   const int steps =
       QSettings(QString::fromLatin1(SettingsOrganization), QString::fromLatin1(SettingsApplication))
           .value(QString::fromLatin1(UndoStepsSetting),
@@ -611,8 +614,10 @@ void TZEPBuilderFrm::SqlPageControlChange() {
     for (const std::string &entry : FQuerys.AvailableColumns())
       baseTexts.push_back(FQuerys.EntryColumnText(entry));
     FWherePage->SetExpressionLists(baseTexts);
-  } else if (shown == FGroupByPage || shown == FOrderByPage) {
+  } else if (shown == FGroupByPage) {
     FQuerys.ShowDimensions();
+  } else if (shown == FOrderByPage) {
+    // Every column can order the rows: "top customers by revenue" orders by an aggregate.
   } else if (shown == FHavingPage) {
     FQuerys.ShowAggregations();
   } else if (shown == FSqlPage) {
@@ -651,8 +656,8 @@ void TZEPBuilderFrm::BitBtn1Click() {
     try {
       FRelations.MasterConnection.PrepareOnly(FResultText);
     } catch (const TFbError &error) {
-      if (!FMessenger.AskYesNo(std::string(RefusedStatementHead) + "\n\n" + error.what() +
-                               "\n\n" + RefusedStatementQuestion))
+      if (!FMessenger.AskYesNo(std::string(RefusedStatementHead) + "\n\n" + error.what() + "\n\n" +
+                               RefusedStatementQuestion))
         FResultText.clear();
     }
   }

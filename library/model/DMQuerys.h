@@ -276,8 +276,10 @@ public:
   // Adds a column (VirtualUsedFields) after the current column with its base field,
   // field text, alias and DimAggre code, and stores it (StoreRow); a row that cannot be
   // stored is left pending, as the error leaves it.
+  // With distinct the column's Distinct field is set (an aggregate over distinct values);
+  // else it is left empty, as columns of earlier versions hold it.
   void AddColumn(const std::string &baseField, const std::string &fieldString,
-                 const std::string &fieldAlias, std::int32_t dimAggre);
+                 const std::string &fieldAlias, std::int32_t dimAggre, bool distinct = false);
   // Add Column: columnText as a plain column (base field and field text columnText, no
   // alias, a dimension), once only: when the column view shows a column with that field
   // text, that column becomes current and nothing is added (false).

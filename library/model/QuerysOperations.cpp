@@ -482,12 +482,14 @@ const char *TQuerysDM::PositionField(const TMemTable &table) const {
 }
 
 void TQuerysDM::AddColumn(const std::string &baseField, const std::string &fieldString,
-                          const std::string &fieldAlias, std::int32_t dimAggre) {
+                          const std::string &fieldAlias, std::int32_t dimAggre, bool distinct) {
   InsertAtNextPosition(VirtualUsedFields);
   VirtualUsedFields.FieldByName(F::BaseField).SetAsString(baseField);
   VirtualUsedFields.FieldByName(F::FieldString).SetAsString(fieldString);
   VirtualUsedFields.FieldByName(F::FieldAlias).SetAsString(fieldAlias);
   VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(dimAggre);
+  if (distinct)
+    VirtualUsedFields.FieldByName(F::Distinct).SetAsBoolean(true);
   StoreRow(VirtualUsedFields);
 }
 

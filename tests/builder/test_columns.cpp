@@ -79,7 +79,7 @@ TEST_F(ColumnsTest, AggregationDialogProposesAliasesAndBuildsTheTextFromTheBase)
         Texts captions;
         for (QAbstractButton *button : dialog.AggregationButtons->buttons())
           captions.push_back(button->text().toStdString());
-        EXPECT_EQ(captions, (Texts{"SUM", "AVG", "COUNT", "MIN", "MAX"}));
+        EXPECT_EQ(captions, (Texts{"SUM", "AVG", "COUNT", "MIN", "MAX", "LIST"}));
         EXPECT_EQ(dialog.AggregationButtons->checkedId(), -1);
         EXPECT_EQ(dialog.FieldNameEdit->text(), "r1.ORDERNO");
         EXPECT_EQ(dialog.FieldAsEdit->text(), "");
@@ -222,15 +222,16 @@ TEST_F(ColumnsTest, ExpressionsTakeTheirKindFromTheAggregationTick) {
   EXPECT_EQ(ViewTexts(Columns(), "BaseField"), (Texts{"", ""}));
   EXPECT_EQ(ViewTexts(Columns(), "SelectPosition"), (Texts{"1", "2"}));
 
-  // The aggregate is offered on the Having page only, the other on GroupBy and Order By.
+  // The aggregate is offered on the Having page only, the other on GroupBy; Order By
+  // offers both.
   ShowPage("Having");
   const QComboBox *having = Find<TConditionPage>("Having")->Expression1Box;
   ASSERT_EQ(having->count(), 1);
   EXPECT_EQ(having->itemText(0), "COUNT(*)");
-  for (const char *page : {"GroupBy", "OrderBy"}) {
-    ShowPage(page);
-    EXPECT_EQ(ViewTexts(Columns(), "FieldString"), Texts{"UPPER(r0.NAME)"}) << page;
-  }
+  ShowPage("GroupBy");
+  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), Texts{"UPPER(r0.NAME)"});
+  ShowPage("OrderBy");
+  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"COUNT(*)", "UPPER(r0.NAME)"}));
   EXPECT_TRUE(FScript.Messages.empty());
 }
 

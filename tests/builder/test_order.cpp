@@ -93,7 +93,7 @@ TEST_F(OrderTest, AscCheckBoxSwitchesOrderingBetweenZeroAndOne) {
   ColumnsPage().AddColumnBtn->click();
   ShowPage("OrderBy");
   TOrderPage &page = OrderBy();
-  ClickRow(*page.OfferedGrid, 2); // r1.ODATE, after UPPER(r0.CITY)
+  ClickRow(*page.OfferedGrid, 3); // r1.ODATE, after SUM and UPPER(r0.CITY)
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);
   ClickRow(*page.OfferedGrid, 0); // r0.NAME
   QTest::mouseClick(page.AddBtn, Qt::LeftButton);

@@ -341,7 +341,7 @@ TEST_F(WindowTest, PageChangeSetsEachPagesFilter) {
       {"Columns", {"r0.CITY", "SUM ( r1.AMOUNT ) ", "r0.NAME"}},
       {"Having", {"SUM ( r1.AMOUNT ) "}},
       {"Tables", {"r0.CITY", "SUM ( r1.AMOUNT ) ", "r0.NAME"}},
-      {"OrderBy", {"r0.CITY", "r0.NAME"}},
+      {"OrderBy", {"r0.CITY", "SUM ( r1.AMOUNT ) ", "r0.NAME"}}, // aggregates order too
       {"Where", {"r0.CITY", "SUM ( r1.AMOUNT ) ", "r0.NAME"}},
   };
   for (const Case &c : cases) {
