@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -37,14 +39,6 @@ std::string Listed(const std::vector<std::string> &items) {
   for (std::size_t i = 0; i < items.size(); ++i)
     text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
   return text;
-}
-
-// Whether a qualifier names the relation: a bare qualifier in any letter case, a quoted
-// one exactly (a builder alias r0 is read as R0 by Firebird).
-bool Names(const TQualifier &qualifier, const TQueryRelation &relation) {
-  const std::string &reference = relation.Reference();
-  return qualifier.Quoted ? qualifier.Name == reference || qualifier.Name == Upper(reference)
-                          : qualifier.Name == Upper(reference);
 }
 
 } // namespace
@@ -121,11 +115,26 @@ std::vector<TQueryWarning> WarnQuery(const TQueryValue &query) {
   const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
     return group[i] == i ? i : group[i] = root(group[i]);
   };
+  // The relations by reference (the first of each) and the names a qualifier may give
+  // them (Names), looked up at once: a query of many relations is judged on every paint
+  // of its diagram after a change.
+  std::unordered_map<std::string, std::size_t> places;
+  std::unordered_set<std::string> references;
+  std::unordered_set<std::string> upperReferences;
+  for (std::size_t i = 0; i < relations.size(); ++i) {
+    places.try_emplace(relations[i].Reference(), i);
+    references.insert(relations[i].Reference());
+    upperReferences.insert(Upper(relations[i].Reference()));
+  }
   const auto place = [&](const std::string &reference) -> std::optional<std::size_t> {
-    for (std::size_t i = 0; i < relations.size(); ++i)
-      if (relations[i].Reference() == reference)
-        return i;
-    return std::nullopt;
+    const auto found = places.find(reference);
+    return found == places.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+  };
+  // Whether a qualifier names some relation: a bare qualifier in any letter case, a
+  // quoted one exactly (a builder alias r0 is read as R0 by Firebird).
+  const auto namesSome = [&](const TQualifier &qualifier) {
+    return upperReferences.count(qualifier.Name) > 0 ||
+           (qualifier.Quoted && references.count(qualifier.Name) > 0);
   };
   for (const TQueryJoin &join : query.Joins) {
     const auto first = place(join.First);
@@ -174,8 +183,7 @@ std::vector<TQueryWarning> WarnQuery(const TQueryValue &query) {
   const auto unknown = [&](const std::string &text) {
     std::vector<std::string> names;
     for (const TQualifier &qualifier : QualifiersOf(text))
-      if (std::none_of(relations.begin(), relations.end(),
-                       [&](const TQueryRelation &r) { return Names(qualifier, r); }) &&
+      if (!namesSome(qualifier) &&
           std::find(names.begin(), names.end(), qualifier.Name) == names.end())
         names.push_back(qualifier.Name);
     return names;
