@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
 
   TMemTable table(like.Name());
   for (int i = 0; i < like.FieldCount(); ++i)
-    table.AddField(like.Fields(i).FieldName(), like.Fields(i).DataType(), like.Fields(i).Size());
+    table.AddFieldLike(like.Fields(i));
   table.Open();
   try {
     table.LoadFromFile(file);

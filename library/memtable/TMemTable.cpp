@@ -85,6 +85,10 @@ TMemField &TMemTable::AddField(const std::string &name, TMemFieldType type, int 
   return *FIeldList.back();
 }
 
+TMemField &TMemTable::AddFieldLike(const TMemField &field) {
+  return AddField(field.FieldName(), field.DataType(), field.Size()).SetFileSize(field.FileSize());
+}
+
 int TMemTable::FieldCount() const {
   return static_cast<int>(FIeldList.size());
 }

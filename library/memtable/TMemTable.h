@@ -85,6 +85,15 @@ public:
   TMemFieldType DataType() const { return FType; }
   // Maximum length in characters (bytes) of a text field; 0 for other types.
   int Size() const { return FMaxLength; }
+  // A text field widened after files were written with a smaller size: while every value
+  // of the table fits fileSize, its files declare fileSize and keep the bytes the narrower
+  // field gave them; otherwise they declare Size(). A file declaring either size is read.
+  // 0 (the default) declares Size() always.
+  int FileSize() const { return FFileSize; }
+  TMemField &SetFileSize(int fileSize) {
+    FFileSize = fileSize;
+    return *this;
+  }
   bool Required() const { return FIsRequired; }
   int Index() const { return FIeldIndex; }
   TMemTable &DataSet() const { return *FTable; }
@@ -125,6 +134,7 @@ private:
   std::string FName;
   TMemFieldType FType;
   int FMaxLength;
+  int FFileSize = 0;
   bool FIsRequired;
   std::string FLabel;
 };
@@ -148,6 +158,9 @@ public:
   // --- Fields (defined while the table is closed) ---
   TMemField &AddField(const std::string &name, TMemFieldType type, int size = 0,
                       bool required = false);
+  // A field defined as field is (name, type, size, file size; not required, no label): for
+  // a table that reads and writes the files of field's table.
+  TMemField &AddFieldLike(const TMemField &field);
   int FieldCount() const;
   TMemField &Fields(int index) const;
   // Names are matched without regard to case. FindField answers null for an unknown
@@ -353,6 +366,8 @@ private:
   [[noreturn]] void FailOnValue(const TMemField &field, const std::string &before,
                                 const std::string &after) const;
   void CheckActive() const;
+  // The size a file declares for field (see TMemField::FileSize); nullField as SaveToBytes.
+  int DeclaredSize(const TMemField &field, int nullField) const;
   void CheckWritable() const;
   void CheckEditing() const;
   const TMemValue &ActiveValue(int fieldIndex) const;

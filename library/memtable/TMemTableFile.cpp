@@ -179,6 +179,26 @@ bool TMemTable::FileExists(const std::string &fileName) {
   return std::filesystem::is_regular_file(fileName, error);
 }
 
+int TMemTable::DeclaredSize(const TMemField &field, int nullField) const {
+  const int narrow = field.FileSize();
+  if (narrow <= 0 || narrow >= field.Size())
+    return field.Size();
+  if (field.Index() == nullField)
+    return narrow;
+  const auto index = static_cast<std::size_t>(field.Index());
+  for (std::size_t i = 0; i < FRows.size(); ++i) {
+    TRow *row = FRows.Row(i);
+    if (row == FPendingRow)
+      continue;
+    if (row->Deferred != 0)
+      FetchAll(*row);
+    if (const auto *text = std::get_if<std::string>(&row->Values[index]))
+      if (text->size() > static_cast<std::size_t>(narrow))
+        return field.Size();
+  }
+  return narrow;
+}
+
 std::string TMemTable::SaveToBytes(int nullField) const {
   // A first guess of the size: a mark and a number per value; texts make it grow.
   TByteWriter out(64 + FIeldList.size() * 16 + FRows.size() * (FIeldList.size() * 5 + 8));
@@ -189,7 +209,7 @@ std::string TMemTable::SaveToBytes(int nullField) const {
     out.U16(static_cast<std::uint16_t>(field->FieldName().size()));
     out.Text(field->FieldName());
     out.U8(static_cast<std::uint8_t>(field->DataType()));
-    out.U32(static_cast<std::uint32_t>(field->Size()));
+    out.U32(static_cast<std::uint32_t>(DeclaredSize(*field, nullField)));
   }
   out.U32(static_cast<std::uint32_t>(StoredCount()));
   for (std::size_t i = 0; i < FRows.size(); ++i) {
@@ -302,6 +322,7 @@ void ReadTableBytes(const std::string &bytes, const std::string &fileName,
   if (!in.U32(fieldCount))
     damaged("field list cut short");
   bool sameFields = fieldCount == fields.size();
+  std::vector<std::uint32_t> declared; // the text sizes the file declares, per field
   for (std::uint32_t i = 0; i < fieldCount; ++i) {
     std::uint16_t nameLength = 0;
     std::string name;
@@ -313,7 +334,9 @@ void ReadTableBytes(const std::string &bytes, const std::string &fileName,
       const TMemField &field = *fields[i];
       sameFields = field.FieldName() == name &&
                    static_cast<std::uint8_t>(field.DataType()) == type &&
-                   static_cast<std::uint32_t>(field.Size()) == size;
+                   (static_cast<std::uint32_t>(field.Size()) == size ||
+                    (field.FileSize() > 0 && static_cast<std::uint32_t>(field.FileSize()) == size));
+      declared.push_back(size);
     }
   }
   if (!sameFields)
@@ -326,8 +349,8 @@ void ReadTableBytes(const std::string &bytes, const std::string &fileName,
   sink.Begin(rowCount, in.Left() / std::max<std::size_t>(fields.size(), 1));
   for (std::uint32_t r = 0; r < rowCount; ++r) {
     sink.Row();
-    for (const auto &fieldPointer : fields) {
-      const TMemField &field = *fieldPointer;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      const TMemField &field = *fields[f];
       std::uint8_t tag = 0;
       if (!in.U8(tag))
         damaged("rows cut short");
@@ -341,7 +364,7 @@ void ReadTableBytes(const std::string &bytes, const std::string &fileName,
       case TMemFieldType::Text: {
         std::uint32_t length = 0;
         std::size_t at = 0;
-        if (!in.U32(length) || length == 0 || length > static_cast<std::uint32_t>(field.Size()) ||
+        if (!in.U32(length) || length == 0 || length > declared[f] ||
             !in.Take(length, at))
           damaged("bad text in field '" + field.FieldName() + "'");
         sink.Text(bytes.data() + at, length);

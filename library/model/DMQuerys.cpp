@@ -66,6 +66,13 @@ TQuerysDM::TQuerysDM() {
 
 TQuerysDM::~TQuerysDM() = default;
 
+// Firebird names run to 63 characters (252 bytes in UTF-8) from Firebird 4 on; before, to
+// 31 bytes. The join fields were sized for the old names, and the designs saved with them
+// declare that size: they keep it while every name fits (TMemField::SetFileSize), so a
+// design of short names keeps its exact bytes and older designs open unchanged.
+constexpr int NameBytes = 252;
+constexpr int OldNameBytes = 31;
+
 void TQuerysDM::DefineFields() {
   // The labels name the fields as the builder shows them: the errors about a field's
   // value, shown to the user, name the label.
@@ -84,16 +91,24 @@ void TQuerysDM::DefineFields() {
 
   VirtualJoins.AddField(F::JoinName, Text, 255, Required).SetDisplayLabel("Join");
   VirtualJoins.AddField(F::JoinType, Integer).SetDisplayLabel("Join type");
-  VirtualJoins.AddField(F::Tab1, Text, 31, Required).SetDisplayLabel("First relation of the join");
-  VirtualJoins.AddField(F::Tab2, Text, 31, Required).SetDisplayLabel("Second relation of the join");
+  VirtualJoins.AddField(F::Tab1, Text, NameBytes, Required)
+      .SetFileSize(OldNameBytes)
+      .SetDisplayLabel("First relation of the join");
+  VirtualJoins.AddField(F::Tab2, Text, NameBytes, Required)
+      .SetFileSize(OldNameBytes)
+      .SetDisplayLabel("Second relation of the join");
   VirtualJoins.AddField(F::JoinPosition, Integer);
   VirtualJoins.AddField(F::AssocEdge, Integer);
 
-  VirtualJoinFields.AddField(F::JoinName, Text, 31, Required).SetDisplayLabel("Join");
-  VirtualJoinFields.AddField(F::Tab1FieldName, Text, 31, Required)
+  VirtualJoinFields.AddField(F::JoinName, Text, NameBytes, Required)
+      .SetFileSize(OldNameBytes)
+      .SetDisplayLabel("Join");
+  VirtualJoinFields.AddField(F::Tab1FieldName, Text, NameBytes, Required)
+      .SetFileSize(OldNameBytes)
       .SetDisplayLabel("Field of the first relation");
   VirtualJoinFields.AddField(F::JoinOperator, Integer, 0, Required).SetDisplayLabel("Operator");
-  VirtualJoinFields.AddField(F::Tab2FieldName, Text, 31, Required)
+  VirtualJoinFields.AddField(F::Tab2FieldName, Text, NameBytes, Required)
+      .SetFileSize(OldNameBytes)
       .SetDisplayLabel("Field of the second relation");
   VirtualJoinFields.AddField(F::OperatorLink, Integer).SetDisplayLabel("Link");
 

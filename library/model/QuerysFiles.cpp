@@ -206,7 +206,7 @@ std::unique_ptr<TMemTable> ReadCheckedCopy(const TMemTable &model, const std::st
   auto copy = std::make_unique<TMemTable>(model.Name());
   for (int i = 0; i < model.FieldCount(); ++i) {
     const TMemField &field = model.Fields(i);
-    copy->AddField(field.FieldName(), field.DataType(), field.Size());
+    copy->AddFieldLike(field);
   }
   copy->Open();
   copy->LoadFromFile(fileName);
@@ -248,7 +248,7 @@ std::unique_ptr<TMemTable> IndexWithOptions(const TMemTable &saveTo) {
   auto index = std::make_unique<TMemTable>(saveTo.Name());
   for (int i = 0; i < saveTo.FieldCount(); ++i) {
     const TMemField &field = saveTo.Fields(i);
-    index->AddField(field.FieldName(), field.DataType(), field.Size());
+    index->AddFieldLike(field);
   }
   index->AddField(QuerysDesign::OptionsIndexField, TMemFieldType::Text, 255);
   return index;

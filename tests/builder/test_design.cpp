@@ -276,7 +276,7 @@ TEST_F(DesignTest, EachLoadedJoinKeepsItsOwnConditionsAndEdge) {
   TMemTable conditions;
   for (int i = 0; i < FQuerys.VirtualJoinFields.FieldCount(); ++i) {
     const TMemField &field = FQuerys.VirtualJoinFields.Fields(i);
-    conditions.AddField(field.FieldName(), field.DataType(), field.Size());
+    conditions.AddFieldLike(field);
   }
   conditions.Open();
   conditions.LoadFromFile(base + ".jnf");

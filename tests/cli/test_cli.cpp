@@ -346,8 +346,7 @@ std::string DesignWithWhereText(const zepltest::TempDir &dir, const std::string 
   TQuerysDM model;
   TMemTable copy(model.VirtualWhere.Name());
   for (int i = 0; i < model.VirtualWhere.FieldCount(); ++i)
-    copy.AddField(model.VirtualWhere.Fields(i).FieldName(),
-                  model.VirtualWhere.Fields(i).DataType(), model.VirtualWhere.Fields(i).Size());
+    copy.AddFieldLike(model.VirtualWhere.Fields(i));
   copy.Open();
   copy.LoadFromFile(base + ".whr");
   copy.First();

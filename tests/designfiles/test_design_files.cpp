@@ -256,7 +256,7 @@ void EditTableFile(const TMemTable &like, const std::string &fileName,
                    const std::function<void(TMemTable &)> &edit) {
   TMemTable copy(like.Name());
   for (int i = 0; i < like.FieldCount(); ++i)
-    copy.AddField(like.Fields(i).FieldName(), like.Fields(i).DataType(), like.Fields(i).Size());
+    copy.AddFieldLike(like.Fields(i));
   copy.Open();
   copy.LoadFromFile(fileName);
   edit(copy);
@@ -739,6 +739,39 @@ TEST_F(DesignFiles, ADesignNeedsADiagramAndAName) {
   EXPECT_EQ(ErrorOf([&] { FSaved.Model.SaveQuery(""); }), "A query design needs a file name");
   EXPECT_EQ(ErrorOf([&] { FSaved.Model.LoadQuery(""); }), "A query design needs a file name");
   EXPECT_EQ(FSaved.Model.VirtualTables.RecordCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Firebird 4's names of 63 characters in every place a name goes: relations, aliases, the
+// join's relations and fields, columns, conditions. The design saves and loads them whole;
+// a design of short names keeps the bytes its join files had (the example designs hold
+// those bytes, compared by the command-line tests).
+TEST_F(DesignFiles, NamesOf63CharactersJoinSaveAndLoadWhole) {
+  const std::string orders(63, 'O'), customers(63, 'C'), key = std::string(62, 'K') + "1",
+                    other = std::string(62, 'K') + "2";
+  const std::int32_t first = FSaved.Diagram.AddTableVertex({100, 100});
+  const std::int32_t second = FSaved.Diagram.AddTableVertex({400, 100});
+  modeltest::AddTable(FSaved.Model, orders, "r0", first);
+  modeltest::AddTable(FSaved.Model, customers, "r1", second);
+  // The user joins the two on fields of 63 characters: accepted (it was refused: "Field of
+  // the first relation holds at most 31 characters; the text has 63").
+  modeltest::AddJoin(FSaved.Model, "r0", "r1", QuerysCodes::JoinInner,
+                     FSaved.Diagram.AddJoinEdge(first, second));
+  modeltest::AddJoinCondition(FSaved.Model, key, other);
+  modeltest::AddColumn(FSaved.Model, "r0." + key, std::string(63, 'A'));
+  modeltest::AddCondition(FSaved.Model.VirtualWhere, "r1." + other, ">", "0");
+  const std::string sql = FSaved.Model.BuildSQL();
+  EXPECT_NE(sql.find("r0." + key + " = r1." + other), std::string::npos) << sql;
+  const TSnapshot before = Snapshot(FSaved.Model);
+  FSaved.Model.SaveQuery(FBase);
+
+  TWorkspace loaded;
+  loaded.Model.LoadQuery(FBase);
+  EXPECT_EQ(Snapshot(loaded.Model), before);
+  EXPECT_EQ(loaded.Model.BuildSQL(), sql);
 }
 
 } // namespace

@@ -284,3 +284,88 @@ TEST_F(MemTableFileTest, ForeignFilesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A field widened from 31 to 252 bytes, as the join fields were for Firebird 4's names.
+std::unique_ptr<TMemTable> NameTable(int size, int fileSize) {
+  auto table = std::make_unique<TMemTable>("Names");
+  TMemField &name = table->AddField("Name", TMemFieldType::Text, size);
+  if (fileSize != 0)
+    name.SetFileSize(fileSize);
+  table->AddField("Number", TMemFieldType::Integer);
+  table->Open();
+  return table;
+}
+
+void AddName(TMemTable &table, const std::string &name) {
+  table.Append();
+  table.FieldByName("Name").SetAsString(name);
+  table.FieldByName("Number").SetAsInteger(7);
+  table.Post();
+}
+
+TEST(MemTableWidenedField, FilesKeepTheNarrowSizeWhileEveryValueFitsAndBothSizesAreRead) {
+  const std::string shortName = "CUSTNO";
+  const std::string longName(63, 'L');
+  auto narrow = NameTable(31, 0);
+  auto wide = NameTable(252, 31);
+  AddName(*narrow, shortName);
+  AddName(*wide, shortName);
+  // Short values only: the very bytes the narrow field wrote.
+  EXPECT_EQ(wide->SaveToBytes(), narrow->SaveToBytes());
+
+  // A file of the narrow field is read by the widened one.
+  auto reader = NameTable(252, 31);
+  reader->LoadFromBytes(narrow->SaveToBytes(), "old.tbl");
+  EXPECT_EQ(reader->FieldByName("Name").AsString(), shortName);
+
+  // A long value: the file declares the whole size, and reads back.
+  AddName(*wide, longName);
+  const std::string wideBytes = wide->SaveToBytes();
+  EXPECT_NE(wideBytes.find(std::string("\xFC\x00\x00\x00", 4)), std::string::npos);
+  reader->LoadFromBytes(wideBytes, "new.tbl");
+  reader->Last();
+  EXPECT_EQ(reader->FieldByName("Name").AsString(), longName);
+
+  // The narrow field refuses such a file as a table with other fields.
+  try {
+    narrow->LoadFromBytes(wideBytes, "new.tbl");
+    ADD_FAILURE() << "the narrow table read a file of the wide one";
+  } catch (const std::exception &error) {
+    EXPECT_NE(std::string(error.what()).find("holds a table with other fields"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(MemTableWidenedField, AValueLongerThanTheSizeItsFileDeclaresIsRefused) {
+  // A file that declares the narrow size but holds a longer text is damaged, although the
+  // field itself could hold the text.
+  auto wide = NameTable(252, 31);
+  AddName(*wide, std::string(40, 'L'));
+  std::string bytes = wide->SaveToBytes();
+  const std::string declared("\xFC\x00\x00\x00", 4);
+  const std::size_t at = bytes.find(declared);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 4, std::string("\x1F\x00\x00\x00", 4));
+  // The checksum (CRC-32 of zip) over everything before it, as a writer would make it.
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (std::size_t i = 0; i + 4 < bytes.size(); ++i) {
+    crc ^= static_cast<unsigned char>(bytes[i]);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc & 1U) ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFU;
+  for (int k = 0; k < 4; ++k)
+    bytes[bytes.size() - 4 + static_cast<std::size_t>(k)] = static_cast<char>(crc >> (8 * k));
+  auto reader = NameTable(252, 31);
+  try {
+    reader->LoadFromBytes(bytes, "forged.tbl");
+    ADD_FAILURE() << "a text longer than its file's declared size was read";
+  } catch (const std::exception &error) {
+    EXPECT_NE(std::string(error.what()).find("bad text in field 'Name'"), std::string::npos)
+        << error.what();
+  }
+}
+
+} // namespace

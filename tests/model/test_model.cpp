@@ -74,9 +74,10 @@ TEST_F(QuerysDMTest, NewRowsGetTheirDefaults) {
 
 TEST_F(QuerysDMTest, FieldSizesAreEnforced) {
   FDm.VirtualJoins.Insert();
-  EXPECT_THROW(FDm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(32, 'T')),
+  // Names of Firebird 4: 63 characters of up to four bytes.
+  EXPECT_THROW(FDm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(253, 'T')),
                EMemTableError);
-  FDm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(31, 'T'));
+  FDm.VirtualJoins.FieldByName("TAB_1").SetAsString(std::string(252, 'T'));
   FDm.VirtualJoins.Cancel();
   FDm.VirtualWhere.Insert();
   EXPECT_THROW(FDm.VirtualWhere.FieldByName("ModBefore").SetAsString("(((((("), EMemTableError);
