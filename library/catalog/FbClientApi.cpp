@@ -13,19 +13,28 @@ template <typename F> void Bind(void *library, const char *libraryName, const ch
   f = reinterpret_cast<F>(dlsym(library, symbol));
   if (!f)
     throw TFbLibraryError(std::string("The Firebird client library ") + libraryName +
-                          " has no entry point " + symbol +
-                          "; install a Firebird 3 client (Debian package libfbclient2).");
+                          " was loaded but has no entry point " + symbol +
+                          ": it is not a Firebird client of version 3 or later.");
+}
+
+// Why dlopen failed, for the user. Only a library that is not there at all is helped by
+// installing the package; one that is there but does not load (built for another system,
+// a library it needs missing, not a library) is named with the loader's reason.
+std::string LoadFailure(const char *libraryName, const char *reason) {
+  const std::string why = reason ? reason : "unknown reason";
+  const std::string name = libraryName;
+  const std::string missing = ": cannot open shared object file: No such file or directory";
+  if (why == name + missing)
+    return "The Firebird client library " + name +
+           " was not found. Install it with the Debian package libfbclient2 "
+           "(apt-get install libfbclient2).";
+  return "The Firebird client library " + name + " is there but could not be loaded: " + why;
 }
 
 TFbClientApi Load(const char *libraryName) {
   void *library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char *reason = dlerror();
-    throw TFbLibraryError(std::string("The Firebird client library ") + libraryName +
-                          " could not be loaded (" + (reason ? reason : "unknown reason") +
-                          "). Install it with the Debian package libfbclient2 "
-                          "(apt-get install libfbclient2).");
-  }
+  if (!library)
+    throw TFbLibraryError(LoadFailure(libraryName, dlerror()));
   TFbClientApi api{};
   try {
     Bind(library, libraryName, "isc_attach_database", api.AttachDatabase);

@@ -38,8 +38,10 @@ struct TFbClientApi {
 inline constexpr const char *FbClientLibraryName = "libfbclient.so.2";
 
 // Loads the named client library once per process and returns its entry points. Throws
-// TFbLibraryError naming the library and the package that provides it when the library
-// or one of its entry points cannot be found. The library stays loaded until the process
+// TFbLibraryError naming the library when it cannot be used: the package that provides it
+// when it is not found; the loader's reason when it is there but does not load (built for
+// another system, a library it needs missing); the entry point it lacks when it is not a
+// Firebird client of version 3 or later. The library stays loaded until the process
 // ends: the engine it may start in-process does not support being unloaded.
 const TFbClientApi &FbClientApi(const char *libraryName = FbClientLibraryName);
 

@@ -30,7 +30,7 @@ private:
 };
 
 // The Firebird client library could not be loaded or lacks an entry point. what() names
-// the library that was looked for and how to install it.
+// the library that was looked for and what failed (how to install it when it is missing).
 class TFbLibraryError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;

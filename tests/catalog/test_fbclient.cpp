@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <memory>
 
 namespace {
@@ -179,6 +181,40 @@ TEST(FbClientConnect, FailuresCarryTheMessageAndLeaveNothingConnected) {
     EXPECT_NE(text.find("libfbclient2"), std::string::npos) << text;
   }
   EXPECT_FALSE(connection.Connected());
+}
+
+TEST(FbClientLibrary, ALibraryThatIsThereButUnusableSaysWhatFailedWithoutInstallAdvice) {
+  // Installing the package would not help these: the message says what failed instead.
+  zepltest::TempDir dir;
+  const std::string notALibrary = dir.File("libfbclient.so.2");
+  {
+    std::ofstream out(notALibrary);
+    out << "not a shared library\n";
+  }
+  const struct {
+    const char *What;
+    std::string Library;
+    std::string Reason; // a part of the message
+  } cases[] = {
+      {"not a library", notALibrary, "is there but could not be loaded"},
+      {"without the client's entry points", "libm.so.6",
+       "was loaded but has no entry point isc_attach_database"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    TFbConnection connection;
+    connection.SetDatabaseName(dir.File("any.fdb"));
+    connection.SetClientLibrary(c.Library);
+    try {
+      connection.Connect();
+      FAIL() << "an unusable client library was used";
+    } catch (const TFbLibraryError &error) {
+      const std::string text = error.what();
+      EXPECT_NE(text.find(c.Library), std::string::npos) << text;
+      EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
+      EXPECT_EQ(text.find("libfbclient2"), std::string::npos) << text;
+    }
+  }
 }
 
 } // namespace

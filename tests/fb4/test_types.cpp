@@ -4,6 +4,7 @@
 #include "DMRelations.h"
 #include "Fb4Support.h"
 #include "TFbConnection.h"
+#include "TFbError.h"
 #include "TFbStatement.h"
 #include "TestSupport.h"
 
@@ -157,6 +158,31 @@ TEST_F(Fb4Types, CatalogListsRelationsAndTheirLongFieldNamesWhole) {
   ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("KINDS")));
   EXPECT_EQ(dm.RelationFields.RecordCount(), 13);
   dm.CloseCatalog();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Fb4Client, TheDebian13ClientOnThisSystemSaysWhyItDoesNotLoad) {
+  // libfbclient2 of Debian 13 is there but needs newer system libraries than this system
+  // has: the message names the loader's reason, not the package to install.
+  FB4_REQUIRE_SERVER();
+  const std::string client =
+      fb4test::ServerRoot() + "/trixie/usr/lib/x86_64-linux-gnu/libfbclient.so.2";
+  TFbConnection connection;
+  connection.SetDatabaseName(fb4test::Remote("/nowhere.fdb"));
+  connection.SetClientLibrary(client);
+  try {
+    connection.Connect();
+    FAIL() << "the Debian 13 client library loaded on this system";
+  } catch (const TFbLibraryError &error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find(client + " is there but could not be loaded: "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("version `"), std::string::npos) << text; // ... not found (required by)
+    EXPECT_EQ(text.find("libfbclient2"), std::string::npos) << text;
+  }
 }
 
 } // namespace
