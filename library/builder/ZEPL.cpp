@@ -477,7 +477,10 @@ void TZEPBuilderFrm::ConnectHandlers() {
           if (change == TMemChange::Data || change == TMemChange::State)
             QueueUnnamedStep();
           QueueRegeneration();
-          FFindingMarks->update();
+          // Another current row changes no finding; the layer repaints the whole diagram
+          // under it.
+          if (change != TMemChange::Scroll)
+            FFindingMarks->update();
         }));
 
   // The diagram: relations are dropped from the Tables page's grid; lines drawn in
