@@ -14,8 +14,10 @@ class TBuilderContext;
 class TDesignDiagramFile;
 
 // A file dialog of the design commands: the chosen file name, or nothing when the user
-// cancels. The standard ones are the system's file dialogs, with no filter, no default
-// extension and no title of their own; tests put scripted ones in their place. An empty
+// cancels. The standard ones are the system's file dialogs, filtered on design index
+// files (*.qrb), with no default extension and no title of their own; the save dialog
+// does not ask about replacing a file (the window asks about the design). Tests put
+// scripted ones in their place. An empty
 // function stands for the standard dialog.
 using TDesignFileDialog = std::function<std::optional<std::string>(QWidget *parent)>;
 

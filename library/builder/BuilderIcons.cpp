@@ -106,6 +106,20 @@ QIcon PrintPicture() {
   });
 }
 
+QIcon SaveAs() {
+  return Draw([](QPainter &p) {
+    // A disk with a pencil across its corner.
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(QColor(70, 110, 170));
+    p.drawRect(QRectF(1.5, 1.5, 14, 14));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 1.5, 8, 5));
+    p.drawRect(QRectF(3.5, 9.5, 10, 6));
+    p.setBrush(QColor(230, 180, 40));
+    p.drawPolygon(QPolygonF({{11, 18}, {18, 11}, {19.5, 12.5}, {12.5, 19.5}, {10.5, 19.5}}));
+  });
+}
+
 QIcon Up() {
   return Draw([](QPainter &p) {
     Arrow(p, QPolygonF({{10, 3}, {17, 12}, {13, 12}, {13, 17}, {7, 17}, {7, 12}, {3, 12}}),

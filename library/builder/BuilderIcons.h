@@ -10,6 +10,7 @@ QIcon JoinOnPlace();    // two boxes joined by a line, with a key: join related 
 QIcon Zoom();           // a magnifying glass
 QIcon ExportPicture();  // a picture with an arrow out of it
 QIcon PrintPicture();   // a printer
+QIcon SaveAs();         // a disk with a pencil: save a design under a name asked for
 QIcon Up();             // move the current row up
 QIcon Down();           // move the current row down
 QIcon AddToList();      // an arrow to the right: take the column into the list

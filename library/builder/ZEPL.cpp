@@ -145,6 +145,11 @@ QPushButton *BitBtn(QWidget *parent, const char *name, const char *caption, cons
   return button;
 }
 
+// The path of a design's index file: "/work/orders.qrb".
+std::string DesignIndexPath(const std::string &baseName) {
+  return baseName + QuerysDesign::IndexExtension;
+}
+
 // The file name of a design's index, without its folder: "orders.qrb".
 std::string DesignIndexName(const std::string &baseName) {
   return std::filesystem::path(baseName + QuerysDesign::IndexExtension).filename().string();
@@ -270,8 +275,11 @@ void TZEPBuilderFrm::BuildToolBar() {
   FSpeedButton3 =
       SpeedButton(FSpeedPanel, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogSaveButton),
                   "Save design (Ctrl+S)");
+  FSaveAsBtn = SpeedButton(FSpeedPanel, "SaveAsBtn", BuilderIcons::SaveAs(),
+                           "Save design as... (Ctrl+Shift+S)");
   bar->addWidget(FSpeedButton2);
   bar->addWidget(FSpeedButton3);
+  bar->addWidget(FSaveAsBtn);
   bar->addSpacing(24);
   FExportDiagramBtn = SpeedButton(FSpeedPanel, "ExportDiagramBtn", BuilderIcons::ExportPicture(),
                                   "Export diagram...");
@@ -437,6 +445,7 @@ void TZEPBuilderFrm::ConnectHandlers() {
                  &TZEPBuilderFrm::SpeedButton3Click);
   ConnectGuarded(messenger, FSpeedButton2, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::SpeedButton2Click);
+  ConnectGuarded(messenger, FSaveAsBtn, &QToolButton::clicked, this, &TZEPBuilderFrm::SaveAsBtnClick);
   ConnectGuarded(messenger, FExportDiagramBtn, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::ExportDiagramBtnClick);
   ConnectGuarded(messenger, FPrintDiagramBtn, &QToolButton::clicked, this,
@@ -447,6 +456,10 @@ void TZEPBuilderFrm::ConnectHandlers() {
   saveKey->setObjectName(QStringLiteral("SaveDesignShortcut"));
   ConnectGuarded(messenger, saveKey, &QShortcut::activated, this,
                  &TZEPBuilderFrm::SpeedButton3Click);
+  auto *saveAsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+  saveAsKey->setObjectName(QStringLiteral("SaveAsDesignShortcut"));
+  ConnectGuarded(messenger, saveAsKey, &QShortcut::activated, this,
+                 &TZEPBuilderFrm::SaveAsBtnClick);
   auto *loadKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
   loadKey->setObjectName(QStringLiteral("LoadDesignShortcut"));
   ConnectGuarded(messenger, loadKey, &QShortcut::activated, this,
@@ -1008,16 +1021,33 @@ void TZEPBuilderFrm::DiagramBoxAfterAddObject(TDCObject *object, TDCMode mode) {
 // --- Design commands ---
 
 void TZEPBuilderFrm::SpeedButton3Click() {
+  if (FDesignBase.empty())
+    SaveAsBtnClick();
+  else
+    SaveDesign(FDesignBase);
+}
+
+void TZEPBuilderFrm::SaveAsBtnClick() {
   const std::optional<std::string> chosen = ChooseDesignFile(FSaveDialog, true, this);
   if (!chosen)
     return;
   const std::string base = DesignBaseName(*chosen);
+  std::error_code ignored;
+  if (base != FDesignBase && std::filesystem::exists(DesignIndexPath(base), ignored) &&
+      !FMessenger.AskYesNo("The design " + DesignIndexName(base) +
+                           " exists already. Replace it?"))
+    return;
+  SaveDesign(base);
+}
+
+void TZEPBuilderFrm::SaveDesign(const std::string &base) {
   try {
     FQuerys.SaveQuery(base);
   } catch (const std::exception &error) {
     throw std::runtime_error("The design " + DesignIndexName(base) +
                              " could not be saved: " + UserErrorText(FQuerys, error.what()));
   }
+  FDesignBase = base;
   ShowStatus("Saved " + DesignIndexName(base));
 }
 
@@ -1028,6 +1058,7 @@ void TZEPBuilderFrm::SpeedButton2Click() {
   const std::string base = DesignBaseName(*chosen);
   const std::string step = "load design " + base;
   try {
+    FQuerys.DesignFilesRequired = true;
     FQuerys.LoadQuery(base);
   } catch (const std::exception &error) {
     if (dynamic_cast<const EDesignDiagramError *>(&error) != nullptr) {
@@ -1042,6 +1073,7 @@ void TZEPBuilderFrm::SpeedButton2Click() {
                              " could not be opened: " + UserErrorText(FQuerys, error.what()));
   }
   TakeStep(step);
+  FDesignBase = base;
   ShowStatus("Opened " + DesignIndexName(base));
 }
 

@@ -129,6 +129,13 @@ public:
   // "Saved orders.qrb" (the index file's name). A cancelled dialog changes nothing and
   // says nothing.
   void SpeedButton3Click();
+  // Save As (SaveAsBtn, Ctrl+Shift+S): always asks for the name. Replacing a design other
+  // than the one opened or last saved asks "The design orders.qrb exists already. Replace
+  // it?" first. Save (SpeedButton3, Ctrl+S) saves over the design opened or last saved in
+  // this window without a dialog, and is Save As while there is none.
+  void SaveAsBtnClick();
+  // The base name of the design opened or last saved; empty before.
+  const std::string &DesignBase() const { return FDesignBase; }
   // Load a design (SpeedButton2, also Ctrl+O) beside what the window shows; the status
   // line then says "Opened orders.qrb". A design whose diagram fails to load leaves the
   // window as after loading an empty design; any other failure changes nothing. A failure
@@ -243,6 +250,8 @@ private:
   std::string MovementStepName() const;
   // A table change outside any named action: a step once the window's own loop runs again.
   void QueueUnnamedStep();
+  // Saves the design under base and remembers it as the window's design.
+  void SaveDesign(const std::string &base);
   // While the Sql page shows, a change of the query generates its statement again once the
   // window's own loop runs (after the action that changed it).
   void QueueRegeneration();
@@ -293,6 +302,7 @@ private:
   int FPendingJoinNumber = 0;
   bool FClosePermission = true;
   std::string FResultText;
+  std::string FDesignBase;
   // The name of the step of the join being drawn ("join r0 and r1").
   std::string FPendingJoinStep;
   bool FRestoring = false;
@@ -312,6 +322,7 @@ private:
   QToolButton *FSpeedButton1 = nullptr;
   QToolButton *FSpeedButton2 = nullptr; // load a design
   QToolButton *FSpeedButton3 = nullptr; // save a design
+  QToolButton *FSaveAsBtn = nullptr;    // save a design under a name asked for
   QToolButton *FUndoBtn = nullptr;
   QToolButton *FRedoBtn = nullptr;
   QToolButton *FExportDiagramBtn = nullptr;

@@ -180,9 +180,11 @@ public:
   // entry of another form gives its ColumnBaseText.
   std::string EntryColumnText(const std::string &entry) const;
 
-  // A design load refuses a design whose index names a table file that does not exist,
-  // instead of opening that table empty. Off in the builder window; on where a missing
-  // file cannot be told from an empty table by anyone (the command-line tool).
+  // A design load refuses a design whose index names a table file that is not beside the
+  // index (missing, or left in the folder a moved design came from, where it may belong to
+  // another design), instead of opening that table empty or reading that file. On in the
+  // builder window and the command-line tool, where a missing file would silently drop
+  // part of the query.
   bool DesignFilesRequired = false;
 
   // Name of the next join row; raised for every join made, never lowered, and kept

@@ -313,6 +313,16 @@ TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
     RefuseNotAFile("Table file", plan.TableFiles[i], namedBy);
     if (model.DesignFilesRequired && !FileExists(plan.TableFiles[i]))
       throw EQueryDesignError("Table file " + Quoted(plan.TableFiles[i]) + " not found" + namedBy);
+    // The index of a moved design still names the old folder, where a file of the name may
+    // belong to another design: only the files beside the index are the design's own.
+    if (model.DesignFilesRequired && !plan.TableFiles[i].empty() &&
+        std::filesystem::path(plan.TableFiles[i]).parent_path() !=
+            std::filesystem::path(indexFile).parent_path())
+      throw EQueryDesignError("Table file " +
+                              Quoted((std::filesystem::path(indexFile).parent_path() /
+                                      std::filesystem::path(plan.TableFiles[i]).filename())
+                                         .string()) +
+                              " not found" + namedBy);
     copies[i] = ReadCheckedCopy(model.*design.Table, plan.TableFiles[i]);
     if (copies[i] != nullptr &&
         (design.Table == &TQuerysDM::VirtualJoins || design.Table == &TQuerysDM::VirtualJoinFields))

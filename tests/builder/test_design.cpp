@@ -317,15 +317,13 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
                                  std::filesystem::copy_options::overwrite_existing);
   };
 
-  // A missing table file opens its table empty; the rest loads.
-  std::filesystem::remove(base + ".whr");
-  Renew();
-  Load(base + ".qrb");
-  EXPECT_TRUE(FScript.Messages.empty());
-  EXPECT_EQ(FQuerys.VirtualWhere.RecordCount(), 0);
-  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 2);
-  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
-  restore();
+  // The design moved to another folder without its WHERE file, while the old folder
+  // holds a file of that name (perhaps another design's): refused like a missing one.
+  const std::string moved = FDump.File("moved");
+  std::filesystem::create_directory(moved);
+  for (const char *extension : Extensions)
+    if (std::string(extension) != ".whr")
+      std::filesystem::copy_file(base + extension, moved + "/report" + extension);
 
   struct Case {
     const char *What;
@@ -333,9 +331,13 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     std::string Damaged; // a file of the set overwritten with foreign bytes, or none
     bool Truncated;      // instead cut off shortly before its end
     std::string Named;   // the file the message names
+    std::string Missing = {}; // a file of the set removed
   };
   const std::vector<Case> cases = {
       {"missing index", FOlder.File("gone.qrb"), "", false, FOlder.File("gone.qrb")},
+      // The WHERE conditions would simply disappear.
+      {"missing table", base + ".qrb", "", false, base + ".whr", base + ".whr"},
+      {"moved without a table", moved + "/report.qrb", "", false, moved + "/report.whr"},
       {"foreign file", FOlder.File("notes.txt"), "", false, FOlder.File("notes.qrb")},
       {"damaged index", base + ".qrb", base + ".qrb", false, base + ".qrb"},
       {"damaged table", base + ".qrb", base + ".jni", false, base + ".jni"},
@@ -349,6 +351,8 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
     Renew();
     TDCCustomVertex *shown = Drop("BRANCH", {100, 100});
     AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+    if (!c.Missing.empty())
+      std::filesystem::remove(c.Missing);
     if (c.Truncated)
       std::filesystem::resize_file(c.Damaged, std::filesystem::file_size(c.Damaged) - 16);
     else if (!c.Damaged.empty())
@@ -475,9 +479,52 @@ TEST_F(DesignTest, CtrlSAndCtrlOActOncePerPressBesideTheShownButtons) {
               FWindow->style()->standardIcon(b.Icon).pixmap(16).toImage())
         << b.Name;
   }
+  // Save saves over the design opened, without a dialog; Save As asks for the name.
   Find<QToolButton>("SpeedButton3")->click();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(Status(), "Saved keys.qrb");
+  QTest::keyClick(FWindow.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(asked.size(), 3u);
+  Find<QToolButton>("SaveAsBtn")->click();
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_TRUE(FScript.Questions.empty()); // the window's own design: nothing to ask
   FWindow->BitBtn2Click();
+}
+
+// The user saves a query as "first", then Save As "second" over another design that is
+// there already: the window asks before it replaces it; No leaves its files as they were,
+// Yes replaces them, and Ctrl+S from then on saves over "second" without a dialog.
+TEST_F(DesignTest, SaveAsOverAnotherDesignAsksAndSaveKeepsToTheDesignSaved) {
+  BuildOrdersQuery();
+  Save(FOlder.File("second.qrb"));
+  const std::string before = zepltest::ReadFile(FOlder.File("second.tbl"));
+  Renew();
+  Drop("BRANCH", {100, 100});
+  std::vector<std::string> asked;
+  std::string name = FOlder.File("first.qrb");
+  FSaveDialog = [&](QWidget *) {
+    asked.push_back(name);
+    return std::optional<std::string>(name);
+  };
+  UseDialogs();
+  Find<QToolButton>("SpeedButton3")->click(); // no design yet: asks for a name
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(FWindow->DesignBase(), FOlder.File("first"));
+  name = FOlder.File("second.qrb");
+  for (const bool replace : {false, true}) {
+    FScript.Answers = {replace};
+    FScript.Questions.clear();
+    Find<QToolButton>("SaveAsBtn")->click();
+    EXPECT_EQ(FScript.Questions,
+              std::vector<std::string>{"The design second.qrb exists already. Replace it?"});
+    EXPECT_EQ(zepltest::ReadFile(FOlder.File("second.tbl")) == before, !replace);
+  }
+  EXPECT_EQ(FWindow->DesignBase(), FOlder.File("second"));
+  FScript.Questions.clear();
+  QTest::keyClick(FWindow.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_TRUE(FScript.Questions.empty());
+  EXPECT_EQ(Status(), "Saved second.qrb");
 }
 
 TEST(PictureFileName, AddsTheChosenFiltersExtensionToANameWithoutAPictureType) {
