@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <dlfcn.h>
+
 namespace {
 
 const char *const EmployeeScript = "/usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz";
@@ -29,9 +31,53 @@ std::string EmployeeSql() {
   return output;
 }
 
+// The client library's array calls, looked up as the catalog looks up its entry points
+// (linking the library in directly would make its converters count as leaks at exit).
+struct TArrayCalls {
+  decltype(&isc_attach_database) Attach;
+  decltype(&isc_start_transaction) Start;
+  decltype(&isc_array_lookup_bounds) LookupBounds;
+  decltype(&isc_array_put_slice) PutSlice;
+  decltype(&isc_dsql_allocate_statement) Allocate;
+  decltype(&isc_dsql_prepare) Prepare;
+  decltype(&isc_dsql_describe_bind) DescribeBind;
+  decltype(&isc_dsql_execute) Execute;
+  decltype(&isc_dsql_free_statement) Free;
+  decltype(&isc_commit_transaction) Commit;
+  decltype(&isc_detach_database) Detach;
+  decltype(&fb_interpret) Interpret;
+};
+
+template <typename F> void Find(void *library, const char *name, F &f) {
+  f = reinterpret_cast<F>(dlsym(library, name));
+  if (!f)
+    throw std::runtime_error(std::string("libfbclient.so.2 has no ") + name);
+}
+
+TArrayCalls ArrayCalls() {
+  void *library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!library)
+    throw std::runtime_error("cannot load libfbclient.so.2");
+  TArrayCalls c{};
+  Find(library, "isc_attach_database", c.Attach);
+  Find(library, "isc_start_transaction", c.Start);
+  Find(library, "isc_array_lookup_bounds", c.LookupBounds);
+  Find(library, "isc_array_put_slice", c.PutSlice);
+  Find(library, "isc_dsql_allocate_statement", c.Allocate);
+  Find(library, "isc_dsql_prepare", c.Prepare);
+  Find(library, "isc_dsql_describe_bind", c.DescribeBind);
+  Find(library, "isc_dsql_execute", c.Execute);
+  Find(library, "isc_dsql_free_statement", c.Free);
+  Find(library, "isc_commit_transaction", c.Commit);
+  Find(library, "isc_detach_database", c.Detach);
+  Find(library, "fb_interpret", c.Interpret);
+  return c;
+}
+
 // Gives the CEO's job a list of languages. The script cannot fill an array (SQL has no
 // array values), so the slice is written through the client library's array calls.
 void WriteLanguages(const std::string &database) {
+  const TArrayCalls api = ArrayCalls();
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
   const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
@@ -39,17 +85,17 @@ void WriteLanguages(const std::string &database) {
     if (status[0] == 1 && status[1] != 0) {
       char text[512];
       const ISC_STATUS *vector = status;
-      fb_interpret(text, sizeof text, &vector);
+      api.Interpret(text, sizeof text, &vector);
       throw std::runtime_error(std::string(what) + ": " + text);
     }
   };
-  isc_attach_database(status, 0, database.c_str(), &db, sizeof dpb, dpb);
+  api.Attach(status, 0, database.c_str(), &db, sizeof dpb, dpb);
   check("attach");
   isc_tr_handle tr = 0;
-  isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
+  api.Start(status, &tr, 1, &db, 0, nullptr);
   check("start");
   ISC_ARRAY_DESC desc{};
-  isc_array_lookup_bounds(status, &db, &tr, "JOB", "LANGUAGE_REQ", &desc);
+  api.LookupBounds(status, &db, &tr, "JOB", "LANGUAGE_REQ", &desc);
   check("lookup bounds");
   desc.array_desc_dtype = blr_text; // sent as CHAR(15) elements, stored as the column's type
   desc.array_desc_length = 15;
@@ -59,28 +105,28 @@ void WriteLanguages(const std::string &database) {
     std::memcpy(slice[i++], language, std::strlen(language));
   ISC_QUAD id{};
   ISC_LONG length = sizeof slice;
-  isc_array_put_slice(status, &db, &tr, &id, &desc, slice, &length);
+  api.PutSlice(status, &db, &tr, &id, &desc, slice, &length);
   check("put slice");
   isc_stmt_handle stmt = 0;
-  isc_dsql_allocate_statement(status, &db, &stmt);
+  api.Allocate(status, &db, &stmt);
   check("allocate");
   XSQLDA in{};
   in.version = SQLDA_VERSION1;
   in.sqln = 1;
   const char sql[] = "UPDATE JOB SET LANGUAGE_REQ = ? WHERE JOB_CODE = 'CEO'";
-  isc_dsql_prepare(status, &tr, &stmt, 0, sql, 3, nullptr);
+  api.Prepare(status, &tr, &stmt, 0, sql, 3, nullptr);
   check("prepare");
-  isc_dsql_describe_bind(status, &stmt, 3, &in);
+  api.DescribeBind(status, &stmt, 3, &in);
   check("describe");
   in.sqlvar[0].sqldata = reinterpret_cast<char *>(&id);
   in.sqlvar[0].sqlind = nullptr;
   in.sqlvar[0].sqltype &= ~1;
-  isc_dsql_execute(status, &tr, &stmt, 3, &in);
+  api.Execute(status, &tr, &stmt, 3, &in);
   check("update");
-  isc_dsql_free_statement(status, &stmt, DSQL_drop);
-  isc_commit_transaction(status, &tr);
+  api.Free(status, &stmt, DSQL_drop);
+  api.Commit(status, &tr);
   check("commit");
-  isc_detach_database(status, &db);
+  api.Detach(status, &db);
 }
 
 class Employee : public testing::Test {
@@ -91,13 +137,18 @@ protected:
     Dir = std::make_unique<zepltest::TempDir>();
     Path = Dir->File("employee.fdb");
     zepltest::CopyDatabase(Path, EmployeeSql());
-    WriteLanguages(Path);
+    try {
+      WriteLanguages(Path);
+    } catch (const std::exception &error) {
+      Setup = error.what();
+    }
   }
   static void TearDownTestSuite() { Dir.reset(); }
   void SetUp() override {
     if (!std::filesystem::exists(EmployeeScript))
       ZEPL_SKIP_OR_FAIL(std::string(EmployeeScript) + " is missing (scripts/setup installs "
                                                       "firebird3.0-examples)");
+    ASSERT_EQ(Setup, "");
     Connection.SetDatabaseName(Path);
     Connection.SetUserName(zepltest::TestUser());
     Connection.Connect();
@@ -105,6 +156,7 @@ protected:
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Path;
+  static inline std::string Setup;
   TFbConnection Connection;
 };
 
