@@ -16,14 +16,19 @@
 // from another thread) returns null before it touches the model, the catalog or the
 // window of the run that is going.
 #include "DMRelations.h"
+#include "TFbError.h"
 #include "TGuard.h"
 #include "ZEPL.h"
 #include "ZEPLState.h"
 #include "zepl.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,6 +39,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -70,18 +76,29 @@ private:
 };
 
 // Watches SIGINT and SIGTERM while it exists: the handler only writes the signal's number
-// to a pipe, whose reading end the event loop watches and hands to OnSignal. A signal the
-// host ignores stays ignored. The host's handlers are back when the watch goes.
+// to a pipe. A thread of the watch reads it and at once calls OnArrival there (which cuts
+// the catalog's connection, so that no call waits on a server that does not answer), then
+// passes it on to a second pipe, whose reading end the event loop watches and hands to
+// OnSignal. A signal the host ignores stays ignored. The host's handlers are back when the
+// watch goes.
 class TSignalWatch {
 public:
-  explicit TSignalWatch(std::function<void()> onSignal) : FOnSignal(std::move(onSignal)) {
-    if (pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+  TSignalWatch(std::function<void()> onSignal, std::function<void()> onArrival)
+      : FOnSignal(std::move(onSignal)), FOnArrival(std::move(onArrival)) {
+    if (pipe2(FPipe, O_CLOEXEC) != 0)
       return;
+    if (pipe2(FEventPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      close(FPipe[0]);
+      close(FPipe[1]);
+      FPipe[0] = FPipe[1] = -1;
+      return;
+    }
+    FPasser = std::thread([this] { Pass(); });
     // A watch made while another exists takes the signals until it goes, then hands
     // them back.
     FOuterWriteEnd = WriteEnd;
     WriteEnd = FPipe[1];
-    FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+    FNotifier = std::make_unique<QSocketNotifier>(FEventPipe[0], QSocketNotifier::Read);
     QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
     struct sigaction action {};
     action.sa_handler = Handler;
@@ -97,19 +114,24 @@ public:
       if (FWatched[i])
         sigaction(Signals[i], &FHost[i], nullptr);
     FNotifier.reset();
-    if (WriteEnd >= 0) {
+    if (FPasser.joinable()) {
+      WriteEnd = FOuterWriteEnd;
+      const unsigned char stop = 0;
+      (void)!write(FPipe[1], &stop, 1);
+      FPasser.join();
       // A signal that came after the last look at the pipe still counts.
       Drain();
-      WriteEnd = FOuterWriteEnd;
       close(FPipe[0]);
       close(FPipe[1]);
+      close(FEventPipe[0]);
+      close(FEventPipe[1]);
     }
   }
   TSignalWatch(const TSignalWatch &) = delete;
   TSignalWatch &operator=(const TSignalWatch &) = delete;
 
-  // The first signal caught, 0 for none.
-  int Caught() const { return FCaughtSignal; }
+  // The first signal caught, 0 for none. Also set before the event loop has heard of it.
+  int Caught() const { return FArrived; }
 
 private:
   static void Handler(int signal) {
@@ -120,14 +142,28 @@ private:
     errno = saved;
   }
 
+  // The thread: every signal number read is noted and passed on; 0 ends it.
+  void Pass() {
+    unsigned char number = 0;
+    for (;;) {
+      const ssize_t count = read(FPipe[0], &number, 1);
+      if (count < 0 && errno == EINTR)
+        continue;
+      if (count != 1 || number == 0)
+        return;
+      int none = 0;
+      FArrived.compare_exchange_strong(none, number);
+      if (FOnArrival)
+        FOnArrival();
+      (void)!write(FEventPipe[1], &number, 1);
+    }
+  }
+
   void Drain() {
     unsigned char number = 0;
     bool any = false;
-    while (read(FPipe[0], &number, 1) == 1) {
-      if (FCaughtSignal == 0)
-        FCaughtSignal = number;
+    while (read(FEventPipe[0], &number, 1) == 1)
       any = true;
-    }
     if (any && FNotifier)
       FOnSignal();
   }
@@ -135,12 +171,15 @@ private:
   static constexpr int Signals[2] = {SIGINT, SIGTERM};
   static inline volatile sig_atomic_t WriteEnd = -1;
   std::function<void()> FOnSignal;
+  std::function<void()> FOnArrival;
   int FPipe[2] = {-1, -1};
+  int FEventPipe[2] = {-1, -1};
   int FOuterWriteEnd = -1;
+  std::thread FPasser;
+  std::atomic<int> FArrived{0};
   std::unique_ptr<QSocketNotifier> FNotifier;
   struct sigaction FHost[2]{};
   bool FWatched[2] = {false, false};
-  int FCaughtSignal = 0;
 };
 
 // Closes the window as its Abort button does, with any dialog open above it.
@@ -180,6 +219,54 @@ bool OnApplicationThread() {
   return application == nullptr || QThread::currentThread() == application->thread();
 }
 
+// The time limits of the run's connection: ZEPL_CONNECT_TIMEOUT and ZEPL_RESPONSE_TIMEOUT
+// in seconds (0 for none), else the connection's defaults.
+void ApplyTimeouts(TFbConnection &connection) {
+  const auto seconds = [](const char *name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value >= 0 ? value : fallback;
+  };
+  connection.SetTimeouts(seconds("ZEPL_CONNECT_TIMEOUT", TFbConnection::DefaultConnectTimeout),
+                         seconds("ZEPL_RESPONSE_TIMEOUT", TFbConnection::DefaultResponseTimeout));
+}
+
+// "host:/path", "host/port:/path", "inet://host/path": a database name with a server.
+bool ThroughServer(const std::string &database) {
+  const std::size_t colon = database.find(':');
+  return colon != std::string::npos && colon > 0 && database.front() != '/';
+}
+
+// Keeps the event loop going while the attach runs on its own thread; after a moment a busy
+// box says what is going on and offers Cancel. False when the user cancelled or a signal
+// came: the attempt is given up.
+bool WaitWhileConnecting(const std::string &database, const std::function<bool()> &attached,
+                         const TSignalWatch &watch) {
+  QProgressDialog busy(QStringLiteral("Connecting to %1 ...").arg(QString::fromStdString(database)),
+                       QStringLiteral("Cancel"), 0, 0);
+  busy.setObjectName(QStringLiteral("ConnectingDialog"));
+  busy.setWindowTitle(QStringLiteral("Query Builder"));
+  busy.setWindowModality(Qt::ApplicationModal);
+  busy.setMinimumDuration(0);
+  busy.reset(); // shown by the timer below, not at once
+  bool given = false;
+  QEventLoop loop;
+  QTimer poll;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (attached() || busy.wasCanceled() || watch.Caught() != 0) {
+      given = !attached();
+      loop.quit();
+    } else if (!busy.isVisible() && waited.elapsed() >= 400) {
+      busy.show();
+    }
+  });
+  poll.start(20);
+  loop.exec();
+  return !given;
+}
+
 const char *ExecuteQBuilder(int &caughtSignal) {
   const TRunClaim claim;
   if (!claim.Claimed() || !OnApplicationThread())
@@ -205,8 +292,17 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   auto window = std::make_unique<TZEPBuilderFrm>(querys, relations, *state->Styles, messenger);
   window->MakeCurrent();
   const char *result = nullptr;
-  TSignalWatch signalWatch([&window] { AbortWindow(*window); });
+  TFbConnection &connection = relations.MasterConnection;
+  // A signal cuts the connection at once, so that the window closes without waiting on a
+  // server that does not answer.
+  TSignalWatch signalWatch([&window] { AbortWindow(*window); }, [&connection] { connection.Abort(); });
+  // The embedded engine opens a local file; a server may keep the attach waiting.
+  if (ThroughServer(state->DatabaseName))
+    connection.WhileConnecting = [&](const std::function<bool()> &attached) {
+      return WaitWhileConnecting(state->DatabaseName, attached, signalWatch);
+    };
   try {
+    ApplyTimeouts(connection);
     relations.ApplyDatabaseName(state->DatabaseName);
     relations.ApplyUserName(state->UserName);
     relations.ApplyPassword(state->Password);
@@ -214,14 +310,21 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     // A failed connection shows Firebird's message; the window is never shown.
     relations.OpenCatalog();
     // Names are written as the connected database's dialect reads them.
-    querys.SqlDialect = relations.MasterConnection.Dialect();
+    querys.SqlDialect = connection.Dialect();
     querys.OpenTables();
-    if (window->exec() == mrOk)
+    if (signalWatch.Caught() == 0 && window->exec() == mrOk)
       result = state->ReturnText(window->ResultText());
   } catch (const std::exception &error) {
-    ShowComponentError(messenger, error.what());
+    // A cancel the user chose, or a run a signal ends, needs no message.
+    const auto *fbError = dynamic_cast<const TFbError *>(&error);
+    const bool cancelled =
+        fbError != nullptr && fbError->Cancelled() &&
+        std::string(error.what()) == TFbConnection::ConnectCancelledText;
+    if (!cancelled && signalWatch.Caught() == 0)
+      ShowComponentError(messenger, error.what());
     result = nullptr;
   }
+  connection.WhileConnecting = nullptr;
   relations.CloseCatalog();
   window.reset();
   if (signalWatch.Caught() != 0) {

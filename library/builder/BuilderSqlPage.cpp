@@ -420,6 +420,24 @@ void TSqlPage::SetBusy(bool busy) {
 
 // --- Check ---
 
+const char *const TSqlPage::ReconnectedText =
+    "The connection to the database was lost; it has been opened again.";
+
+bool TSqlPage::Reconnected() {
+  TRelationsDM &relations = FContext.Relations();
+  if (relations.MasterConnection.Connected() && !relations.MasterConnection.Lost())
+    return true;
+  try {
+    relations.CloseCatalog();
+    relations.OpenCatalog();
+  } catch (const std::exception &error) {
+    ShowLine(QString::fromUtf8(error.what()), true);
+    return false;
+  }
+  FContext.ShowStatus(ReconnectedText);
+  return true;
+}
+
 void TSqlPage::CheckBtnClick() {
   if (!SettleEdits())
     return;
@@ -428,7 +446,7 @@ void TSqlPage::CheckBtnClick() {
     return;
   }
   const std::string sql = Generate();
-  if (sql.empty())
+  if (sql.empty() || !Reconnected())
     return;
   try {
     const TFbConnection::TDescription description =
@@ -475,7 +493,7 @@ void TSqlPage::PreviewBtnClick() {
     return;
   }
   const std::string sql = Generate();
-  if (sql.empty())
+  if (sql.empty() || !Reconnected())
     return;
   FGridModel->Reset({});
   FCaptionsShown = false;

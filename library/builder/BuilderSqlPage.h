@@ -106,6 +106,10 @@ public:
   // rows fetched before. Does nothing when none runs.
   void StopPreview();
 
+  // Said in the status line when Check or Preview found the connection lost (the server
+  // stopped answering, the network failed) and connected again before going on.
+  static const char *const ReconnectedText;
+
   // --- Handlers ---
   // Takes the editor's text into the query; answers whether it was taken.
   bool ApplyBtnClick();
@@ -122,6 +126,9 @@ protected:
 
 private:
   void BuildToolBar();
+  // Before Check or Preview: a lost or closed connection is opened again, once, with the
+  // catalog; false, with the reason on the message line, when that fails.
+  bool Reconnected();
   // Regenerate, answering the statement; empty when the generation refused (the message
   // line says why).
   std::string Generate();

@@ -68,6 +68,7 @@ void TPreviewRun::Work(std::string sql, std::size_t limit) {
   };
   try {
     TFbStatement statement(FConnection, sql);
+    statement.SetOpenEnded(true);
     {
       std::lock_guard lock(FMutex);
       for (std::size_t i = 0; i < statement.ColumnCount(); ++i)

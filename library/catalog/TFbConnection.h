@@ -22,17 +22,30 @@
 // Threads: a statement may be prepared, run and fetched on a worker thread while the
 // connection object lives on another; the client library serialises calls on one
 // attachment, so a call from the other thread waits until the worker's current call
-// returns. Cancel is the one call meant to be made while another thread is inside a
-// statement call. Connection values, Connect and Disconnect belong to the owning thread
-// and must not be used while a worker still holds a statement of the connection.
+// returns. Cancel and Abort are the calls meant to be made while another thread is inside
+// a call. Connection values, Connect and Disconnect belong to the owning thread and must
+// not be used while a worker still holds a statement of the connection.
+//
+// Time limits: a connect is given up after ConnectTimeout seconds when the server does not
+// answer (a server only; the embedded engine needs none). While connected, a watchdog
+// thread gives the server ResponseTimeout seconds to answer each request; when it does
+// not (a frozen process, a dead network path), the connection is cut on the client's side
+// (fb_cancel_abort), the waiting call fails with a message that says so, and the
+// connection counts as lost: nothing more can be done with it but Disconnect, which then
+// does not wait on the server. A statement the user runs (TFbStatement::SetOpenEnded) may
+// run as long as it is not cancelled; its response time counts from the Cancel.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct TFbClientApi;
+class TFbCallScope;
 class TFbStatement;
 class TFbTextCodec;
 
@@ -59,6 +72,30 @@ public:
   // whose code page is not known (TFbTextCodec).
   const std::string &CodePage() const { return FCodePage; }
   void SetCodePage(const std::string &value);
+
+  // Seconds; 0 for no limit. Changed while disconnected, they hold from the next Connect.
+  static constexpr int DefaultConnectTimeout = 15;
+  static constexpr int DefaultResponseTimeout = 30;
+  int ConnectTimeout() const { return FConnectTimeout; }
+  int ResponseTimeout() const;
+  void SetTimeouts(int connectSeconds, int responseSeconds);
+
+  // Called by Connect, on the owning thread, while the attach runs on a thread of its own;
+  // returns when attached() answers true, or earlier to give the attempt up (a Cancel
+  // button, a signal): Connect then throws TFbError with the text ConnectCancelledText.
+  // Without it Connect waits for the attach. An attempt given up that still succeeds later
+  // detaches again on its own thread.
+  std::function<bool(const std::function<bool()> &attached)> WhileConnecting;
+  static const char *const ConnectCancelledText;
+
+  // Cuts the connection on the client's side at once, from any thread: a running call
+  // fails with AbortedText, later calls fail, and the connection counts as lost. Nothing
+  // when disconnected. Never throws.
+  void Abort() noexcept;
+  static const char *const AbortedText;
+  // The server stopped answering (ResponseTimeout), the connection was aborted, or a call
+  // failed with a network error. Cleared by Disconnect.
+  bool Lost() const;
 
   // The client library to load; libfbclient.so.2 unless changed (while disconnected).
   const std::string &ClientLibrary() const { return FClientLibrary; }
@@ -146,7 +183,22 @@ private:
   // Counts attachments, so that a statement can tell that its attachment is gone.
   std::uint64_t FGeneration = 0;
   // Statement calls running now, and whether a cancel was sent during them.
-  std::mutex FCallMutex;
+  mutable std::mutex FCallMutex;
   int FRunningCalls = 0;
   bool FCancelSent = false;
+
+  // The watchdog (TFbCallScope.h): every call to the server running now, and the thread that
+  // cuts the connection when one of them is not answered in time. Under FCallMutex.
+  void StartWatchdog();
+  void StopWatchdog() noexcept;
+  void Watch();
+  void CutLocked(const std::string &reason) noexcept;
+  int FConnectTimeout = DefaultConnectTimeout;
+  int FResponseTimeout = DefaultResponseTimeout;
+  std::list<TFbCallScope *> FScopes;
+  std::thread FWatchdog;
+  std::condition_variable FWatchWake;
+  bool FWatchStop = false;
+  bool FLost = false;
+  std::string FLostReason;
 };

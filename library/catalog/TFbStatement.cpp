@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
 namespace {
@@ -180,22 +181,23 @@ TFbStatement::TFbStatement(TFbConnection &connection, const std::string &sql)
   isc_db_handle database = connection.FDatabase;
   isc_tr_handle transaction = connection.FTransaction;
   isc_stmt_handle handle = 0;
+  const TFbCallScope request(connection, TFbCallScope::TKind::Request);
   api.AllocateStatement(status, &database, &handle);
-  ThrowIfFailed(api, status);
+  request.Check(status);
   FHandle = handle;
   try {
     XSQLDA *out = AllocSqlda(FBuffers->OutStorage, 32);
     api.Prepare(status, &transaction, &handle, static_cast<unsigned short>(sent.size()),
                 sent.data(), Dialect, out);
-    ThrowIfFailed(api, status);
+    request.Check(status);
     if (out->sqld > out->sqln) {
       out = AllocSqlda(FBuffers->OutStorage, static_cast<std::size_t>(out->sqld));
       api.Describe(status, &handle, Dialect, out);
-      ThrowIfFailed(api, status);
+      request.Check(status);
     }
     XSQLDA *in = AllocSqlda(FBuffers->InStorage, FParamNames.size());
     api.DescribeBind(status, &handle, Dialect, in);
-    ThrowIfFailed(api, status);
+    request.Check(status);
     if (static_cast<std::size_t>(in->sqld) != FParamNames.size())
       throw std::runtime_error("The statement's parameters could not be matched to its markers.");
     FBuffers->InNulls.assign(FParamNames.size(), 0);
@@ -260,9 +262,15 @@ TFbStatement::~TFbStatement() {
   if (FHandle && AttachmentAlive()) {
     ISC_STATUS_ARRAY status{};
     isc_stmt_handle handle = FHandle;
+    const TFbCallScope request(FConnection, TFbCallScope::TKind::Request);
     FConnection.FApi->FreeStatement(status, &handle, DSQL_drop);
   }
 }
+
+void TFbStatement::SetOpenEnded(bool openEnded) {
+  FOpenEnded = openEnded;
+}
+
 
 bool TFbStatement::AttachmentAlive() const {
   return FConnection.Connected() && FConnection.FGeneration == FGeneration;
@@ -340,8 +348,10 @@ void TFbStatement::Execute() {
   isc_tr_handle transaction = FConnection.FTransaction;
   isc_stmt_handle handle = FHandle;
   {
-    TFbCallScope running(FConnection);
+    const TFbCallScope running(FConnection, FOpenEnded ? TFbCallScope::TKind::OpenEndedStatement
+                                                            : TFbCallScope::TKind::Statement);
     api.Execute(status, &transaction, &handle, Dialect, FParamValues.empty() ? nullptr : in);
+    running.CheckCut(status);
   }
   if (status[0] == 1 && status[1] != 0) {
     const TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
@@ -358,13 +368,26 @@ bool TFbStatement::Fetch() {
   ISC_STATUS_ARRAY status{};
   isc_stmt_handle handle = FHandle;
   ISC_STATUS result;
+  std::exception_ptr failure;
   {
-    TFbCallScope running(FConnection);
+    const TFbCallScope running(FConnection, FOpenEnded ? TFbCallScope::TKind::OpenEndedStatement
+                                                            : TFbCallScope::TKind::Statement);
     result = api.Fetch(status, &handle, Dialect, FBuffers->Out());
+    if (result != 0 && result != 100) {
+      try {
+        running.CheckCut(status);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
   }
   if (result == 100) {
     Close();
     return false;
+  }
+  if (failure) {
+    Close();
+    std::rethrow_exception(failure);
   }
   if (result != 0) {
     const TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
@@ -382,6 +405,7 @@ void TFbStatement::Close() noexcept {
   if (AttachmentAlive()) {
     ISC_STATUS_ARRAY status{};
     isc_stmt_handle handle = FHandle;
+    const TFbCallScope request(FConnection, TFbCallScope::TKind::Request);
     FConnection.FApi->FreeStatement(status, &handle, DSQL_close);
   }
 }
@@ -477,8 +501,9 @@ std::string TFbStatement::ReadBlob(const void *blobId) const {
   isc_tr_handle transaction = FConnection.FTransaction;
   isc_blob_handle blob = 0;
   ISC_QUAD id = Load<ISC_QUAD>(static_cast<const char *>(blobId));
+  const TFbCallScope request(FConnection, TFbCallScope::TKind::Request);
   api.OpenBlob(status, &database, &transaction, &blob, &id, 0, nullptr);
-  ThrowIfFailed(api, status);
+  request.Check(status);
   std::string content;
   char segment[8192];
   for (;;) {
@@ -490,10 +515,12 @@ std::string TFbStatement::ReadBlob(const void *blobId) const {
     }
     if (status[1] == isc_segstr_eof)
       break;
-    TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
+    ISC_STATUS_ARRAY failed{};
+    std::memcpy(failed, status, sizeof failed);
     ISC_STATUS_ARRAY ignored{};
     api.CloseBlob(ignored, &blob);
-    throw error;
+    request.Check(failed);
+    throw TFbError(FbStatusText(api, failed), static_cast<long>(failed[1]));
   }
   api.CloseBlob(status, &blob);
   return content;
@@ -535,8 +562,9 @@ void TFbStatement::ReadBlobStart(const void *blobId, const TFbTextCodec *decoder
   isc_tr_handle transaction = FConnection.FTransaction;
   isc_blob_handle blob = 0;
   ISC_QUAD id = Load<ISC_QUAD>(static_cast<const char *>(blobId));
+  const TFbCallScope request(FConnection, TFbCallScope::TKind::Request);
   api.OpenBlob(status, &database, &transaction, &blob, &id, 0, nullptr);
-  ThrowIfFailed(api, status);
+  request.Check(status);
   auto fail = [&] {
     TFbError error(FbStatusText(api, status), static_cast<long>(status[1]));
     ISC_STATUS_ARRAY ignored{};
@@ -619,8 +647,9 @@ std::string TFbStatement::Plan() const {
     std::vector<char> buffer(size, 0);
     ISC_STATUS_ARRAY status{};
     isc_stmt_handle handle = FHandle;
+    const TFbCallScope request(FConnection, TFbCallScope::TKind::Request);
     api.SqlInfo(status, &handle, sizeof items, items, static_cast<short>(size), buffer.data());
-    ThrowIfFailed(api, status);
+    request.Check(status);
     if (buffer[0] == isc_info_truncated)
       continue;
     if (buffer[0] != isc_info_sql_get_plan)

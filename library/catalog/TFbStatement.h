@@ -152,6 +152,11 @@ public:
   // ("PLAN (CUSTOMER NATURAL)"); "" when Firebird reports none. Throws TFbError.
   std::string Plan() const;
 
+  // A statement the user runs: its Execute and Fetch may take as long as they are not
+  // cancelled (TFbConnection::Cancel), where every other request has the connection's
+  // response time. Off when made.
+  void SetOpenEnded(bool openEnded);
+
   // True while a result is open on a live attachment.
   bool IsOpen() const;
   // Closes an open result; the statement stays prepared. Never throws.
@@ -169,6 +174,7 @@ private:
   std::uint64_t FGeneration;
   std::uint32_t FHandle = 0;
   bool FOpen = false;
+  bool FOpenEnded = false;
   std::vector<std::string> FParamNames;
   std::vector<std::optional<std::string>> FParamValues;
   std::vector<TFbColumn> FColumns;

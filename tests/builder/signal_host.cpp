@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -55,7 +56,10 @@ int main(int argc, char **argv) {
   const auto find = [library](const char *name) { return dlsym(library, name); };
   reinterpret_cast<decltype(&ZEPL_SetDatabaseName)>(find("ZEPL_SetDatabaseName"))(argv[2]);
   reinterpret_cast<decltype(&ZEPL_SetUserName)>(find("ZEPL_SetUserName"))("SYSDBA");
-  reinterpret_cast<decltype(&ZEPL_SetPassword)>(find("ZEPL_SetPassword"))("masterkey");
+  // The embedded engine checks no password; a server's comes from the environment.
+  const char *password = std::getenv("ZEPL_PASSWORD");
+  reinterpret_cast<decltype(&ZEPL_SetPassword)>(find("ZEPL_SetPassword"))(
+      password != nullptr ? password : "masterkey");
   const char *result =
       reinterpret_cast<decltype(&ZEPL_ExecuteQBuilder)>(find("ZEPL_ExecuteQBuilder"))();
   std::printf("returned %s\n", result == nullptr ? "null" : "text");

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -68,8 +70,8 @@ struct TChild {
   }
 };
 
-void Start(TChild &child, const char *mode) {
-  const std::string database = buildertest::SampleDatabase();
+void Start(TChild &child, const char *mode,
+           const std::string &database = buildertest::SampleDatabase()) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   child.Pid = fork();
@@ -114,6 +116,67 @@ TEST(HostSignals, TheHostEndsOnTheSignalOrHandlesItAndTheRunReturnsNull) {
           << child.Output;
     }
   }
+}
+
+// A host whose server stops answering (its process frozen with SIGSTOP) while the builder
+// connects or while its window is open ends on SIGTERM at once: the run gives the connect up
+// or cuts the connection instead of waiting for the time limits (a minute here).
+TEST(HostSignals, TheHostEndsOnTheSignalWhileItsServerDoesNotAnswer) {
+  if (access("/usr/sbin/firebird", X_OK) != 0)
+    GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+  zepltest::TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const std::string root = dir.File("server");
+  const std::string script = zepltest::SourceDir() + "/scripts/fbserver";
+  std::string output;
+  ASSERT_EQ(zepltest::RunProgram({"bash", script, "start", root}, "", output), 0) << output;
+  struct TStop {
+    std::string Script, Root;
+    ~TStop() {
+      std::string ignored;
+      zepltest::RunProgram({"bash", Script, "stop", Root}, "", ignored);
+    }
+  } stop{script, root};
+  const auto firstLine = [](const std::string &path) {
+    const std::string text = zepltest::ReadFile(path);
+    return text.substr(0, text.find('\n'));
+  };
+  const pid_t server = static_cast<pid_t>(std::stol(firstLine(root + "/instance/server.pid")));
+  const std::string file = dir.File("sample.fdb");
+  zepltest::CopyDatabase(file, zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+  struct stat instance {};
+  ASSERT_EQ(stat((root + "/instance").c_str(), &instance), 0);
+  ASSERT_EQ(chown(file.c_str(), instance.st_uid, instance.st_gid), 0);
+  const std::string database = "localhost/" + firstLine(root + "/port") + ":" + file;
+  setenv("ZEPL_PASSWORD", firstLine(root + "/sysdba.password").c_str(), 1);
+  setenv("ZEPL_CONNECT_TIMEOUT", "60", 1);
+  setenv("ZEPL_RESPONSE_TIMEOUT", "60", 1);
+
+  for (const bool windowOpen : {false, true}) {
+    SCOPED_TRACE(windowOpen ? "window open" : "connecting");
+    TChild child;
+    if (!windowOpen) {
+      ASSERT_EQ(kill(server, SIGSTOP), 0);
+    }
+    Start(child, "default", database);
+    if (windowOpen) {
+      ASSERT_TRUE(child.ReadUntil("open\n", std::chrono::seconds(120))) << child.Output;
+      ASSERT_EQ(kill(server, SIGSTOP), 0);
+    } else {
+      // The run waits for the server; give the child time to get there.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(child.Pid, SIGTERM), 0);
+    const int status = child.Wait(std::chrono::seconds(40));
+    kill(server, SIGCONT);
+    ASSERT_NE(status, -1) << "the host did not end after the signal; output: " << child.Output;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(30));
+  }
+  unsetenv("ZEPL_PASSWORD");
+  unsetenv("ZEPL_CONNECT_TIMEOUT");
+  unsetenv("ZEPL_RESPONSE_TIMEOUT");
 }
 
 } // namespace

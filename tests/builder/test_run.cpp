@@ -8,6 +8,7 @@
 #include "ModelRows.h"
 #include "RunSupport.h"
 #include "ScriptedMessenger.h"
+#include "TFbError.h"
 #include "TestSupport.h"
 #include "ZEPL.h"
 #include "ZEPLState.h"
@@ -17,16 +18,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -57,6 +62,10 @@ public:
     FRunning = false;
     return Command("stop");
   }
+  // Stops and resumes the server process (the guardian stays as it is): a server that takes
+  // connections and requests but never answers them.
+  bool Freeze() const { return Signal(SIGSTOP); }
+  bool Thaw() const { return Signal(SIGCONT); }
   std::string Port() const { return FirstLine(FRoot + "/port"); }
   std::string Password() const { return FirstLine(FRoot + "/sysdba.password"); }
   // The database name of file through the server.
@@ -71,6 +80,10 @@ public:
   }
 
 private:
+  bool Signal(int signal) const {
+    const pid_t pid = static_cast<pid_t>(std::stol(FirstLine(FRoot + "/instance/server.pid")));
+    return pid > 0 && kill(pid, signal) == 0;
+  }
   static std::string FirstLine(const std::string &path) {
     const std::string text = zepltest::ReadFile(path);
     return text.substr(0, text.find('\n'));
@@ -112,9 +125,13 @@ protected:
     QTimer timer; // dies with the run, so it never acts in a later loop
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
+      // Events are also handled while the run connects to a server: the user acts once the
+      // window is there.
       auto *window = qobject_cast<TZEPBuilderFrm *>(QApplication::activeModalWidget());
-      ASSERT_NE(window, nullptr);
-      ASSERT_TRUE(window->isVisible());
+      if (window == nullptr || !window->isVisible()) {
+        timer.start(10);
+        return;
+      }
       FUserActed = true;
       user(*window);
       if (window->isVisible()) {
@@ -530,3 +547,131 @@ TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsA
   EXPECT_FALSE(again.has_value());
   EXPECT_TRUE(FScript.Messages.empty());
 }
+
+// A server that stops answering (its process frozen with SIGSTOP) during the connect, the
+// catalog load, Check, Preview and the close: each call ends with a message once the
+// connection's time limit has passed, while the server stays frozen, and the window stays
+// usable or closes.
+class FrozenServerTest : public RunTest {
+protected:
+  void SetUp() override {
+    if (access("/usr/sbin/firebird", X_OK) != 0)
+      GTEST_SKIP() << "the Firebird server is not installed (scripts/setup installs it)";
+    ASSERT_EQ(chmod(FDir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(FServer.Start(), 0);
+    const std::string file = FDir.File("sample.fdb");
+    zepltest::CopyDatabase(file,
+                           zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+    ASSERT_TRUE(FServer.Own(file));
+    FDatabase = FServer.Database(file);
+    ZEPL_SetDatabaseName(FDatabase.c_str());
+    ZEPL_SetPassword(FServer.Password().c_str());
+    setenv("ZEPL_CONNECT_TIMEOUT", "3", 1);
+    setenv("ZEPL_RESPONSE_TIMEOUT", "3", 1);
+  }
+  void TearDown() override {
+    FServer.Thaw();
+    unsetenv("ZEPL_CONNECT_TIMEOUT");
+    unsetenv("ZEPL_RESPONSE_TIMEOUT");
+  }
+
+  // Seconds since the clock was made; the limit asserted is far above the 3 s allowed and far
+  // below "never".
+  struct TClock {
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    double Seconds() const {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    }
+  };
+  static constexpr double Bounded = 30;
+
+  TSqlPage &Page(TZEPBuilderFrm &window) {
+    auto *page = buildertest::Control<TSqlPage>(window, "Sql");
+    buildertest::Control<QTabWidget>(window, "SqlPageControl")->setCurrentWidget(page);
+    return *page;
+  }
+
+  zepltest::TempDir FDir;
+  TOwnServer FServer{FDir.File("server")};
+  std::string FDatabase;
+};
+
+TEST_F(FrozenServerTest, ConnectGivesUpWithAMessageAndNoWindow) {
+  ASSERT_TRUE(FServer.Freeze());
+  buildertest::TShowWatch watch;
+  const TClock clock;
+  EXPECT_EQ(ZEPL_ExecuteQBuilder(), nullptr);
+  EXPECT_LT(clock.Seconds(), Bounded);
+  EXPECT_EQ(watch.Shown, 0);
+  EXPECT_EQ(FScript.Messages,
+            std::vector<std::string>{"The server did not answer within 3 seconds."});
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+}
+
+TEST_F(FrozenServerTest, CatalogLoadEndsWithTheTimeoutsMessage) {
+  TRelationsDM catalog;
+  catalog.MasterConnection.SetTimeouts(3, 3);
+  catalog.ApplyDatabaseName(FDatabase);
+  catalog.ApplyUserName(zepltest::TestUser());
+  catalog.ApplyPassword(FServer.Password());
+  catalog.MasterConnection.Connect();
+  ASSERT_TRUE(FServer.Freeze());
+  const TClock clock;
+  try {
+    catalog.OpenQueries();
+    ADD_FAILURE() << "the catalog opened on a frozen server";
+  } catch (const TFbError &error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The server did not answer within 3 seconds; the connection to it was closed.");
+  }
+  EXPECT_TRUE(catalog.MasterConnection.Lost());
+  catalog.CloseCatalog();
+  EXPECT_LT(clock.Seconds(), Bounded);
+  EXPECT_FALSE(catalog.MasterConnection.Connected());
+}
+
+TEST_F(FrozenServerTest, CheckAndCloseEndWithinTheTimeoutAndTheNextCheckConnectsAgain) {
+  const TClock clock;
+  const auto sql = Run([&](TZEPBuilderFrm &window) {
+    AddTable(window.Querys(), "CUSTOMER", "r0");
+    AddColumn(window.Querys(), "r0.NAME");
+    TSqlPage &page = Page(window);
+    ASSERT_TRUE(FServer.Freeze());
+    page.CheckBtn->click();
+    EXPECT_EQ(page.MessageLine->text().toStdString(),
+              "The server did not answer within 3 seconds; the connection to it was closed.");
+    // The server answers again: the next Check connects again, once, and says so.
+    ASSERT_TRUE(FServer.Thaw());
+    page.CheckBtn->click();
+    EXPECT_EQ(page.MessageLine->text().toStdString().rfind("Statement is valid", 0), 0U)
+        << page.MessageLine->text().toStdString();
+    EXPECT_EQ(
+        buildertest::Control<QStatusBar>(window, "StatusLine")->currentMessage().toStdString(),
+        TSqlPage::ReconnectedText);
+    // Frozen again: Abort closes the window without waiting on the server.
+    ASSERT_TRUE(FServer.Freeze());
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(sql.has_value());
+  EXPECT_LT(clock.Seconds(), 3 * Bounded);
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+}
+
+TEST_F(FrozenServerTest, APreviewOnAFrozenServerEndsOnCancelWithinTheTimeout) {
+  const auto sql = Run([&](TZEPBuilderFrm &window) {
+    AddTable(window.Querys(), "CUSTOMER", "r0");
+    AddColumn(window.Querys(), "r0.NAME");
+    TSqlPage &page = Page(window);
+    ASSERT_TRUE(FServer.Freeze());
+    page.PreviewBtn->click();
+    ASSERT_TRUE(page.PreviewRunning());
+    const TClock clock;
+    page.CancelBtn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.PreviewRunning(); }, 1000 * int(Bounded)));
+    EXPECT_LT(clock.Seconds(), Bounded);
+    EXPECT_FALSE(page.MessageLine->text().isEmpty());
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(sql.has_value());
+}
+
