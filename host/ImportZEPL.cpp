@@ -40,6 +40,7 @@ TZEPLImport::TZEPLImport(const std::string &libraryName) : FLibrary(libraryName)
   Bind(library, "ZEPL_NextJoin", NextJoin, FMissing);
   Bind(library, "ZEPL_JoinsEnd", JoinsEnd, FMissing);
   Bind(library, "ZEPL_SetCodePage", SetCodePage, FMissing);
+  Bind(library, "ZEPL_SetQueryText", SetQueryText, FMissing);
 }
 
 void TZEPLImport::RequireAll() const {

@@ -50,6 +50,7 @@ public:
   decltype(&::ZEPL_NextJoin) NextJoin = nullptr;
   decltype(&::ZEPL_JoinsEnd) JoinsEnd = nullptr;
   decltype(&::ZEPL_SetCodePage) SetCodePage = nullptr;
+  decltype(&::ZEPL_SetQueryText) SetQueryText = nullptr;
 
 private:
   std::string FLibrary;

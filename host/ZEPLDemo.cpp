@@ -65,6 +65,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   Button2 = MakeButton(this, "Button2", "Get Ordered", 28);
   Button3 = MakeButton(this, "Button3", "Get Grouped", 54);
   Button4 = MakeButton(this, "Button4", "Get Joins", 80);
+  Button5 = MakeButton(this, "Button5", "New Query", 106);
   Label1 = MakeLabel(this, "Label1", "Ordered Fields", 88, 4);
   ListBox1 = MakeListBox(this, "ListBox1", 86, 153, 197);
   Label2 = MakeLabel(this, "Label2", "Grouped Fields", 244, 6);
@@ -81,10 +82,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   Memo1->setTabChangesFocus(true);
 
   int buttons = ButtonWidth;
-  for (const QPushButton *button : {Button1, Button2, Button3, Button4})
+  for (const QPushButton *button : {Button1, Button2, Button3, Button4, Button5})
     buttons = std::max(buttons, button->sizeHint().width());
   const int shift = buttons - ButtonWidth;
-  for (QPushButton *button : {Button1, Button2, Button3, Button4})
+  for (QPushButton *button : {Button1, Button2, Button3, Button4, Button5})
     button->resize(buttons, ButtonHeight);
   for (QWidget *control : std::initializer_list<QWidget *>{
            Label1, ListBox1, Label2, ListBox2, Label3, ListBox3, Label4, ListBox4, Memo1})
@@ -95,6 +96,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
 
   setTabOrder(Button1, ListBox1);
   setTabOrder(ListBox1, ListBox2);
@@ -104,6 +106,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
   setTabOrder(Memo1, Button2);
   setTabOrder(Button2, Button3);
   setTabOrder(Button3, Button4);
+  setTabOrder(Button4, Button5);
 }
 
 void TForm1::SetLoginDefaults(const std::string &database, const std::string &user) {
@@ -112,6 +115,14 @@ void TForm1::SetLoginDefaults(const std::string &database, const std::string &us
 }
 
 void TForm1::Button1Click() {
+  RunBuilder(FLastStatement);
+}
+
+void TForm1::Button5Click() {
+  RunBuilder(std::string());
+}
+
+void TForm1::RunBuilder(const std::string &statement) {
   // The dialog lives only for this click, so its text boxes start with the defaults
   // (or empty) every time.
   TFrmLogin login(this);
@@ -133,8 +144,11 @@ void TForm1::Button1Click() {
   zepl.SetPassword(password.c_str());
   FLoginCodePage = login.CodePage();
   zepl.SetCodePage(FLoginCodePage.c_str());
-  if (const char *sql = zepl.ExecuteQBuilder())
+  zepl.SetQueryText(statement.c_str());
+  if (const char *sql = zepl.ExecuteQBuilder()) {
+    FLastStatement = sql;
     Memo1->setPlainText(QString::fromStdString(sql));
+  }
 }
 
 void TForm1::Button2Click() {

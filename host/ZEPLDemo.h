@@ -26,6 +26,7 @@ public:
   QPushButton *Button2;
   QPushButton *Button3;
   QPushButton *Button4;
+  QPushButton *Button5; // New Query
   QLabel *Label1;
   QListWidget *ListBox1; // ordered fields
   QLabel *Label2;
@@ -37,9 +38,12 @@ public:
   QPlainTextEdit *Memo1; // SQL text of the last run that ended with OK
 
 public slots:
-  // Asks for the connection settings and runs the builder; a run that returns SQL
+  // Edit Query: asks for the connection settings and runs the builder, which opens with
+  // the statement the last run returned (ZEPL_SetQueryText); a run that returns SQL
   // replaces the text of Memo1, any other outcome leaves it as it was.
   void Button1Click();
+  // New Query: the same, with an empty design.
+  void Button5Click();
   // Show the ordered fields, the grouped fields, and the join conditions and joined
   // relations of the last query; each empties its lists first, so that nothing of an
   // earlier run stays among them.
@@ -48,6 +52,9 @@ public slots:
   void Button4Click();
 
 private:
+  void RunBuilder(const std::string &statement);
+
+  std::string FLastStatement; // what the last run that ended with OK returned
   std::string FLoginDatabase;
   std::string FLoginUser;
   std::string FLoginCodePage;

@@ -75,6 +75,14 @@ ZEPL_API ZEPL_BOOL ZEPL_JoinsEnd(void);
    the user why and returns null, as for a failed connection. */
 ZEPL_API void ZEPL_SetCodePage(const char *name);
 
+/* A SELECT statement the next ZEPL_ExecuteQBuilder opens with, taken into the design
+   (its relations drawn along their joins, its columns, conditions, groups and orders
+   filled), as the host stored it from an earlier run. When the design cannot hold it,
+   the window opens empty with the reason shown and the text on its Sql page. The
+   text is copied; null or empty opens the window empty. The run takes it: the run
+   after opens empty unless it is set again. */
+ZEPL_API void ZEPL_SetQueryText(const char *sql);
+
 #ifdef __cplusplus
 }
 #endif

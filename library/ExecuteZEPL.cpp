@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -312,6 +313,10 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     // Names are written as the connected database's dialect reads them.
     querys.SqlDialect = connection.Dialect();
     querys.OpenTables();
+    // The host's statement is taken by this run; the next one starts empty again.
+    const std::string statement = std::exchange(state->QueryText, std::string());
+    if (!statement.empty())
+      window->StartWithStatement(statement);
     if (signalWatch.Caught() == 0 && window->exec() == mrOk)
       result = state->ReturnText(window->ResultText());
   } catch (const std::exception &error) {

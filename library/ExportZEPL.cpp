@@ -210,4 +210,8 @@ void ZEPL_SetCodePage(const char *name) {
   StoreSetting(&TZEPLState::CodePage, name);
 }
 
+void ZEPL_SetQueryText(const char *sql) {
+  StoreSetting(&TZEPLState::QueryText, sql);
+}
+
 } // extern "C"

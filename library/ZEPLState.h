@@ -25,6 +25,8 @@ struct TZEPLState {
   std::string Password;
   // The code page of texts without a character set, as the host named it ("" for none).
   std::string CodePage;
+  // The statement the next run opens with (ZEPL_SetQueryText); the run takes it.
+  std::string QueryText;
 
   // The walks of the exported iterations. A start function takes what its walk reports
   // from the query (TakeQuery) and starts it at the first entry; a run's start ends every

@@ -70,12 +70,17 @@ int main(int argc, char **argv) {
   const char *password = getenv("ZEPL_PASSWORD");
   const char *sql;
   if (argc < 2 || argc > 3) {
-    fprintf(stderr, "usage: %s DATABASE [USER]   (password in ZEPL_PASSWORD)\n", argv[0]);
+    fprintf(stderr,
+            "usage: %s DATABASE [USER]   (password in ZEPL_PASSWORD, a statement to edit in"
+            " ZEPL_QUERY)\n",
+            argv[0]);
     return 2;
   }
   ZEPL_SetDatabaseName(argv[1]);
   ZEPL_SetUserName(argc > 2 ? argv[2] : "SYSDBA");
   ZEPL_SetPassword(password != NULL ? password : "");
+  /* A statement stored from an earlier run opens in the design (none: an empty one). */
+  ZEPL_SetQueryText(getenv("ZEPL_QUERY"));
 
   sql = ZEPL_ExecuteQBuilder();
   if (sql == NULL) {

@@ -40,6 +40,7 @@ SIGNATURES = {
     "ZEPL_NextJoin": (ctypes.c_char_p, []),
     "ZEPL_JoinsEnd": (ctypes.c_ubyte, []),
     "ZEPL_SetCodePage": (None, [ctypes.c_char_p]),
+    "ZEPL_SetQueryText": (None, [ctypes.c_char_p]),
 }
 
 
@@ -87,7 +88,8 @@ def print_joins(zepl):
 
 def main(argv):
     if len(argv) not in (2, 3):
-        sys.stderr.write("usage: %s DATABASE [USER]   (password in ZEPL_PASSWORD)\n" % argv[0])
+        sys.stderr.write("usage: %s DATABASE [USER]   (password in ZEPL_PASSWORD, a statement "
+                         "to edit in ZEPL_QUERY)\n" % argv[0])
         return 2
     try:
         zepl = load()
@@ -97,6 +99,8 @@ def main(argv):
     zepl.ZEPL_SetDatabaseName(os.fsencode(argv[1]))
     zepl.ZEPL_SetUserName(os.fsencode(argv[2]) if len(argv) > 2 else b"SYSDBA")
     zepl.ZEPL_SetPassword(os.environb.get(b"ZEPL_PASSWORD", b""))
+    # A statement stored from an earlier run opens in the design (none: an empty one).
+    zepl.ZEPL_SetQueryText(os.environb.get(b"ZEPL_QUERY"))
 
     sql = zepl.ZEPL_ExecuteQBuilder()
     if sql is None:

@@ -581,8 +581,9 @@ void TZEPBuilderFrm::showEvent(QShowEvent *event) {
     const QByteArray split = settings.value(QString::fromLatin1(SplitterSetting)).toByteArray();
     if (!split.isEmpty() && FDesignerSplitter->restoreState(split))
       FSplitterMoved = true;
-    // A query begins with its relations.
-    if (!HasQuery())
+    // A query begins with its relations; a host's statement that could not be taken
+    // stays on the Sql page with its reason.
+    if (!HasQuery() && !FSqlPage->Edited())
       FSqlPageControl->setCurrentWidget(FTablesPage);
   }
   // The catalog is connected before the window is shown; its note stays for the run, the
@@ -822,6 +823,14 @@ void TZEPBuilderFrm::ReturnToEditMode() {
 
 void TZEPBuilderFrm::ShowSqlPage() {
   FSqlPageControl->setCurrentWidget(FSqlPage);
+}
+
+void TZEPBuilderFrm::StartWithStatement(const std::string &sql) {
+  Guarded(FMessenger, [&] {
+    FSqlPage->TypeSql(sql);
+    ShowSqlPage();
+    FSqlPage->ApplyBtnClick();
+  });
 }
 
 // --- Joins drawn on the diagram ---

@@ -96,6 +96,10 @@ public:
 
   // The SQL text of the last OK; empty before.
   const std::string &ResultText() const { return FResultText; }
+  // Opens with the host's statement taken into the design (ImportStatement). A statement
+  // that cannot be taken leaves the design empty: the Sql page shows the text as typed,
+  // with the reason and its place. Needs the connected catalog and the open model.
+  void StartWithStatement(const std::string &sql);
   // The name of the join whose edge was drawn last (0 before any).
   int PendingJoinNumber() const { return FPendingJoinNumber; }
   // The file dialogs of the design commands; empty functions stand for the standard ones.

@@ -2,6 +2,9 @@
 // this program (so that the scripted user can put the model's rows in place through the
 // window's C++ interface), against the sample database.
 #include "BuilderSqlPage.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QLabel>
 #include "BuilderTestSupport.h"
 #include "DMRelations.h"
 #include "FbTextCodec.h"
@@ -238,6 +241,41 @@ TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
   EXPECT_FALSE(aborted.has_value());
   EXPECT_TRUE(FUserActed);
   EXPECT_EQ(JoinTexts(), (std::vector<std::string>{"r1.PRODNO=r0.PRODNO", "r1=r0"}));
+}
+
+// The host hands the statement it stored last time: the run opens with it in the design
+// and OK returns the builder's statement of it; the run after opens empty. A statement the
+// design cannot hold opens an empty design with the text and the reason on the Sql page.
+TEST_F(RunTest, TheHostsStatementOpensInTheDesign) {
+  ZEPL_SetQueryText("select r0.name from customer r0 join orders r1 on r1.custno = r0.custno");
+  const auto sql = Run([](TZEPBuilderFrm &window) {
+    EXPECT_EQ(window.Querys().VirtualTables.RecordCount(), 2);
+    EXPECT_EQ(window.Querys().VirtualJoins.RecordCount(), 1);
+    QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(sql.has_value());
+  EXPECT_EQ(*sql, JoinedQuery);
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_TRUE(FScript.Questions.empty());
+
+  ZEPL_SetQueryText("SELECT NAME FROM CUSTOMER\nUNION SELECT NAME FROM EMPLOYEE");
+  FScript.Answers = {false, true, true}; // not applied, discarded; close: discard the query
+  const auto refused = Run([](TZEPBuilderFrm &window) {
+    EXPECT_EQ(window.Querys().VirtualTables.RecordCount(), 0);
+    auto *page = buildertest::Control<TSqlPage>(window, "Sql");
+    EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget(), page);
+    EXPECT_EQ(page->GenQuerySql->text().toStdString(),
+              "SELECT NAME FROM CUSTOMER\nUNION SELECT NAME FROM EMPLOYEE");
+    EXPECT_EQ(page->MessageLine->text().toStdString(), "UNION at line 2, column 1 cannot be drawn");
+    window.close();
+  });
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_TRUE(Run([](TZEPBuilderFrm &window) {
+                EXPECT_EQ(window.Querys().VirtualTables.RecordCount(), 0);
+                EXPECT_FALSE(buildertest::Control<TSqlPage>(window, "Sql")->Edited());
+                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn2"),
+                                  Qt::LeftButton);
+              }) == std::nullopt);
 }
 
 TEST_F(RunTest, CloseBoxEndsTheRunWithoutText) {

@@ -58,6 +58,7 @@ TEST_F(ZEPLDemoTest, ControlsWithCaptionsAndPlaces) {
       {"Button2", "Get Ordered", {4, 28, 75, 25}},
       {"Button3", "Get Grouped", {4, 54, 75, 25}},
       {"Button4", "Get Joins", {4, 80, 75, 25}},
+      {"Button5", "New Query", {4, 106, 75, 25}},
       {"Label1", "Ordered Fields", {}},
       {"Label2", "Grouped Fields", {}},
       {"Label3", "Joined Relations", {}},
@@ -95,9 +96,10 @@ TEST_F(ZEPLDemoTest, ControlsWithCaptionsAndPlaces) {
 
 TEST_F(ZEPLDemoTest, TabOrderVisitsTheListsAndMemoBeforeTheGetButtons) {
   TForm1 form;
-  const std::vector<QString> expected = {"Button1", "ListBox1", "ListBox2", "ListBox3", "ListBox4",
-                                         "Memo1",   "Button2",  "Button3",  "Button4",  "Button1"};
-  EXPECT_EQ(hosttest::TabWalk(form, form.findChild<QWidget *>("Button1"), 9), expected);
+  const std::vector<QString> expected = {"Button1", "ListBox1", "ListBox2", "ListBox3",
+                                         "ListBox4", "Memo1",    "Button2",  "Button3",
+                                         "Button4",  "Button5",  "Button1"};
+  EXPECT_EQ(hosttest::TabWalk(form, form.findChild<QWidget *>("Button1"), 10), expected);
 }
 
 // Right after load the library answers every start function with false, so each Get

@@ -24,7 +24,8 @@ const std::vector<std::string> AllFunctions = {"ZEPL_SetDatabaseName",
                                                "ZEPL_JoinedRelationsEnd",
                                                "ZEPL_NextJoin",
                                                "ZEPL_JoinsEnd",
-                                               "ZEPL_SetCodePage"};
+                                               "ZEPL_SetCodePage",
+                                               "ZEPL_SetQueryText"};
 
 } // namespace
 

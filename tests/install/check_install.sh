@@ -44,7 +44,7 @@ readelf -d "$library" | grep -F "Library soname: [libZEPLDLL.so.$major]" >/dev/n
   fail "soname: $(readelf -d "$library" | grep -i soname)"
 exported=$(nm -D --defined-only "$library" | awk '{ print $NF }' | sort)
 declared=$(grep -o 'ZEPL_[A-Za-z]*(' "$prefix/include/zepl.h" | tr -d '(' | sort -u)
-[ "$(echo "$declared" | wc -l)" -eq 16 ] || fail "the header declares $(echo "$declared" | wc -l) functions"
+[ "$(echo "$declared" | wc -l)" -eq 17 ] || fail "the header declares $(echo "$declared" | wc -l) functions"
 [ "$exported" = "$declared" ] || fail "exported symbols differ from the header's functions:
 $(diff <(echo "$declared") <(echo "$exported"))"
 
