@@ -74,11 +74,17 @@ TEST_F(ExportTest, SettersCopyTheTextAndStoreEmptyForNull) {
   ZEPL_SetUserName("SYSDBA");
   ZEPL_SetPassword("pass\xE9");
   ZEPL_SetCodePage("win_1252");
+  std::string statement = "SELECT NAME FROM CUSTOMER";
+  ZEPL_SetQueryText(statement.c_str());
+  statement[0] = 'X';
   buffer[0] = 'X';
   EXPECT_EQ(ZEPLState()->DatabaseName, "db.fdb");
   EXPECT_EQ(ZEPLState()->UserName, "SYSDBA");
   EXPECT_EQ(ZEPLState()->Password, "pass\xE9");
   EXPECT_EQ(ZEPLState()->CodePage, "win_1252"); // checked by the run, which reports it
+  EXPECT_EQ(ZEPLState()->QueryText, "SELECT NAME FROM CUSTOMER");
+  ZEPL_SetQueryText(nullptr);
+  EXPECT_EQ(ZEPLState()->QueryText, "");
   ZEPL_SetUserName(nullptr);
   ZEPL_SetPassword(nullptr);
   ZEPL_SetCodePage(nullptr);
