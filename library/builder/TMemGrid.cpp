@@ -375,7 +375,7 @@ void TMemGrid::changeEvent(QEvent *event) {
 void TMemGrid::FollowTable(int row) {
   if (FModel == nullptr)
     return;
-  FOllowing = true;
+  FFollowing = true;
   if (row < 0 || row >= FModel->rowCount()) {
     selectionModel()->clearCurrentIndex();
     selectionModel()->clearSelection();
@@ -386,12 +386,12 @@ void TMemGrid::FollowTable(int row) {
                                                   QItemSelectionModel::Rows);
     scrollTo(target);
   }
-  FOllowing = false;
+  FFollowing = false;
 }
 
 void TMemGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
   QTableView::currentChanged(current, previous);
-  if (FOllowing || FModel == nullptr || !current.isValid() || FModel->Telling())
+  if (FFollowing || FModel == nullptr || !current.isValid() || FModel->Telling())
     return;
   TMemTable &table = FModel->Table();
   const int wanted = current.row();

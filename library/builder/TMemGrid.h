@@ -109,7 +109,7 @@ private:
   TMemGridModel *FModel = nullptr;
   bool FReadOnlyOn = false;
   // Set while the grid moves its own current index to the table's row.
-  bool FOllowing = false;
+  bool FFollowing = false;
   // Per column: the width of its title, list, check box and characters; the widest text
   // of its cells; the width the user dragged it to (0 when not dragged).
   std::vector<int> FFixedNeeds;

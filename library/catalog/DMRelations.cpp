@@ -218,7 +218,7 @@ void TRelationsDM::CloseQueries() noexcept {
   Relations.Close();
   FRelationFieldsQuery.reset();
   FRelationsQuery.reset();
-  FIeldsRelation.reset();
+  FFieldsRelation.reset();
   FRelationsPlan.clear();
   FRelationFieldsPlan.clear();
   FRelationNameField = nullptr;
@@ -233,12 +233,12 @@ void TRelationsDM::FollowRelations() {
   std::optional<std::string> current;
   if (!Relations.IsEmpty())
     current = FRelationNameField->AsString();
-  if (current != FIeldsRelation)
+  if (current != FFieldsRelation)
     RunRelationFields(current);
 }
 
 void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationName) {
-  FIeldsRelation.reset();
+  FFieldsRelation.reset();
   try {
     if (relationName) {
       FRelationFieldsQuery->SetParam(RelationNameField, relationName);
@@ -254,7 +254,7 @@ void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationN
     RelationFields.EmptyTable();
     throw;
   }
-  FIeldsRelation = relationName;
+  FFieldsRelation = relationName;
 }
 
 // A field is NOT NULL by its own flag or by its domain's (RDB$FIELD_SOURCE); the field

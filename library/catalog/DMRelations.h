@@ -126,7 +126,7 @@ private:
   TMemField *FRelationNameField = nullptr;
   TRowMend FDomainNullFlags;
   // The relation whose fields RelationFields holds; nullopt when it holds none.
-  std::optional<std::string> FIeldsRelation;
+  std::optional<std::string> FFieldsRelation;
   // The attachment the relation list's blob ids belong to.
   std::uint64_t FRelationsBlobGeneration = 0;
   int FRelationsSubscription = 0;

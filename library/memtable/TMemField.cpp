@@ -5,19 +5,19 @@
 
 TMemField::TMemField(TMemTable &table, int index, std::string name, TMemFieldType type, int size,
                      bool required)
-    : FTable(&table), FIeldIndex(index), FName(std::move(name)), FType(type), FMaxLength(size),
+    : FTable(&table), FFieldIndex(index), FName(std::move(name)), FType(type), FMaxLength(size),
       FIsRequired(required) {}
 
 TMemValue TMemField::Value() const {
-  return FTable->ActiveValue(FIeldIndex);
+  return FTable->ActiveValue(FFieldIndex);
 }
 
 bool TMemField::IsNull() const {
-  return std::holds_alternative<std::monostate>(FTable->ActiveValue(FIeldIndex));
+  return std::holds_alternative<std::monostate>(FTable->ActiveValue(FFieldIndex));
 }
 
 std::string TMemField::AsString() const {
-  const TMemValue &value = FTable->ActiveValue(FIeldIndex);
+  const TMemValue &value = FTable->ActiveValue(FFieldIndex);
   if (const auto *text = std::get_if<std::string>(&value))
     return *text;
   if (const auto *number = std::get_if<std::int32_t>(&value))
@@ -28,7 +28,7 @@ std::string TMemField::AsString() const {
 }
 
 std::int32_t TMemField::AsInteger() const {
-  const TMemValue &value = FTable->ActiveValue(FIeldIndex);
+  const TMemValue &value = FTable->ActiveValue(FFieldIndex);
   if (const auto *number = std::get_if<std::int32_t>(&value))
     return *number;
   if (const auto *flag = std::get_if<bool>(&value))
@@ -39,7 +39,7 @@ std::int32_t TMemField::AsInteger() const {
 }
 
 bool TMemField::AsBoolean() const {
-  const TMemValue &value = FTable->ActiveValue(FIeldIndex);
+  const TMemValue &value = FTable->ActiveValue(FFieldIndex);
   if (const auto *flag = std::get_if<bool>(&value))
     return *flag;
   if (const auto *number = std::get_if<std::int32_t>(&value))
@@ -51,26 +51,26 @@ bool TMemField::AsBoolean() const {
 
 TMemValue TMemField::OldValue() const {
   if (FTable->FState == TMemState::Edit && FTable->FEditRow != nullptr)
-    return FTable->StoredValue(*FTable->FEditRow, static_cast<std::size_t>(FIeldIndex));
+    return FTable->StoredValue(*FTable->FEditRow, static_cast<std::size_t>(FFieldIndex));
   return {};
 }
 
 void TMemField::SetAsString(const std::string &value) {
-  FTable->AssignValue(FIeldIndex, value);
+  FTable->AssignValue(FFieldIndex, value);
 }
 
 void TMemField::SetAsInteger(std::int32_t value) {
-  FTable->AssignValue(FIeldIndex, value);
+  FTable->AssignValue(FFieldIndex, value);
 }
 
 void TMemField::SetAsBoolean(bool value) {
-  FTable->AssignValue(FIeldIndex, value);
+  FTable->AssignValue(FFieldIndex, value);
 }
 
 void TMemField::SetValue(const TMemValue &value) {
-  FTable->AssignValue(FIeldIndex, value);
+  FTable->AssignValue(FFieldIndex, value);
 }
 
 void TMemField::Clear() {
-  FTable->AssignValue(FIeldIndex, std::monostate{});
+  FTable->AssignValue(FFieldIndex, std::monostate{});
 }

@@ -80,9 +80,9 @@ TMemField &TMemTable::AddField(const std::string &name, TMemFieldType type, int 
     Fail("Field '" + name + "' needs a length");
   if (type != TMemFieldType::Text)
     size = 0;
-  FIeldList.push_back(std::unique_ptr<TMemField>(
-      new TMemField(*this, static_cast<int>(FIeldList.size()), name, type, size, required)));
-  return *FIeldList.back();
+  FFieldList.push_back(std::unique_ptr<TMemField>(
+      new TMemField(*this, static_cast<int>(FFieldList.size()), name, type, size, required)));
+  return *FFieldList.back();
 }
 
 TMemField &TMemTable::AddFieldLike(const TMemField &field) {
@@ -90,17 +90,17 @@ TMemField &TMemTable::AddFieldLike(const TMemField &field) {
 }
 
 int TMemTable::FieldCount() const {
-  return static_cast<int>(FIeldList.size());
+  return static_cast<int>(FFieldList.size());
 }
 
 TMemField &TMemTable::Fields(int index) const {
   if (index < 0 || index >= FieldCount())
     Fail("Field index " + std::to_string(index) + " out of range");
-  return *FIeldList[static_cast<std::size_t>(index)];
+  return *FFieldList[static_cast<std::size_t>(index)];
 }
 
 TMemField *TMemTable::FindField(const std::string &name) const {
-  for (const auto &field : FIeldList)
+  for (const auto &field : FFieldList)
     if (SameName(field->FieldName(), name))
       return field.get();
   return nullptr;
@@ -233,7 +233,7 @@ void TMemTable::EmptyTable() {
 void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
   CheckWritable();
   CheckBrowseMode();
-  const std::size_t width = FIeldList.size();
+  const std::size_t width = FFieldList.size();
   std::vector<std::unique_ptr<TRow>> added;
   added.reserve(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -243,7 +243,7 @@ void TMemTable::AppendRows(std::vector<std::vector<TMemValue>> rows) {
            std::to_string(width) + " fields");
     std::uint64_t deferred = 0;
     for (std::size_t index = 0; index < width; ++index) {
-      const TMemField &field = *FIeldList[index];
+      const TMemField &field = *FFieldList[index];
       TMemValue &value = values[index];
       if ((FDeferredFields & FieldBit(index)) != 0 && !IsNullValue(value))
         deferred |= FieldBit(index);
@@ -283,7 +283,7 @@ void TMemTable::SetDeferred(const std::string &fieldName, TFetch fetch) {
   const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
   if (FieldBit(index) == 0)
     Fail("Field '" + fieldName + "' cannot be deferred");
-  FEtches.resize(FIeldList.size());
+  FEtches.resize(FFieldList.size());
   FEtches[index] = std::move(fetch);
   if (FEtches[index])
     FDeferredFields |= FieldBit(index);
@@ -303,11 +303,11 @@ void TMemTable::BeginNewRow(TNewRowPlace place) {
   FRowBeforeInsert = current;
   auto row = std::make_unique<TRow>();
   row->Id = FNextRowId++;
-  row->Values.resize(FIeldList.size());
+  row->Values.resize(FFieldList.size());
   TRow *added = InsertStored(storedIndex, std::move(row));
   FPendingRow = added;
   FEditRow = added;
-  FBuffer.assign(FIeldList.size(), TMemValue{});
+  FBuffer.assign(FFieldList.size(), TMemValue{});
   FState = TMemState::Insert;
   if (FMasterTable != nullptr) {
     TMemValue converted;
@@ -380,7 +380,7 @@ void TMemTable::Edit() {
 }
 
 void TMemTable::CommitEdit() {
-  for (const auto &field : FIeldList)
+  for (const auto &field : FFieldList)
     if (field->Required() && IsNullValue(FBuffer[static_cast<std::size_t>(field->Index())]))
       FailOnValue(*field, "", " must have a value");
   if (BeforePost)

@@ -95,7 +95,7 @@ public:
     return *this;
   }
   bool Required() const { return FIsRequired; }
-  int Index() const { return FIeldIndex; }
+  int Index() const { return FFieldIndex; }
   TMemTable &DataSet() const { return *FTable; }
   // What the user knows the field by (a grid's column, an editor's label); empty unless
   // set. The errors about a labelled field's value name the label alone, without the
@@ -130,7 +130,7 @@ private:
             bool required);
 
   TMemTable *FTable;
-  int FIeldIndex;
+  int FFieldIndex;
   std::string FName;
   TMemFieldType FType;
   int FMaxLength;
@@ -262,7 +262,7 @@ public:
   // re-selects the view at once; after a change of what the filter reads, Refresh.
   TFilter OnFilterRecord;
   void SetFiltered(bool on);
-  bool Filtered() const { return FIlterOn; }
+  bool Filtered() const { return FFilterOn; }
 
   // Master/detail link: the view shows only the rows whose detailField equals the
   // masterField of the master's current row (none while the master has no current
@@ -425,7 +425,7 @@ private:
   void FollowMaster(bool always = false);
 
   std::string FTableName;
-  std::vector<std::unique_ptr<TMemField>> FIeldList;
+  std::vector<std::unique_ptr<TMemField>> FFieldList;
   // The slot a row has in Rows and in View (see TMemRowList.h).
   struct TStoredSlot {
     static std::size_t &Of(TRow &row);
@@ -456,7 +456,7 @@ private:
   std::vector<TFetch> FEtches;   // per field; empty unless some field is deferred
   std::uint64_t FDeferredFields = 0;
   TRowId FNextRowId = 1;
-  bool FIlterOn = false;
+  bool FFilterOn = false;
   bool FReadOnlyOn = false;
   std::string FPersistFileName;
   bool FPersistOn = false;

@@ -201,11 +201,11 @@ int TMemTable::DeclaredSize(const TMemField &field, int nullField) const {
 
 std::string TMemTable::SaveToBytes(int nullField) const {
   // A first guess of the size: a mark and a number per value; texts make it grow.
-  TByteWriter out(64 + FIeldList.size() * 16 + FRows.size() * (FIeldList.size() * 5 + 8));
+  TByteWriter out(64 + FFieldList.size() * 16 + FRows.size() * (FFieldList.size() * 5 + 8));
   out.Text(std::string(Magic, sizeof Magic));
   out.U32(FormatVersion);
-  out.U32(static_cast<std::uint32_t>(FIeldList.size()));
-  for (const auto &field : FIeldList) {
+  out.U32(static_cast<std::uint32_t>(FFieldList.size()));
+  for (const auto &field : FFieldList) {
     out.U16(static_cast<std::uint16_t>(field->FieldName().size()));
     out.Text(field->FieldName());
     out.U8(static_cast<std::uint8_t>(field->DataType()));
@@ -416,9 +416,9 @@ TMemTable::ParseRows(const std::string &bytes, const std::string &fileName) cons
     void Integer(std::int32_t value) { Values->emplace_back(value); }
     void Boolean(bool value) { Values->emplace_back(value); }
   };
-  TBuild build{FIeldList.size(), {}};
+  TBuild build{FFieldList.size(), {}};
   ReadTableBytes(
-      bytes, fileName, FIeldList, [this](const std::string &message) { Fail(message); }, build);
+      bytes, fileName, FFieldList, [this](const std::string &message) { Fail(message); }, build);
   return std::move(build.Rows);
 }
 
@@ -476,7 +476,7 @@ void TMemTable::CheckBytes(const std::string &bytes, const std::string &sourceNa
   };
   TCompare compare{*this};
   ReadTableBytes(
-      bytes, sourceName, FIeldList, [this](const std::string &message) { Fail(message); }, compare);
+      bytes, sourceName, FFieldList, [this](const std::string &message) { Fail(message); }, compare);
   if (!compare.Same)
     Fail(Quoted(sourceName) + " does not hold the rows of the table");
 }
@@ -494,10 +494,10 @@ void TMemTable::LoadFromBytes(const std::string &bytes, const std::string &sourc
 void TMemTable::TakeRows(TMemTable &source) {
   CheckActive();
   source.CheckActive();
-  bool sameFields = source.FIeldList.size() == FIeldList.size();
-  for (std::size_t i = 0; sameFields && i < FIeldList.size(); ++i) {
-    const TMemField &mine = *FIeldList[i];
-    const TMemField &theirs = *source.FIeldList[i];
+  bool sameFields = source.FFieldList.size() == FFieldList.size();
+  for (std::size_t i = 0; sameFields && i < FFieldList.size(); ++i) {
+    const TMemField &mine = *FFieldList[i];
+    const TMemField &theirs = *source.FFieldList[i];
     sameFields = mine.FieldName() == theirs.FieldName() && mine.DataType() == theirs.DataType() &&
                  mine.Size() == theirs.Size();
   }

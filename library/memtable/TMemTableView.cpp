@@ -40,7 +40,7 @@ bool TMemTable::Accepts(TRow &row) {
 }
 
 bool TMemTable::PassesFilter(TRow &row) {
-  if (FIlterOn && OnFilterRecord) {
+  if (FFilterOn && OnFilterRecord) {
     TRestore<TRow *> reading(FReadOverride, &row);
     return OnFilterRecord(*this);
   }
@@ -271,11 +271,11 @@ void TMemTable::Refresh() {
 }
 
 void TMemTable::SetFiltered(bool on) {
-  if (on == FIlterOn)
+  if (on == FFilterOn)
     return;
   if (Active())
     CheckBrowseMode();
-  FIlterOn = on;
+  FFilterOn = on;
   if (Active())
     Refresh();
 }
@@ -317,7 +317,7 @@ const TMemValue *TMemTable::MasterKey(TMemValue &converted) const {
   const TMemValue &value =
       master.FEditRow == current ? master.FBuffer[field] : master.StoredValue(*current, field);
   // A master step reads the value in place when this field holds it as it is.
-  const TMemField &detailField = *FIeldList[static_cast<std::size_t>(FDetailFieldIndex)];
+  const TMemField &detailField = *FFieldList[static_cast<std::size_t>(FDetailFieldIndex)];
   if (IsStoredForm(detailField, value))
     return &value;
   try {
