@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -255,22 +256,21 @@ private:
       rel.Qualifier = SqlName(rel.Name, FDialect);
       TooLong(ref.Name, rel.Name, ReferenceRoom, "The relation's name");
     }
-    for (const TRel &other : FRels)
-      if (other.Match == rel.Match)
-        Refuse(ref.Alias >= 0 ? ref.Alias : ref.Name, "The name " + rel.Qualifier,
-               "is given to two relations");
+    if (!FRelOfMatch.emplace(rel.Match, static_cast<int>(FRels.size())).second)
+      Refuse(ref.Alias >= 0 ? ref.Alias : ref.Name, "The name " + rel.Qualifier,
+             "is given to two relations");
+    FRelOfRef.emplace(rel.Alias, static_cast<int>(FRels.size()));
     // A relation written without an alias has none in the value either (its Reference is
     // its name), as the builder writes such a relation without one.
     V.Relations.push_back({rel.Name, ref.Alias >= 0 ? rel.Alias : std::string(), 0});
     FRels.push_back(std::move(rel));
   }
 
-  int FindRel(std::int32_t qualifier) const {
-    const std::string name = S.NameOf(qualifier);
-    for (std::size_t i = 0; i < FRels.size(); ++i)
-      if (FRels[i].Match == name)
-        return static_cast<int>(i);
-    return -1;
+  int FindRel(std::int32_t qualifier) const { return RelOfMatch(S.NameOf(qualifier)); }
+
+  int RelOfMatch(const std::string &match) const {
+    const auto found = FRelOfMatch.find(match);
+    return found == FRelOfMatch.end() ? -1 : found->second;
   }
 
   // The relation and field of a field reference; refused when the relation or the field
@@ -578,11 +578,7 @@ private:
   }
 
   int RelOf(const TSqlTableRef &ref) const {
-    const std::string match = ref.Alias >= 0 ? S.NameOf(ref.Alias) : S.NameOf(ref.Name);
-    for (std::size_t i = 0; i < FRels.size(); ++i)
-      if (FRels[i].Match == match)
-        return static_cast<int>(i);
-    return -1;
+    return RelOfMatch(ref.Alias >= 0 ? S.NameOf(ref.Alias) : S.NameOf(ref.Name));
   }
 
   static std::int32_t TypeCode(TSqlJoin::TType type) {
@@ -1064,10 +1060,8 @@ private:
   }
 
   int RelOfRef(const std::string &ref) const {
-    for (std::size_t i = 0; i < FRels.size(); ++i)
-      if (FRels[i].Alias == ref)
-        return static_cast<int>(i);
-    return -1;
+    const auto found = FRelOfRef.find(ref);
+    return found == FRelOfRef.end() ? -1 : found->second;
   }
 
   // The WHERE style: the inner joins of WHERE are written first, in their order, wherever
@@ -1223,7 +1217,9 @@ private:
   TSqlCatalog &FCatalog;
   const int FDialect;
   std::vector<TRel> FRels;
-  std::vector<std::string> FColumnAliases; // per column, the alias's name
+  std::unordered_map<std::string, int> FRelOfMatch; // by the name a qualifier gives
+  std::unordered_map<std::string, int> FRelOfRef;   // by what joins call it
+  std::vector<std::string> FColumnAliases;          // per column, the alias's name
   struct TItemStart {
     int Head;              // the relation the item begins with
     std::size_t FirstJoin; // its first join among FromJoins (the next item's, when alone)
