@@ -1082,8 +1082,71 @@ void TZEPBuilderFrm::SpeedButton2Click() {
                              " could not be opened: " + UserErrorText(FQuerys, error.what()));
   }
   TakeStep(step);
+  // A design made on another database may name relations and fields this one lacks: the
+  // user is told which, and keeps the design only when agreeing.
+  const std::string missing = MissingFromCatalog();
+  if (!missing.empty() &&
+      !FMessenger.AskYesNo("The design " + DesignIndexName(base) +
+                           " names what this database does not hold: " + missing +
+                           ". Open it anyway?")) {
+    RestoreStep(true);
+    ShowStatus("Not opened " + DesignIndexName(base));
+    return;
+  }
   FDesignBase = base;
   ShowStatus("Opened " + DesignIndexName(base));
+}
+
+std::string TZEPBuilderFrm::MissingFromCatalog() {
+  TMemTable &relations = FRelations.Relations;
+  if (!relations.Active())
+    return {};
+  const TQueryValue query = FQuerys.Query();
+  // The catalog's current relation is the Tables page's: it is put back afterwards.
+  const int current = relations.RecNo();
+  const auto restore = qScopeGuard([&] {
+    if (current >= 0 && current < relations.ViewCount())
+      relations.MoveTo(current);
+  });
+  // The fields each relation of the query is asked for: of its columns' base fields and
+  // of its joins' conditions.
+  std::map<std::string, std::set<std::string>> wanted;
+  for (const TQueryRelation &relation : query.Relations)
+    wanted[relation.Reference()];
+  for (const TQueryColumn &column : query.Columns)
+    if (const std::size_t dot = column.BaseField.find('.'); dot != std::string::npos)
+      if (wanted.count(column.BaseField.substr(0, dot)) != 0) {
+        std::string field = column.BaseField.substr(dot + 1);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+          field = field.substr(1, field.size() - 2);
+        wanted[column.BaseField.substr(0, dot)].insert(field);
+      }
+  for (const TQueryJoin &join : query.Joins)
+    for (const TQueryJoinCondition &condition : join.Conditions) {
+      if (wanted.count(join.First) != 0)
+        wanted[join.First].insert(condition.FirstField);
+      if (wanted.count(join.Second) != 0)
+        wanted[join.Second].insert(condition.SecondField);
+    }
+  std::vector<std::string> missing;
+  for (const TQueryRelation &relation : query.Relations) {
+    if (!relations.Locate("RDB$RELATION_NAME", relation.Name)) {
+      missing.push_back("relation " + relation.Name);
+      continue;
+    }
+    std::set<std::string> held;
+    TMemTable &fields = FRelations.RelationFields;
+    if (fields.Active())
+      for (fields.First(); !fields.Eof(); fields.Next())
+        held.insert(fields.FieldByName("RDB$FIELD_NAME").AsString());
+    for (const std::string &field : wanted[relation.Reference()])
+      if (held.count(field) == 0)
+        missing.push_back("field " + relation.Name + "." + field);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < missing.size(); ++i)
+    text += (i == 0 ? "" : ", ") + missing[i];
+  return text;
 }
 
 void TZEPBuilderFrm::ExportDiagramBtnClick() {

@@ -254,6 +254,10 @@ private:
   std::string MovementStepName() const;
   // A table change outside any named action: a step once the window's own loop runs again.
   void QueueUnnamedStep();
+  // What the query names that the connected database does not hold: "relation X, field
+  // Y.Z", by the relations of the query and the fields its columns and joins use; empty
+  // when nothing is missing or no catalog is open.
+  std::string MissingFromCatalog();
   // Saves the design under base and remembers it as the window's design.
   void SaveDesign(const std::string &base);
   // While the Sql page shows, a change of the query generates its statement again once the

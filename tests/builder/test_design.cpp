@@ -588,3 +588,36 @@ TEST_F(DesignTest, ExportAndPrintShowTheDiagramAsTheCanvasPaintsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The user opens a design made on another database, whose CUSTOMER has a field NICKNAME
+// and whose join uses ORDERS.SELLER: the window names both and asks; No keeps what the
+// window showed, Yes opens the design.
+TEST_F(DesignTest, ADesignOfAnotherDatabaseNamesWhatIsMissingAndOpensOnlyWhenAgreed) {
+  BuildOrdersQuery();
+  AddColumn(FQuerys, "r0.NICKNAME", "", QuerysCodes::Dimension, "r0.NICKNAME");
+  const auto condition = FQuerys.VirtualJoinFields.FindStored("TAB_2FIELDNAME", std::string("CUSTNO"));
+  ASSERT_TRUE(condition);
+  FQuerys.VirtualJoinFields.UpdateStored(*condition, "TAB_2FIELDNAME", std::string("SELLER"));
+  const std::string file = FOlder.File("other.qrb");
+  Save(file);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "Yes" : "No");
+    Renew();
+    Drop("BRANCH", {100, 100});
+    FScript.Answers = {open};
+    FScript.Questions.clear();
+    Load(file);
+    EXPECT_TRUE(FScript.Messages.empty());
+    EXPECT_EQ(FScript.Questions,
+              std::vector<std::string>{"The design other.qrb names what this database does not "
+                                       "hold: field ORDERS.SELLER, field CUSTOMER.NICKNAME. Open "
+                                       "it anyway?"});
+    EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName").size(), open ? 2u : 1u);
+    EXPECT_EQ(Box().Vertices().size(), open ? 3u : 1u); // loaded beside BRANCH
+    EXPECT_EQ(Status(), open ? "Opened other.qrb" : "Not opened other.qrb");
+  }
+}
+
+} // namespace
