@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -129,11 +131,13 @@ void TForm1::RunBuilder(const std::string &statement) {
   login.Prefill(FLoginDatabase, FLoginUser);
   login.PrefillCodePage(FLoginCodePage);
   PlaceHostWindow(login, this);
+  // A crash of the host leaves no core that could hold the password: the library keeps it
+  // from now on (its own buffer is also left out of core dumps).
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   if (login.exec() != QDialog::Accepted)
     return;
   const std::string database = login.Edit1->text().toStdString();
   const std::string user = login.Edit2->text().toStdString();
-  const std::string password = login.Edit3->text().toStdString();
   // The next login starts from what was typed, also when this one fails: a mistyped
   // password need not cost the database's path. The password is never kept.
   FLoginDatabase = database;
@@ -141,7 +145,17 @@ void TForm1::RunBuilder(const std::string &statement) {
   const auto &zepl = ZEPL();
   zepl.SetDatabaseName(database.c_str());
   zepl.SetUserName(user.c_str());
-  zepl.SetPassword(password.c_str());
+  {
+    // The host's copies of the password are wiped once the library has its own: the
+    // UTF-8 bytes handed over and the edit's text, which the edit lets go first so that
+    // this copy is the last owner of its characters.
+    QString typed = login.Edit3->text();
+    login.Edit3->clear();
+    QByteArray password = typed.toUtf8();
+    zepl.SetPassword(password.constData());
+    std::fill(password.begin(), password.end(), '\0');
+    std::fill(typed.begin(), typed.end(), QChar(0));
+  }
   FLoginCodePage = login.CodePage();
   zepl.SetCodePage(FLoginCodePage.c_str());
   zepl.SetQueryText(statement.c_str());

@@ -281,7 +281,7 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   // The lists of the run before are gone: a next-function before its start function
   // answers null, as before the first run.
   state->EndWalks();
-  if (state->UserName.empty() || state->Password.empty() || state->DatabaseName.empty())
+  if (state->UserName.empty() || state->Password.Empty() || state->DatabaseName.empty())
     return nullptr;
   relations.MasterConnection.Disconnect();
 
@@ -306,7 +306,7 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     ApplyTimeouts(connection);
     relations.ApplyDatabaseName(state->DatabaseName);
     relations.ApplyUserName(state->UserName);
-    relations.ApplyPassword(state->Password);
+    relations.ApplyPassword(state->Password.View());
     relations.ApplyCodePage(state->CodePage);
     // A failed connection shows Firebird's message; the window is never shown.
     relations.OpenCatalog();
@@ -331,6 +331,8 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   }
   connection.WhileConnecting = nullptr;
   relations.CloseCatalog();
+  // The library keeps the password in one place between runs: the connection's copy goes.
+  connection.SetPassword({});
   window.reset();
   if (signalWatch.Caught() != 0) {
     caughtSignal = signalWatch.Caught();

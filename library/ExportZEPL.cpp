@@ -106,7 +106,13 @@ void ZEPL_SetUserName(const char *name) {
 }
 
 void ZEPL_SetPassword(const char *password) {
-  StoreSetting(&TZEPLState::Password, password);
+  try {
+    if (TZEPLState *state = ZEPLState())
+      state->Password.Assign(password != nullptr ? std::string_view(password) : std::string_view());
+  } catch (...) {
+    if (TZEPLState *state = ZEPLState())
+      state->Password.Clear();
+  }
 }
 
 ZEPL_BOOL ZEPL_InitGroupBy(void) {

@@ -113,7 +113,7 @@ void UnloadZEPL() {
   DestroyModules(*State);
   Wipe(State->DatabaseName);
   Wipe(State->UserName);
-  Wipe(State->Password);
+  State->Password.Clear();
   State->ReturnedTexts.clear();
   State.reset();
 }

@@ -4,6 +4,7 @@
 // thread, so nothing here is locked.
 #include "DMQuerys.h"
 #include "TMessenger.h"
+#include "TSecret.h"
 
 #include <memory>
 #include <string>
@@ -19,10 +20,12 @@ struct TZEPLState {
   TZEPLState &operator=(const TZEPLState &) = delete;
 
   // Connection settings, handed to the catalog connection at each run. The password is
-  // kept in memory only: never shown, logged or written anywhere.
+  // kept in memory only, in one locked buffer left out of core dumps and wiped when it is
+  // replaced and at unload (TSecret.h): never shown, logged or written anywhere. The
+  // connection's copy of it is wiped when each run ends.
   std::string DatabaseName;
   std::string UserName;
-  std::string Password;
+  TSecret Password;
   // The code page of texts without a character set, as the host named it ("" for none).
   std::string CodePage;
   // The statement the next run opens with (ZEPL_SetQueryText); the run takes it.

@@ -316,7 +316,7 @@ void TRelationsDM::ApplyUserName(const std::string &userName) {
     MasterConnection.SetUserName(userName);
 }
 
-void TRelationsDM::ApplyPassword(const std::string &password) {
+void TRelationsDM::ApplyPassword(std::string_view password) {
   if (!MasterConnection.PasswordEquals(password))
     MasterConnection.SetPassword(password);
 }

@@ -71,7 +71,7 @@ public:
   // the value, otherwise it does nothing at all.
   void ApplyDatabaseName(const std::string &databaseName);
   void ApplyUserName(const std::string &userName);
-  void ApplyPassword(const std::string &password);
+  void ApplyPassword(std::string_view password);
   // The code page of texts without a character set (TFbConnection::SetCodePage); an
   // unknown name throws std::invalid_argument and changes nothing.
   void ApplyCodePage(const std::string &codePage);

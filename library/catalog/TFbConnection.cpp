@@ -35,7 +35,7 @@ void Wipe(std::string &secret) {
 constexpr char DpbSetBind = 93;
 const std::string NewTypesAsText = "int128 to varchar;decfloat to varchar;time zone to varchar";
 
-void AppendDpbString(std::string &dpb, char tag, const std::string &value, const char *what) {
+void AppendDpbString(std::string &dpb, char tag, std::string_view value, const char *what) {
   if (value.size() > 255)
     throw TFbError(std::string("The ") + what + " is longer than 255 bytes.", 0);
   dpb += tag;
@@ -136,7 +136,6 @@ TFbConnection::TFbConnection() = default;
 TFbConnection::~TFbConnection() {
   BeforeDisconnect = nullptr;
   Disconnect();
-  Wipe(FPassword);
 }
 
 void TFbConnection::SetDatabaseName(const std::string &value) {
@@ -149,10 +148,9 @@ void TFbConnection::SetUserName(const std::string &value) {
   FUserName = value;
 }
 
-void TFbConnection::SetPassword(const std::string &value) {
+void TFbConnection::SetPassword(std::string_view value) {
   Disconnect();
-  Wipe(FPassword);
-  FPassword = value;
+  FPassword.Assign(value);
 }
 
 void TFbConnection::SetCodePage(const std::string &value) {
@@ -226,14 +224,18 @@ void TFbConnection::Attach(const std::string &characterSet) {
     FApi = &FbClientApi(FClientLibrary.c_str());
   const TFbClientApi &api = *FApi;
 
-  std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  // Room for every item from the start: a buffer that grew would leave a copy of the
+  // password behind in the memory it gave back.
+  std::string dpb;
+  dpb.reserve(2048);
+  dpb += static_cast<char>(isc_dpb_version1);
   dpb += static_cast<char>(isc_dpb_sql_dialect);
   dpb += static_cast<char>(1);
   dpb += static_cast<char>(SQL_DIALECT_V6);
   if (!FUserName.empty())
     AppendDpbString(dpb, isc_dpb_user_name, FUserName, "user name");
-  if (!FPassword.empty())
-    AppendDpbString(dpb, isc_dpb_password, FPassword, "password");
+  if (!FPassword.Empty())
+    AppendDpbString(dpb, isc_dpb_password, FPassword.View(), "password");
   AppendDpbString(dpb, DpbSetBind, NewTypesAsText, "type binding");
   AppendDpbString(dpb, isc_dpb_lc_ctype, characterSet, "character set");
   if (FConnectTimeout > 0) {

@@ -34,6 +34,8 @@
 // connection counts as lost: nothing more can be done with it but Disconnect, which then
 // does not wait on the server. A statement the user runs (TFbStatement::SetOpenEnded) may
 // run as long as it is not cancelled; its response time counts from the Cancel.
+#include "TSecret.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -62,9 +65,11 @@ public:
   void SetDatabaseName(const std::string &value);
   const std::string &UserName() const { return FUserName; }
   void SetUserName(const std::string &value);
-  // The password can be set and compared but never read back.
-  void SetPassword(const std::string &value);
-  bool PasswordEquals(const std::string &value) const { return FPassword == value; }
+  // The password can be set and compared but never read back. It is kept in a locked
+  // buffer of its own (TSecret.h), wiped when replaced and when the connection goes.
+  void SetPassword(std::string_view value);
+  bool PasswordEquals(std::string_view value) const { return FPassword.Equals(value); }
+  bool HoldsPassword() const { return !FPassword.Empty(); }
 
   // The code page of texts without a character set: a Firebird character set name
   // (WIN1252, ISO8859_1, ...; stored in Firebird's spelling), "" for none. Throws
@@ -169,7 +174,7 @@ private:
 
   std::string FDatabaseName;
   std::string FUserName;
-  std::string FPassword;
+  TSecret FPassword;
   std::string FClientLibrary = "libfbclient.so.2";
   std::string FCodePage;
   std::string FCharacterSet;

@@ -193,6 +193,9 @@ TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
   EXPECT_TRUE(FScript.Messages.empty());
   EXPECT_EQ(Model().Messenger(), nullptr); // no window is current
   EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.Connected());
+  // The password stays in the library's one buffer; the connection's copy is gone.
+  EXPECT_FALSE(ZEPLState()->RelationsDM->MasterConnection.HoldsPassword());
+  EXPECT_FALSE(ZEPLState()->Password.Empty());
 
   // Firebird accepts the statement.
   TFbConnection check;

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,7 +86,7 @@ TEST_F(ExportTest, SettersCopyTheTextAndStoreEmptyForNull) {
   buffer[0] = 'X';
   EXPECT_EQ(ZEPLState()->DatabaseName, "db.fdb");
   EXPECT_EQ(ZEPLState()->UserName, "SYSDBA");
-  EXPECT_EQ(ZEPLState()->Password, "pass\xE9");
+  EXPECT_EQ(ZEPLState()->Password.View(), "pass\xE9");
   EXPECT_EQ(ZEPLState()->CodePage, "win_1252"); // checked by the run, which reports it
   EXPECT_EQ(ZEPLState()->QueryText, "SELECT NAME FROM CUSTOMER");
   ZEPL_SetQueryText(nullptr);
@@ -89,13 +95,79 @@ TEST_F(ExportTest, SettersCopyTheTextAndStoreEmptyForNull) {
   ZEPL_SetPassword(nullptr);
   ZEPL_SetCodePage(nullptr);
   EXPECT_EQ(ZEPLState()->UserName, "");
-  EXPECT_EQ(ZEPLState()->Password, "");
+  EXPECT_EQ(ZEPLState()->Password.View(), "");
   EXPECT_EQ(ZEPLState()->CodePage, "");
 
   UnloadZEPL();
   ZEPL_SetDatabaseName("ignored"); // after unload nothing is stored, nothing breaks
   LoadZEPL();
   EXPECT_EQ(ZEPLState()->DatabaseName, "");
+}
+
+// How often the bytes of secret stand in the process's writable memory. The secret is given
+// with every byte flipped, so that the search itself holds no copy of it.
+int CopiesInMemory(const std::string &flipped) {
+  std::ifstream maps("/proc/self/maps");
+  const int mem = open("/proc/self/mem", O_RDONLY);
+  int copies = 0;
+  std::string line;
+  std::vector<unsigned char> bytes;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || perms[0] != 'r' ||
+        perms[1] != 'w' || to - from > (256UL << 20))
+      continue;
+    bytes.resize(to - from);
+    if (pread(mem, bytes.data(), bytes.size(), static_cast<off_t>(from)) !=
+        static_cast<ssize_t>(bytes.size()))
+      continue;
+    for (std::size_t i = 0; i + flipped.size() <= bytes.size(); ++i) {
+      std::size_t k = 0;
+      while (k < flipped.size() &&
+             static_cast<unsigned char>(bytes[i + k] ^ 0xFF) ==
+                 static_cast<unsigned char>(flipped[k]))
+        ++k;
+      copies += k == flipped.size() ? 1 : 0;
+    }
+  }
+  close(mem);
+  return copies;
+}
+
+// The host sets a password, replaces it and unloads the library: the library's one copy lives
+// in a locked buffer left out of core dumps, and no byte of a replaced or unloaded password
+// stays anywhere in the process.
+TEST_F(ExportTest, ThePasswordLivesInOneLockedBufferWipedOnReplaceAndAtUnload) {
+  // Kept flipped; typed only for the setter: the program's own data holds neither password.
+  const std::string first("\x99\x96\x8d\x8c\x8b\xd2\x8c\x9a\x9c\x8d\x9a\x8b\xd2\xce\xcd\xcc");
+  const std::string second("\x8c\x9a\x9c\x90\x91\x9b\xd2\x8c\x9a\x9c\x8d\x9a\x8b\xd2\xcb");
+  std::vector<char> typed(first.begin(), first.end());
+  typed.push_back('\0');
+  for (char &c : typed)
+    c = static_cast<char>(c ^ 0xFF);
+  typed.back() = '\0';
+  ZEPL_SetPassword(typed.data());
+  std::fill(typed.begin(), typed.end(), '\0');
+
+  const TSecret &held = ZEPLState()->Password;
+  EXPECT_TRUE(held.Locked());
+  EXPECT_TRUE(held.OutOfDumps());
+  EXPECT_EQ(CopiesInMemory(first), 1);
+
+  typed.assign(second.begin(), second.end());
+  typed.push_back('\0');
+  for (char &c : typed)
+    c = static_cast<char>(c ^ 0xFF);
+  typed.back() = '\0';
+  ZEPL_SetPassword(typed.data());
+  std::fill(typed.begin(), typed.end(), '\0');
+  EXPECT_EQ(CopiesInMemory(first), 0) << "the replaced password is still in memory";
+  EXPECT_EQ(CopiesInMemory(second), 1);
+  EXPECT_EQ(held.Buffer().substr(held.View().size()).find_first_not_of('\0'), std::string::npos);
+
+  UnloadZEPL();
+  EXPECT_EQ(CopiesInMemory(second), 0) << "the password is still in memory after unload";
 }
 
 TEST_F(ExportTest, GroupedFieldsAreReportedOnceEachInStoredOrder) {
@@ -207,7 +279,7 @@ TEST_F(ExportTest, UnloadReleasesEverythingAndALoadStartsAfresh) {
   EXPECT_TRUE(ZEPL_JoinsEnd());
   EXPECT_EQ(ZEPL_NextJoinedRelation(), nullptr);
   LoadZEPL();
-  EXPECT_EQ(ZEPLState()->Password, "");
+  EXPECT_EQ(ZEPLState()->Password.View(), "");
   EXPECT_TRUE(ZEPLState()->ReturnedTexts.empty());
   EXPECT_FALSE(ZEPLState()->GroupByWalk.Started);
   EXPECT_FALSE(Model().VirtualJoins.Active());
