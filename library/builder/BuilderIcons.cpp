@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +80,20 @@ QIcon Zoom() {
     p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
     p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(12.2, 12.2), QPointF(17.5, 17.5));
+  });
+}
+
+QIcon ZoomToFit() {
+  return Draw([](QPainter &p) {
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(QColor(255, 255, 200));
+    p.drawRect(QRectF(6.5, 6.5, 7, 7));
+    p.setPen(QPen(QColor(0, 0, 160), 1.6));
+    for (const auto &[x, y, dx, dy] :
+         {std::tuple{2.0, 2.0, 1, 1}, {18.0, 2.0, -1, 1}, {2.0, 18.0, 1, -1}, {18.0, 18.0, -1, -1}}) {
+      p.drawLine(QPointF(x, y), QPointF(x + 4 * dx, y));
+      p.drawLine(QPointF(x, y), QPointF(x, y + 4 * dy));
+    }
   });
 }
 

@@ -8,6 +8,7 @@ QIcon EditMode();       // an arrow pointer: select, move and resize on the diag
 QIcon AddLink();        // two boxes joined by a line: draw a join
 QIcon JoinOnPlace();    // two boxes joined by a line, with a key: join related relations when placed
 QIcon Zoom();           // a magnifying glass
+QIcon ZoomToFit();      // four corners around a box: show the whole diagram
 QIcon ExportPicture();  // a picture with an arrow out of it
 QIcon PrintPicture();   // a printer
 QIcon SaveAs();         // a disk with a pencil: save a design under a name asked for

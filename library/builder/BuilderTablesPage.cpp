@@ -151,6 +151,7 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   TMessenger &messenger = context.Messenger();
   ConnectGuarded(messenger, LocateEdit, &QLineEdit::textChanged, this,
                  &TTablesPage::LocateEditChange);
+  LocateEdit->installEventFilter(this);
   ConnectGuarded(messenger, Button2, &QPushButton::clicked, this, &TTablesPage::Button2Click);
   connect(ShowSystemRelations, &QCheckBox::toggled, this, [this] {
     Guarded(FContext.Messenger(), [&] {
@@ -204,6 +205,25 @@ void TTablesPage::LocateEditChange(const QString &text) {
       return;
     }
   }
+}
+
+void TTablesPage::LocateEditReturn() {
+  if (LocateEdit->text().isEmpty()) {
+    FContext.ShowStatus("Type the beginning of a relation's name, then Enter places it");
+    return;
+  }
+  RelationsGridActivate();
+}
+
+bool TTablesPage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == LocateEdit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Guarded(FContext.Messenger(), [this] { LocateEditReturn(); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TTablesPage::RelationsGridMouseDown(Qt::MouseButton button) {

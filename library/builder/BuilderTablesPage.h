@@ -52,6 +52,10 @@ public:
   // (letter case ignored) becomes current. An empty text, or one that begins no name,
   // moves nothing.
   void LocateEditChange(const QString &text);
+  // Enter (or Return) in the locate box: the relation it found is placed, as Enter on the
+  // relations grid places it (RelationsGridActivate), and the window's OK is not pressed.
+  // With the box empty the status line says what to type.
+  void LocateEditReturn();
   // A left press on the relations grid drags the grid at once, carrying the current
   // relation's name as text; other buttons do nothing.
   void RelationsGridMouseDown(Qt::MouseButton button);
@@ -88,6 +92,10 @@ public:
   QCheckBox *ShowSystemRelations = nullptr;
   TMemGrid *UsedRelationsGrid = nullptr;
   QPushButton *Button2 = nullptr; // Remove
+
+protected:
+  // Takes Enter from the locate box (LocateEditReturn).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   // Places the current relation's box at point (a drop point, or the box's top left

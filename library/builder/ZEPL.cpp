@@ -265,9 +265,13 @@ void TZEPBuilderFrm::BuildToolBar() {
   }
   FZoomLabel = new QLabel(QStringLiteral("100%"), FSpeedPanel);
   FZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
-  FZoomLabel->setToolTip(QStringLiteral("Zoom: Ctrl + mouse wheel; Ctrl+0 for 100%"));
+  FZoomLabel->setToolTip(
+      QStringLiteral("Zoom: Ctrl + mouse wheel; Ctrl+0 for 100%; Ctrl+9 to fit the diagram"));
   bar->addSpacing(6);
   bar->addWidget(FZoomLabel);
+  FZoomToFitBtn = SpeedButton(FSpeedPanel, "ZoomToFitBtn", BuilderIcons::ZoomToFit(),
+                              "Zoom to fit the diagram (Ctrl+9)");
+  bar->addWidget(FZoomToFitBtn);
   bar->addSpacing(24);
   FSpeedButton2 =
       SpeedButton(FSpeedPanel, "SpeedButton2", style()->standardIcon(QStyle::SP_DialogOpenButton),
@@ -525,7 +529,13 @@ void TZEPBuilderFrm::ConnectHandlers() {
   connect(actualSize, &QShortcut::activated, this, [this] {
     ZoomAt(100, FDiagramBox->mapFrom(FDiagramScrl->viewport(),
                                      FDiagramScrl->viewport()->rect().center()));
+    ScrollToDiagram();
   });
+  auto *fit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_9), this);
+  fit->setObjectName(QStringLiteral("ZoomToFitShortcut"));
+  ConnectGuarded(messenger, fit, &QShortcut::activated, this, &TZEPBuilderFrm::ZoomToFitBtnClick);
+  ConnectGuarded(messenger, FZoomToFitBtn, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::ZoomToFitBtnClick);
   // Delete on the diagram removes the selected joins and relations through the model.
   FEditActor.OnKeyUp = [this, tables](TDCActor *, int &key, TDCShiftState) {
     if (key == Qt::Key_Delete) {
@@ -815,6 +825,40 @@ void TZEPBuilderFrm::ZoomAt(int scale, QPoint pixel) {
   FDiagramBox->SetScale(scale);
   FDiagramScrl->horizontalScrollBar()->setValue(qRound(unitX * scale / 100.0) - inView.x());
   FDiagramScrl->verticalScrollBar()->setValue(qRound(unitY * scale / 100.0) - inView.y());
+}
+
+namespace {
+
+// Room left around the diagram's objects when the view is fitted to them (pixels).
+constexpr int FitMargin = 12;
+
+} // namespace
+
+void TZEPBuilderFrm::ScrollToDiagram() {
+  if (FDiagramBox->Vertices().empty() && FDiagramBox->Edges().empty())
+    return;
+  const TDCRect bounds = FDiagramBox->GetDiagramBounds();
+  const double k = FDiagramBox->Scale() / 100.0;
+  FDiagramScrl->horizontalScrollBar()->setValue(qRound(bounds.Left * k) - FitMargin);
+  FDiagramScrl->verticalScrollBar()->setValue(qRound(bounds.Top * k) - FitMargin);
+}
+
+void TZEPBuilderFrm::ZoomToFitBtnClick() {
+  if (FDiagramBox->Vertices().empty()) {
+    ShowStatus("There is no diagram to fit: place a relation first");
+    return;
+  }
+  const TDCRect bounds = FDiagramBox->GetDiagramBounds();
+  const QSize view = FDiagramScrl->viewport()->size();
+  const int width = std::max(1, bounds.Right - bounds.Left);
+  const int height = std::max(1, bounds.Bottom - bounds.Top);
+  // Never larger than the diagram's own size: fitting is for seeing all of it.
+  const int scale = std::clamp(std::min((view.width() - 2 * FitMargin) * 100 / width,
+                                        (view.height() - 2 * FitMargin) * 100 / height),
+                               MinZoom, 100);
+  if (scale != FDiagramBox->Scale())
+    ZoomAt(scale, QPoint(0, 0));
+  ScrollToDiagram();
 }
 
 void TZEPBuilderFrm::ReturnToEditMode() {

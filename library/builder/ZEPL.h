@@ -128,6 +128,10 @@ public:
   void EditDGBtnClick();
   void AddLnkBtnClick();
   void SpeedButton1Click();
+  // Zoom to fit (ZoomToFitBtn, Ctrl+9): the zoom at which the whole diagram fits the
+  // view, at most 100 %, and the view scrolled to it. Ctrl+0 shows 100 % and also scrolls
+  // to the diagram (ScrollToDiagram).
+  void ZoomToFitBtnClick();
   // Save a design (SpeedButton3, also Ctrl+S): the query with its available columns and
   // diagram under the chosen file's base name (DesignBaseName); the status line then says
   // "Saved orders.qrb" (the index file's name). A cancelled dialog changes nothing and
@@ -289,6 +293,8 @@ private:
   // A zoom asked beyond the bounds the diagram is shown at already is refused in the
   // status line.
   void ZoomAt(int scale, QPoint pixel);
+  // Scrolls the view so that the diagram's objects begin at its top left corner.
+  void ScrollToDiagram();
   // Remembers the text of an editor of this window that just took the focus.
   void EditorFocused(QWidget *now);
 
@@ -338,6 +344,7 @@ private:
   QToolButton *FJoinOnPlaceBtn = nullptr; // "Join related relations when placed", a switch
   QButtonGroup *FModeButtons = nullptr;
   QLabel *FZoomLabel = nullptr; // the diagram's zoom in percent
+  QToolButton *FZoomToFitBtn = nullptr;
   QSize FDiagramSize;           // the diagram box's size at 100 %
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <set>
 
@@ -160,6 +162,59 @@ TEST_F(DiagramJoinsTest, FieldLineToolTipsNameTheMarks) {
   EXPECT_EQ(tipOf("CITY"), "CITY (CUSTOMER r0)");
   FQuerys.AddPlainColumn("r0.CITY");
   EXPECT_EQ(tipOf("CITY"), "CITY, chosen as a column (CUSTOMER r0)");
+}
+
+// Whether every box lies whole inside the visible part of the diagram.
+bool AllBoxesInView(const TDCDiagramBox &box, const QScrollArea &area) {
+  const QRect view(box.mapFrom(area.viewport(), QPoint(0, 0)), area.viewport()->size());
+  const double k = box.Scale() / 100.0;
+  for (const TDCCustomVertex *vertex : box.Vertices()) {
+    const QRect r(QPoint(qRound(vertex->Left * k), qRound(vertex->Top * k)),
+                  QPoint(qRound(vertex->Right * k), qRound(vertex->Bottom * k)));
+    if (!view.contains(r))
+      return false;
+  }
+  return true;
+}
+
+// Boxes placed far apart: Ctrl+9 (and the button) zooms out until the whole diagram is in
+// view; Ctrl+0 returns to 100 % with the view scrolled to the diagram's top left.
+TEST_F(DiagramJoinsTest, ZoomToFitShowsTheWholeDiagramAndCtrl0ScrollsToIt) {
+  auto &area = *Find<QScrollArea>("DiagramScrl");
+  Drop("CUSTOMER", {900, 700});
+  Drop("ORDERS", {1700, 1500});
+  ASSERT_FALSE(AllBoxesInView(Box(), area));
+  QTest::keyClick(FWindow.get(), Qt::Key_9, Qt::ControlModifier);
+  EXPECT_LT(Box().Scale(), 100);
+  EXPECT_TRUE(AllBoxesInView(Box(), area));
+
+  QTest::keyClick(FWindow.get(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(Box().Scale(), 100);
+  const TDCRect bounds = Box().GetDiagramBounds();
+  const QRect view(Box().mapFrom(area.viewport(), QPoint(0, 0)), area.viewport()->size());
+  EXPECT_TRUE(view.contains(QPoint(bounds.Left, bounds.Top))) << view.x() << "," << view.y();
+
+  area.verticalScrollBar()->setValue(0);
+  area.horizontalScrollBar()->setValue(0);
+  Find<QToolButton>("ZoomToFitBtn")->click();
+  EXPECT_TRUE(AllBoxesInView(Box(), area));
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
+// Typing the beginning of a name into Locate and pressing Enter places that relation; the
+// window's OK is not pressed by it.
+TEST_F(DiagramJoinsTest, EnterInLocatePlacesTheRelationFound) {
+  QLineEdit &locate = *Tables().LocateEdit;
+  locate.setFocus();
+  QTest::keyClick(&locate, Qt::Key_Return);
+  EXPECT_TRUE(Box().Vertices().empty());
+  QTest::keyClicks(&locate, "ord");
+  QTest::keyClick(&locate, Qt::Key_Return);
+  ASSERT_EQ(Box().Vertices().size(), 1u);
+  EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableName"), std::vector<std::string>{"ORDERS"});
+  EXPECT_TRUE(FWindow->isVisible());
+  EXPECT_TRUE(FWindow->ResultText().empty());
+  EXPECT_TRUE(FScript.Messages.empty());
 }
 
 } // namespace
