@@ -496,7 +496,14 @@ void TQuerysDM::AddColumn(const std::string &baseField, const std::string &field
 bool TQuerysDM::AddPlainColumn(const std::string &columnText) {
   if (VirtualUsedFields.Locate(F::FieldString, columnText))
     return false;
-  AddColumn(columnText, columnText, std::string(), QuerysCodes::Dimension);
+  // A field whose name another column already gives out gets a distinct alias proposed,
+  // so that the statement's result has no two columns of one name.
+  std::string name = columnText.substr(columnText.rfind('.') + 1);
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+    name = name.substr(1, name.size() - 2);
+  const std::string output = DistinctOutputName(name);
+  AddColumn(columnText, columnText, output == name ? std::string() : AliasText(output),
+            QuerysCodes::Dimension);
   return true;
 }
 

@@ -182,6 +182,26 @@ TEST_F(ColumnsTest, AColumnIsAddedOnceAnAggregateAnyNumberOfTimes) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
+// The user adds CUSTNO of CUSTOMER r0 and of ORDERS r1: the second gets the alias
+// CUSTNO_2 proposed, so the result's columns have distinct names; the user may change it.
+// A field whose name is free keeps no alias.
+TEST_F(ColumnsTest, ADuplicateOutputNameGetsADistinctAliasProposed) {
+  for (const char *column : {"r0.CUSTNO", "r1.CUSTNO", "r1.ORDERNO"}) {
+    SelectAvailable(column);
+    ColumnsPage().AddColumnBtn->click();
+  }
+  EXPECT_EQ(ViewTexts(Columns(), "FieldString"), (Texts{"r0.CUSTNO", "r1.CUSTNO", "r1.ORDERNO"}));
+  EXPECT_EQ(ViewTexts(Columns(), "FieldAlias"), (Texts{"", "CUSTNO_2", ""}));
+  ASSERT_TRUE(Columns().Locate("FieldString", std::string("r1.CUSTNO")));
+  Columns().Edit();
+  Columns().FieldByName("FieldAlias").SetAsString("ORDER_CUSTNO");
+  Columns().Post();
+  const std::string sql = FQuerys.BuildSQL();
+  EXPECT_NE(sql.find("r1.CUSTNO as ORDER_CUSTNO"), std::string::npos) << sql;
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql)) << sql;
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
 TEST_F(ColumnsTest, NoAvailableColumnSelectedIsAnErrorAndAddsNothing) {
   ColumnsPage().AvailableColumns->clearSelection();
   ColumnsPage().AddColumnBtn->click();
