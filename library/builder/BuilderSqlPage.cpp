@@ -6,6 +6,8 @@
 #include "BuilderWidgets.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "FbSqlParams.h"
+#include "FrmParamValues.h"
 #include "QuerysChecks.h"
 #include "SqlTokens.h"
 #include "TFbError.h"
@@ -92,6 +94,19 @@ QToolButton *CommandButton(QWidget *parent, const char *name, const QIcon &icon,
                          : QStringLiteral("%1 (%2)").arg(QString::fromLatin1(hint),
                                                          key.toString(QKeySequence::NativeText)));
   return button;
+}
+
+// "1 parameter: :CITY", "2 parameters: :CITY, ?1"; empty without parameters.
+QString ParamsText(const std::vector<std::string> &keys) {
+  if (keys.empty())
+    return {};
+  QStringList captions;
+  for (const std::string &key : keys)
+    captions << QString::fromStdString(key);
+  return QStringLiteral("%1 parameter%2: %3")
+      .arg(keys.size())
+      .arg(keys.size() == 1 ? "" : "s")
+      .arg(captions.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -453,6 +468,9 @@ void TSqlPage::CheckBtnClick() {
         FContext.Relations().MasterConnection.Describe(sql);
     // What the statement may still get wrong follows Firebird's word.
     QString text = QStringLiteral("Statement is valid; ") + ColumnsText(description.Columns);
+    const QString params = ParamsText(SqlParamKeys(sql));
+    if (!params.isEmpty())
+      text += QLatin1Char('\n') + params;
     const std::vector<TQueryWarning> warnings = WarnQuery(FContext.Querys().Query());
     for (const TQueryWarning &warning : warnings)
       text += QLatin1Char('\n') + QString::fromStdString(warning.Text);
@@ -495,6 +513,10 @@ void TSqlPage::PreviewBtnClick() {
   const std::string sql = Generate();
   if (sql.empty() || !Reconnected())
     return;
+  // The values are asked for before anything shown changes: Abort leaves the page as it was.
+  const std::vector<std::string> keys = SqlParamKeys(sql);
+  if (!keys.empty() && !RunParamValues(keys, FParamValues, FContext.Messenger(), this))
+    return;
   FGridModel->Reset({});
   FCaptionsShown = false;
   FCancelling = false;
@@ -505,7 +527,8 @@ void TSqlPage::PreviewBtnClick() {
       FContext.Relations().MasterConnection, sql, static_cast<std::size_t>(RowLimitEdit->value()),
       [this] {
         QMetaObject::invokeMethod(this, &TSqlPage::PreviewProgress, Qt::QueuedConnection);
-      });
+      },
+      MarkerValues(sql, FParamValues));
   SetBusy(true);
 }
 

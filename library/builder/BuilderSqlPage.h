@@ -20,10 +20,18 @@
 // busy line counts the time and Cancel stops the statement. Copy (Ctrl+Shift+C) puts the
 // generated statement on the clipboard.
 //
+// Parameters (":NAME" and "?") in conditions and expressions stay in the statement as
+// markers: Check lists them, and Preview first asks for their values (the dialog
+// "Parameter Values", filled with the values given before in this window) and binds them
+// to the prepared statement. Abort there runs nothing and leaves the rows shown as they
+// were.
+//
 // While a preview runs, nothing else on the window thread may use the connection (the
 // client library would make it wait for the worker): Check and a second Preview are
 // refused with a message, and hiding the page (another page shown, the window closed by
 // any way) cancels the preview and waits for its worker first.
+#include "FrmParamValues.h"
+
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -154,6 +162,8 @@ private:
   bool FCaptionsShown = false;
   // The statement generated last, to which the preview's rows belong.
   std::string FGeneratedSql;
+  // The parameter values given to Preview, kept for the window's life.
+  TParamValues FParamValues;
   bool FGenerating = false;
   bool FCancelling = false;
   bool FEdited = false;

@@ -22,6 +22,12 @@ const char *const CancelledText = "operation was cancelled";
 // Thrown inside the row callback to end the fetch once a cancel was asked for.
 struct TStopFetch {};
 
+// Thrown when Firebird refused to execute with the parameter values; the outcome is set.
+struct TParamsRefused {};
+
+const char *const ParamValuesRefusedText =
+    "Firebird refused the parameter values: check them and run Preview again";
+
 // The worker hands rows over in blocks: the first FirstBlockRows as soon as they are
 // there, then at most BlockRows at a time, or what has come within BlockWait.
 constexpr std::size_t FirstBlockRows = 100;
@@ -31,17 +37,20 @@ constexpr auto BlockWait = std::chrono::milliseconds(50);
 } // namespace
 
 TPreviewRun::TPreviewRun(TFbConnection &connection, std::string sql, std::size_t limit,
-                         std::function<void()> notify)
+                         std::function<void()> notify,
+                         std::vector<std::optional<std::string>> params)
     : FConnection(connection), FNotify(std::move(notify)) {
-  FWorker =
-      std::thread([this, sql = std::move(sql), limit]() mutable { Work(std::move(sql), limit); });
+  FWorker = std::thread([this, sql = std::move(sql), limit, params = std::move(params)]() mutable {
+    Work(std::move(sql), limit, std::move(params));
+  });
 }
 
 TPreviewRun::~TPreviewRun() {
   Stop();
 }
 
-void TPreviewRun::Work(std::string sql, std::size_t limit) {
+void TPreviewRun::Work(std::string sql, std::size_t limit,
+                       std::vector<std::optional<std::string>> params) {
   TPreviewOutcome outcome;
   const auto cancelRequested = [this] {
     std::lock_guard lock(FMutex);
@@ -77,7 +86,19 @@ void TPreviewRun::Work(std::string sql, std::size_t limit) {
     Notify();
     if (cancelRequested())
       throw TStopFetch();
-    statement.Execute();
+    for (std::size_t i = 0; i < params.size() && i < statement.ParamCount(); ++i)
+      statement.SetParam(i, params[i]);
+    try {
+      statement.Execute();
+    } catch (const TFbError &error) {
+      // Firebird converts the values to the parameters' types as it executes: a value it
+      // cannot convert fails here, and the message says where to look.
+      if (params.empty() || error.Cancelled())
+        throw;
+      outcome.Failed = true;
+      outcome.Message = std::string(error.what()) + "\n" + ParamValuesRefusedText;
+      throw TParamsRefused();
+    }
     std::size_t fetched = 0;
     const auto hand = [&] {
       deliver(true);
@@ -98,6 +119,7 @@ void TPreviewRun::Work(std::string sql, std::size_t limit) {
     outcome.Message = error.what();
     outcome.Line = error.Line();
     outcome.Column = error.Column();
+  } catch (const TParamsRefused &) {
   } catch (const TStopFetch &) {
     outcome.Failed = true;
     outcome.Cancelled = true;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,9 +38,12 @@ struct TPreviewOutcome {
 class TPreviewRun {
 public:
   // Starts the worker at once. notify is called on the worker whenever something new is
-  // waiting (captions, rows, the end); it must only post to the window thread.
+  // waiting (captions, rows, the end); it must only post to the window thread. params
+  // holds one value per parameter marker of sql in marker order (nullopt binds NULL); a
+  // marker without one stays NULL.
   TPreviewRun(TFbConnection &connection, std::string sql, std::size_t limit,
-              std::function<void()> notify);
+              std::function<void()> notify,
+              std::vector<std::optional<std::string>> params = {});
   // Stops the worker (Stop) first.
   ~TPreviewRun();
   TPreviewRun(const TPreviewRun &) = delete;
@@ -61,7 +65,7 @@ public:
   void Stop();
 
 private:
-  void Work(std::string sql, std::size_t limit);
+  void Work(std::string sql, std::size_t limit, std::vector<std::optional<std::string>> params);
   void Notify();
 
   TFbConnection &FConnection;

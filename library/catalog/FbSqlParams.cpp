@@ -1,5 +1,7 @@
 #include "FbSqlParams.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsLetter(char c) {
@@ -56,4 +58,28 @@ TFbSqlParams ParseSqlParams(const std::string &sql) {
     i = next;
   }
   return result;
+}
+
+std::vector<std::string> SqlMarkerKeys(const std::string &sql) {
+  std::vector<std::string> keys;
+  int plain = 0;
+  for (std::string name : ParseSqlParams(sql).Names) {
+    if (name.empty()) {
+      keys.push_back("?" + std::to_string(++plain));
+      continue;
+    }
+    for (char &c : name)
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    keys.push_back(":" + name);
+  }
+  return keys;
+}
+
+std::vector<std::string> SqlParamKeys(const std::string &sql) {
+  std::vector<std::string> keys;
+  for (std::string &key : SqlMarkerKeys(sql))
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+      keys.push_back(std::move(key));
+  return keys;
 }

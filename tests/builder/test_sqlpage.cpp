@@ -5,6 +5,7 @@
 #include "BuilderSqlPage.h"
 #include "DCCanvas.h"
 #include "BuilderSqlPagePreview.h"
+#include "FrmParamValues.h"
 #include "BuilderTestSupport.h"
 #include "ModelRows.h"
 #include "RunSupport.h"
@@ -16,7 +17,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -551,3 +554,100 @@ TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
 }
 
 } // namespace
+
+// --- Parameters ---
+
+// Presses Preview; user acts in the parameter dialog, which must close. Answers whether
+// the dialog opened.
+bool PreviewWithParams(TSqlPage &page, const std::function<void(TParamValuesFrm &)> &user) {
+  bool opened = false;
+  QTimer timer; // dies with the press, so it never acts in a later dialog
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<TParamValuesFrm *>(QApplication::activeModalWidget());
+    if (dialog == nullptr)
+      return;
+    opened = true;
+    user(*dialog);
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog was left open";
+      dialog->reject();
+    }
+  });
+  timer.start(0);
+  page.PreviewBtn->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !page.PreviewRunning(); }, PreviewTimeoutMs));
+  return opened;
+}
+
+// A condition names a parameter and a "?": Check lists both, Preview asks for their
+// values and binds them (the statement keeps its markers), a value left out is named and
+// the dialog stays, the values come back at the next Preview, Abort runs nothing, a value
+// Firebird cannot convert is told and kept, and NULL binds NULL.
+TEST_F(SqlPageSample, PreviewAsksForTheParametersAndBindsThem) {
+  FWindow = NewWindow();
+  sqltest::TModelBuilder builder(FQuerys);
+  builder.Table("CUSTOMER", "r0")
+      .Column("r0.NAME")
+      .Column("r0.CITY")
+      .Where(" AND ", "", "r0.CITY", "=", ":city")
+      .Where(" AND ", "", "r0.CREDIT", ">", "?")
+      .OrderBy("r0.NAME");
+  ShowPage("Sql");
+  Open();
+  const std::string sql = Page().GenQuerySql->text().toStdString();
+  ASSERT_NE(sql.find("r0.CITY = :city"), std::string::npos) << sql;
+  ASSERT_NE(sql.find("r0.CREDIT > ?"), std::string::npos) << sql;
+
+  Page().CheckBtn->click();
+  EXPECT_EQ(Message(), "Statement is valid; 2 output columns: NAME, CITY; "
+                       "2 parameters: :CITY, ?1");
+
+  EXPECT_TRUE(PreviewWithParams(Page(), [&](TParamValuesFrm &dialog) {
+    ASSERT_EQ(dialog.ValueEdits.size(), 2u);
+    dialog.ValueEdits[0]->setText("Bonn");
+    dialog.OkBtn->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(FScript.Messages,
+              std::vector<std::string>{"The parameter ?1 has no value: enter one or tick NULL"});
+    dialog.ValueEdits[1]->setText("10000");
+    dialog.OkBtn->click();
+  }));
+  EXPECT_EQ(GridRows(), (std::vector<std::vector<std::string>>{{"NAME=Miller GmbH", "CITY=Bonn"}}));
+  EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
+
+  // The values come back; Abort runs nothing and the rows stay.
+  EXPECT_TRUE(PreviewWithParams(Page(), [](TParamValuesFrm &dialog) {
+    EXPECT_EQ(dialog.ValueEdits[0]->text(), "Bonn");
+    EXPECT_EQ(dialog.ValueEdits[1]->text(), "10000");
+    dialog.AbortBtn->click();
+  }));
+  EXPECT_EQ(GridRows().size(), 1u);
+
+  EXPECT_TRUE(PreviewWithParams(Page(), [](TParamValuesFrm &dialog) {
+    dialog.ValueEdits[1]->setText("much");
+    dialog.OkBtn->click();
+  }));
+  EXPECT_NE(Message().find("conversion error"), std::string::npos) << Message();
+  EXPECT_NE(Message().find("Firebird refused the parameter values"), std::string::npos)
+      << Message();
+  EXPECT_EQ(FQuerys.BuildSQL(), sql);
+
+  EXPECT_TRUE(PreviewWithParams(Page(), [](TParamValuesFrm &dialog) {
+    EXPECT_EQ(dialog.ValueEdits[1]->text(), "much");
+    dialog.ValueEdits[1]->setText("1000");
+    dialog.OkBtn->click();
+  }));
+  EXPECT_EQ(GridRows(), (std::vector<std::vector<std::string>>{{"NAME=Miller GmbH", "CITY=Bonn"},
+                                                               {"NAME=Rossi Srl", "CITY=Bonn"}}));
+  EXPECT_EQ(Message(), "");
+
+  EXPECT_TRUE(PreviewWithParams(Page(), [](TParamValuesFrm &dialog) {
+    dialog.NullBoxes[0]->click();
+    EXPECT_FALSE(dialog.ValueEdits[0]->isEnabled());
+    dialog.OkBtn->click();
+  }));
+  EXPECT_TRUE(GridRows().empty());
+  EXPECT_EQ(RowsLine(), "0 rows");
+  EXPECT_EQ(FScript.Messages.size(), 1u);
+}

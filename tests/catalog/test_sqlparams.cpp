@@ -35,4 +35,14 @@ TEST(SqlParams, MarkersAreRewrittenOnlyOutsideLiteralsNamesAndComments) {
   }
 }
 
+// The keys the Sql page lists and binds by: one per parameter, named ones upper-cased,
+// plain markers counted; markers in literals are none.
+TEST(SqlParams, KeysNameEachParameterOnceAndCountThePlainMarkers) {
+  EXPECT_EQ(SqlParamKeys("SELECT 1 FROM T WHERE A=:p AND B=? AND C=:P AND D=? AND E=':Q'"),
+            (std::vector<std::string>{":P", "?1", "?2"}));
+  EXPECT_EQ(SqlMarkerKeys("SELECT 1 FROM T WHERE A=:p AND B=? AND C=:P"),
+            (std::vector<std::string>{":P", "?1", ":P"}));
+  EXPECT_TRUE(SqlParamKeys("SELECT A[1:2] FROM T").empty());
+}
+
 } // namespace

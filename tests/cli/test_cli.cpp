@@ -385,6 +385,35 @@ std::string TerminalOutput(const std::vector<std::string> &arguments) {
 // Texts that are not UTF-8 (a design over a WIN1252 or ISO8859_1 database) reach the JSON
 // byte for byte as Latin-1 characters, which "texts" announces; a design of UTF-8 texts
 // passes them through as they are.
+// A design whose conditions name parameters: show lists them once each, in the order the
+// statement uses them, check prepares it; a design without parameters has no such key.
+TEST(ZeplDesignShow, NamesTheParametersOfTheStatement) {
+  zepltest::TempDir dir;
+  {
+    TDesignDocument design;
+    design.Load(Example("customer-orders"));
+    TMemTable &where = design.Querys().VirtualWhere;
+    where.First();
+    where.Edit();
+    where.FieldByName("ExprRight").SetAsString(":city OR r0.CREDIT > ? OR r0.CITY = :CITY");
+    where.Post();
+    design.Save(dir.File("parameters"));
+  }
+  const TRun json = RunTool({"show", "--json", Q(dir.File("parameters"))});
+  ASSERT_EQ(json.Code, 0) << json.Err;
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out)).object();
+  EXPECT_EQ(root["format"].toInt(), 1);
+  EXPECT_EQ(root["parameters"].toArray(), QJsonArray({":CITY", "?1"}));
+  const TRun text = RunTool({"show", Q(dir.File("parameters"))});
+  EXPECT_NE(text.Out.find("Parameters:\n  :CITY\n  ?1\n"), std::string::npos) << text.Out;
+  const TRun check =
+      RunTool({"check", Q(dir.File("parameters")), "--database", Q(SampleDatabase())});
+  EXPECT_EQ(check.Code, 0) << check.Err;
+
+  const TRun plain = RunTool({"show", "--json", Q(Example("customer-orders"))});
+  EXPECT_EQ(plain.Out.find("\"parameters\""), std::string::npos) << plain.Out;
+}
+
 TEST(ZeplDesignShow, JsonKeepsEveryByteOfTextsThatAreNotUtf8) {
   zepltest::TempDir dir;
   const struct {

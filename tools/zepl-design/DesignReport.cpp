@@ -1,5 +1,6 @@
 #include "DesignReport.h"
 
+#include "FbSqlParams.h"
 #include "QueryValue.h"
 #include "QuerysCodes.h"
 
@@ -186,6 +187,7 @@ TDesignReport MakeDesignReport(const TQueryValue &query, const std::string &desi
   report.Having = Conditions(query.Having);
   report.OrderBy = Items(query.OrderBy);
   report.JoinsInWhere = query.Options.JoinsInWhere;
+  report.Parameters = SqlParamKeys(RenderStatement(query));
   return report;
 }
 
@@ -233,6 +235,8 @@ std::string DesignReportText(const TDesignReport &report) {
   // Only a design whose options are not the defaults has options to tell.
   if (report.JoinsInWhere)
     Section(text, "Options", {"inner joins in the WHERE clause"});
+  if (!report.Parameters.empty())
+    Section(text, "Parameters", report.Parameters);
   return text;
 }
 
@@ -277,5 +281,11 @@ std::string DesignReportJson(const TDesignReport &report) {
                    {"order_by", ItemsJson(report.OrderBy, true, texts)}};
   if (report.JoinsInWhere)
     root.insert("options", QJsonObject{{"joins_in_where", true}});
+  if (!report.Parameters.empty()) {
+    QJsonArray parameters;
+    for (const std::string &key : report.Parameters)
+      parameters.append(texts(key));
+    root.insert("parameters", parameters);
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }

@@ -63,6 +63,8 @@ struct TDesignReport {
   std::vector<TReportCondition> Having;
   std::vector<TReportItem> OrderBy;
   bool JoinsInWhere = false; // the statement option; false is the default
+  // The statement's parameters as the Sql page lists them (":CITY", "?1"), each once.
+  std::vector<std::string> Parameters;
 };
 
 // The report of a query, its parts in the order the statement writes them.
