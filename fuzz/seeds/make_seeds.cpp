@@ -82,6 +82,7 @@ void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full, boo
     statement.Distinct = true;
     statement.FirstRows = 20;
     statement.SkipRows = 10;
+    statement.Arguments["r0"] = "'Bonn', 20";
     model.SetOptions(statement);
   }
   std::remove("d.opt");

@@ -81,6 +81,13 @@ TQueryValue TakeQuery(const TQuerysDM &model) {
 
   for (const auto &row : Rows(model.VirtualTables, {F::TableName, F::TableAlias, F::TableVertexN}))
     query.Relations.push_back({TextOf(row[0]), TextOf(row[1]), IntegerOf(row[2])});
+  // The arguments move from the options to their relations; an entry that names no
+  // relation is not part of the query.
+  for (TQueryRelation &relation : query.Relations)
+    if (const auto found = query.Options.Arguments.find(relation.Reference());
+        found != query.Options.Arguments.end())
+      relation.Arguments = found->second;
+  query.Options.Arguments.clear();
 
   // A join's conditions are the rows that name it, in stored order, as the join link
   // shows them.

@@ -7,6 +7,7 @@
 #include "QuerysCodes.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct TStatementOptions {
   std::int32_t FirstRows = -1;
   // Rows skipped before the first one returned (SKIP m); 0 for none.
   std::int32_t SkipRows = 0;
+  // The input arguments of each relation that is a selectable procedure called with
+  // arguments, by the relation's alias (TQueryRelation::Arguments). A query value holds
+  // them in its relations; this map is empty there.
+  std::map<std::string, std::string> Arguments;
 
   bool IsDefault() const { return *this == TStatementOptions{}; }
   bool operator==(const TStatementOptions &) const = default;
@@ -33,6 +38,10 @@ struct TQueryRelation {
   std::string Name;  // as the catalog holds it
   std::string Alias; // r0, r1, ...; may be empty in designs of earlier versions
   std::int32_t VertexId = 0;
+  // A selectable procedure's input arguments as the statement writes them between the
+  // parentheses after its name ("'Bonn', 100"); empty for a table, a view and a procedure
+  // called without arguments, which the statement names as it names a table.
+  std::string Arguments;
   // What joins and column texts call it: the alias, or the name when it has none.
   const std::string &Reference() const { return Alias.empty() ? Name : Alias; }
   bool operator==(const TQueryRelation &) const = default;

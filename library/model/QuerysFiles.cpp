@@ -25,6 +25,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -502,6 +503,8 @@ std::string QuerysDesign::OptionsBytes(const TStatementOptions &options) {
     add(QuerysDesign::FirstRowsOption, std::to_string(options.FirstRows));
   if (options.SkipRows != defaults.SkipRows)
     add(QuerysDesign::SkipRowsOption, std::to_string(options.SkipRows));
+  for (const auto &[alias, arguments] : options.Arguments)
+    add((QuerysDesign::ArgumentsOptionPrefix + alias).c_str(), arguments);
   return table.SaveToBytes();
 }
 
@@ -548,6 +551,13 @@ TStatementOptions QuerysDesign::ReadOptions(const std::string &bytes, const std:
       options.FirstRows = count(0);
     else if (name == QuerysDesign::SkipRowsOption)
       options.SkipRows = count(0);
+    else if (name.size() > std::strlen(QuerysDesign::ArgumentsOptionPrefix) &&
+             name.compare(0, std::strlen(QuerysDesign::ArgumentsOptionPrefix),
+                          QuerysDesign::ArgumentsOptionPrefix) == 0) {
+      if (value.empty())
+        refuse("the option " + Quoted(name) + " holds no arguments");
+      options.Arguments[name.substr(std::strlen(QuerysDesign::ArgumentsOptionPrefix))] = value;
+    }
     else
       refuse("the option " + Quoted(name) + " is not known to this program");
   }

@@ -38,6 +38,8 @@ inline constexpr const char *JoinsInWhereOption = "JoinsInWhere";
 inline constexpr const char *DistinctOption = "Distinct";
 inline constexpr const char *FirstRowsOption = "FirstRows";
 inline constexpr const char *SkipRowsOption = "SkipRows";
+// Followed by a relation's alias: the arguments of that procedure relation.
+inline constexpr const char *ArgumentsOptionPrefix = "Arguments ";
 
 // The options file's bytes for options (a table file, StatementOptions: one row per
 // option that is not at its default, Name and Value as texts).

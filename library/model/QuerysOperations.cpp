@@ -239,6 +239,12 @@ void TQuerysDM::VirtualTablesBeforeDelete(TMemTable &dataSet) {
   DeleteNaming(VirtualHaving, {F::ExpLeft, F::ExprRight}, alias);
   DeleteNaming(VirtualGroupedFields, {F::FieldString}, alias);
   DeleteNaming(VirtualOrderedFields, {F::FieldString}, alias);
+  // A relation placed later under the same alias starts without them.
+  if (Options.Arguments.count(alias) != 0) {
+    TStatementOptions options = Options;
+    options.Arguments.erase(alias);
+    SetOptions(options);
+  }
   FDiagramRef->DeleteObjectById(vertexId);
 }
 

@@ -90,5 +90,10 @@ void TQuerysDM::PutQuery(const TQueryValue &query,
       table->Post();
     }
   }
-  SetOptions(query.Options);
+  TStatementOptions options = query.Options;
+  options.Arguments.clear();
+  for (const TQueryRelation &relation : query.Relations)
+    if (!relation.Arguments.empty())
+      options.Arguments[relation.Reference()] = relation.Arguments;
+  SetOptions(options);
 }

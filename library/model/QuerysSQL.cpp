@@ -108,8 +108,15 @@ public:
       : Dialect(query.SqlDialect), FRelations(query.Relations) {
     const std::size_t count = FRelations.size();
     FWrittenNames.reserve(count);
-    for (const TQueryRelation &relation : FRelations)
-      FWrittenNames.push_back(SqlName(relation.Name, Dialect));
+    FQualifierNames.reserve(count);
+    for (const TQueryRelation &relation : FRelations) {
+      FQualifierNames.push_back(SqlName(relation.Name, Dialect));
+      // A procedure is called with its arguments where FROM names it; its fields are
+      // qualified by its name (or alias) alone.
+      FWrittenNames.push_back(relation.Arguments.empty()
+                                  ? FQualifierNames.back()
+                                  : FQualifierNames.back() + "(" + relation.Arguments + ")");
+    }
     FRowByAlias.reserve(count);
     FRowByName.reserve(count);
     for (int row = 0; row < Count(); ++row) {
@@ -124,9 +131,13 @@ public:
   const std::string &Alias(int row) const {
     return FRelations[static_cast<std::size_t>(row)].Alias;
   }
-  // The relation's name as the statement writes it.
+  // The relation as FROM writes it: its name, with a procedure's arguments.
   const std::string &WrittenName(int row) const {
     return FWrittenNames[static_cast<std::size_t>(row)];
+  }
+  // The relation's name as the statement writes it where it qualifies a field.
+  const std::string &QualifierName(int row) const {
+    return FQualifierNames[static_cast<std::size_t>(row)];
   }
 
   TRelation Find(const std::string &tab) const {
@@ -134,11 +145,11 @@ public:
       const int row = found->second;
       const std::string &written = WrittenName(row);
       return {row,  &Name(row), &Alias(row),
-              true, &written,   Alias(row) == Name(row) ? &written : &Alias(row)};
+              true, &written,   Alias(row) == Name(row) ? &QualifierName(row) : &Alias(row)};
     }
     if (auto found = FRowByName.find(tab); found != FRowByName.end()) {
       const int row = found->second;
-      return {row, &Name(row), &Name(row), false, &WrittenName(row), &WrittenName(row)};
+      return {row, &Name(row), &Name(row), false, &WrittenName(row), &QualifierName(row)};
     }
     return {};
   }
@@ -148,7 +159,7 @@ public:
   TRelation Unjoined(int row) const {
     const bool own = !Alias(row).empty() && Alias(row) != Name(row);
     const std::string *alias = own ? &Alias(row) : &Name(row);
-    return {row, &Name(row), alias, own, &WrittenName(row), own ? alias : &WrittenName(row)};
+    return {row, &Name(row), alias, own, &WrittenName(row), own ? alias : &QualifierName(row)};
   }
 
   // A join's TAB_1 or TAB_2 as a WHERE condition qualifies fields with it: an alias or
@@ -173,6 +184,7 @@ private:
   const std::vector<TQueryRelation> &FRelations;
   mutable std::unordered_map<std::string, std::string> FWrittenFields;
   std::vector<std::string> FWrittenNames;
+  std::vector<std::string> FQualifierNames;
   std::unordered_map<std::string_view, int> FRowByAlias;
   std::unordered_map<std::string_view, int> FRowByName;
 };

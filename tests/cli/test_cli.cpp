@@ -412,6 +412,27 @@ TEST(ZeplDesignShow, NamesTheParametersOfTheStatement) {
 
   const TRun plain = RunTool({"show", "--json", Q(Example("customer-orders"))});
   EXPECT_EQ(plain.Out.find("\"parameters\""), std::string::npos) << plain.Out;
+  EXPECT_EQ(plain.Out.find("\"arguments\""), std::string::npos) << plain.Out;
+
+  // A relation called with arguments (a procedure's) names them.
+  {
+    TDesignDocument design;
+    design.Load(Example("customer-orders"));
+    TStatementOptions options = design.Querys().Options;
+    options.Arguments["r0"] = "'Bonn', 20";
+    design.Querys().SetOptions(options);
+    design.Save(dir.File("arguments"));
+  }
+  const TRun called = RunTool({"show", "--json", Q(dir.File("arguments"))});
+  ASSERT_EQ(called.Code, 0) << called.Err;
+  const QJsonObject calledRoot =
+      QJsonDocument::fromJson(QByteArray::fromStdString(called.Out)).object();
+  QStringList relations;
+  for (const QJsonValue relation : calledRoot["relations"].toArray())
+    relations << relation["alias"].toString() + " " + relation["arguments"].toString();
+  EXPECT_EQ(relations, QStringList({"r1 ", "r0 'Bonn', 20"})) << called.Out;
+  EXPECT_NE(RunTool({"show", Q(dir.File("arguments"))}).Out.find("r0  CUSTOMER('Bonn', 20)\n"),
+            std::string::npos);
 }
 
 TEST(ZeplDesignShow, JsonKeepsEveryByteOfTextsThatAreNotUtf8) {

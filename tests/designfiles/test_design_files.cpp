@@ -294,6 +294,7 @@ TEST_F(DesignFiles, OptionsOtherThanTheDefaultsAreOneMoreFileAndComeBack) {
   options.Distinct = true;
   options.FirstRows = 10;
   options.SkipRows = 5;
+  options.Arguments["r0"] = "'Bonn', 20";
   FSaved.Model.SetOptions(options);
   const std::string sql = FSaved.Model.BuildSQL();
   ASSERT_EQ(sql.rfind("SELECT FIRST 10 SKIP 5 DISTINCT ", 0), 0U) << sql;
@@ -347,6 +348,7 @@ TEST(DesignOptions, TheReaderRefusesWhatItCannotTake) {
   all.JoinsInWhere = all.Distinct = true;
   all.FirstRows = 0;
   all.SkipRows = 7;
+  all.Arguments = {{"r0", "'Bonn', 20"}, {"p", ":CITY"}};
   EXPECT_EQ(QuerysDesign::ReadOptions(QuerysDesign::OptionsBytes(all), file), all);
   EXPECT_TRUE(QuerysDesign::ReadOptions(QuerysDesign::OptionsBytes({}), file).IsDefault());
   const std::string row1 = "Options file \"d.opt\", row 1: ";
@@ -356,6 +358,8 @@ TEST(DesignOptions, TheReaderRefusesWhatItCannotTake) {
             row1 + "the option \"Distinct\" is true or false, not \"yes\"");
   EXPECT_EQ(error(bytes({{"FirstRows", "-3"}})),
             row1 + "the option \"FirstRows\" takes a whole number of at least 0, not \"-3\"");
+  EXPECT_EQ(error(bytes({{"Arguments r0", ""}})),
+            row1 + "the option \"Arguments r0\" holds no arguments");
   EXPECT_EQ(error(bytes({{"SkipRows", "2"}, {"SkipRows", "2"}})),
             "Options file \"d.opt\", row 2: the option \"SkipRows\" is given twice");
   std::string damaged = QuerysDesign::OptionsBytes(all);

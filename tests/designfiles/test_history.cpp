@@ -227,12 +227,14 @@ TEST(History, OptionsArePartOfEveryStep) {
   options.Distinct = true;
   options.FirstRows = 5;
   options.SkipRows = 2;
+  options.Arguments["r0"] = "100";
   options.JoinsInWhere = !options.JoinsInWhere;
   space.Model.SetOptions(options);
   ASSERT_TRUE(space.History.Record("change options"));
   const TSeen after = Seen(space);
   EXPECT_EQ(after.Statement.rfind("SELECT FIRST 5 SKIP 2 DISTINCT r0.NAME", 0), 0U)
       << after.Statement;
+  EXPECT_NE(after.Statement.find("CUSTOMER(100) r0"), std::string::npos) << after.Statement;
   ASSERT_TRUE(space.History.Undo());
   EXPECT_NE(space.Model.Options, options);
   ExpectSame(space, before);

@@ -36,5 +36,8 @@ const std::vector<TSqlCase> &CheckCases();
 // Statements over relations and fields whose names need quoting (the quoted-names
 // database); Firebird prepares and runs each.
 const std::vector<TSqlCase> &QuotedNameCases();
+// Statements with parameters (":NAME", "?") and over a selectable procedure called with
+// arguments; Firebird prepares each.
+const std::vector<TSqlCase> &ParameterAndProcedureCases();
 
 } // namespace sqltest

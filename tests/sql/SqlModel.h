@@ -15,6 +15,13 @@ public:
     FModel.AddRelationAs(name, alias, 0, {});
     return *this;
   }
+  // The relation of alias is a procedure called with these arguments.
+  TModelBuilder &Arguments(const std::string &alias, const std::string &arguments) {
+    TStatementOptions options = FModel.Options;
+    options.Arguments[alias] = arguments;
+    FModel.SetOptions(options);
+    return *this;
+  }
 
   // dimAggre 0 is a kind outside the codes, which counts as a dimension.
   TModelBuilder &Column(const std::string &text, const std::string &alias = "",

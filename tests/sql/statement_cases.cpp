@@ -598,4 +598,68 @@ const std::vector<TSqlCase> &StatementCases() {
   return cases;
 }
 
+// Statements with parameters and over a selectable procedure of the sample database
+// (ORDERS_OF_CITY): the procedure is called with its arguments where FROM names it.
+const std::vector<TSqlCase> &ParameterAndProcedureCases() {
+  static const std::vector<TSqlCase> cases = {
+      {"ParametersStayMarkersInTheStatement",
+       [](TModelBuilder &m) {
+         m.Table("CUSTOMER", "r0")
+             .Column("r0.NAME")
+             .Column("r0.CREDIT * CAST(:RATE AS INTEGER)", "SHARE")
+             .Where(" AND ", "", "r0.CITY", "=", ":CITY")
+             .Where(" AND ", "", "r0.CREDIT", ">", "?");
+       },
+       "SELECT r0.NAME,r0.CREDIT * CAST(:RATE AS INTEGER) as SHARE\n"
+       " FROM CUSTOMER r0\n"
+       "WHERE  r0.CITY = :CITY \n"
+       " AND  r0.CREDIT > ? \n"},
+      {"ProcedureWithArguments",
+       [](TModelBuilder &m) {
+         m.Table("ORDERS_OF_CITY", "r0")
+             .Arguments("r0", "'Bonn', 20")
+             .Column("r0.ORDERNO")
+             .Column("r0.AMOUNT")
+             .OrderBy("r0.ORDERNO");
+       },
+       "SELECT r0.ORDERNO,r0.AMOUNT\n"
+       " FROM ORDERS_OF_CITY('Bonn', 20) r0\n"
+       "ORDER BY r0.ORDERNO"},
+      {"ProcedureJoinedToATable",
+       [](TModelBuilder &m) {
+         m.Table("ORDERS_OF_CITY", "r0")
+             .Table("CUSTOMER", "r1")
+             .Arguments("r0", "'Bonn', 0")
+             .Column("r1.NAME")
+             .Column("r0.AMOUNT")
+             .Join("r0", "r1")
+             .On("CUSTNO", OperatorEqual, "CUSTNO")
+             .OrderBy("r0.AMOUNT", "", Descending);
+       },
+       "SELECT r1.NAME,r0.AMOUNT\n"
+       " FROM ORDERS_OF_CITY('Bonn', 0) r0\n"
+       " INNER JOIN  CUSTOMER r1\n"
+       " ON  ( r0.CUSTNO = r1.CUSTNO ) \n"
+       "ORDER BY r0.AMOUNT DESC"},
+      {"ProcedureJoinedInTheWhereStyle",
+       [](TModelBuilder &m) {
+         m.Table("CUSTOMER", "r0")
+             .Table("ORDERS_OF_CITY", "r1")
+             .Arguments("r1", "'Bonn', 100")
+             .Column("r0.NAME")
+             .Column("r1.ORDERNO")
+             .Join("r0", "r1")
+             .On("CUSTNO", OperatorEqual, "CUSTNO")
+             .OrderBy("r0.NAME")
+             .JoinsInWhere();
+       },
+       "SELECT r0.NAME,r1.ORDERNO\n"
+       " FROM CUSTOMER r0,ORDERS_OF_CITY('Bonn', 100) r1\n"
+       "WHERE  ( ( r0.CUSTNO = r1.CUSTNO ))\n"
+       "\n"
+       "ORDER BY r0.NAME"},
+  };
+  return cases;
+}
+
 } // namespace sqltest

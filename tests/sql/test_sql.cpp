@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ std::string CaseName(const testing::TestParamInfo<TSqlCase> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Generation, Statements, testing::ValuesIn(StatementCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Checks, Statements, testing::ValuesIn(CheckCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ParametersAndProcedures, Statements,
+                         testing::ValuesIn(ParameterAndProcedureCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(QuotedNames, Statements, testing::ValuesIn(QuotedNameCases()), CaseName);
 
 // Firebird's verdict on every accepted statement of the cases; answers how many it was
@@ -79,8 +83,25 @@ int CheckWithFirebird(const std::vector<TSqlCase> &cases,
 // One test for all cases of a database, so that the database is made once.
 TEST(Firebird, PreparesEveryAcceptedStatementAndRefusesEveryMarkedOne) {
   EXPECT_GT(CheckWithFirebird(StatementCases(), FirebirdRefusal) +
-                CheckWithFirebird(CheckCases(), FirebirdRefusal),
+                CheckWithFirebird(CheckCases(), FirebirdRefusal) +
+                CheckWithFirebird(ParameterAndProcedureCases(), FirebirdRefusal),
             0);
+}
+
+// A procedure called with its arguments gives its rows, alone and joined to a table.
+TEST(Firebird, ProcedureRelationsGiveTheProceduresRows) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"ProcedureWithArguments", {"5000|268.800000", "5001|25.000000"}},
+      {"ProcedureJoinedToATable", {"Miller GmbH|268.800000", "Miller GmbH|25.000000"}},
+      {"ProcedureJoinedInTheWhereStyle", {"Miller GmbH|5000"}},
+  };
+  for (const auto &[name, rows] : expected) {
+    const std::vector<TSqlCase> &cases = ParameterAndProcedureCases();
+    const auto found = std::find_if(cases.begin(), cases.end(),
+                                    [&](const TSqlCase &c) { return c.Name == name; });
+    ASSERT_NE(found, cases.end()) << name;
+    EXPECT_EQ(SampleRows(Generate(*found).Sql), rows) << name;
+  }
 }
 
 TEST(Firebird, RunsEveryStatementOverNamesThatNeedQuoting) {

@@ -121,7 +121,7 @@ struct TJsonTexts {
 bool AllUtf8(const TDesignReport &report) {
   std::vector<const std::string *> texts{&report.Design};
   for (const TReportRelation &relation : report.Relations)
-    texts.insert(texts.end(), {&relation.Name, &relation.Alias});
+    texts.insert(texts.end(), {&relation.Name, &relation.Alias, &relation.Arguments});
   for (const TReportJoin &join : report.Joins) {
     texts.insert(texts.end(), {&join.Name, &join.First, &join.Second});
     for (const TReportJoinCondition &c : join.Conditions)
@@ -172,7 +172,7 @@ TDesignReport MakeDesignReport(const TQueryValue &query, const std::string &desi
   TDesignReport report;
   report.Design = design;
   for (const TQueryRelation &relation : query.Relations)
-    report.Relations.push_back({relation.Name, relation.Alias});
+    report.Relations.push_back({relation.Name, relation.Alias, relation.Arguments});
   for (const TQueryJoin &join : query.Joins) {
     TReportJoin &row = report.Joins.emplace_back(
         TReportJoin{join.Name, JoinTypeText(join.Type), join.First, join.Second, {}});
@@ -195,7 +195,8 @@ std::string DesignReportText(const TDesignReport &report) {
   std::string text = "Design: " + report.Design + "\n";
   std::vector<std::string> lines;
   for (const TReportRelation &relation : report.Relations)
-    lines.push_back(relation.Alias + "  " + relation.Name);
+    lines.push_back(relation.Alias + "  " + relation.Name +
+                    (relation.Arguments.empty() ? "" : "(" + relation.Arguments + ")"));
   Section(text, "Relations", lines);
 
   lines.clear();
@@ -243,9 +244,12 @@ std::string DesignReportText(const TDesignReport &report) {
 std::string DesignReportJson(const TDesignReport &report) {
   const TJsonTexts texts{!AllUtf8(report)};
   QJsonArray relations;
-  for (const TReportRelation &relation : report.Relations)
-    relations.append(
-        QJsonObject{{"name", texts(relation.Name)}, {"alias", texts.Optional(relation.Alias)}});
+  for (const TReportRelation &relation : report.Relations) {
+    QJsonObject object{{"name", texts(relation.Name)}, {"alias", texts.Optional(relation.Alias)}};
+    if (!relation.Arguments.empty())
+      object.insert("arguments", texts(relation.Arguments));
+    relations.append(object);
+  }
 
   QJsonArray joins;
   for (const TReportJoin &join : report.Joins) {

@@ -14,6 +14,7 @@ struct TQueryValue;
 struct TReportRelation {
   std::string Name;
   std::string Alias;
+  std::string Arguments; // a procedure's input arguments; empty for none
 };
 
 struct TReportJoinCondition {
