@@ -3,8 +3,10 @@
 #include "BuilderIcons.h"
 #include "BuilderWidgets.h"
 #include "QuerysNames.h"
+#include "FrmHelp.h"
 #include "TGuard.h"
 
+#include <QShortcut>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -162,6 +164,7 @@ TAggregationFrm::TAggregationFrm(TMessenger &messenger, QWidget *parent)
   BitBtn1 = makeButton("BitBtn1", "OK", BuilderIcons::Ok());
   BitBtn2 = makeButton("BitBtn2", "Abort", BuilderIcons::Abort());
   BitBtn3 = makeButton("BitBtn3", "Help", BuilderIcons::Help());
+  ConnectHelp(*this, *BitBtn3, QStringLiteral("aggregation.md"));
   layout->addLayout(strip);
 
   ConnectGuarded(FMessenger, AggregationButtons, &QButtonGroup::idClicked, this,

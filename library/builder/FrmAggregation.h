@@ -78,7 +78,7 @@ public:
   QLineEdit *SeparatorEdit = nullptr;         // LIST's separator; empty for the default ","
   QPushButton *BitBtn1 = nullptr;             // OK
   QPushButton *BitBtn2 = nullptr;             // Abort
-  QPushButton *BitBtn3 = nullptr;             // Help; no help file exists
+  QPushButton *BitBtn3 = nullptr;             // Help, and F1: the builder's help
 
 protected:
   // The close box and Escape: closes with the close box's result when the close query

@@ -3,6 +3,8 @@
 #include "BuilderIcons.h"
 #include "BuilderWidgets.h"
 
+#include "FrmHelp.h"
+#include <QShortcut>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,6 +56,7 @@ TExpressionFieldFrm::TExpressionFieldFrm(QWidget *parent) : QDialog(parent) {
   OkBtn = makeButton("OkBtn", "OK", BuilderIcons::Ok());
   AbortBtn = makeButton("AbortBtn", "Abort", BuilderIcons::Abort());
   HelpBtn = makeButton("HelpBtn", "Help", BuilderIcons::Help());
+  ConnectHelp(*this, *HelpBtn, QStringLiteral("expression.md"));
   layout->addLayout(strip);
 
   connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });

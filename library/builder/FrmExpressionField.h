@@ -34,7 +34,7 @@ public:
   QCheckBox *AggregationCheck = nullptr;
   QPushButton *OkBtn = nullptr;
   QPushButton *AbortBtn = nullptr;
-  QPushButton *HelpBtn = nullptr; // no help file exists
+  QPushButton *HelpBtn = nullptr; // Help: the builder's help at this dialog's page (F1 too)
 
 protected:
   void reject() override;

@@ -2,9 +2,11 @@
 
 #include "BuilderWidgets.h"
 #include "DMQuerys.h"
+#include "FrmHelp.h"
 #include "TGuard.h"
 #include "TMemGrid.h"
 
+#include <QShortcut>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
@@ -220,6 +222,7 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   BitBtn1 = NamedButton(this, "BitBtn1", "OK");
   BitBtn2 = NamedButton(this, "BitBtn2", "Abort");
   BitBtn3 = NamedButton(this, "BitBtn3", "Help");
+  ConnectHelp(*this, *BitBtn3, QStringLiteral("link-options.md"));
   auto *strip = new QHBoxLayout;
   strip->addStretch();
   strip->addWidget(BitBtn1);

@@ -162,7 +162,7 @@ public:
   QPushButton *Button2 = nullptr; // Delete
   QPushButton *BitBtn1 = nullptr; // OK
   QPushButton *BitBtn2 = nullptr; // Abort
-  QPushButton *BitBtn3 = nullptr; // Help; no help file exists, so it does nothing
+  QPushButton *BitBtn3 = nullptr; // Help: the builder's help at this dialog's page (F1 too)
   TFieldComboDelegate *PFieldCombo = nullptr;
   TPickComboDelegate *OpCombo = nullptr;
   TFieldComboDelegate *CFieldCombo = nullptr;

@@ -15,6 +15,7 @@
 #include "DMQuerys.h"
 #include "DMRelations.h"
 #include "FrmJoinChoice.h"
+#include "FrmHelp.h"
 #include "FrmLinkOptions.h"
 #include "QuerysFiles.h"
 #include "TFbError.h"
@@ -437,6 +438,14 @@ void TZEPBuilderFrm::ConnectHandlers() {
                  &TZEPBuilderFrm::SqlPageControlChange);
   ConnectGuarded(messenger, FBitBtn1, &QPushButton::clicked, this, &TZEPBuilderFrm::BitBtn1Click);
   ConnectGuarded(messenger, FBitBtn2, &QPushButton::clicked, this, &TZEPBuilderFrm::BitBtn2Click);
+  // Help and F1: the help page of the page shown.
+  const auto help = [this] {
+    TFrmHelp::ShowHelp(*this, HelpPageOfPage(FSqlPageControl->currentWidget()->objectName()));
+  };
+  connect(FBitBtn3, &QPushButton::clicked, this, help);
+  auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  helpKey->setObjectName(QStringLiteral("HelpShortcut"));
+  connect(helpKey, &QShortcut::activated, this, help);
   ConnectGuarded(messenger, FEditDGBtn, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::EditDGBtnClick);
   ConnectGuarded(messenger, FAddLnkBtn, &QToolButton::clicked, this,

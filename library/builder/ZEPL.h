@@ -367,7 +367,7 @@ private:
   const QWidget *FShownPage = nullptr;
   QPushButton *FBitBtn1 = nullptr; // OK
   QPushButton *FBitBtn2 = nullptr; // Abort
-  QPushButton *FBitBtn3 = nullptr; // Help; no help file exists, so it does nothing
+  QPushButton *FBitBtn3 = nullptr; // Help: the builder's help at this dialog's page (F1 too)
   QStatusBar *FStatusLine = nullptr;
   // What the connection says about its character sets (CharsetNote), shown in the status
   // line whenever no message is.

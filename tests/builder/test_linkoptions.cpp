@@ -2,12 +2,14 @@
 // cancelled dialog, a join confirmed without conditions, joins made with the pairing of
 // equal field names, a second join between the same vertices, and the dialog's own
 // controls and closing.
+#include "FrmHelp.h"
 #include "ModelRows.h"
 #include "test_tables_fixture.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextBrowser>
 #include <QRadioButton>
 
 using namespace modeltest;
@@ -371,9 +373,16 @@ TEST_F(LinkOptionsTest, ClosingStoresTheJoinAndAnIncompleteConditionKeepsItOpen)
   EXPECT_EQ(FScript.Messages.size(), 2u);
 }
 
-TEST_F(LinkOptionsTest, HelpDoesNothingAndOkEndsWithResultOne) {
+// Help opens the builder's help at the dialog's page, beside the dialog, which stays open.
+TEST_F(LinkOptionsTest, HelpOpensItsPageAndOkEndsWithResultOne) {
   FDialog->BitBtn3->click();
   EXPECT_TRUE(FDialog->isVisible());
+  auto *help = FDialog->findChild<TFrmHelp *>("FrmHelp");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->Page(), "link-options.md");
+  EXPECT_TRUE(help->HelpBrowser->toPlainText().startsWith("Link Options"))
+      << help->HelpBrowser->toPlainText().left(80).toStdString();
   FDialog->BitBtn1->click();
   EXPECT_FALSE(FDialog->isVisible());
   EXPECT_EQ(FDialog->result(), mrOk);

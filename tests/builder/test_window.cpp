@@ -6,6 +6,7 @@
 #include "BuilderSqlPage.h"
 #include "BuilderTestSupport.h"
 #include "DMQuerys.h"
+#include "FrmHelp.h"
 #include "DMRelations.h"
 #include "ModelRows.h"
 #include "ScriptedMessenger.h"
@@ -27,6 +28,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -316,10 +318,36 @@ TEST_F(WindowTest, OkWithoutTableKeepsTheWindowOpenUntilAbort) {
   EXPECT_TRUE(FWindow->FormCloseQuery());
 }
 
-TEST_F(WindowTest, HelpDoesNothing) {
+// Help and F1 open the builder's own help at the page shown; its pages link to each other,
+// and the same window is reused. The pages are the text of docs/help.
+TEST_F(WindowTest, HelpAndF1OpenTheHelpAtThePageShown) {
   Open();
+  auto *pages = Find<QTabWidget>("SqlPageControl");
+  pages->setCurrentWidget(Find<QWidget>("Joins"));
   QTest::mouseClick(Find<QPushButton>("BitBtn3"), Qt::LeftButton);
   EXPECT_TRUE(FWindow->isVisible());
+  auto *help = FWindow->findChild<TFrmHelp *>("FrmHelp");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->Page(), "joins.md");
+  EXPECT_TRUE(help->HelpBrowser->toPlainText().contains("Remove Field Link"));
+
+  const struct {
+    const char *Page, *File;
+  } cases[] = {{"Tables", "tables.md"}, {"Having", "where.md"}, {"OrderBy", "groupby.md"},
+               {"Sql", "sql.md"}};
+  for (const auto &c : cases) {
+    pages->setCurrentWidget(Find<QWidget>(c.Page));
+    FWindow->activateWindow();
+    QTest::keyClick(pages, Qt::Key_F1);
+    EXPECT_EQ(FWindow->findChildren<TFrmHelp *>().size(), 1u);
+    EXPECT_EQ(help->Page(), c.File) << c.Page;
+  }
+  // The overview, through a link, holds the legend of the boxes' marks.
+  help->HelpBrowser->setSource(QUrl(QStringLiteral("index.md")), QTextDocument::MarkdownResource);
+  EXPECT_EQ(help->Page(), "index.md");
+  EXPECT_TRUE(help->HelpBrowser->toPlainText().contains("primary key"));
+  EXPECT_TRUE(help->HelpBrowser->toPlainText().contains("hollow end"));
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
