@@ -272,6 +272,9 @@ void TSqlPage::SetSql(const std::string &sql) {
   FSettingText = true;
   const auto done = qScopeGuard([this] { FSettingText = false; });
   GenQuerySql->setText(QString::fromStdString(sql));
+  // The view starts at the statement's first column: a long typed line had scrolled it
+  // away to the right, where the shorter statement put in its place could not be seen.
+  GenQuerySql->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
   SetEdited(false);
   ClearMark();
   PlanText->clear();

@@ -321,6 +321,21 @@ TEST_F(SqlPageSample, ApplyTakesTheTypedStatementIntoTheDesign) {
   EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 0);
 }
 
+// A statement typed on one long line scrolls the editor to the right; once applied, the
+// builder's statement is shown from its first column, not scrolled out of sight.
+TEST_F(SqlPageSample, AnAppliedLongLineShowsTheStatementFromItsStart) {
+  Open();
+  ShowPage("Sql");
+  QsciScintilla &editor = *Page().GenQuerySql;
+  editor.setText("select c.name, c.city, c.country, c.phone, c.branch, c.credit from customer c "
+                 "where c.city = 'Bonn' and c.country = 'Germany' and c.credit > 1000");
+  editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+  ASSERT_GT(editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  Page().ApplyBtn->click();
+  ASSERT_FALSE(Page().Edited()) << Message();
+  EXPECT_EQ(editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+}
+
 TEST_F(SqlPageSample, CopyPlanAndTheKeys) {
   Open();
   AddTable(FQuerys, "CUSTOMER", "r0");

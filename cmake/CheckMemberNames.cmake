@@ -1,0 +1,30 @@
+# Run by the test build.MemberNames:
+#   cmake -DROOT=<source folder> -P CheckMemberNames.cmake
+# A data member is F + PascalCase. A name whose second and third letters are both capitals
+# followed by a small letter (FIeldIndex, FOllowing) is a camelCase name whose first letter
+# was capitalised after the F was put before it. The diagram kit's own prefix (FDCEditActor)
+# is a name of its own. The whole rule is clang-tidy's (.clang-tidy); this check is fast.
+cmake_minimum_required(VERSION 3.25)
+set(found)
+foreach(folder library tools host tests bench fuzz)
+  file(GLOB_RECURSE sources "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "F[A-Z][A-Z][a-z]")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCHALL "(^|[^A-Za-z0-9_])F[A-Z][A-Z][a-z][A-Za-z0-9_]*" names "${line}")
+      foreach(name IN LISTS names)
+        string(REGEX REPLACE "^[^F]*" "" name "${name}")
+        if(NOT name MATCHES "^FDC")
+          file(RELATIVE_PATH shown "${ROOT}" "${source}")
+          list(APPEND found "${shown}: ${name}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  list(REMOVE_DUPLICATES found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "member names that are not F + PascalCase:\n  ${text}")
+endif()
+message(STATUS "every F name is F + PascalCase")
