@@ -296,7 +296,8 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   TFbConnection &connection = relations.MasterConnection;
   // A signal cuts the connection at once, so that the window closes without waiting on a
   // server that does not answer.
-  TSignalWatch signalWatch([&window] { AbortWindow(*window); }, [&connection] { connection.Abort(); });
+  TSignalWatch signalWatch([&window] { AbortWindow(*window); },
+                           [&connection] { connection.Abort(); });
   // The embedded engine opens a local file; a server may keep the attach waiting.
   if (ThroughServer(state->DatabaseName))
     connection.WhileConnecting = [&](const std::function<bool()> &attached) {
@@ -322,9 +323,8 @@ const char *ExecuteQBuilder(int &caughtSignal) {
   } catch (const std::exception &error) {
     // A cancel the user chose, or a run a signal ends, needs no message.
     const auto *fbError = dynamic_cast<const TFbError *>(&error);
-    const bool cancelled =
-        fbError != nullptr && fbError->Cancelled() &&
-        std::string(error.what()) == TFbConnection::ConnectCancelledText;
+    const bool cancelled = fbError != nullptr && fbError->Cancelled() &&
+                           std::string(error.what()) == TFbConnection::ConnectCancelledText;
     if (!cancelled && signalWatch.Caught() == 0)
       ShowComponentError(messenger, error.what());
     result = nullptr;

@@ -47,10 +47,10 @@
 #include <valgrind/callgrind.h>
 
 #include <ctime>
-#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -431,8 +431,8 @@ void PreviewFill(benchmark::State &state) {
                     PreviewRows;
   }
   state.counters["bytes_per_row"] = bytesPerRow;
-  state.counters["rows_per_s"] =
-      benchmark::Counter(static_cast<double>(PreviewRows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(PreviewRows),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void PreviewFillBare(benchmark::State &state) {
@@ -446,8 +446,8 @@ void PreviewFillBare(benchmark::State &state) {
     if (rows != static_cast<std::size_t>(PreviewRows))
       state.SkipWithError("wrong row count");
   }
-  state.counters["rows_per_s"] =
-      benchmark::Counter(static_cast<double>(PreviewRows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(PreviewRows),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
 #define SIZES ->Arg(50)->Arg(MostRelations)->Unit(benchmark::kMillisecond)

@@ -68,7 +68,8 @@ struct TQuery {
   void AddColumn(const std::string &text) {
     Model.InsertAtNextPosition(Model.VirtualUsedFields);
     Model.VirtualUsedFields.FieldByName(QuerysFields::FieldString).SetAsString(text);
-    Model.VirtualUsedFields.FieldByName(QuerysFields::DimAggre).SetAsInteger(QuerysCodes::Dimension);
+    Model.VirtualUsedFields.FieldByName(QuerysFields::DimAggre)
+        .SetAsInteger(QuerysCodes::Dimension);
     Model.VirtualUsedFields.Post();
   }
 
@@ -96,8 +97,8 @@ struct TQuery {
           Document.Diagram().AddObject(CreateJoinEdge(from, to, start, end, Document.Styles()))->Id;
       const std::string join =
           Model.AddJoin("r" + std::to_string(i - 1), alias, QuerysCodes::JoinInner,
-                        {{"FIELD_0", "FIELD_0"}, {"FIELD_1", "FIELD_1", QuerysCodes::OperatorEqual,
-                                                   QuerysCodes::LinkAnd}});
+                        {{"FIELD_0", "FIELD_0"},
+                         {"FIELD_1", "FIELD_1", QuerysCodes::OperatorEqual, QuerysCodes::LinkAnd}});
       Model.SetJoinEdge(join, edge);
     }
   }

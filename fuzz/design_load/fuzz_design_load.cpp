@@ -7,8 +7,8 @@
 // must name a vertex of the diagram for every relation and an edge for every join with an
 // edge, and the statement is generated from it.
 #include "DMQuerys.h"
-#include "gDesignDocument.h"
 #include "FuzzSupport.h"
+#include "gDesignDocument.h"
 
 #include <unistd.h>
 
@@ -22,10 +22,10 @@
 namespace {
 
 bool Empty(TQuerysDM &model) {
-  for (TMemTable *table : {&model.VirtualTables, &model.VirtualJoins, &model.VirtualJoinFields,
-                           &model.VirtualUsedFields, &model.VirtualGroupedFields,
-                           &model.VirtualOrderedFields, &model.VirtualWhere, &model.VirtualHaving,
-                           &model.VirtualColumns})
+  for (TMemTable *table :
+       {&model.VirtualTables, &model.VirtualJoins, &model.VirtualJoinFields,
+        &model.VirtualUsedFields, &model.VirtualGroupedFields, &model.VirtualOrderedFields,
+        &model.VirtualWhere, &model.VirtualHaving, &model.VirtualColumns})
     if (table->StoredCount() != 0)
       return false;
   return true;
@@ -33,7 +33,8 @@ bool Empty(TQuerysDM &model) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {  if (chdir(zeplfuzz::WorkFolder().c_str()) != 0)
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  if (chdir(zeplfuzz::WorkFolder().c_str()) != 0)
     __builtin_trap();
   return 0;
 }
@@ -60,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   }
   model.ShowAllJoins();
   for (int row = 0; row < model.VirtualTables.ViewCount(); ++row) {
-    const TMemValue id = model.VirtualTables.ValueAt(
-        row, model.VirtualTables.FieldByName("TableVertexN").Index());
+    const TMemValue id =
+        model.VirtualTables.ValueAt(row, model.VirtualTables.FieldByName("TableVertexN").Index());
     const auto *number = std::get_if<std::int32_t>(&id);
     if (number == nullptr || diagram.FindObject(*number) == nullptr)
       __builtin_trap();

@@ -15,11 +15,16 @@ namespace {
 
 const TMemTable &Pick(std::uint8_t selector) {
   static TQuerysDM model;
-  const std::array<const TMemTable *, 10> tables = {
-      &model.SaveTo,           &model.VirtualTables,        &model.VirtualJoins,
-      &model.VirtualJoinFields, &model.VirtualUsedFields,   &model.VirtualGroupedFields,
-      &model.VirtualOrderedFields, &model.VirtualWhere,     &model.VirtualHaving,
-      &model.VirtualColumns};
+  const std::array<const TMemTable *, 10> tables = {&model.SaveTo,
+                                                    &model.VirtualTables,
+                                                    &model.VirtualJoins,
+                                                    &model.VirtualJoinFields,
+                                                    &model.VirtualUsedFields,
+                                                    &model.VirtualGroupedFields,
+                                                    &model.VirtualOrderedFields,
+                                                    &model.VirtualWhere,
+                                                    &model.VirtualHaving,
+                                                    &model.VirtualColumns};
   return *tables[selector % tables.size()];
 }
 
@@ -49,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     for (int i = 0; i < table.FieldCount(); ++i)
       (void)table.Fields(i).AsString();
   table.SaveToFile(again);
-  if (zeplfuzz::ReadFile(again) !=
-      std::string(reinterpret_cast<const char *>(Data) + 1, Size - 1))
+  if (zeplfuzz::ReadFile(again) != std::string(reinterpret_cast<const char *>(Data) + 1, Size - 1))
     __builtin_trap();
   return 0;
 }

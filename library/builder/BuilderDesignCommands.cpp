@@ -93,10 +93,10 @@ std::optional<std::string> ChooseDesignFile(const TDesignFileDialog &dialog, boo
   // A design is named by its index file. Replacing an existing design is asked by the
   // window, which knows the base name the user means.
   const QString filter = QStringLiteral("Query designs (*.qrb);;All files (*)");
-  return ChosenName(saving ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter,
-                                                          nullptr,
-                                                          QFileDialog::DontConfirmOverwrite)
-                           : QFileDialog::getOpenFileName(parent, QString(), QString(), filter));
+  return ChosenName(saving
+                        ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter,
+                                                       nullptr, QFileDialog::DontConfirmOverwrite)
+                        : QFileDialog::getOpenFileName(parent, QString(), QString(), filter));
 }
 
 std::string DesignBaseName(const std::string &fileName) {

@@ -60,7 +60,8 @@ std::unique_ptr<QMenu> JoinMenu(const TBuilderContext &context, const std::strin
   auto *group = new QActionGroup(types);
   std::int32_t current = -1;
   if (const auto row = context.Querys().VirtualJoins.FindStored(QuerysFields::JoinName, joinName)) {
-    const TMemValue type = context.Querys().VirtualJoins.StoredRowValue(*row, QuerysFields::JoinType);
+    const TMemValue type =
+        context.Querys().VirtualJoins.StoredRowValue(*row, QuerysFields::JoinType);
     if (const auto *code = std::get_if<std::int32_t>(&type))
       current = *code;
   }
@@ -78,15 +79,13 @@ std::unique_ptr<QMenu> JoinMenu(const TBuilderContext &context, const std::strin
   return menu;
 }
 
-std::unique_ptr<QMenu> BoxMenu(const TBuilderContext &context, TTableVertex &box,
-                               QWidget *parent) {
+std::unique_ptr<QMenu> BoxMenu(const TBuilderContext &context, TTableVertex &box, QWidget *parent) {
   auto menu = std::make_unique<QMenu>(parent);
   menu->setObjectName(QStringLiteral("DiagramBoxMenu"));
   const TBuilderContext *c = &context;
   const std::int32_t id = box.Id;
   const std::string name = TableTextOfBox(context, box);
-  OnTriggered(context,
-              NamedAction(*menu, "ShowAllFieldsAction", QStringLiteral("Show all fields")),
+  OnTriggered(context, NamedAction(*menu, "ShowAllFieldsAction", QStringLiteral("Show all fields")),
               [c, id, name] {
                 auto *vertex = dynamic_cast<TDCVertex *>(c->Diagram().FindObject(id));
                 if (vertex == nullptr || !FitTableVertex(*vertex, SIZE_MAX)) {

@@ -89,8 +89,10 @@ QIcon ZoomToFit() {
     p.setBrush(QColor(255, 255, 200));
     p.drawRect(QRectF(6.5, 6.5, 7, 7));
     p.setPen(QPen(QColor(0, 0, 160), 1.6));
-    for (const auto &[x, y, dx, dy] :
-         {std::tuple{2.0, 2.0, 1, 1}, {18.0, 2.0, -1, 1}, {2.0, 18.0, 1, -1}, {18.0, 18.0, -1, -1}}) {
+    for (const auto &[x, y, dx, dy] : {std::tuple{2.0, 2.0, 1, 1},
+                                       {18.0, 2.0, -1, 1},
+                                       {2.0, 18.0, 1, -1},
+                                       {18.0, 18.0, -1, -1}}) {
       p.drawLine(QPointF(x, y), QPointF(x + 4 * dx, y));
       p.drawLine(QPointF(x, y), QPointF(x, y + 4 * dy));
     }

@@ -12,8 +12,7 @@ namespace F = QuerysFields;
 
 const char *const LastConditionQuestion =
     "This is the only field link of the join; a join keeps at least one. Remove the join?";
-const char *const JoinLeftEmptyQuestion =
-    "The join has no field link left. Remove the join?";
+const char *const JoinLeftEmptyQuestion = "The join has no field link left. Remove the join?";
 
 namespace {
 
@@ -50,7 +49,8 @@ TJoinCopy CopyCurrentJoin(TQuerysDM &querys) {
   copy.JoinType = querys.VirtualJoins.FieldByName(F::JoinType).AsInteger();
   TMemTable &fields = querys.VirtualJoinFields;
   for (const TMemTable::TRowId row : fields.StoredRowIds()) {
-    if (StoredText(fields, row, F::JoinName) != querys.VirtualJoins.FieldByName(F::JoinName).AsString())
+    if (StoredText(fields, row, F::JoinName) !=
+        querys.VirtualJoins.FieldByName(F::JoinName).AsString())
       continue;
     TJoinCondition condition;
     condition.FirstField = StoredText(fields, row, F::Tab1FieldName);

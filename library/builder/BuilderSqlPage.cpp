@@ -258,9 +258,8 @@ void TSqlPage::BuildToolBar() {
   CancelBtn = CommandButton(bar, "CancelBtn", look->standardIcon(QStyle::SP_BrowserStop), "Cancel",
                             QKeySequence(), "Stop the running preview");
 
-  for (QWidget *control :
-       std::initializer_list<QWidget *>{ApplyBtn, EditedMark, CheckBtn, PreviewBtn, RowLimitEdit,
-                                        CopyBtn, PlanBtn})
+  for (QWidget *control : std::initializer_list<QWidget *>{
+           ApplyBtn, EditedMark, CheckBtn, PreviewBtn, RowLimitEdit, CopyBtn, PlanBtn})
     row->addWidget(control);
   row->addStretch();
   for (QWidget *control : std::initializer_list<QWidget *>{BusyBar, ElapsedLabel, CancelBtn})
@@ -528,9 +527,7 @@ void TSqlPage::PreviewBtnClick() {
   PreviewGrid->parentWidget()->show();
   FPreview = std::make_unique<TPreviewRun>(
       FContext.Relations().MasterConnection, sql, static_cast<std::size_t>(RowLimitEdit->value()),
-      [this] {
-        QMetaObject::invokeMethod(this, &TSqlPage::PreviewProgress, Qt::QueuedConnection);
-      },
+      [this] { QMetaObject::invokeMethod(this, &TSqlPage::PreviewProgress, Qt::QueuedConnection); },
       MarkerValues(sql, FParamValues));
   SetBusy(true);
 }

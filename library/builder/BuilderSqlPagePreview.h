@@ -42,8 +42,7 @@ public:
   // holds one value per parameter marker of sql in marker order (nullopt binds NULL); a
   // marker without one stays NULL.
   TPreviewRun(TFbConnection &connection, std::string sql, std::size_t limit,
-              std::function<void()> notify,
-              std::vector<std::optional<std::string>> params = {});
+              std::function<void()> notify, std::vector<std::optional<std::string>> params = {});
   // Stops the worker (Stop) first.
   ~TPreviewRun();
   TPreviewRun(const TPreviewRun &) = delete;

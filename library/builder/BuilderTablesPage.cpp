@@ -170,12 +170,11 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   ShowQueryOnBoxes(diagram, context.Querys());
   for (TMemTable *table : {&context.Querys().VirtualTables, &context.Querys().VirtualUsedFields,
                            &context.Querys().VirtualJoins})
-    FBoxSubscriptions.emplace_back(table,
-                                   table->Subscribe([&diagram](TMemTable &t, TMemChange change) {
-                                     if ((change == TMemChange::Data && !Unchanged(t)) ||
-                                         change == TMemChange::Active)
-                                       diagram.update();
-                                   }));
+    FBoxSubscriptions.emplace_back(
+        table, table->Subscribe([&diagram](TMemTable &t, TMemChange change) {
+          if ((change == TMemChange::Data && !Unchanged(t)) || change == TMemChange::Active)
+            diagram.update();
+        }));
 }
 
 TTablesPage::~TTablesPage() {

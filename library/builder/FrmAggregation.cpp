@@ -2,11 +2,10 @@
 
 #include "BuilderIcons.h"
 #include "BuilderWidgets.h"
-#include "QuerysNames.h"
 #include "FrmHelp.h"
+#include "QuerysNames.h"
 #include "TGuard.h"
 
-#include <QShortcut>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <array>

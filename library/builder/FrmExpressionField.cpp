@@ -4,13 +4,13 @@
 #include "BuilderWidgets.h"
 
 #include "FrmHelp.h"
-#include <QShortcut>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 TExpressionFieldResult RunExpressionField(QWidget *parent) {

@@ -32,8 +32,8 @@ void ConnectHelp(QWidget &dialog, QAbstractButton &button, const QString &page) 
 
 QString HelpPageOfPage(const QString &pageName) {
   static const std::pair<const char *, const char *> Pages[] = {
-      {"Tables", "tables.md"}, {"Columns", "columns.md"}, {"Joins", "joins.md"},
-      {"Where", "where.md"},   {"Having", "where.md"},    {"GroupBy", "groupby.md"},
+      {"Tables", "tables.md"},   {"Columns", "columns.md"}, {"Joins", "joins.md"},
+      {"Where", "where.md"},     {"Having", "where.md"},    {"GroupBy", "groupby.md"},
       {"OrderBy", "groupby.md"}, {"Sql", "sql.md"}};
   for (const auto &[name, page] : Pages)
     if (pageName == QLatin1String(name))
@@ -69,8 +69,9 @@ TFrmHelp *TFrmHelp::ShowHelp(QWidget &owner, const QString &page) {
 }
 
 void TFrmHelp::Open(const QString &page) {
-  const QString shown =
-      QFile::exists(QString::fromLatin1(ResourceFolder) + page) ? page : QString::fromLatin1(Overview);
+  const QString shown = QFile::exists(QString::fromLatin1(ResourceFolder) + page)
+                            ? page
+                            : QString::fromLatin1(Overview);
   HelpBrowser->setSource(PageUrl(shown), QTextDocument::MarkdownResource);
 }
 

@@ -29,15 +29,14 @@ TJoinChoiceFrm::TJoinChoiceFrm(const std::string &placed, const std::vector<TJoi
 
   JoinChoiceList = new QTreeWidget(this);
   JoinChoiceList->setObjectName(QStringLiteral("JoinChoiceList"));
-  JoinChoiceList->setHeaderLabels({QStringLiteral("Key"), QStringLiteral("Fields"),
-                                   QStringLiteral("Box")});
+  JoinChoiceList->setHeaderLabels(
+      {QStringLiteral("Key"), QStringLiteral("Fields"), QStringLiteral("Box")});
   JoinChoiceList->setRootIsDecorated(false);
   JoinChoiceList->setUniformRowHeights(true);
   for (const TJoinChoice &choice : choices) {
-    auto *item = new QTreeWidgetItem(JoinChoiceList,
-                                     {QString::fromStdString(choice.Key),
-                                      QString::fromStdString(choice.Fields),
-                                      QString::fromStdString(choice.Box)});
+    auto *item = new QTreeWidgetItem(JoinChoiceList, {QString::fromStdString(choice.Key),
+                                                      QString::fromStdString(choice.Fields),
+                                                      QString::fromStdString(choice.Box)});
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
     item->setCheckState(0, choice.Ticked ? Qt::Checked : Qt::Unchecked);
   }

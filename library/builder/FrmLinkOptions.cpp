@@ -6,7 +6,6 @@
 #include "TGuard.h"
 #include "TMemGrid.h"
 
-#include <QShortcut>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
@@ -17,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 std::vector<std::optional<std::string>> MarkerValues(const std::string &sql,
                                                      const TParamValues &values) {
   std::vector<std::optional<std::string>> result;
@@ -90,8 +89,7 @@ void TParamValuesFrm::OkBtnClick() {
   for (std::size_t i = 0; i < FKeys.size(); ++i)
     if (!NullBoxes[i]->isChecked() && ValueEdits[i]->text().isEmpty()) {
       ValueEdits[i]->setFocus();
-      FMessenger.ShowMessage("The parameter " + FKeys[i] +
-                             " has no value: enter one or tick NULL");
+      FMessenger.ShowMessage("The parameter " + FKeys[i] + " has no value: enter one or tick NULL");
       return;
     }
   done(mrOk);

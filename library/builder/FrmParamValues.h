@@ -31,9 +31,9 @@ using TParamValues = std::map<std::string, TParamValue>;
 std::vector<std::optional<std::string>> MarkerValues(const std::string &sql,
                                                      const TParamValues &values);
 
-// Shows the dialog modally for keys (SqlParamKeys of the statement), its edits filled from values; with OK the values
-// given replace those in values and true is answered, with Abort values stay as they
-// were. OK refuses while a parameter has neither a text nor NULL ticked, and says which.
+// Shows the dialog modally for keys (SqlParamKeys of the statement), its edits filled from values;
+// with OK the values given replace those in values and true is answered, with Abort values stay as
+// they were. OK refuses while a parameter has neither a text nor NULL ticked, and says which.
 bool RunParamValues(const std::vector<std::string> &keys, TParamValues &values,
                     TMessenger &messenger, QWidget *parent = nullptr);
 

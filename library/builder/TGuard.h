@@ -36,8 +36,7 @@ template <class TAction> bool Guarded(TMessenger &messenger, TAction &&action) n
 template <class TSender, class TSignal, class TReceiver, class... TArgs>
 QMetaObject::Connection ConnectGuarded(TMessenger &messenger, TSender *sender, TSignal signal,
                                        TReceiver *receiver, void (TReceiver::*handler)(TArgs...)) {
-  return QObject::connect(sender, signal, receiver,
-                          [&messenger, receiver, handler](TArgs... args) {
-                            Guarded(messenger, [&] { (receiver->*handler)(args...); });
-                          });
+  return QObject::connect(sender, signal, receiver, [&messenger, receiver, handler](TArgs... args) {
+    Guarded(messenger, [&] { (receiver->*handler)(args...); });
+  });
 }

@@ -207,8 +207,8 @@ void TMemGrid::MeasureColumns() {
 
 void TMemGrid::ForgetRows() {
   FTextNeeds.assign(FFixedNeeds.size(), 0);
-  FRowNeeds.assign(FFixedNeeds.size(), std::vector<int>(static_cast<std::size_t>(
-                                           std::max(FModel->rowCount(), 0)), -1));
+  FRowNeeds.assign(FFixedNeeds.size(),
+                   std::vector<int>(static_cast<std::size_t>(std::max(FModel->rowCount(), 0)), -1));
 }
 
 int TMemGrid::Widest(const std::vector<int> &needs) {

@@ -13,9 +13,10 @@
 // longer texts arrive. The grid keeps the width of each row's texts and measures only the
 // rows that change; of a change of many rows (a load, a new selection) it measures the
 // first SampleRows and those in view, and the others as they are scrolled into view, so
-// that no change costs more than a bounded number of texts measured. The grid's spare width goes to its stretched columns (the last
-// column when none is marked), so that the columns fill the grid as the window grows; a
-// grid narrower than its columns scrolls. A column the user drags keeps the width given.
+// that no change costs more than a bounded number of texts measured. The grid's spare width goes to
+// its stretched columns (the last column when none is marked), so that the columns fill the grid as
+// the window grows; a grid narrower than its columns scrolls. A column the user drags keeps the
+// width given.
 //
 // A page makes a grid like this:
 //

@@ -121,8 +121,7 @@ bool TMemGridModel::FollowRows(const TMemViewChange &change, int rows) {
     endInsertRows();
     return true;
   case K::Removed:
-    if (rows != FShownRows - change.Count || first < 0 || last >= FShownRows ||
-        change.Count <= 0)
+    if (rows != FShownRows - change.Count || first < 0 || last >= FShownRows || change.Count <= 0)
       return false;
     FShifted = {first, -change.Count};
     beginRemoveRows(QModelIndex(), first, last);

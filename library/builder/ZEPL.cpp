@@ -14,8 +14,8 @@
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
-#include "FrmJoinChoice.h"
 #include "FrmHelp.h"
+#include "FrmJoinChoice.h"
 #include "FrmLinkOptions.h"
 #include "QuerysFiles.h"
 #include "TFbError.h"
@@ -458,7 +458,8 @@ void TZEPBuilderFrm::ConnectHandlers() {
                  &TZEPBuilderFrm::SpeedButton3Click);
   ConnectGuarded(messenger, FSpeedButton2, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::SpeedButton2Click);
-  ConnectGuarded(messenger, FSaveAsBtn, &QToolButton::clicked, this, &TZEPBuilderFrm::SaveAsBtnClick);
+  ConnectGuarded(messenger, FSaveAsBtn, &QToolButton::clicked, this,
+                 &TZEPBuilderFrm::SaveAsBtnClick);
   ConnectGuarded(messenger, FExportDiagramBtn, &QToolButton::clicked, this,
                  &TZEPBuilderFrm::ExportDiagramBtnClick);
   ConnectGuarded(messenger, FPrintDiagramBtn, &QToolButton::clicked, this,
@@ -1096,8 +1097,7 @@ void TZEPBuilderFrm::SaveAsBtnClick() {
   const std::string base = DesignBaseName(*chosen);
   std::error_code ignored;
   if (base != FDesignBase && std::filesystem::exists(DesignIndexPath(base), ignored) &&
-      !FMessenger.AskYesNo("The design " + DesignIndexName(base) +
-                           " exists already. Replace it?"))
+      !FMessenger.AskYesNo("The design " + DesignIndexName(base) + " exists already. Replace it?"))
     return;
   SaveDesign(base);
 }
@@ -1138,10 +1138,9 @@ void TZEPBuilderFrm::SpeedButton2Click() {
   // A design made on another database may name relations and fields this one lacks: the
   // user is told which, and keeps the design only when agreeing.
   const std::string missing = MissingFromCatalog();
-  if (!missing.empty() &&
-      !FMessenger.AskYesNo("The design " + DesignIndexName(base) +
-                           " names what this database does not hold: " + missing +
-                           ". Open it anyway?")) {
+  if (!missing.empty() && !FMessenger.AskYesNo("The design " + DesignIndexName(base) +
+                                               " names what this database does not hold: " +
+                                               missing + ". Open it anyway?")) {
     RestoreStep(true);
     ShowStatus("Not opened " + DesignIndexName(base));
     return;

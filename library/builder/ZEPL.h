@@ -345,7 +345,7 @@ private:
   QButtonGroup *FModeButtons = nullptr;
   QLabel *FZoomLabel = nullptr; // the diagram's zoom in percent
   QToolButton *FZoomToFitBtn = nullptr;
-  QSize FDiagramSize;           // the diagram box's size at 100 %
+  QSize FDiagramSize; // the diagram box's size at 100 %
   QTabWidget *FPageControl1 = nullptr;
   QWidget *FQuerysDesigner = nullptr;
   TDataModulePage *FDataModuleDesigner = nullptr;

@@ -344,10 +344,11 @@ void TRelationsDM::CloseCatalog() noexcept {
   MasterConnection.Disconnect();
 }
 
-std::vector<std::string> RelationFieldNames(TFbConnection &connection, const std::string &relation) {
+std::vector<std::string> RelationFieldNames(TFbConnection &connection,
+                                            const std::string &relation) {
   TFbStatement statement(connection, "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS\n"
-                                           "WHERE RDB$RELATION_NAME = ?\n"
-                                           "ORDER BY RDB$FIELD_POSITION");
+                                     "WHERE RDB$RELATION_NAME = ?\n"
+                                     "ORDER BY RDB$FIELD_POSITION");
   statement.SetParam(std::size_t{0}, relation);
   statement.Execute();
   std::vector<std::string> names;

@@ -123,14 +123,24 @@ std::string HexText(const char *data, std::size_t length) {
 
 // --- Sizes, kinds and direct reads shared by several rows ---
 
-std::size_t OwnLength(const XSQLVAR &var) { return static_cast<std::size_t>(var.sqllen); }
-TFbColumnType TextType(const XSQLVAR &) { return TFbColumnType::Text; }
-TFbColumnType FloatType(const XSQLVAR &) { return TFbColumnType::Float; }
+std::size_t OwnLength(const XSQLVAR &var) {
+  return static_cast<std::size_t>(var.sqllen);
+}
+TFbColumnType TextType(const XSQLVAR &) {
+  return TFbColumnType::Text;
+}
+TFbColumnType FloatType(const XSQLVAR &) {
+  return TFbColumnType::Float;
+}
 TFbColumnType ScaledType(const XSQLVAR &var) {
   return var.sqlscale == 0 ? TFbColumnType::Integer : TFbColumnType::Float;
 }
-TDirect NoDirect(const XSQLVAR &) { return TDirect::None; }
-TDirect TextDirect(const XSQLVAR &) { return TDirect::Text; }
+TDirect NoDirect(const XSQLVAR &) {
+  return TDirect::None;
+}
+TDirect TextDirect(const XSQLVAR &) {
+  return TDirect::Text;
+}
 TDirect ScaledDirect(const XSQLVAR &var) {
   return var.sqlscale == 0 ? TDirect::Integer : TDirect::None;
 }
@@ -161,8 +171,8 @@ void TextCell(const TFbRead &read, TFbCell &cell) {
   cell.Kind = TFbCellKind::Text;
   // Bytes of character set OCTETS (BINARY, VARBINARY) as hexadecimal digits, as isql shows them.
   cell.Text = read.Var.sqlsubtype == CharsetOctets ? HexText(text.data(), text.size())
-              : read.Decoder                        ? read.Decoder->Decode(text)
-                                                    : std::string(text);
+              : read.Decoder                       ? read.Decoder->Decode(text)
+                                                   : std::string(text);
 }
 
 std::size_t VaryingSize(const XSQLVAR &var) {
@@ -180,10 +190,9 @@ __int128 Unscaled(const XSQLVAR &var) {
   case SQL_INT64:
     return Load<ISC_INT64>(var.sqldata);
   default: // INT128, little-endian
-    return static_cast<__int128>((static_cast<unsigned __int128>(
-                                      Load<std::uint64_t>(var.sqldata + 8))
-                                  << 64) |
-                                 Load<std::uint64_t>(var.sqldata));
+    return static_cast<__int128>(
+        (static_cast<unsigned __int128>(Load<std::uint64_t>(var.sqldata + 8)) << 64) |
+        Load<std::uint64_t>(var.sqldata));
   }
 }
 
@@ -244,7 +253,9 @@ void FloatCell(const TFbRead &read, TFbCell &cell) {
   cell.Float = value;
   cell.Text = ShortestText(value);
 }
-TFbValue DoubleValue(const TFbRead &read) { return Load<double>(read.Var.sqldata); }
+TFbValue DoubleValue(const TFbRead &read) {
+  return Load<double>(read.Var.sqldata);
+}
 void DoubleCell(const TFbRead &read, TFbCell &cell) {
   cell.Kind = TFbCellKind::Float;
   cell.Float = Load<double>(read.Var.sqldata);
@@ -286,7 +297,9 @@ void TimestampCell(const TFbRead &read, TFbCell &cell) {
 
 // --- Blobs ---
 
-TFbColumnType BlobType(const XSQLVAR &) { return TFbColumnType::Blob; }
+TFbColumnType BlobType(const XSQLVAR &) {
+  return TFbColumnType::Blob;
+}
 TFbValue BlobValue(const TFbRead &read) {
   const std::string whole = read.Blobs.WholeBlob(read.Var.sqldata);
   return read.Decoder ? read.Decoder->Decode(whole) : whole;
@@ -299,12 +312,16 @@ void BlobCell(const TFbRead &read, TFbCell &cell) {
 
 // --- NULL (the type of a bare NULL or "?" in the select list) ---
 
-TFbValue NullValue(const TFbRead &) { return std::monostate{}; }
+TFbValue NullValue(const TFbRead &) {
+  return std::monostate{};
+}
 void NullCell(const TFbRead &, TFbCell &) {}
 
 // --- The unknown kind: a placeholder, whatever the value ---
 
-TFbColumnType UnknownType(const XSQLVAR &) { return TFbColumnType::Unknown; }
+TFbColumnType UnknownType(const XSQLVAR &) {
+  return TFbColumnType::Unknown;
+}
 
 template <const char *Text> TFbValue PlaceholderValue(const TFbRead &) {
   return std::string(Text);
@@ -314,8 +331,7 @@ template <const char *Text> void PlaceholderCell(const TFbRead &, TFbCell &cell)
   cell.Text = Text;
 }
 template <const char *Text> constexpr TFbColumnKind Unknown() {
-  return {Text,       UnknownType, NoDirect, OwnLength, PlaceholderValue<Text>,
-          PlaceholderCell<Text>};
+  return {Text, UnknownType, NoDirect, OwnLength, PlaceholderValue<Text>, PlaceholderCell<Text>};
 }
 
 constexpr char ArrayText[] = "(array)";

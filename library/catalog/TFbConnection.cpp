@@ -286,8 +286,8 @@ void TFbConnection::Attach(const std::string &characterSet) {
   }
   // Firebird words a connect that ran out of time as a rejected one.
   if (status[0] == 1 && status[1] == isc_connect_reject && FConnectTimeout > 0 &&
-      std::chrono::steady_clock::now() - started >= std::chrono::seconds(FConnectTimeout) -
-                                                         std::chrono::milliseconds(500))
+      std::chrono::steady_clock::now() - started >=
+          std::chrono::seconds(FConnectTimeout) - std::chrono::milliseconds(500))
     throw TFbError("The server did not answer within " + std::to_string(FConnectTimeout) +
                        " seconds.",
                    static_cast<long>(status[1]));
@@ -435,8 +435,8 @@ void TFbConnection::Watch() {
       // While a statement of the user runs uncancelled, the other calls wait for it.
       bool openRunning = false;
       for (const TFbCallScope *scope : FScopes)
-        openRunning = openRunning ||
-                      (scope->FKind == TFbCallScope::TKind::OpenEndedStatement && !scope->FCounting);
+        openRunning = openRunning || (scope->FKind == TFbCallScope::TKind::OpenEndedStatement &&
+                                      !scope->FCounting);
       for (const TFbCallScope *scope : FScopes) {
         if (!scope->FCounting ||
             (openRunning && scope->FKind != TFbCallScope::TKind::OpenEndedStatement))

@@ -271,7 +271,6 @@ void TFbStatement::SetOpenEnded(bool openEnded) {
   FOpenEnded = openEnded;
 }
 
-
 bool TFbStatement::AttachmentAlive() const {
   return FConnection.Connected() && FConnection.FGeneration == FGeneration;
 }
@@ -349,7 +348,7 @@ void TFbStatement::Execute() {
   isc_stmt_handle handle = FHandle;
   {
     const TFbCallScope running(FConnection, FOpenEnded ? TFbCallScope::TKind::OpenEndedStatement
-                                                            : TFbCallScope::TKind::Statement);
+                                                       : TFbCallScope::TKind::Statement);
     api.Execute(status, &transaction, &handle, Dialect, FParamValues.empty() ? nullptr : in);
     running.CheckCut(status);
   }
@@ -371,7 +370,7 @@ bool TFbStatement::Fetch() {
   std::exception_ptr failure;
   {
     const TFbCallScope running(FConnection, FOpenEnded ? TFbCallScope::TKind::OpenEndedStatement
-                                                            : TFbCallScope::TKind::Statement);
+                                                       : TFbCallScope::TKind::Statement);
     result = api.Fetch(status, &handle, Dialect, FBuffers->Out());
     if (result != 0 && result != 100) {
       try {

@@ -178,7 +178,7 @@ private:
   std::vector<std::string> FParamNames;
   std::vector<std::optional<std::string>> FParamValues;
   std::vector<TFbColumn> FColumns;
-  std::vector<TDirectRead> FDirectReads; // per column
+  std::vector<TDirectRead> FDirectReads;     // per column
   std::vector<const TFbColumnKind *> FKinds; // per column, rows of FbColumnTypes
   // Per column: the decoder of a text that Firebird did not convert (else null), and the
   // last text decoded, which TextView points into.

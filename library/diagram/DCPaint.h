@@ -139,8 +139,7 @@ TDCListPlace DCListPlaceAt(TDCVertex &Vertex, TDCPoint P, double ScaleFactor);
 // The height (diagram units) at which Vertex, keeping its top and width, shows the first
 // Lines lines of its list item ItemName whole on screen at scale 100; its own height when
 // it has no such visible item.
-std::int32_t DCListFittingHeight(TDCVertex &Vertex, const std::string &ItemName,
-                                 std::size_t Lines);
+std::int32_t DCListFittingHeight(TDCVertex &Vertex, const std::string &ItemName, std::size_t Lines);
 
 // ---------------------------------------------------------------------------------------
 // Exclusive-or outlines.

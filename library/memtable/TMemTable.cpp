@@ -715,7 +715,8 @@ void TMemTable::Notify(TMemChange change, TMemViewChange view, bool stored) {
   }
   if (FObservers.empty())
     return;
-  TRestore<TMemViewChange> telling(FViewChange, change == TMemChange::Data ? view : TMemViewChange{});
+  TRestore<TMemViewChange> telling(FViewChange,
+                                   change == TMemChange::Data ? view : TMemViewChange{});
   const auto observers = FObservers;
   for (const auto &entry : observers)
     entry.second(*this, change);
@@ -737,7 +738,8 @@ TMemViewChange TMemViewChange::Merged(const TMemViewChange &a, const TMemViewCha
     if (b.Kind == K::Updated && b.Row >= a.Row && b.Row + b.Count <= aEnd)
       return a;
     if (b.Kind == K::Removed && b.Row >= a.Row && b.Row + b.Count <= aEnd)
-      return a.Count == b.Count ? TMemViewChange{K::Unchanged} : TMemViewChange{K::Inserted, a.Row, a.Count - b.Count};
+      return a.Count == b.Count ? TMemViewChange{K::Unchanged}
+                                : TMemViewChange{K::Inserted, a.Row, a.Count - b.Count};
     break;
   case K::Updated:
     if (b.Kind == K::Updated) {

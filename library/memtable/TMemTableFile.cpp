@@ -364,8 +364,7 @@ void ReadTableBytes(const std::string &bytes, const std::string &fileName,
       case TMemFieldType::Text: {
         std::uint32_t length = 0;
         std::size_t at = 0;
-        if (!in.U32(length) || length == 0 || length > declared[f] ||
-            !in.Take(length, at))
+        if (!in.U32(length) || length == 0 || length > declared[f] || !in.Take(length, at))
           damaged("bad text in field '" + field.FieldName() + "'");
         sink.Text(bytes.data() + at, length);
         break;
@@ -476,7 +475,8 @@ void TMemTable::CheckBytes(const std::string &bytes, const std::string &sourceNa
   };
   TCompare compare{*this};
   ReadTableBytes(
-      bytes, sourceName, FFieldList, [this](const std::string &message) { Fail(message); }, compare);
+      bytes, sourceName, FFieldList, [this](const std::string &message) { Fail(message); },
+      compare);
   if (!compare.Same)
     Fail(Quoted(sourceName) + " does not hold the rows of the table");
 }

@@ -149,9 +149,8 @@ void TQuerysDM::BindEvents() {
     VirtualUsedFieldsBeforePost(t);
   };
   // Every text the user enters follows the rules a design's texts follow on load.
-  for (TMemTable *table : {&VirtualTables, &VirtualJoins, &VirtualJoinFields,
-                           &VirtualGroupedFields, &VirtualOrderedFields, &VirtualWhere,
-                           &VirtualHaving, &VirtualColumns})
+  for (TMemTable *table : {&VirtualTables, &VirtualJoins, &VirtualJoinFields, &VirtualGroupedFields,
+                           &VirtualOrderedFields, &VirtualWhere, &VirtualHaving, &VirtualColumns})
     table->BeforePost = [](TMemTable &t) { QuerysTexts::CheckRowTexts(t); };
   VirtualTables.BeforeDelete = [this](TMemTable &t) { VirtualTablesBeforeDelete(t); };
   VirtualTables.AfterDelete = [this](TMemTable &t) { VirtualTablesAfterDelete(t); };

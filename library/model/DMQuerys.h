@@ -284,8 +284,8 @@ public:
                  const std::string &fieldAlias, std::int32_t dimAggre, bool distinct = false);
   // Add Column: columnText as a plain column (base field and field text columnText, no
   // alias, a dimension; when another column gives out the field's name already, the
-  // alias DistinctOutputName proposes, as AliasText writes it), once only: when the column view shows a column with that field
-  // text, that column becomes current and nothing is added (false).
+  // alias DistinctOutputName proposes, as AliasText writes it), once only: when the column view
+  // shows a column with that field text, that column becomes current and nothing is added (false).
   bool AddPlainColumn(const std::string &columnText);
   // Whether the query has an aggregate column and a dimension column that no GROUP BY
   // row names (by its field text): the statement would be refused.

@@ -191,8 +191,8 @@ std::vector<TQueryWarning> WarnQuery(const TQueryValue &query) {
   std::set<std::string> told;
   const auto warnText = [&](const std::string &what, const std::string &text) {
     for (const std::string &name : unknown(text)) {
-      const std::string line = what + " " + text + " names " + name +
-                               ", which is no relation on the diagram";
+      const std::string line =
+          what + " " + text + " names " + name + ", which is no relation on the diagram";
       if (told.insert(line).second)
         warnings.push_back({TWarningKind::UnknownAlias, line, {}, {}});
     }

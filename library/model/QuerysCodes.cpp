@@ -37,10 +37,22 @@ template <typename T, std::size_t N> const T *Find(const T (&rows)[N], std::int3
 
 } // namespace
 
-std::span<const TJoinTypeText> JoinTypeTexts() { return JoinTypes; }
-std::span<const TJoinOperatorText> JoinOperatorTexts() { return Operators; }
-std::span<const TJoinLinkText> JoinLinkTexts() { return Links; }
+std::span<const TJoinTypeText> JoinTypeTexts() {
+  return JoinTypes;
+}
+std::span<const TJoinOperatorText> JoinOperatorTexts() {
+  return Operators;
+}
+std::span<const TJoinLinkText> JoinLinkTexts() {
+  return Links;
+}
 
-const TJoinTypeText *FindJoinType(std::int32_t code) { return Find(JoinTypes, code); }
-const TJoinOperatorText *FindJoinOperator(std::int32_t code) { return Find(Operators, code); }
-const TJoinLinkText *FindJoinLink(std::int32_t code) { return Find(Links, code); }
+const TJoinTypeText *FindJoinType(std::int32_t code) {
+  return Find(JoinTypes, code);
+}
+const TJoinOperatorText *FindJoinOperator(std::int32_t code) {
+  return Find(Operators, code);
+}
+const TJoinLinkText *FindJoinLink(std::int32_t code) {
+  return Find(Links, code);
+}

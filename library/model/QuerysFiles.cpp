@@ -480,7 +480,9 @@ void DefineOptionFields(TMemTable &table) {
   table.AddField(OptionValue, TMemFieldType::Text, 255);
 }
 
-std::string BooleanText(bool on) { return on ? "true" : "false"; }
+std::string BooleanText(bool on) {
+  return on ? "true" : "false";
+}
 
 } // namespace
 
@@ -525,8 +527,8 @@ TStatementOptions QuerysDesign::ReadOptions(const std::string &bytes, const std:
     const std::string name = table.FieldByName(OptionName).AsString();
     const std::string value = table.FieldByName(OptionValue).AsString();
     const auto refuse = [&](const std::string &what) {
-      throw EQueryDesignError("Options file " + Quoted(fileName) + ", row " +
-                              std::to_string(row) + ": " + what);
+      throw EQueryDesignError("Options file " + Quoted(fileName) + ", row " + std::to_string(row) +
+                              ": " + what);
     };
     if (std::find(seen.begin(), seen.end(), name) != seen.end())
       refuse("the option " + Quoted(name) + " is given twice");
@@ -557,8 +559,7 @@ TStatementOptions QuerysDesign::ReadOptions(const std::string &bytes, const std:
       if (value.empty())
         refuse("the option " + Quoted(name) + " holds no arguments");
       options.Arguments[name.substr(std::strlen(QuerysDesign::ArgumentsOptionPrefix))] = value;
-    }
-    else
+    } else
       refuse("the option " + Quoted(name) + " is not known to this program");
   }
   return options;

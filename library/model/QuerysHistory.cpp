@@ -76,8 +76,9 @@ bool TQuerysHistory::Record(const std::string &name) {
     FCurrent.AliasCounter = now.AliasCounter;
     return false;
   }
-  const std::string stepName =
-      !name.empty() ? name : changed.empty() ? "change diagram" : "edit " + changed;
+  const std::string stepName = !name.empty()     ? name
+                               : changed.empty() ? "change diagram"
+                                                 : "edit " + changed;
   FUndo.push_back({stepName, std::move(FCurrent)});
   FCurrent = std::move(now);
   FRedo.clear();

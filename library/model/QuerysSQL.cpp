@@ -724,10 +724,24 @@ std::string TQuerysDM::BuildSQL() {
   return RenderStatement(query);
 }
 
-std::string TQuerysDM::SelectClause() const { return RenderSelect(Query()); }
-std::string TQuerysDM::TableListClause() const { return RenderTableList(Query()); }
-std::string TQuerysDM::FromClause() const { return RenderFrom(Query()); }
-std::string TQuerysDM::WhereClause() const { return RenderWhere(Query()); }
-std::string TQuerysDM::OrderByClause() const { return RenderOrderBy(Query()); }
-std::string TQuerysDM::GroupByClause() const { return RenderGroupBy(Query()); }
-std::string TQuerysDM::HavingClause() const { return RenderHaving(Query()); }
+std::string TQuerysDM::SelectClause() const {
+  return RenderSelect(Query());
+}
+std::string TQuerysDM::TableListClause() const {
+  return RenderTableList(Query());
+}
+std::string TQuerysDM::FromClause() const {
+  return RenderFrom(Query());
+}
+std::string TQuerysDM::WhereClause() const {
+  return RenderWhere(Query());
+}
+std::string TQuerysDM::OrderByClause() const {
+  return RenderOrderBy(Query());
+}
+std::string TQuerysDM::GroupByClause() const {
+  return RenderGroupBy(Query());
+}
+std::string TQuerysDM::HavingClause() const {
+  return RenderHaving(Query());
+}

@@ -57,8 +57,7 @@ std::string Printable(std::string_view text, bool keepLineFeeds) {
       printable += "\\t";
     else if (IsControl(c))
       printable += Hex(c);
-    else if (c == 0xC2 && i + 1 < text.size() &&
-             static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+    else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
              static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       // A C1 control in UTF-8: some terminals act on it as on an escape sequence.
       printable += Hex(c) + Hex(static_cast<unsigned char>(text[i + 1]));

@@ -25,7 +25,7 @@ public:
 struct TQuerysDiagramContent {
   std::set<std::int32_t> VertexIds;
   std::set<std::int32_t> EdgeIds;
-  std::map<std::int32_t, std::string> VertexRelations; // boxes of relations only
+  std::map<std::int32_t, std::string> VertexRelations;                    // boxes of relations only
   std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> EdgeEnds; // source, target
 };
 

@@ -55,8 +55,7 @@ std::string RelationTextOfVertex(const TQuerysDM &querys, std::int32_t vertexId)
   const TMemTable &tables = querys.VirtualTables;
   const int row = RowOfVertex(tables, vertexId);
   return row < 0 ? std::string()
-                 : TextAt(tables, row, tables.FieldByName(QuerysFields::TableName).Index()) +
-                       " " +
+                 : TextAt(tables, row, tables.FieldByName(QuerysFields::TableName).Index()) + " " +
                        TextAt(tables, row, tables.FieldByName(QuerysFields::TableAlias).Index());
 }
 
@@ -139,7 +138,8 @@ std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId) {
     return {};
   const TMemTable &joins = querys.VirtualJoins;
   const std::string name = StoredText(joins, *join, QuerysFields::JoinName);
-  const std::string first = querys.RelationTextOfAlias(StoredText(joins, *join, QuerysFields::Tab1));
+  const std::string first =
+      querys.RelationTextOfAlias(StoredText(joins, *join, QuerysFields::Tab1));
   const std::string second =
       querys.RelationTextOfAlias(StoredText(joins, *join, QuerysFields::Tab2));
   static const char *const Operators[] = {"=", "<>", ">", "<", ">=", "<=", "LIKE"};
@@ -202,8 +202,7 @@ public:
     if (found == FRelations.end() || found->second.Alias.empty())
       return false;
     return FColumns.count(
-               FQuerys.ColumnText(found->second.Alias, TDCDataList::NameOf(item.Lines[line]))) >
-           0;
+               FQuerys.ColumnText(found->second.Alias, TDCDataList::NameOf(item.Lines[line]))) > 0;
   }
 
 private:

@@ -5,9 +5,9 @@
 // derived from the model whenever a box is drawn, in the builder window and in pictures of
 // a design alike; the diagram file stores neither (a box's fields item keeps the plain
 // relation name as its title).
+#include "DCTypes.h"
 #include <cstddef>
 #include <cstdint>
-#include "DCTypes.h"
 #include <string>
 
 class TDCDiagramBox;
@@ -44,7 +44,8 @@ void OuterJoinEnds(const TQuerysDM &querys, const TDCEdge &edge, TDCEdgeEnds &en
 std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId);
 
 // Makes diagram's boxes show titles and chosen columns from querys (OnGetListTitle,
-// OnGetLineMark) and its lines their outer joins (OnGetEdgeEnds); querys must outlive the events, or they must be cleared first.
+// OnGetLineMark) and its lines their outer joins (OnGetEdgeEnds); querys must outlive the events,
+// or they must be cleared first.
 void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys);
 
 // The same for a picture of querys's diagram (DCExportDiagram and the other picture

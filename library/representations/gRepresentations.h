@@ -109,9 +109,9 @@ bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines);
 // style has no "Felder" item.
 void GetFieldNames(const TDCVertex &Vertex, std::vector<std::string> &List);
 
-// A data-module vertex centred on P with Library's "DMTabelle" style: the title is the current row's "Name" of DataSets,
-// one line per row of DataSetFields ("FieldName") while its record filter is switched on
-// (it limits the table to the current data set's fields); the filter is switched off
+// A data-module vertex centred on P with Library's "DMTabelle" style: the title is the current
+// row's "Name" of DataSets, one line per row of DataSetFields ("FieldName") while its record filter
+// is switched on (it limits the table to the current data set's fields); the filter is switched off
 // afterwards. The two tables are the data-module page's.
 std::unique_ptr<TDMTableVertex> CreateDMTableVertex(TDCPoint P, TMemTable &DataSets,
                                                     TMemTable &DataSetFields,

@@ -15,7 +15,7 @@ const std::string &SampleDatabase() {
   static const std::string path = [] {
     const std::string file = folder->File("sample.fdb");
     zepltest::CopyDatabase(file,
-                             zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+                           zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
     return file;
   }();
   return path;

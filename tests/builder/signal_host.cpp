@@ -20,7 +20,9 @@ namespace {
 
 volatile sig_atomic_t Handled = 0;
 
-void OnSignal(int signal) { Handled = signal; }
+void OnSignal(int signal) {
+  Handled = signal;
+}
 
 // Called whenever a QCoreApplication is made (the library makes one for its run).
 void ApplicationMade() {

@@ -110,7 +110,8 @@ TEST_F(CorrectTest, SqlPageAndPreviewFollowChangesMadeWhileItShows) {
 // of their join open, showing its condition, and no second join or line is made.
 TEST_F(CorrectTest, ALineBetweenBoxesJoinedAlreadyOpensTheirJoin) {
   CustomersAndOrders();
-  for (const auto &[from, to] : {std::pair{LeftPlace, RightPlace}, std::pair{RightPlace, LeftPlace}}) {
+  for (const auto &[from, to] :
+       {std::pair{LeftPlace, RightPlace}, std::pair{RightPlace, LeftPlace}}) {
     std::vector<std::string> shown;
     ASSERT_TRUE(DrawJoin(from, to, [&](TLinkOptionsFrm &dialog) {
       shown = Conditions(dialog);

@@ -67,11 +67,11 @@ protected:
     TMemGrid &grid = *Page().DataModuleDataSets;
     return grid.visualRect(grid.model()->index(row, 0)).center();
   }
-
 };
 
 TEST_F(DataModuleTest, PageIsHiddenAndFilledByNothing) {
-  EXPECT_FALSE(Find<QTabWidget>("PageControl1")->isTabVisible(Find<QTabWidget>("PageControl1")->indexOf(&Page())));
+  EXPECT_FALSE(Find<QTabWidget>("PageControl1")
+                   ->isTabVisible(Find<QTabWidget>("PageControl1")->indexOf(&Page())));
   EXPECT_EQ(Box().Actor(), &Find<TDataModulePage>("DataModuleDesigner")->DCEditActor());
   EXPECT_EQ(Box().size(), Find<TDCDiagramBox>("DiagramBox")->size());
   EXPECT_EQ(Box().Color(), Find<TDCDiagramBox>("DiagramBox")->Color());
@@ -150,7 +150,8 @@ TEST_F(DataModuleTest, DropOfTheDataSetsGridAddsAVertexOfTheCurrentDataSet) {
   const auto *vertex = dynamic_cast<const TDMTableVertex *>(Box().Vertices()[0]);
   ASSERT_NE(vertex, nullptr);
   EXPECT_EQ(vertex->Id, 1);
-  EXPECT_EQ(vertex->Rect(), TDMTableVertex({260, 180}, &buildertest::Styles()).Rect()); // centred there
+  EXPECT_EQ(vertex->Rect(),
+            TDMTableVertex({260, 180}, &buildertest::Styles()).Rect()); // centred there
   const TDCListDataItem *fields = vertex->Style().FindListItem(FieldsItemName);
   ASSERT_NE(fields, nullptr);
   EXPECT_EQ(fields->Title, "Orders");

@@ -327,10 +327,10 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
 
   struct Case {
     const char *What;
-    std::string Chosen;  // the file the user picks
-    std::string Damaged; // a file of the set overwritten with foreign bytes, or none
-    bool Truncated;      // instead cut off shortly before its end
-    std::string Named;   // the file the message names
+    std::string Chosen;       // the file the user picks
+    std::string Damaged;      // a file of the set overwritten with foreign bytes, or none
+    bool Truncated;           // instead cut off shortly before its end
+    std::string Named;        // the file the message names
     std::string Missing = {}; // a file of the set removed
   };
   const std::vector<Case> cases = {
@@ -597,7 +597,8 @@ namespace {
 TEST_F(DesignTest, ADesignOfAnotherDatabaseNamesWhatIsMissingAndOpensOnlyWhenAgreed) {
   BuildOrdersQuery();
   AddColumn(FQuerys, "r0.NICKNAME", "", QuerysCodes::Dimension, "r0.NICKNAME");
-  const auto condition = FQuerys.VirtualJoinFields.FindStored("TAB_2FIELDNAME", std::string("CUSTNO"));
+  const auto condition =
+      FQuerys.VirtualJoinFields.FindStored("TAB_2FIELDNAME", std::string("CUSTNO"));
   ASSERT_TRUE(condition);
   FQuerys.VirtualJoinFields.UpdateStored(*condition, "TAB_2FIELDNAME", std::string("SELLER"));
   const std::string file = FOlder.File("other.qrb");

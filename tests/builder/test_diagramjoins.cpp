@@ -27,9 +27,8 @@ protected:
   TDCPoint JoinCustomerAndOrders() {
     Drop("CUSTOMER", LeftPlace);
     Drop("ORDERS", RightPlace);
-    EXPECT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
-      dialog.BitBtn1->click();
-    }));
+    EXPECT_TRUE(
+        DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) { dialog.BitBtn1->click(); }));
     EXPECT_EQ(Box().Edges().size(), 1u);
     const TDCCustomEdge &edge = *Box().Edges().at(0);
     const TDCPoint a = edge.Points().front()->Pos();

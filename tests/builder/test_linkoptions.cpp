@@ -9,8 +9,8 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTextBrowser>
 #include <QRadioButton>
+#include <QTextBrowser>
 
 using namespace modeltest;
 using namespace tablestest;

@@ -3,8 +3,6 @@
 // window's C++ interface), against the sample database.
 #include "BuilderSqlPage.h"
 
-#include <Qsci/qsciscintilla.h>
-#include <QLabel>
 #include "BuilderTestSupport.h"
 #include "DMRelations.h"
 #include "FbTextCodec.h"
@@ -16,16 +14,18 @@
 #include "ZEPL.h"
 #include "ZEPLState.h"
 #include "zepl.h"
+#include <QLabel>
+#include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -72,9 +72,7 @@ public:
   std::string Port() const { return FirstLine(FRoot + "/port"); }
   std::string Password() const { return FirstLine(FRoot + "/sysdba.password"); }
   // The database name of file through the server.
-  std::string Database(const std::string &file) const {
-    return "127.0.0.1/" + Port() + ":" + file;
-  }
+  std::string Database(const std::string &file) const { return "127.0.0.1/" + Port() + ":" + file; }
   // Gives file to the server's own user, as a database the server opens must be.
   bool Own(const std::string &file) const {
     struct stat instance {};
@@ -183,7 +181,9 @@ protected:
 TEST_F(RunTest, JoinedQueryIsReturnedAndItsPartsAreReported) {
   const auto sql = Run([](TZEPBuilderFrm &window) {
     // A run's window opens on an empty diagram, so on the Tables page.
-    EXPECT_EQ(buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(), "Tables");
+    EXPECT_EQ(
+        buildertest::Control<QTabWidget>(window, "SqlPageControl")->currentWidget()->objectName(),
+        "Tables");
     EXPECT_TRUE(window.Relations().Relations.Locate("RDB$RELATION_NAME", std::string("ORDERS")));
     BuildJoinedQuery(window);
     QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
@@ -229,7 +229,8 @@ TEST_F(RunTest, OkIsRefusedUntilTheQueryCanBeGenerated) {
 TEST_F(RunTest, NextRunStartsEmptyAndAbortKeepsWhatWasBuilt) {
   ASSERT_TRUE(Run([](TZEPBuilderFrm &window) {
                 BuildJoinedQuery(window);
-                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
+                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"),
+                                  Qt::LeftButton);
               }).has_value());
   // The same settings serve again without being set.
   const auto aborted = Run([](TZEPBuilderFrm &window) {
@@ -295,7 +296,8 @@ TEST_F(RunTest, CloseBoxEndsTheRunWithoutText) {
 TEST_F(RunTest, EmptySettingReturnsNullWithoutWindowAndEmptiesTheModel) {
   ASSERT_TRUE(Run([](TZEPBuilderFrm &window) {
                 BuildJoinedQuery(window);
-                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
+                QTest::mouseClick(buildertest::Control<QPushButton>(window, "BitBtn1"),
+                                  Qt::LeftButton);
               }).has_value());
   for (const auto setter : {&ZEPL_SetPassword, &ZEPL_SetUserName, &ZEPL_SetDatabaseName}) {
     RunTest::SetUp();
@@ -393,7 +395,8 @@ TEST_F(RunTest, ASecondRunWhileOneIsGoingIsRefusedAndTouchesNothing) {
 
   // The signal watch of the run stays in place after a refused nested run.
   static volatile sig_atomic_t handled = 0;
-  struct sigaction action {}, previous{};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = [](int signal) { handled = signal; };
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(sigaction(SIGTERM, &action, &previous), 0);
@@ -715,4 +718,3 @@ TEST_F(FrozenServerTest, APreviewOnAFrozenServerEndsOnCancelWithinTheTimeout) {
   });
   EXPECT_FALSE(sql.has_value());
 }
-

@@ -3,14 +3,14 @@
 // type, up to the row limit; Cancel stops a long statement while the window stays
 // responsive; closing the window stops a running preview first; Copy and the keys.
 #include "BuilderSqlPage.h"
-#include "DCCanvas.h"
 #include "BuilderSqlPagePreview.h"
-#include "FrmParamValues.h"
 #include "BuilderTestSupport.h"
+#include "DCCanvas.h"
+#include "FrmParamValues.h"
+#include "IsqlRows.h"
 #include "ModelRows.h"
 #include "RunSupport.h"
 #include "SqlCases.h"
-#include "IsqlRows.h"
 #include "TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -19,10 +19,10 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>

@@ -320,10 +320,10 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   // The first two joins take the foreign key's pair the dialog opens with.
   ASSERT_TRUE(DrawJoin(LeftPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
     dialog.BitBtn1->click(); // CUSTNO = CUSTNO
-  })); // edge 4
+  }));                       // edge 4
   ASSERT_TRUE(DrawJoin(LowPlace, RightPlace, [](TLinkOptionsFrm &dialog) {
     dialog.BitBtn1->click(); // EMPNO = EMPNO
-  })); // edge 5
+  }));                       // edge 5
   ASSERT_TRUE(DrawJoin(LeftPlace, LowPlace, [](TLinkOptionsFrm &dialog) {
     AddLinkCondition(dialog, "NAME");
     dialog.BitBtn1->click();
@@ -369,9 +369,8 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   // The joins naming r1 (in the order they were drawn), the two columns over r1.AMOUNT,
   // the free expression that names r1, the vertex, the row.
   const std::vector<std::string> expected = {
-      "object 4",          "VirtualJoins",      "object 5",          "VirtualJoins",
-      "VirtualUsedFields", "VirtualUsedFields", "VirtualUsedFields", "object 2",
-      "VirtualTables"};
+      "object 4",          "VirtualJoins",      "object 5", "VirtualJoins", "VirtualUsedFields",
+      "VirtualUsedFields", "VirtualUsedFields", "object 2", "VirtualTables"};
   EXPECT_EQ(log, expected);
 
   EXPECT_EQ(ViewTexts(FQuerys.VirtualTables, "TableAlias"), (std::vector<std::string>{"r2", "r0"}));

@@ -6,8 +6,8 @@
 #include "BuilderSqlPage.h"
 #include "BuilderTestSupport.h"
 #include "DMQuerys.h"
-#include "FrmHelp.h"
 #include "DMRelations.h"
+#include "FrmHelp.h"
 #include "ModelRows.h"
 #include "ScriptedMessenger.h"
 #include "TMemGrid.h"
@@ -334,7 +334,9 @@ TEST_F(WindowTest, HelpAndF1OpenTheHelpAtThePageShown) {
 
   const struct {
     const char *Page, *File;
-  } cases[] = {{"Tables", "tables.md"}, {"Having", "where.md"}, {"OrderBy", "groupby.md"},
+  } cases[] = {{"Tables", "tables.md"},
+               {"Having", "where.md"},
+               {"OrderBy", "groupby.md"},
                {"Sql", "sql.md"}};
   for (const auto &c : cases) {
     pages->setCurrentWidget(Find<QWidget>(c.Page));

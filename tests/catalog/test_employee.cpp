@@ -163,10 +163,9 @@ protected:
 TEST_F(Employee, SelectAllFromJobChecksAndPreviewsWithTheArrayAsAPlaceholder) {
   // Check: the statement is described, every column named.
   const TFbConnection::TDescription description = Connection.Describe("SELECT * FROM JOB");
-  EXPECT_EQ(description.Columns,
-            (std::vector<std::string>{"JOB_CODE", "JOB_GRADE", "JOB_COUNTRY", "JOB_TITLE",
-                                      "MIN_SALARY", "MAX_SALARY", "JOB_REQUIREMENT",
-                                      "LANGUAGE_REQ"}));
+  EXPECT_EQ(description.Columns, (std::vector<std::string>{"JOB_CODE", "JOB_GRADE", "JOB_COUNTRY",
+                                                           "JOB_TITLE", "MIN_SALARY", "MAX_SALARY",
+                                                           "JOB_REQUIREMENT", "LANGUAGE_REQ"}));
 
   // Preview: every row, the CEO's languages as "(array)", the other jobs' as null.
   TFbStatement preview(Connection, "SELECT * FROM JOB ORDER BY JOB_CODE, JOB_GRADE, JOB_COUNTRY");

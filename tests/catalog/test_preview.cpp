@@ -1,10 +1,10 @@
 // Running a statement for a preview through the catalog's connection: describing it
 // without running it, its plan, typed display values fetched up to a row limit, the
 // place Firebird names in its messages, and a cancel from another thread.
+#include "IsqlRows.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "TFbStatement.h"
-#include "IsqlRows.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,9 +102,9 @@ TEST_F(Preview, CellsCarryKindAndExactDisplayText) {
   EXPECT_EQ(Texts(fetched)[0], first);
   const std::vector<TFbCell> &row = fetched.Rows[0];
   const TFbCellKind kinds[] = {
-      TFbCellKind::Integer, TFbCellKind::Text,    TFbCellKind::Text,      TFbCellKind::Integer,
-      TFbCellKind::Decimal, TFbCellKind::Decimal, TFbCellKind::Decimal,   TFbCellKind::Float,
-      TFbCellKind::Float,   TFbCellKind::Integer, TFbCellKind::Date,      TFbCellKind::Time,
+      TFbCellKind::Integer,   TFbCellKind::Text,    TFbCellKind::Text,    TFbCellKind::Integer,
+      TFbCellKind::Decimal,   TFbCellKind::Decimal, TFbCellKind::Decimal, TFbCellKind::Float,
+      TFbCellKind::Float,     TFbCellKind::Integer, TFbCellKind::Date,    TFbCellKind::Time,
       TFbCellKind::Timestamp, TFbCellKind::Boolean, TFbCellKind::Blob,    TFbCellKind::Blob};
   for (std::size_t i = 0; i < row.size(); ++i)
     EXPECT_EQ(row[i].Kind, kinds[i]) << i;

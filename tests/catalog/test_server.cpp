@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string ServerHost() { return zepltest::TestServer(); }
+std::string ServerHost() {
+  return zepltest::TestServer();
+}
 
 class ServerCatalog : public testing::Test {
 protected:

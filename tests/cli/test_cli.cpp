@@ -469,14 +469,18 @@ TEST(ZeplDesignShow, JsonKeepsEveryByteOfTextsThatAreNotUtf8) {
 // pipe.
 TEST(ZeplDesignShow, TextsForATerminalShowControlCharactersEscaped) {
   zepltest::TempDir dir;
-  const std::string base = DesignWithWhereText(dir, "'\xc2\x9b" "2J'");
+  const std::string base = DesignWithWhereText(dir, "'\xc2\x9b"
+                                                    "2J'");
   for (const char *command : {"sql", "show"}) {
     SCOPED_TRACE(command);
     const std::string shown = TerminalOutput({command, base});
     EXPECT_NE(shown.find("'\\xC2\\x9B2J'"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos);
     const TRun piped = RunTool({command, Q(base)});
-    EXPECT_NE(piped.Out.find("'\xc2\x9b" "2J'"), std::string::npos) << piped.Out;
+    EXPECT_NE(piped.Out.find("'\xc2\x9b"
+                             "2J'"),
+              std::string::npos)
+        << piped.Out;
   }
 }
 
@@ -731,8 +735,8 @@ TEST(ZeplDesignImport, WritesTheDesignOrNamesThePlaceOfWhatCannotBeDrawn) {
   zepltest::TempDir dir;
   const std::string sqlFile = dir.File("q.sql");
   WriteText(sqlFile, "select c.name, sum(o.amount) total\n"
-                               "from customer c join orders o on o.custno = c.custno\n"
-                               "group by c.name");
+                     "from customer c join orders o on o.custno = c.custno\n"
+                     "group by c.name");
   const std::string design = dir.File("d");
   const TRun run = RunTool({"import", Q(sqlFile), Q(design), "--database", Q(SampleDatabase())});
   EXPECT_EQ(run.Code, 0) << run.Err;
@@ -762,8 +766,8 @@ TEST(ZeplDesignImport, WritesTheDesignOrNamesThePlaceOfWhatCannotBeDrawn) {
        "zepl-design: -:2:1: syntax error: an expression expected, \"FROM\" found\n"},
   };
   for (const TCase &c : refused) {
-    const TRun run = RunTool({"import", "-", Q(dir.File("e")), "--database", Q(SampleDatabase())},
-                             c.Sql);
+    const TRun run =
+        RunTool({"import", "-", Q(dir.File("e")), "--database", Q(SampleDatabase())}, c.Sql);
     EXPECT_EQ(run.Code, 1) << c.Sql;
     EXPECT_EQ(run.Err, c.Err);
     EXPECT_FALSE(std::filesystem::exists(dir.File("e.qrb")));

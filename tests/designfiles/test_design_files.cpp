@@ -449,8 +449,9 @@ TEST_F(DesignFiles, DamagedDesignsAreRefusedBeforeAnythingChanges) {
        "Table file \"" + tbl + "\", row 1: TableName \"ORDERS\\nr9\" holds a control character"},
       {"alias that is no identifier",
        [&] { SetValue(m.VirtualTables, tbl, 2, "TableAlias", std::string("r2 r3")); }, FBase,
-       "Table file \"" + tbl + "\", row 3: TableAlias \"r2 r3\" is not a name: an alias is a letter "
-       "followed by letters, digits, \"_\" and \"$\", or a name in double quotes"},
+       "Table file \"" + tbl +
+           "\", row 3: TableAlias \"r2 r3\" is not a name: an alias is a letter "
+           "followed by letters, digits, \"_\" and \"$\", or a name in double quotes"},
       {"alias given twice",
        [&] {
          SetValue(m.VirtualTables, tbl, 1, "TableAlias",
@@ -557,7 +558,8 @@ TEST_F(DesignFiles, HostileDesignsAreRefusedNamingFileAndRow) {
          SetValue(m.VirtualJoins, jni, 1, "JOINNAME",
                   TMemValue(ValueText(m.VirtualJoins, jni, 0, "JOINNAME")));
        },
-       "Table file \"" + jni + row + "2: JOINNAME \"" + ValueText(m.VirtualJoins, jni, 0, "JOINNAME") +
+       "Table file \"" + jni + row + "2: JOINNAME \"" +
+           ValueText(m.VirtualJoins, jni, 0, "JOINNAME") +
            "\" is also the name of the join of row 1"},
       {"a condition of a join that does not exist",
        [&] { SetValue(m.VirtualJoinFields, jnf, 1, "JOINNAME", std::string("77")); },
@@ -566,16 +568,19 @@ TEST_F(DesignFiles, HostileDesignsAreRefusedNamingFileAndRow) {
       {"two relations on one box",
        [&] {
          SetValue(m.VirtualTables, tbl, 1, "TableVertexN",
-                  TMemValue(std::int32_t{std::stoi(ValueText(m.VirtualTables, tbl, 0, "TableVertexN"))}));
+                  TMemValue(
+                      std::int32_t{std::stoi(ValueText(m.VirtualTables, tbl, 0, "TableVertexN"))}));
        },
        "Table file \"" + tbl + row + "2: TableVertexN " +
            ValueText(m.VirtualTables, tbl, 0, "TableVertexN") + " is also the box of row 1"},
       {"a join whose edge joins other boxes",
        [&] {
-         SetValue(m.VirtualJoins, jni, 0, "ASSOCEDGE",
-                  TMemValue(std::int32_t{std::stoi(ValueText(m.VirtualJoins, jni, 1, "ASSOCEDGE"))}));
+         SetValue(
+             m.VirtualJoins, jni, 0, "ASSOCEDGE",
+             TMemValue(std::int32_t{std::stoi(ValueText(m.VirtualJoins, jni, 1, "ASSOCEDGE"))}));
        },
-       "Table file \"" + jni + row + "1: ASSOCEDGE " + ValueText(m.VirtualJoins, jni, 1, "ASSOCEDGE") +
+       "Table file \"" + jni + row + "1: ASSOCEDGE " +
+           ValueText(m.VirtualJoins, jni, 1, "ASSOCEDGE") +
            " joins other boxes of diagram file \"" + dgr + "\" than those of TAB_1 and TAB_2"},
       {"a column of a relation the design lacks",
        [&] { SetValue(m.VirtualUsedFields, usf, 1, "BaseField", std::string("r9.NAME")); },
@@ -613,11 +618,10 @@ TEST_F(DesignFiles, HostileDesignsAreRefusedNamingFileAndRow) {
        "Design index file \"" + index + "\" is a symbolic link to nothing"},
   };
   for (const char *word : {"WHERE", "SELECT", "JOIN", "ORDER", "NATURAL", "on"})
-    cases.push_back({std::string("reserved word ") + word + " as a relation alias",
-                     [&m, tbl, word] {
-                       SetValue(m.VirtualTables, tbl, 0, "TableAlias", std::string(word));
-                     },
-                     "Table file \"" + tbl + row + "1: TableAlias \"" + word + "\" " + reserved});
+    cases.push_back(
+        {std::string("reserved word ") + word + " as a relation alias",
+         [&m, tbl, word] { SetValue(m.VirtualTables, tbl, 0, "TableAlias", std::string(word)); },
+         "Table file \"" + tbl + row + "1: TableAlias \"" + word + "\" " + reserved});
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     for (const std::string &extension : DesignExtensions) {
@@ -755,7 +759,7 @@ namespace {
 // those bytes, compared by the command-line tests).
 TEST_F(DesignFiles, NamesOf63CharactersJoinSaveAndLoadWhole) {
   const std::string orders(63, 'O'), customers(63, 'C'), key = std::string(62, 'K') + "1",
-                    other = std::string(62, 'K') + "2";
+                                                         other = std::string(62, 'K') + "2";
   const std::int32_t first = FSaved.Diagram.AddTableVertex({100, 100});
   const std::int32_t second = FSaved.Diagram.AddTableVertex({400, 100});
   modeltest::AddTable(FSaved.Model, orders, "r0", first);

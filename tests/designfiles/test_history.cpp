@@ -59,7 +59,8 @@ struct TWorkspace {
 
   std::string Place(const std::string &relation) {
     const auto count = static_cast<std::int32_t>(Diagram.Document.Vertices().size());
-    const std::int32_t vertex = Diagram.AddTableVertex({80 + 160 * (count % 5), 80 + 140 * (count / 5)});
+    const std::int32_t vertex =
+        Diagram.AddTableVertex({80 + 160 * (count % 5), 80 + 140 * (count / 5)});
     return Model.AddRelation(relation, vertex, Catalog.at(relation));
   }
   void Remove(const std::string &alias) {
@@ -68,8 +69,7 @@ struct TWorkspace {
   }
   std::string Join(const std::string &first, const std::string &second, const std::string &field) {
     const std::int32_t edge = Diagram.AddJoinEdge(VertexOf(first), VertexOf(second));
-    const std::string join =
-        Model.AddJoin(first, second, QuerysCodes::JoinInner, {{field, field}});
+    const std::string join = Model.AddJoin(first, second, QuerysCodes::JoinInner, {{field, field}});
     Model.SetJoinEdge(join, edge);
     return join;
   }
@@ -119,8 +119,8 @@ TSeen Seen(TWorkspace &space) {
   seen.State = space.Model.SaveState(space.Diagram);
   seen.Rows = modeltest::Snapshot(space.Model, QueryTables(space.Model));
   // The generation's Processed marks are scratch, which a state leaves out.
-  const std::size_t processed =
-      static_cast<std::size_t>(space.Model.VirtualTables.FieldByName(QuerysFields::Processed).Index());
+  const std::size_t processed = static_cast<std::size_t>(
+      space.Model.VirtualTables.FieldByName(QuerysFields::Processed).Index());
   for (std::vector<std::string> &row : seen.Rows[1])
     row[processed] = "-";
   seen.Objects = DiagramLines(space.Diagram.Document);
@@ -162,7 +162,10 @@ const std::vector<TSequence> Sequences = {
     {"boxes moved, joins removed and rows reordered",
      {{"place CUSTOMER r0", [](TWorkspace &w) { w.Place("CUSTOMER"); }},
       {"place ORDERS r1", [](TWorkspace &w) { w.Place("ORDERS"); }},
-      {"move CUSTOMER r0", [](TWorkspace &w) { w.MoveBox("r0", {35, 60}); }},
+      {"move CUSTOMER r0",
+       [](TWorkspace &w) {
+         w.MoveBox("r0", {35, 60});
+       }},
       {"join r0 and r1", [](TWorkspace &w) { w.Join("r0", "r1", "CUSTNO"); }},
       {"add ORDER BY r1.AMOUNT", [](TWorkspace &w) { w.AddOrdering("r1.AMOUNT"); }},
       {"add ORDER BY r0.CITY", [](TWorkspace &w) { w.AddOrdering("r0.CITY"); }},
@@ -394,11 +397,12 @@ TEST(History, RandomActionsUndosAndRedos) {
         const std::size_t second = (first + 1 + below(present.size() - 1)) % present.size();
         space.Join(present[first], present[second], "CUSTNO");
       } else if (choice == 7 && space.Model.VirtualJoins.StoredCount() > 0) {
-        space.Model.VirtualJoins.MoveTo(static_cast<int>(below(space.Model.VirtualJoins.RecordCount())));
+        space.Model.VirtualJoins.MoveTo(
+            static_cast<int>(below(space.Model.VirtualJoins.RecordCount())));
         space.Model.VirtualJoins.Delete();
       } else if (choice == 8) {
-        space.MoveBox(present[below(present.size())],
-                      {static_cast<std::int32_t>(below(60)) - 30, static_cast<std::int32_t>(below(60)) - 30});
+        space.MoveBox(present[below(present.size())], {static_cast<std::int32_t>(below(60)) - 30,
+                                                       static_cast<std::int32_t>(below(60)) - 30});
       } else if (choice == 9) {
         const std::vector<std::string> entries = available();
         const std::string text = space.Model.EntryColumnText(entries[below(entries.size())]);

@@ -124,9 +124,8 @@ int CopiesInMemory(const std::string &flipped) {
       continue;
     for (std::size_t i = 0; i + flipped.size() <= bytes.size(); ++i) {
       std::size_t k = 0;
-      while (k < flipped.size() &&
-             static_cast<unsigned char>(bytes[i + k] ^ 0xFF) ==
-                 static_cast<unsigned char>(flipped[k]))
+      while (k < flipped.size() && static_cast<unsigned char>(bytes[i + k] ^ 0xFF) ==
+                                       static_cast<unsigned char>(flipped[k]))
         ++k;
       copies += k == flipped.size() ? 1 : 0;
     }

@@ -50,7 +50,9 @@ std::string Server() {
   return "127.0.0.1/" + port;
 }
 
-std::string Password() { return FirstLine(ServerRoot() + "/sysdba.password"); }
+std::string Password() {
+  return FirstLine(ServerRoot() + "/sysdba.password");
+}
 
 std::string Unavailable() {
   if (Server().empty() || Password().empty())
@@ -60,7 +62,9 @@ std::string Unavailable() {
   return {};
 }
 
-std::string Remote(const std::string &path) { return Server() + ":" + path; }
+std::string Remote(const std::string &path) {
+  return Server() + ":" + path;
+}
 
 void CreateDatabase(const std::string &path, const std::string &script) {
   // The server runs as the owner of its instance folder and must write the file's folder.
@@ -76,15 +80,15 @@ void CreateDatabase(const std::string &path, const std::string &script) {
   std::string output;
   const int status = zepltest::RunProgram({"isql-fb", "-q", "-bail"}, input, output);
   if (status != 0 || output.find("Statement failed") != std::string::npos)
-    throw std::runtime_error("creating " + path + " through the Firebird 4 server failed: " +
-                             output);
+    throw std::runtime_error("creating " + path +
+                             " through the Firebird 4 server failed: " + output);
 }
 
 std::vector<std::vector<std::string>> IsqlRows(const std::string &path, const std::string &sql) {
   std::string output;
-  const int status =
-      zepltest::RunProgram({zepltest::SourceDir() + "/scripts/fb4server", "isql", ServerRoot(), path},
-                           "SET LIST ON;\n" + sql + ";\n", output);
+  const int status = zepltest::RunProgram(
+      {zepltest::SourceDir() + "/scripts/fb4server", "isql", ServerRoot(), path},
+      "SET LIST ON;\n" + sql + ";\n", output);
   if (status != 0 || output.find("Statement failed") != std::string::npos)
     throw std::runtime_error("Firebird 4's isql failed: " + output);
   // "NAME   value": the name padded to 32 characters, or followed by one blank when longer.

@@ -35,9 +35,9 @@ std::string Name63(const std::string &prefix, char fill);
 
 // Starts a test on the Firebird 4 server: skips with the reason when none runs, fails with
 // it in CI.
-#define FB4_REQUIRE_SERVER()                                                                     \
-  do {                                                                                           \
-    const std::string why = fb4test::Unavailable();                                              \
-    if (!why.empty())                                                                            \
-      ZEPL_SKIP_OR_FAIL(why);                                                                    \
+#define FB4_REQUIRE_SERVER()                                                                       \
+  do {                                                                                             \
+    const std::string why = fb4test::Unavailable();                                                \
+    if (!why.empty())                                                                              \
+      ZEPL_SKIP_OR_FAIL(why);                                                                      \
   } while (false)

@@ -15,8 +15,10 @@
 
 namespace {
 
-const std::string LongTable = fb4test::Name63("ORDERS_OF_A_CUSTOMER_WITH_A_NAME_OF_63_CHARACTERS_", 'O');
-const std::string LongKey = fb4test::Name63("THE_CUSTOMER_NUMBER_UNDER_A_NAME_OF_63_CHARACTERS_", 'K');
+const std::string LongTable =
+    fb4test::Name63("ORDERS_OF_A_CUSTOMER_WITH_A_NAME_OF_63_CHARACTERS_", 'O');
+const std::string LongKey =
+    fb4test::Name63("THE_CUSTOMER_NUMBER_UNDER_A_NAME_OF_63_CHARACTERS_", 'K');
 
 class Fb4Design : public testing::Test {
 protected:
@@ -29,9 +31,10 @@ protected:
     try {
       fb4test::CreateDatabase(
           Path, "CREATE TABLE CUSTOMERS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
-                "CREATE TABLE " + LongTable + " (ORDERNO INTEGER NOT NULL PRIMARY KEY, " +
-                    LongKey + " INTEGER REFERENCES CUSTOMERS (ID), TOTAL NUMERIC(38,2),"
-                              " PLACED TIMESTAMP WITH TIME ZONE, RATE DECFLOAT(34));\n");
+                "CREATE TABLE " +
+                    LongTable + " (ORDERNO INTEGER NOT NULL PRIMARY KEY, " + LongKey +
+                    " INTEGER REFERENCES CUSTOMERS (ID), TOTAL NUMERIC(38,2),"
+                    " PLACED TIMESTAMP WITH TIME ZONE, RATE DECFLOAT(34));\n");
     } catch (const std::exception &error) {
       Setup = error.what();
     }
@@ -50,12 +53,11 @@ protected:
         diagram.AddObject(std::make_unique<TTableVertex>(TDCPoint{100, 100}, &design.Styles())));
     auto *customers = static_cast<TDCCustomVertex *>(
         diagram.AddObject(std::make_unique<TTableVertex>(TDCPoint{400, 100}, &design.Styles())));
-    const std::int32_t edge =
-        diagram
-            .AddObject(std::make_unique<TJoinEdge>(
-                orders, customers, TDCPoint{orders->Right, 100}, TDCPoint{customers->Left, 100},
-                &design.Styles()))
-            ->Id;
+    const std::int32_t edge = diagram
+                                  .AddObject(std::make_unique<TJoinEdge>(
+                                      orders, customers, TDCPoint{orders->Right, 100},
+                                      TDCPoint{customers->Left, 100}, &design.Styles()))
+                                  ->Id;
     TQuerysDM &model = design.Querys();
     modeltest::AddTable(model, LongTable, "r0", orders->Id);
     modeltest::AddTable(model, "CUSTOMERS", "r1", customers->Id);
@@ -86,8 +88,8 @@ TEST_F(Fb4Design, TheStatementOfLongNamesAndNewTypesIsAcceptedAndDescribed) {
   connection.Connect();
   // Each column went in before the current one, as the Columns page adds them.
   EXPECT_EQ(connection.Describe(sql).Columns,
-            (std::vector<std::string>{fb4test::Name63("THE_KEY_", 'A'), "RATE", "PLACED",
-                                      "TOTAL", "NAME", "ORDERNO"}));
+            (std::vector<std::string>{fb4test::Name63("THE_KEY_", 'A'), "RATE", "PLACED", "TOTAL",
+                                      "NAME", "ORDERNO"}));
 }
 
 TEST_F(Fb4Design, ZeplDesignCheckReportsThatFirebird4AcceptsTheSavedDesign) {

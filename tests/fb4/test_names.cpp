@@ -14,9 +14,11 @@
 
 namespace {
 
-const std::string LongTable = fb4test::Name63("A_TABLE_WITH_A_NAME_OF_SIXTY_THREE_CHARACTERS_", 'T');
+const std::string LongTable =
+    fb4test::Name63("A_TABLE_WITH_A_NAME_OF_SIXTY_THREE_CHARACTERS_", 'T');
 const std::string LongFirst = fb4test::Name63("THE_FIRST_FIELD_WITH_A_NAME_OF_63_CHARACTERS_", 'F');
-const std::string LongSecond = fb4test::Name63("THE_SECOND_FIELD_WITH_A_NAME_OF_63_CHARACTERS_", 'S');
+const std::string LongSecond =
+    fb4test::Name63("THE_SECOND_FIELD_WITH_A_NAME_OF_63_CHARACTERS_", 'S');
 const std::string LongAlias = fb4test::Name63("AN_ALIAS_OF_SIXTY_THREE_CHARACTERS_", 'A');
 
 class LongNames : public testing::Test {
@@ -55,8 +57,8 @@ protected:
 TEST_F(LongNames, PreviewTitlesAreTheWholeNamesAndAliases) {
   // The user previews a statement whose columns have names and an alias of 63 characters;
   // the grid's titles are those names, each whole and nothing of its neighbour's.
-  const std::string sql = "SELECT ID AS " + LongAlias + ", " + LongFirst + ", " + LongSecond +
-                          ", ID FROM " + LongTable;
+  const std::string sql =
+      "SELECT ID AS " + LongAlias + ", " + LongFirst + ", " + LongSecond + ", ID FROM " + LongTable;
   TPreviewRun run(Connection, sql, 10, nullptr);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!run.Finished() && std::chrono::steady_clock::now() < deadline)

@@ -14,8 +14,10 @@
 
 namespace {
 
-const std::string LongTable = fb4test::Name63("ORDERS_OF_A_CUSTOMER_WITH_A_NAME_OF_63_CHARACTERS_", 'O');
-const std::string LongKey = fb4test::Name63("THE_CUSTOMER_NUMBER_UNDER_A_NAME_OF_63_CHARACTERS_", 'K');
+const std::string LongTable =
+    fb4test::Name63("ORDERS_OF_A_CUSTOMER_WITH_A_NAME_OF_63_CHARACTERS_", 'O');
+const std::string LongKey =
+    fb4test::Name63("THE_CUSTOMER_NUMBER_UNDER_A_NAME_OF_63_CHARACTERS_", 'K');
 
 // Values beyond every Firebird 3 type: INT128's limits, 34 digits of NUMERIC(38) and of
 // DECFLOAT(34), exponents past DOUBLE's, zones other than UTC by name and by offset.
@@ -50,9 +52,10 @@ COMMIT;
 )";
 
 std::string FullSchema() {
-  return std::string(Schema) + "CREATE TABLE " + LongTable + " (ORDERNO INTEGER NOT NULL PRIMARY KEY, " +
-         LongKey + " INTEGER REFERENCES CUSTOMERS (ID));\n"
-                   "INSERT INTO " +
+  return std::string(Schema) + "CREATE TABLE " + LongTable +
+         " (ORDERNO INTEGER NOT NULL PRIMARY KEY, " + LongKey +
+         " INTEGER REFERENCES CUSTOMERS (ID));\n"
+         "INSERT INTO " +
          LongTable + " VALUES (1, 7);\n";
 }
 
@@ -178,8 +181,7 @@ TEST(Fb4Client, TheDebian13ClientOnThisSystemSaysWhyItDoesNotLoad) {
     FAIL() << "the Debian 13 client library loaded on this system";
   } catch (const TFbLibraryError &error) {
     const std::string text = error.what();
-    EXPECT_NE(text.find(client + " is there but could not be loaded: "), std::string::npos)
-        << text;
+    EXPECT_NE(text.find(client + " is there but could not be loaded: "), std::string::npos) << text;
     EXPECT_NE(text.find("version `"), std::string::npos) << text; // ... not found (required by)
     EXPECT_EQ(text.find("libfbclient2"), std::string::npos) << text;
   }

@@ -96,7 +96,7 @@ TEST_F(ZEPLDemoTest, ControlsWithCaptionsAndPlaces) {
 
 TEST_F(ZEPLDemoTest, TabOrderVisitsTheListsAndMemoBeforeTheGetButtons) {
   TForm1 form;
-  const std::vector<QString> expected = {"Button1", "ListBox1", "ListBox2", "ListBox3",
+  const std::vector<QString> expected = {"Button1",  "ListBox1", "ListBox2", "ListBox3",
                                          "ListBox4", "Memo1",    "Button2",  "Button3",
                                          "Button4",  "Button5",  "Button1"};
   EXPECT_EQ(hosttest::TabWalk(form, form.findChild<QWidget *>("Button1"), 10), expected);

@@ -169,8 +169,8 @@ TEST(HostProgram, RefusesAPasswordWithTheUsageAndListsItsOptionsOnHelp) {
     EXPECT_TRUE(help.Out.contains(option)) << option;
 
   // --version with the other options too, which it ends before they are used.
-  for (const QStringList &arguments : {QStringList{"--version"},
-                                       QStringList{"--database", "/x.fdb", "--version"}}) {
+  for (const QStringList &arguments :
+       {QStringList{"--version"}, QStringList{"--database", "/x.fdb", "--version"}}) {
     const TProgramRun version = RunHost(arguments);
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_EQ(version.Out, QStringLiteral("ZEPLHost " ZEPL_VERSION "\n"));

@@ -339,7 +339,8 @@ TEST_F(QuerysDMTest, TextsThatWouldChangeTheStatementAreRefusedOnEntry) {
        "Expression 2 \"'A\\x00' OR 1=1\" holds a control character, which no text of a query may "
        "hold"},
       {"line feed in a column", &FDm.VirtualUsedFields, "FieldString", "r0.NAME\nFROM X",
-       "Field of the column \"r0.NAME\\nFROM X\" holds a control character, which no text of a query "
+       "Field of the column \"r0.NAME\\nFROM X\" holds a control character, which no text of a "
+       "query "
        "may hold"},
       {"column alias with a statement", &FDm.VirtualUsedFields, "FieldAlias",
        "CUSTNAME FROM RDB$DATABASE; DROP TABLE ORDERS; --",

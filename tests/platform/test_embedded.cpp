@@ -19,9 +19,7 @@ struct Client {
     if (handle)
       dlclose(handle);
   }
-  template <typename F> F Get(const char *name) {
-    return reinterpret_cast<F>(dlsym(handle, name));
-  }
+  template <typename F> F Get(const char *name) { return reinterpret_cast<F>(dlsym(handle, name)); }
 };
 
 std::string StatusText(Client &client, const ISC_STATUS *status) {
@@ -48,13 +46,14 @@ TEST(Platform, EmbeddedDatabaseIsCreatedOpenedAndQueried) {
   auto detach = client.Get<decltype(&isc_detach_database)>("isc_detach_database");
   auto startTrans = client.Get<decltype(&isc_start_transaction)>("isc_start_transaction");
   auto commit = client.Get<decltype(&isc_commit_transaction)>("isc_commit_transaction");
-  auto allocStmt = client.Get<decltype(&isc_dsql_allocate_statement)>("isc_dsql_allocate_statement");
+  auto allocStmt =
+      client.Get<decltype(&isc_dsql_allocate_statement)>("isc_dsql_allocate_statement");
   auto prepare = client.Get<decltype(&isc_dsql_prepare)>("isc_dsql_prepare");
   auto execute = client.Get<decltype(&isc_dsql_execute)>("isc_dsql_execute");
   auto fetch = client.Get<decltype(&isc_dsql_fetch)>("isc_dsql_fetch");
   auto freeStmt = client.Get<decltype(&isc_dsql_free_statement)>("isc_dsql_free_statement");
-  ASSERT_TRUE(attach && detach && startTrans && commit && allocStmt && prepare && execute && fetch &&
-              freeStmt);
+  ASSERT_TRUE(attach && detach && startTrans && commit && allocStmt && prepare && execute &&
+              fetch && freeStmt);
 
   ISC_STATUS_ARRAY status{};
   isc_db_handle dbh = 0;

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Script() { return zepltest::SourceDir() + "/scripts/fbserver"; }
+std::string Script() {
+  return zepltest::SourceDir() + "/scripts/fbserver";
+}
 
 std::string Line(const std::string &path) {
   std::ifstream in(path);
@@ -67,8 +69,8 @@ int Isql(const std::string &connect, const std::string &password, const std::str
 
 bool Connects(const Instance &instance, const std::string &password) {
   std::string output;
-  return Isql("CONNECT '" + instance.Database() + "'", password,
-              "SELECT 1 FROM RDB$DATABASE;\n", output) == 0;
+  return Isql("CONNECT '" + instance.Database() + "'", password, "SELECT 1 FROM RDB$DATABASE;\n",
+              output) == 0;
 }
 
 TEST(TestServerScript, NoScriptKillsByNameOrOpensTheSystemSecurityDatabase) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-TDCCustomVertex *AddTable(TDCDiagramBox &Box, TRelationsDM &Catalog,
-                          const TDCStyleLibrary &Styles, const char *Relation, TDCPoint P) {
+TDCCustomVertex *AddTable(TDCDiagramBox &Box, TRelationsDM &Catalog, const TDCStyleLibrary &Styles,
+                          const char *Relation, TDCPoint P) {
   Catalog.Relations.Locate("RDB$RELATION_NAME", std::string(Relation));
   return AsVertex(Box.AddObject(CreateTableVertex(P, Catalog, Styles)));
 }

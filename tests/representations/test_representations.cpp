@@ -380,12 +380,13 @@ TEST(KeyIcons, PrimaryKeyFieldsShowTheKeyInPlaceOfTheNotNullMark) {
   box->resize(700, 400);
   area.setWidget(box);
   ASSERT_TRUE(catalog.Relations.Locate("RDB$RELATION_NAME", std::string("ORDER_LINE")));
-  TDCObject *vertex = box->AddObject(CreateTableVertex({100, 100}, catalog, Styles()), TDCMode::Interactive);
+  TDCObject *vertex =
+      box->AddObject(CreateTableVertex({100, 100}, catalog, Styles()), TDCMode::Interactive);
   box->ClearSelection();
 
   // The lines keep their NOT NULL codes: the key is no part of the diagram's data.
-  const std::vector<std::string> lines = {"ORDERNO=1", "LINENO=1",   "PRODNO=1",
-                                          "QTY=1",     "PRICE=1",    "DISCOUNT=-1"};
+  const std::vector<std::string> lines = {"ORDERNO=1", "LINENO=1", "PRODNO=1",
+                                          "QTY=1",     "PRICE=1",  "DISCOUNT=-1"};
   EXPECT_EQ(static_cast<TDCVertex *>(vertex)->Style().FindListItem(FieldsItemName)->Lines.Lines,
             lines);
 
@@ -394,9 +395,9 @@ TEST(KeyIcons, PrimaryKeyFieldsShowTheKeyInPlaceOfTheNotNullMark) {
     std::vector<std::string> seen;
     for (int i = 0; i < 6; ++i) {
       const QRect icon(24, 73 + 12 * i + 2, 10, 10);
-      seen.push_back(CountColor(image, icon, gold) > 5           ? "key"
+      seen.push_back(CountColor(image, icon, gold) > 5          ? "key"
                      : CountColor(image, icon, NotNullRed) > 20 ? "not null"
-                                                                 : "");
+                                                                : "");
     }
     return seen;
   };

@@ -1,10 +1,10 @@
 // SQL generation: every case of the tables gives its whole statement and shows what it
 // must show; Firebird prepares every accepted statement; and a generation reads the query
 // without changing anything in the model.
+#include "QuerysChecks.h"
 #include "SampleDatabase.h"
 #include "ScriptedUI.h"
 #include "SqlCases.h"
-#include "QuerysChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +97,8 @@ TEST(Firebird, ProcedureRelationsGiveTheProceduresRows) {
   };
   for (const auto &[name, rows] : expected) {
     const std::vector<TSqlCase> &cases = ParameterAndProcedureCases();
-    const auto found = std::find_if(cases.begin(), cases.end(),
-                                    [&](const TSqlCase &c) { return c.Name == name; });
+    const auto found =
+        std::find_if(cases.begin(), cases.end(), [&](const TSqlCase &c) { return c.Name == name; });
     ASSERT_NE(found, cases.end()) << name;
     EXPECT_EQ(SampleRows(Generate(*found).Sql), rows) << name;
   }

@@ -17,7 +17,9 @@
 // client library's thread-local storage when TMPDIR was a longer path (where such a block lands
 // depends on earlier allocations). Not intercepting __tls_get_addr avoids the
 // faulty path; the blocks are heap blocks reachable from the threads' own storage either way.
-extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char *__asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
 #endif
 
 // Widget tests run without a display. gtest_discover_tests runs the binary without

@@ -112,7 +112,8 @@ std::string HandToTestServer(const std::string &dbPath) {
     return {};
   const std::string dir = fs::path(dbPath).parent_path().string();
   if (chmod(dir.c_str(), 0755) != 0 || chown(dbPath.c_str(), instance.st_uid, instance.st_gid) != 0)
-    return "cannot hand " + dbPath + " to the test server's user (run as root, as scripts/test does)";
+    return "cannot hand " + dbPath +
+           " to the test server's user (run as root, as scripts/test does)";
   if (!Reaches(instance.st_uid, instance.st_gid, dir))
     return "the test server's user cannot enter " + dir +
            " (a folder above it is closed to others; TMPDIR names where the tests' folders go)";

@@ -6,12 +6,12 @@
 
 // A test that cannot run for want of something (a server, a program) says why: it skips on a
 // developer's machine and fails in CI, where a skipped test would hide what was not tested.
-#define ZEPL_SKIP_OR_FAIL(reason)                                                                 \
-  do {                                                                                            \
-    if (zepltest::InCI())                                                                         \
-      FAIL() << "cannot run in CI: " << reason;                                                   \
-    else                                                                                          \
-      GTEST_SKIP() << reason;                                                                     \
+#define ZEPL_SKIP_OR_FAIL(reason)                                                                  \
+  do {                                                                                             \
+    if (zepltest::InCI())                                                                          \
+      FAIL() << "cannot run in CI: " << reason;                                                    \
+    else                                                                                           \
+      GTEST_SKIP() << reason;                                                                      \
   } while (0)
 
 namespace zepltest {
@@ -88,7 +88,6 @@ std::string HandToTestServer(const std::string &dbPath);
 
 // Runs a program with arguments (no shell), standard input fed from input; returns its
 // exit status (-1 when it did not exit normally) and its standard output and error in output.
-int RunProgram(const std::vector<std::string> &argv, const std::string &input,
-               std::string &output);
+int RunProgram(const std::vector<std::string> &argv, const std::string &input, std::string &output);
 
 } // namespace zepltest

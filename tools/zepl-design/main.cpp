@@ -8,10 +8,10 @@
 #include "DesignReport.h"
 #include "Password.h"
 #include "QuerysTexts.h"
+#include "SqlImport.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "gDesignDocument.h"
-#include "SqlImport.h"
 #include "gQueryMarks.h"
 #include "gQueryPlacement.h"
 #include "gStyles.h"
@@ -29,9 +29,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -144,8 +144,7 @@ struct TArguments {
 // Text for a terminal shows its control characters escaped, so that no text of a design can
 // act on the terminal; into a file or a pipe it goes byte for byte.
 void Write(std::FILE *stream, const std::string &text) {
-  const std::string shown =
-      isatty(fileno(stream)) ? QuerysTexts::Printable(text, true) : text;
+  const std::string shown = isatty(fileno(stream)) ? QuerysTexts::Printable(text, true) : text;
   std::fwrite(shown.data(), 1, shown.size(), stream);
 }
 
