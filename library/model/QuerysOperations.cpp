@@ -2,6 +2,7 @@
 // positions and moves, Ids that follow a renumbered diagram) and the available columns
 // list.
 #include "DMQuerys.h"
+#include "QuerysChecks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,10 +56,6 @@ void DeleteNaming(TMemTable &table, std::initializer_list<const char *> fields,
   }
 }
 
-bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
-}
-
 bool SameLetters(const std::string &a, const std::string &b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
@@ -71,53 +68,10 @@ bool SameLetters(const std::string &a, const std::string &b) {
 bool TextNamesAlias(const std::string &text, const std::string &alias) {
   if (alias.empty())
     return false;
-  char before = ' ';
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\'') {
-      // A string literal; '' inside it is a quote.
-      for (++i; i < text.size(); ++i)
-        if (text[i] == '\'') {
-          if (i + 1 < text.size() && text[i + 1] == '\'')
-            ++i;
-          else
-            break;
-        }
-      ++i;
-      before = '\'';
-      continue;
-    }
-    if (c == '"' || IsNameChar(c)) {
-      std::string name;
-      bool quoted = c == '"';
-      if (quoted) {
-        for (++i; i < text.size(); ++i) {
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              name += '"';
-              ++i;
-              continue;
-            }
-            break;
-          }
-          name += text[i];
-        }
-        ++i;
-      } else {
-        while (i < text.size() && IsNameChar(text[i]))
-          name += text[i++];
-      }
-      const bool qualifies = i < text.size() && text[i] == '.' && before != '.';
-      if (qualifies && (quoted ? name == alias : SameLetters(name, alias)))
-        return true;
-      before = 'a';
-      continue;
-    }
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-      before = c;
-    ++i;
-  }
+  // Unquoted qualifiers are read in upper case, as Firebird reads them.
+  for (const TQualifier &qualifier : QualifiersOf(text))
+    if (qualifier.Quoted ? qualifier.Name == alias : SameLetters(qualifier.Name, alias))
+      return true;
   return false;
 }
 
