@@ -482,20 +482,24 @@ private:
     return left;
   }
 
+  // A prefix operator (NOT, unary minus or plus) at token op over operand.
+  std::int32_t Prefixed(TSqlExprKind kind, std::int32_t op, std::int32_t operand) {
+    TSqlExpr e;
+    e.Kind = kind;
+    e.First = op;
+    e.Last = S.Expr(operand).Last;
+    e.Op = op;
+    e.OpLast = op;
+    const std::size_t base = FStack.size();
+    FStack.push_back(operand);
+    return Add(e, base);
+  }
+
   std::int32_t Not() {
     if (IsKw(K::Not)) {
       TDepth depth(*this);
       const std::int32_t op = P++;
-      const std::int32_t operand = Not();
-      TSqlExpr e;
-      e.Kind = TSqlExprKind::Not;
-      e.First = op;
-      e.Last = S.Expr(operand).Last;
-      e.Op = op;
-      e.OpLast = op;
-      const std::size_t base = FStack.size();
-      FStack.push_back(operand);
-      return Add(e, base);
+      return Prefixed(TSqlExprKind::Not, op, Not());
     }
     return Predicate();
   }
@@ -645,16 +649,7 @@ private:
     if (IsSym("-") || IsSym("+")) {
       TDepth depth(*this);
       const std::int32_t op = P++;
-      const std::int32_t operand = Unary();
-      TSqlExpr e;
-      e.Kind = TSqlExprKind::Unary;
-      e.First = op;
-      e.Last = S.Expr(operand).Last;
-      e.Op = op;
-      e.OpLast = op;
-      const std::size_t base = FStack.size();
-      FStack.push_back(operand);
-      return Add(e, base);
+      return Prefixed(TSqlExprKind::Unary, op, Unary());
     }
     std::int32_t node = Primary();
     // value COLLATE name, value AT TIME ZONE / AT LOCAL (Firebird 4), array subscripts

@@ -97,10 +97,10 @@ struct TSqlOrderItem {
   std::int32_t Nulls = -1;     // NULLS FIRST/LAST: the token NULLS
 };
 
-// One query specification: SELECT ... [FROM ...] [WHERE ...] [GROUP BY ...] ...
+// One SELECT of a statement, a term of its UNIONs: SELECT ... [FROM ...] [WHERE ...] ...
 struct TSqlQuerySpec {
   std::int32_t Place = 0;  // the token SELECT
-  std::int32_t SetOp = -1; // UNION before this specification (none for the first)
+  std::int32_t SetOp = -1; // UNION before this SELECT (none for the first)
   bool SetAll = false;     // UNION ALL
   std::int32_t First = -1; // FIRST n: the token FIRST; FirstValue its expression
   std::int32_t FirstValue = -1;
