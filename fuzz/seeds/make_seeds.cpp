@@ -61,9 +61,9 @@ void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full, boo
     AddColumn(model, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
     AddColumn(model, "r1.ODATE", "ODATE", QuerysCodes::Dimension, "r1.ODATE");
     AddColumn(model, "SUM(r2.QTY)", "TOTAL", QuerysCodes::Aggregation, "r2.QTY");
-    AddCondition(model.VirtualWhere, "r0.CITY", "LIKE", "'B%'", " AND ");
-    AddCondition(model.VirtualWhere, "r1.ODATE", ">", "'2020-01-01'", " OR ");
-    AddCondition(model.VirtualHaving, "SUM(r2.QTY)", ">", "10");
+    AddCondition(model, model.VirtualWhere, "r0.CITY", "LIKE", "'B%'", " AND ");
+    AddCondition(model, model.VirtualWhere, "r1.ODATE", ">", "'2020-01-01'", " OR ");
+    AddCondition(model, model.VirtualHaving, "SUM(r2.QTY)", ">", "10");
     AddGrouped(model, "r0.NAME");
     AddGrouped(model, "r1.ODATE", "ODATE");
     AddOrdered(model, "r0.NAME", "", QuerysCodes::Descending);
@@ -71,11 +71,8 @@ void SaveSampleDesign(TQuerysDM &model, TDesignDocument &diagram, bool full, boo
   } else {
     AddColumn(model, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   }
-  for (const char *entry : {"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)"}) {
-    model.VirtualColumns.Append();
-    model.VirtualColumns.FieldByName("COLUMN").SetAsString(entry);
-    model.VirtualColumns.Post();
-  }
+  for (const char *entry : {"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)"})
+    model.AddAvailableColumn(entry);
   if (options) {
     TStatementOptions statement;
     statement.JoinsInWhere = true;

@@ -102,6 +102,20 @@ std::string ColumnBaseText(const std::string &entry);
 // found in any letter case (Firebird reads it so); in double quotes, exactly.
 bool TextNamesAlias(const std::string &text, const std::string &alias);
 
+// How an operation that adds a row to a query table places it and numbers the positions.
+enum class TRowLayout {
+  // Where the operation says (after the current row, or behind every stored row), and the
+  // positions of a positioned table numbered in stored order again (StoreRow): the
+  // builder's editors of today.
+  Ordered,
+  // Right before the current row, numbered the count of the view's rows + 1, and no other
+  // row's position touched: the editors of earlier versions added rows so, each one in
+  // front of the row added before it and with a higher number. Designs saved by those
+  // versions (the committed example designs among them) hold their rows in this layout,
+  // positions falling in stored order, and a model built so saves the same bytes.
+  EarlierEditors,
+};
+
 // What the removal of a relation took with it: its joins, and the columns, WHERE and
 // HAVING conditions and GROUP BY and ORDER BY items that named its alias or its fields.
 struct TRelationRemoval {
@@ -216,10 +230,12 @@ public:
   std::string AddRelation(const std::string &relation, std::int32_t vertexId,
                           const std::vector<std::string> &fields);
   // Adds a relation with an alias of its own (an imported statement's, a test's) behind
-  // every stored relation, then its available-columns entries. The alias counter moves
-  // past an alias rN, so that a relation placed later gets an alias of its own.
+  // every stored relation (before the current one in the EarlierEditors layout), then its
+  // available-columns entries. The alias counter moves past an alias rN, so that a
+  // relation placed later gets an alias of its own.
   void AddRelationAs(const std::string &relation, const std::string &alias, std::int32_t vertexId,
-                     const std::vector<std::string> &fields);
+                     const std::vector<std::string> &fields,
+                     TRowLayout layout = TRowLayout::Ordered);
   // Replaces the whole query with query (QuerysPut.cpp): the tables are emptied and take
   // its relations (with their aliases and VertexIds, and fields[i] as the available
   // columns of relation i), its joins (named by the join counter, with their EdgeIds),
@@ -241,11 +257,15 @@ public:
   // Begins a join of two relations after the current join (InsertAtNextPosition): a new
   // VirtualJoins row, not yet stored and current, naming first and second. Answers its
   // JOINNAME. Whoever stores it numbers the joins' positions (StoreRow, NumberPositions).
-  std::string BeginJoin(const std::string &first, const std::string &second);
-  // Adds a stored join of two relations after the current join, with its conditions in
-  // order. Answers its JOINNAME.
+  // In the EarlierEditors layout the row goes before the current join, numbered as that
+  // layout numbers it.
+  std::string BeginJoin(const std::string &first, const std::string &second,
+                        TRowLayout layout = TRowLayout::Ordered);
+  // Adds a stored join of two relations after the current join (as layout places it), with
+  // its conditions in order. Answers its JOINNAME.
   std::string AddJoin(const std::string &first, const std::string &second, std::int32_t joinType,
-                      const std::vector<TJoinCondition> &conditions);
+                      const std::vector<TJoinCondition> &conditions,
+                      TRowLayout layout = TRowLayout::Ordered);
   // Replaces the field conditions of the current join (VirtualJoins' current row, stored
   // or still being inserted) with conditions, in order; a pending condition is dropped.
   // The join itself is left as it is.
@@ -279,9 +299,12 @@ public:
   // field text, alias and DimAggre code, and stores it (StoreRow); a row that cannot be
   // stored is left pending, as the error leaves it.
   // With distinct the column's Distinct field is set (an aggregate over distinct values);
-  // else it is left empty, as columns of earlier versions hold it.
+  // else it is left empty, as columns of earlier versions hold it. A dimAggre of 0, no
+  // kind (it counts as a dimension), leaves DimAggre empty, as such columns hold it too.
+  // layout places the row (TRowLayout).
   void AddColumn(const std::string &baseField, const std::string &fieldString,
-                 const std::string &fieldAlias, std::int32_t dimAggre, bool distinct = false);
+                 const std::string &fieldAlias, std::int32_t dimAggre, bool distinct = false,
+                 TRowLayout layout = TRowLayout::Ordered);
   // Add Column: columnText as a plain column (base field and field text columnText, no
   // alias, a dimension; when another column gives out the field's name already, the
   // alias DistinctOutputName proposes, as AliasText writes it), once only: when the column view
@@ -309,9 +332,13 @@ public:
   // Puts the texts into the condition being added or edited and stores it (StoreRow);
   // an empty Link is stored as link. False when no condition is being added or edited.
   bool StoreCondition(TMemTable &conditions, const TQueryCondition &texts, const std::string &link);
-  // Adds a GROUP BY or ORDER BY item (of items) after the current item and stores it;
-  // Descending counts for ORDER BY items only.
-  void AddItem(TMemTable &items, const TQueryItem &item);
+  // Adds a WHERE or HAVING condition (of conditions) with texts after the current one, as
+  // layout places it, and stores it; a row that cannot be stored is left pending.
+  void AddCondition(TMemTable &conditions, const TQueryCondition &texts,
+                    TRowLayout layout = TRowLayout::Ordered);
+  // Adds a GROUP BY or ORDER BY item (of items) after the current item (as layout places
+  // it) and stores it; Descending counts for ORDER BY items only.
+  void AddItem(TMemTable &items, const TQueryItem &item, TRowLayout layout = TRowLayout::Ordered);
   // Adds a GROUP BY or ORDER BY item (of items) made from the current column (its text,
   // alias and base field) after the current item, and stores it.
   void AddItemOfCurrentColumn(TMemTable &items);
@@ -335,7 +362,8 @@ public:
   // operations below keep the position field equal to that order, 1, 2, ..., counted
   // over every stored row (also those a view restriction hides). A removal leaves a gap
   // in the numbers but not their order; a design keeps the positions it was loaded with
-  // until one of these operations numbers them again.
+  // until one of these operations numbers them again (adding a row in the EarlierEditors
+  // layout, TRowLayout, does not).
   //
   // Stores a pending change, then inserts a row right after the current row of the view,
   // or after every stored row when the view has no current row (an empty table), and
@@ -452,6 +480,13 @@ private:
   void BindEvents();
   // PositionField, or a logic error for a table without one.
   const char *RequiredPositionField(const TMemTable &table) const;
+  // A new row of a positioned table placed as layout says (InsertAtNextPosition for
+  // Ordered), not yet stored; and its storing (StoreRow for Ordered, else the row alone).
+  void InsertRow(TMemTable &table, TRowLayout layout);
+  void StoreNewRow(TMemTable &table, TRowLayout layout);
+  // The texts of a WHERE or HAVING row in editing, an empty Link as link.
+  void SetConditionTexts(TMemTable &conditions, const TQueryCondition &texts,
+                         const std::string &link);
   bool MoveRow(TMemTable &table, bool up);
 
   // --- Handlers bound to the tables' events ---

@@ -130,8 +130,12 @@ std::string TQuerysDM::AddRelation(const std::string &relation, std::int32_t ver
 }
 
 void TQuerysDM::AddRelationAs(const std::string &relation, const std::string &alias,
-                              std::int32_t vertexId, const std::vector<std::string> &fields) {
-  VirtualTables.Append();
+                              std::int32_t vertexId, const std::vector<std::string> &fields,
+                              TRowLayout layout) {
+  if (layout == TRowLayout::EarlierEditors)
+    VirtualTables.Insert();
+  else
+    VirtualTables.Append();
   VirtualTables.FieldByName(F::TableVertexN).SetAsInteger(vertexId);
   VirtualTables.FieldByName(F::TableName).SetAsString(relation);
   VirtualTables.FieldByName(F::TableAlias).SetAsString(alias);
@@ -217,8 +221,9 @@ std::string TQuerysDM::RelationOfVertex(std::int32_t vertexId) {
 
 // --- Joins ---
 
-std::string TQuerysDM::BeginJoin(const std::string &first, const std::string &second) {
-  InsertAtNextPosition(VirtualJoins);
+std::string TQuerysDM::BeginJoin(const std::string &first, const std::string &second,
+                                 TRowLayout layout) {
+  InsertRow(VirtualJoins, layout);
   try {
     VirtualJoins.FieldByName(F::Tab1).SetAsString(first);
     VirtualJoins.FieldByName(F::Tab2).SetAsString(second);
@@ -230,12 +235,12 @@ std::string TQuerysDM::BeginJoin(const std::string &first, const std::string &se
 }
 
 std::string TQuerysDM::AddJoin(const std::string &first, const std::string &second,
-                               std::int32_t joinType,
-                               const std::vector<TJoinCondition> &conditions) {
-  const std::string name = BeginJoin(first, second);
+                               std::int32_t joinType, const std::vector<TJoinCondition> &conditions,
+                               TRowLayout layout) {
+  const std::string name = BeginJoin(first, second, layout);
   try {
     VirtualJoins.FieldByName(F::JoinType).SetAsInteger(joinType);
-    StoreRow(VirtualJoins);
+    StoreNewRow(VirtualJoins, layout);
   } catch (...) {
     VirtualJoins.Cancel();
     throw;
@@ -442,15 +447,17 @@ const char *TQuerysDM::PositionField(const TMemTable &table) const {
 }
 
 void TQuerysDM::AddColumn(const std::string &baseField, const std::string &fieldString,
-                          const std::string &fieldAlias, std::int32_t dimAggre, bool distinct) {
-  InsertAtNextPosition(VirtualUsedFields);
+                          const std::string &fieldAlias, std::int32_t dimAggre, bool distinct,
+                          TRowLayout layout) {
+  InsertRow(VirtualUsedFields, layout);
   VirtualUsedFields.FieldByName(F::BaseField).SetAsString(baseField);
   VirtualUsedFields.FieldByName(F::FieldString).SetAsString(fieldString);
   VirtualUsedFields.FieldByName(F::FieldAlias).SetAsString(fieldAlias);
-  VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(dimAggre);
+  if (dimAggre != 0)
+    VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(dimAggre);
   if (distinct)
     VirtualUsedFields.FieldByName(F::Distinct).SetAsBoolean(true);
-  StoreRow(VirtualUsedFields);
+  StoreNewRow(VirtualUsedFields, layout);
 }
 
 bool TQuerysDM::AddPlainColumn(const std::string &columnText) {
@@ -498,18 +505,35 @@ bool TQuerysDM::StoreCondition(TMemTable &conditions, const TQueryCondition &tex
                                const std::string &link) {
   if (!Editing(conditions))
     return false;
+  SetConditionTexts(conditions, texts, link);
+  StoreRow(conditions);
+  return true;
+}
+
+void TQuerysDM::SetConditionTexts(TMemTable &conditions, const TQueryCondition &texts,
+                                  const std::string &link) {
   conditions.FieldByName(F::ModBefore).SetAsString(texts.Before);
   conditions.FieldByName(F::ModAfter).SetAsString(texts.After);
   conditions.FieldByName(F::ExpLeft).SetAsString(texts.Left);
   conditions.FieldByName(F::ExprRight).SetAsString(texts.Right);
   conditions.FieldByName(F::ConditionOperator).SetAsString(texts.Operator);
   conditions.FieldByName(F::LinkOperator).SetAsString(texts.Link.empty() ? link : texts.Link);
-  StoreRow(conditions);
-  return true;
 }
 
-void TQuerysDM::AddItem(TMemTable &items, const TQueryItem &item) {
-  InsertAtNextPosition(items);
+void TQuerysDM::AddCondition(TMemTable &conditions, const TQueryCondition &texts,
+                             TRowLayout layout) {
+  InsertRow(conditions, layout);
+  try {
+    SetConditionTexts(conditions, texts, std::string());
+  } catch (...) {
+    conditions.Cancel();
+    throw;
+  }
+  StoreNewRow(conditions, layout);
+}
+
+void TQuerysDM::AddItem(TMemTable &items, const TQueryItem &item, TRowLayout layout) {
+  InsertRow(items, layout);
   try {
     items.FieldByName(F::FieldString).SetAsString(item.Text);
     items.FieldByName(F::FieldAlias).SetAsString(item.Alias);
@@ -520,7 +544,7 @@ void TQuerysDM::AddItem(TMemTable &items, const TQueryItem &item) {
     items.Cancel();
     throw;
   }
-  StoreRow(items);
+  StoreNewRow(items, layout);
 }
 
 void TQuerysDM::AddItemOfCurrentColumn(TMemTable &items) {
@@ -570,6 +594,25 @@ void TQuerysDM::InsertAtNextPosition(TMemTable &table) {
   }
   table.InsertAfter();
   table.FieldByName(positionField).SetAsInteger(position);
+}
+
+void TQuerysDM::InsertRow(TMemTable &table, TRowLayout layout) {
+  if (layout == TRowLayout::Ordered) {
+    InsertAtNextPosition(table);
+    return;
+  }
+  const char *positionField = RequiredPositionField(table);
+  // Counted before the insert, over the view, as those editors counted.
+  const std::int32_t position = table.RecordCount() + 1;
+  table.Insert();
+  table.FieldByName(positionField).SetAsInteger(position);
+}
+
+void TQuerysDM::StoreNewRow(TMemTable &table, TRowLayout layout) {
+  if (layout == TRowLayout::Ordered)
+    StoreRow(table);
+  else
+    table.Post();
 }
 
 void TQuerysDM::StoreRow(TMemTable &table) {

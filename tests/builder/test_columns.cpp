@@ -332,8 +332,8 @@ TEST_F(ColumnsTest, RemoveTakesTheColumnsDependentRowsAlongAndRefusesOnNoColumn)
   ColumnsPage().AddColumnBtn->click();
   modeltest::AddGrouped(FQuerys, "r0.NAME");
   modeltest::AddOrdered(FQuerys, "r0.NAME");
-  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.NAME", "   like", "'M%'");
-  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.CITY", "    =", "'Bonn'");
+  modeltest::AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.NAME", "   like", "'M%'");
+  modeltest::AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.CITY", "    =", "'Bonn'");
   ColumnsPage().RemoveColumn->click();
   EXPECT_EQ(Columns().RecordCount(), 0);
   EXPECT_EQ(FQuerys.VirtualGroupedFields.RecordCount(), 0);

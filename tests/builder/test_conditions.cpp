@@ -141,7 +141,7 @@ TEST_F(ConditionsTest, HavingStartsWithApplyAndCancelEnabledUntilTheFirstCancel)
 }
 
 TEST_F(ConditionsTest, AddThenApplyStoresTheConditionWithTheDefaultLink) {
-  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.CITY", "    =", "'Paris'", "AND");
+  modeltest::AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.CITY", "    =", "'Paris'", "AND");
   ShowPage("Where");
   TConditionPage &page = Where();
   page.AddBtn->click();
@@ -213,7 +213,7 @@ TEST_F(ConditionsTest, ApplyWithAMissingExpressionKeepsTheRowPendingAndTheEditin
 }
 
 TEST_F(ConditionsTest, ModifyFillsTheEditorsAndCancelLeavesTheRowAsItWas) {
-  modeltest::AddCondition(FQuerys.VirtualWhere, "r0.CITY", "    =", "'Bonn'", " OR");
+  modeltest::AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.CITY", "    =", "'Bonn'", " OR");
   TMemTable &where = FQuerys.VirtualWhere;
   where.Edit();
   where.FieldByName("ModBefore").SetAsString("(");

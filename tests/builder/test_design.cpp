@@ -101,9 +101,9 @@ protected:
     AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
     AddColumn(FQuerys, "SUM ( r1.AMOUNT ) ", "sum_of_AMOUNT", QuerysCodes::Aggregation,
               "r1.AMOUNT");
-    AddCondition(FQuerys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
+    AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.CITY", "=", "'Bonn'");
     AddGrouped(FQuerys, "r0.NAME");
-    AddCondition(FQuerys.VirtualHaving, "SUM ( r1.AMOUNT ) ", ">", "100");
+    AddCondition(FQuerys, FQuerys.VirtualHaving, "SUM ( r1.AMOUNT ) ", ">", "100");
     AddOrdered(FQuerys, "r0.NAME", "", QuerysCodes::Descending);
   }
 

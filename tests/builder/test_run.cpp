@@ -554,7 +554,7 @@ TEST_F(RunTest, AServerThatStopsDuringAPreviewGivesItsMessageAndANewRunConnectsA
     AddJoin(querys, "r1", "r2");
     AddJoinCondition(querys, "N", "N", QuerysCodes::OperatorNotEqual);
     AddColumn(querys, "r0.N");
-    AddCondition(querys.VirtualWhere, "r0.N + r1.N + r2.N", "=", "-1");
+    AddCondition(querys, querys.VirtualWhere, "r0.N + r1.N + r2.N", "=", "-1");
     buildertest::Control<QTabWidget>(window, "SqlPageControl")->setCurrentWidget(page(window));
     page(window)->PreviewBtn->click();
     ASSERT_TRUE(QTest::qWaitFor(

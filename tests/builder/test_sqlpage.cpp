@@ -248,7 +248,7 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
   // Prepares, but the comparison of a date with 'abc' fails when run.
   AddTable(FQuerys, "ORDERS", "r0");
   AddColumn(FQuerys, "r0.ORDERNO");
-  AddCondition(FQuerys.VirtualWhere, "r0.ODATE", "=", "'abc'");
+  AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.ODATE", "=", "'abc'");
   ShowPage("Sql");
   const std::string before = FQuerys.BuildSQL();
   Page().CheckBtn->click();
@@ -417,7 +417,7 @@ protected:
     AddJoin(FQuerys, "r0", "r1");
     AddJoinCondition(FQuerys, "N", "N", QuerysCodes::OperatorNotEqual);
     AddColumn(FQuerys, "r0.N");
-    AddCondition(FQuerys.VirtualWhere, "r0.N + r1.N", "=", "-1");
+    AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.N + r1.N", "=", "-1");
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;

@@ -338,9 +338,9 @@ TEST_F(TablesPageTest, RemoveTakesAwayEverythingThatDependsOnTheRelationInOrder)
   AddGrouped(FQuerys, "r1.AMOUNT");
   AddGrouped(FQuerys, "r0.NAME");
   AddOrdered(FQuerys, "r1.AMOUNT");
-  AddCondition(FQuerys.VirtualWhere, "r1.AMOUNT", ">", "100");
-  AddCondition(FQuerys.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
-  AddCondition(FQuerys.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
+  AddCondition(FQuerys, FQuerys.VirtualWhere, "r1.AMOUNT", ">", "100");
+  AddCondition(FQuerys, FQuerys.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
+  AddCondition(FQuerys, FQuerys.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
 
   // What goes, in the order it goes.
   std::vector<std::string> log;

@@ -532,9 +532,13 @@ TEST_F(WindowTest, EachPagesMoveButtonsMoveRowsOfItsOwnTable) {
       {"SortJoinUp", "SotJoinDown", &TQuerysDM::VirtualJoins, "TAB_1",
        [this](const std::string &text) { AddJoin(FQuerys, text, "r9"); }},
       {"SortWhereUp", "SortWhereDown", &TQuerysDM::VirtualWhere, "ExpLeft",
-       [this](const std::string &text) { AddCondition(FQuerys.VirtualWhere, text, "=", "1"); }},
+       [this](const std::string &text) {
+         AddCondition(FQuerys, FQuerys.VirtualWhere, text, "=", "1");
+       }},
       {"SortHavingUp", "SortHavingDown", &TQuerysDM::VirtualHaving, "ExpLeft",
-       [this](const std::string &text) { AddCondition(FQuerys.VirtualHaving, text, "=", "1"); }},
+       [this](const std::string &text) {
+         AddCondition(FQuerys, FQuerys.VirtualHaving, text, "=", "1");
+       }},
       {"SortGroupUp", "SortGroupDown", &TQuerysDM::VirtualGroupedFields, "FieldString",
        [this](const std::string &text) { AddGrouped(FQuerys, text); }},
       {"SortOrderByUp", "SortOrderByDown", &TQuerysDM::VirtualOrderedFields, "FieldString",

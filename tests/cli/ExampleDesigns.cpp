@@ -22,20 +22,18 @@ public:
 
   TDesignDocument Design;
 
-  // A relation dropped at p: its vertex filled from the catalog, its row with the next
-  // alias and its entries in the available columns. Answers the vertex.
+  // A relation dropped at p, as the window's drop adds it: its vertex filled from the
+  // catalog, its row with the next alias (before the current row) and its entries in the
+  // available columns. Answers the vertex.
   TDCCustomVertex *Drop(const std::string &relation, TDCPoint p) {
     if (!FCatalog.Relations.Locate("RDB$RELATION_NAME", relation))
       throw std::runtime_error("The sample database has no relation " + relation);
     auto vertex = std::make_unique<TTableVertex>(p, &Design.Styles());
     FillTableVertex(*vertex, FCatalog.Relations, FCatalog.RelationFields);
     auto *added = static_cast<TDCCustomVertex *>(Design.Diagram().AddObject(std::move(vertex)));
-    const std::string alias = "r" + std::to_string(FNextAlias++);
-    AddTable(Design.Querys(), relation, alias, added->Id);
     std::vector<std::string> fields;
     GetFieldNames(static_cast<TDCVertex &>(*added), fields);
-    for (const std::string &field : fields)
-      FColumns.push_back(alias + "." + field + " (" + relation + ")");
+    Design.Querys().AddRelation(relation, added->Id, fields);
     return added;
   }
 
@@ -53,21 +51,10 @@ public:
       AddJoinCondition(Design.Querys(), first, second);
   }
 
-  // The save command: the available columns into VirtualColumns, then the design save.
-  void Save(const std::string &baseName) {
-    TMemTable &columns = Design.Querys().VirtualColumns;
-    for (const std::string &entry : FColumns) {
-      columns.Append();
-      columns.FieldByName("COLUMN").SetAsString(entry);
-      columns.Post();
-    }
-    Design.Save(baseName);
-  }
+  void Save(const std::string &baseName) { Design.Save(baseName); }
 
 private:
   TRelationsDM &FCatalog;
-  int FNextAlias = 0;
-  std::vector<std::string> FColumns;
 };
 
 // Rows go in before the current one, as the editors of earlier versions added them, so
@@ -81,7 +68,7 @@ void CustomerOrders(TRelationsDM &catalog) {
   b.Link(customer, orders, "r0", "r1", QuerysCodes::JoinLeftOuter, {{"CUSTNO", "CUSTNO"}});
   AddColumn(q, "r1.ODATE", "", QuerysCodes::Dimension, "r1.ODATE");
   AddColumn(q, "r0.NAME", "CUSTNAME", QuerysCodes::Dimension, "r0.NAME");
-  AddCondition(q.VirtualWhere, "r0.CITY", "=", "'Bonn'", " AND ");
+  AddCondition(q, q.VirtualWhere, "r0.CITY", "=", "'Bonn'", " AND ");
   AddGrouped(q, "r1.ODATE");
   AddGrouped(q, "r0.NAME", "CUSTNAME");
   AddOrdered(q, "r1.ODATE", "", QuerysCodes::Descending);
@@ -100,7 +87,7 @@ void ProductSales(TRelationsDM &catalog) {
   AddColumn(q, "COUNT(DISTINCT r0.ORDERNO)", "ORDER_COUNT", QuerysCodes::Aggregation, "r0.ORDERNO");
   AddColumn(q, "r2.NAME", "PRODNAME", QuerysCodes::Dimension, "r2.NAME");
   AddGrouped(q, "r2.NAME", "PRODNAME");
-  AddCondition(q.VirtualHaving, "SUM(r1.QTY)", ">", "2", " AND ");
+  AddCondition(q, q.VirtualHaving, "SUM(r1.QTY)", ">", "2", " AND ");
   AddOrdered(q, "SUM(r1.QTY)", "QTY_SOLD", QuerysCodes::Descending);
   b.Save("product-sales");
 }

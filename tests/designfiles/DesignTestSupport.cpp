@@ -49,18 +49,11 @@ void BuildSampleDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
 
   AddColumn(model, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
   AddColumn(model, "r1.ORDERDATE", "ODATE", 0, "r1.ORDERDATE");
-  AddColumn(model, "SUM(r2.AMOUNT)", "TOTAL", QuerysCodes::Aggregation, "r2.AMOUNT");
-  model.VirtualUsedFields.Edit();
-  model.VirtualUsedFields.FieldByName("Distinct").SetAsBoolean(true);
-  model.VirtualUsedFields.Post();
+  AddColumn(model, "SUM(r2.AMOUNT)", "TOTAL", QuerysCodes::Aggregation, "r2.AMOUNT", true);
 
-  AddCondition(model.VirtualWhere, "r0.NAME", "LIKE", "'A%'", " AND ");
-  AddCondition(model.VirtualWhere, "r1.ORDERDATE", ">", "'2020-01-01'", " OR ");
-  model.VirtualWhere.Edit();
-  model.VirtualWhere.FieldByName("ModBefore").SetAsString("(");
-  model.VirtualWhere.FieldByName("ModAfter").SetAsString(")");
-  model.VirtualWhere.Post();
-  AddCondition(model.VirtualHaving, "SUM(r2.AMOUNT)", ">", "100");
+  AddCondition(model, model.VirtualWhere, "r0.NAME", "LIKE", "'A%'", " AND ");
+  AddCondition(model, model.VirtualWhere, {" OR ", "(", "r1.ORDERDATE", ">", "'2020-01-01'", ")"});
+  AddCondition(model, model.VirtualHaving, "SUM(r2.AMOUNT)", ">", "100");
 
   AddGrouped(model, "r0.NAME");
   AddGrouped(model, "r1.ORDERDATE", "ODATE");
@@ -68,11 +61,8 @@ void BuildSampleDesign(TQuerysDM &model, TDocumentDiagram &diagram) {
   AddOrdered(model, "SUM(r2.AMOUNT)", "TOTAL");
 
   for (const char *entry : {"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r1.CUSTNO (ORDERS)",
-                            "r1.ORDERNO (ORDERS)", "r2.ORDERNO (ITEMS)", "r2.AMOUNT (ITEMS)"}) {
-    model.VirtualColumns.Append();
-    model.VirtualColumns.FieldByName("COLUMN").SetAsString(entry);
-    model.VirtualColumns.Post();
-  }
+                            "r1.ORDERNO (ORDERS)", "r2.ORDERNO (ITEMS)", "r2.AMOUNT (ITEMS)"})
+    model.AddAvailableColumn(entry);
 }
 
 std::vector<TMemTable *> QueryTables(TQuerysDM &model) {

@@ -770,7 +770,7 @@ TEST_F(DesignFiles, NamesOf63CharactersJoinSaveAndLoadWhole) {
                      FSaved.Diagram.AddJoinEdge(first, second));
   modeltest::AddJoinCondition(FSaved.Model, key, other);
   modeltest::AddColumn(FSaved.Model, "r0." + key, std::string(63, 'A'));
-  modeltest::AddCondition(FSaved.Model.VirtualWhere, "r1." + other, ">", "0");
+  modeltest::AddCondition(FSaved.Model, FSaved.Model.VirtualWhere, "r1." + other, ">", "0");
   const std::string sql = FSaved.Model.BuildSQL();
   EXPECT_NE(sql.find("r0." + key + " = r1." + other), std::string::npos) << sql;
   const TSnapshot before = Snapshot(FSaved.Model);

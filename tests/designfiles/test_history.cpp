@@ -78,29 +78,14 @@ struct TWorkspace {
     Diagram.Document.MoveSelection(by);
     Diagram.Document.ClearSelection();
   }
-  void AddRow(TMemTable &table, const std::vector<std::pair<const char *, std::string>> &values) {
-    Model.InsertAtNextPosition(table);
-    for (const auto &[field, value] : values)
-      table.FieldByName(field).SetAsString(value);
-    table.Post();
-  }
   void AddColumn(const std::string &text) {
-    AddRow(Model.VirtualUsedFields, {{QuerysFields::BaseField, text},
-                                     {QuerysFields::FieldString, text},
-                                     {QuerysFields::DimAggre, "1"}});
+    Model.AddColumn(text, text, "", QuerysCodes::Dimension);
   }
   void AddWhere(const std::string &left, const std::string &right) {
-    AddRow(Model.VirtualWhere, {{QuerysFields::ExpLeft, left},
-                                {QuerysFields::ConditionOperator, "="},
-                                {QuerysFields::ExprRight, right},
-                                {QuerysFields::LinkOperator, "AND"}});
+    Model.AddCondition(Model.VirtualWhere, {"AND", "", left, "=", right, ""});
   }
-  void AddGrouping(const std::string &text) {
-    AddRow(Model.VirtualGroupedFields, {{QuerysFields::FieldString, text}});
-  }
-  void AddOrdering(const std::string &text) {
-    AddRow(Model.VirtualOrderedFields, {{QuerysFields::FieldString, text}});
-  }
+  void AddGrouping(const std::string &text) { Model.AddItem(Model.VirtualGroupedFields, {text}); }
+  void AddOrdering(const std::string &text) { Model.AddItem(Model.VirtualOrderedFields, {text}); }
 };
 
 // What a state is compared by: its bytes, and apart from them the rows of every query

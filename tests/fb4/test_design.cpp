@@ -67,7 +67,7 @@ protected:
       modeltest::AddColumn(model, column, "", QuerysCodes::Dimension, column);
     modeltest::AddColumn(model, "r0." + LongKey, fb4test::Name63("THE_KEY_", 'A'),
                          QuerysCodes::Dimension, "r0." + LongKey);
-    modeltest::AddCondition(model.VirtualWhere, "r0." + LongKey, ">", "0");
+    modeltest::AddCondition(model, model.VirtualWhere, "r0." + LongKey, ">", "0");
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;

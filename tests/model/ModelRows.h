@@ -1,9 +1,10 @@
 #pragma once
-// Fills the query model row by row with the tables alone, the way the builder window's
-// editors of earlier versions did: each row goes in before the current row and gets the
-// number of rows in the view plus one as its position. Designs saved by those versions
-// hold their rows so (the committed examples are made with these helpers); the editors
-// of today go through the model's operations (TQuerysDM::InsertAtNextPosition).
+// Fills the query model through its operations, in the layout of the builder window's
+// editors of earlier versions (TRowLayout::EarlierEditors): each row goes in before the
+// current row and gets the number of rows in the view plus one as its position. Designs
+// saved by those versions hold their rows so (the committed examples are made with these
+// helpers). The operations' entry checks run as for any edit; the editors of today use
+// the operations' own layout (TQuerysDM::InsertAtNextPosition).
 #include "DMQuerys.h"
 
 #include <string>
@@ -11,83 +12,54 @@
 
 namespace modeltest {
 
-inline void InsertRow(TMemTable &table, const char *positionField) {
-  const int position = table.RecordCount() + 1;
-  table.Insert();
-  if (positionField != nullptr)
-    table.FieldByName(positionField).SetAsInteger(position);
-}
+constexpr TRowLayout Earlier = TRowLayout::EarlierEditors;
 
+// A relation; vertex 0 names no box of the diagram.
 inline void AddTable(TQuerysDM &dm, const std::string &name, const std::string &alias,
                      int vertex = 0) {
-  InsertRow(dm.VirtualTables, nullptr);
-  dm.VirtualTables.FieldByName("TableName").SetAsString(name);
-  dm.VirtualTables.FieldByName("TableAlias").SetAsString(alias);
-  if (vertex != 0)
-    dm.VirtualTables.FieldByName("TableVertexN").SetAsInteger(vertex);
-  dm.VirtualTables.Post();
+  dm.AddRelationAs(name, alias, vertex, {}, Earlier);
 }
 
 inline void AddColumn(TQuerysDM &dm, const std::string &text, const std::string &alias = "",
-                      int dimAggre = QuerysCodes::Dimension, const std::string &base = "") {
-  InsertRow(dm.VirtualUsedFields, "SelectPosition");
-  dm.VirtualUsedFields.FieldByName("FieldString").SetAsString(text);
-  dm.VirtualUsedFields.FieldByName("FieldAlias").SetAsString(alias);
-  if (dimAggre != 0)
-    dm.VirtualUsedFields.FieldByName("DimAggre").SetAsInteger(dimAggre);
-  dm.VirtualUsedFields.FieldByName("BaseField").SetAsString(base);
-  dm.VirtualUsedFields.Post();
+                      int dimAggre = QuerysCodes::Dimension, const std::string &base = "",
+                      bool distinct = false) {
+  dm.AddColumn(base, text, alias, dimAggre, distinct, Earlier);
 }
 
 // A join between two aliases; edge 0 leaves ASSOCEDGE empty. Answers the JOINNAME.
 inline std::string AddJoin(TQuerysDM &dm, const std::string &tab1, const std::string &tab2,
                            int joinType = QuerysCodes::JoinInner, int edge = 0) {
-  InsertRow(dm.VirtualJoins, "JOINPOSITION");
-  dm.VirtualJoins.FieldByName("TAB_1").SetAsString(tab1);
-  dm.VirtualJoins.FieldByName("TAB_2").SetAsString(tab2);
-  dm.VirtualJoins.FieldByName("JOINTYPE").SetAsInteger(joinType);
+  const std::string name = dm.AddJoin(tab1, tab2, joinType, {}, Earlier);
   if (edge != 0)
-    dm.VirtualJoins.FieldByName("ASSOCEDGE").SetAsInteger(edge);
-  dm.VirtualJoins.Post();
-  return dm.VirtualJoins.FieldByName("JOINNAME").AsString();
+    dm.SetJoinEdge(name, edge);
+  return name;
 }
 
 // A field condition of the current join, appended after its other conditions.
 inline void AddJoinCondition(TQuerysDM &dm, const std::string &field1, const std::string &field2,
                              int op = QuerysCodes::OperatorEqual, int link = QuerysCodes::LinkAnd) {
-  dm.VirtualJoinFields.Append();
-  dm.VirtualJoinFields.FieldByName("TAB_1FIELDNAME").SetAsString(field1);
-  dm.VirtualJoinFields.FieldByName("TAB_2FIELDNAME").SetAsString(field2);
-  dm.VirtualJoinFields.FieldByName("OPERATOR").SetAsInteger(op);
-  dm.VirtualJoinFields.FieldByName("OPERATORLINK").SetAsInteger(link);
-  dm.VirtualJoinFields.Post();
+  dm.AddJoinCondition({field1, field2, op, link});
 }
 
 inline void AddGrouped(TQuerysDM &dm, const std::string &text, const std::string &alias = "") {
-  InsertRow(dm.VirtualGroupedFields, "OrderPosition");
-  dm.VirtualGroupedFields.FieldByName("FieldString").SetAsString(text);
-  dm.VirtualGroupedFields.FieldByName("FieldAlias").SetAsString(alias);
-  dm.VirtualGroupedFields.Post();
+  dm.AddItem(dm.VirtualGroupedFields, {text, alias, std::string(), false}, Earlier);
 }
 
 inline void AddOrdered(TQuerysDM &dm, const std::string &text, const std::string &alias = "",
                        int ordering = QuerysCodes::Ascending) {
-  InsertRow(dm.VirtualOrderedFields, "OrderPosition");
-  dm.VirtualOrderedFields.FieldByName("FieldString").SetAsString(text);
-  dm.VirtualOrderedFields.FieldByName("FieldAlias").SetAsString(alias);
-  dm.VirtualOrderedFields.FieldByName("Ordering").SetAsInteger(ordering);
-  dm.VirtualOrderedFields.Post();
+  dm.AddItem(dm.VirtualOrderedFields,
+             {text, alias, std::string(), ordering != QuerysCodes::Ascending}, Earlier);
 }
 
-// A WHERE or HAVING condition.
-inline void AddCondition(TMemTable &table, const std::string &left, const std::string &op,
-                         const std::string &right, const std::string &link = "") {
-  InsertRow(table, "Position");
-  table.FieldByName("ExpLeft").SetAsString(left);
-  table.FieldByName("Operator").SetAsString(op);
-  table.FieldByName("ExprRight").SetAsString(right);
-  table.FieldByName("LinkOperator").SetAsString(link);
-  table.Post();
+// A WHERE or HAVING condition (conditions is dm.VirtualWhere or dm.VirtualHaving).
+inline void AddCondition(TQuerysDM &dm, TMemTable &conditions, const TQueryCondition &texts) {
+  dm.AddCondition(conditions, texts, Earlier);
+}
+
+inline void AddCondition(TQuerysDM &dm, TMemTable &conditions, const std::string &left,
+                         const std::string &op, const std::string &right,
+                         const std::string &link = "") {
+  AddCondition(dm, conditions, {link, std::string(), left, op, right, std::string()});
 }
 
 // The texts of one field over the view, first to last, read without moving.

@@ -177,10 +177,10 @@ class QuerysDMColumnTest : public QuerysDMTest {
 protected:
   QuerysDMColumnTest() {
     for (TMemTable *conditions : {&FDm.VirtualWhere, &FDm.VirtualHaving}) {
-      AddCondition(*conditions, "r0.NAME", "=", "'x'");
-      AddCondition(*conditions, "UPPER(r0.NAME)", "=", "r0.NAME");
-      AddCondition(*conditions, "N", "<>", "N");
-      AddCondition(*conditions, "r0.name", "=", "r0.NAMES");
+      AddCondition(FDm, *conditions, "r0.NAME", "=", "'x'");
+      AddCondition(FDm, *conditions, "UPPER(r0.NAME)", "=", "r0.NAME");
+      AddCondition(FDm, *conditions, "N", "<>", "N");
+      AddCondition(FDm, *conditions, "r0.name", "=", "r0.NAMES");
     }
     AddGrouped(FDm, "r0.NAME", "N");
     AddGrouped(FDm, "r0.CITY");
@@ -324,7 +324,7 @@ TEST_F(QuerysDMTest, OpenAndCloseTouchTheNineQueryTablesOnly) {
 TEST_F(QuerysDMTest, TextsThatWouldChangeTheStatementAreRefusedOnEntry) {
   AddTable(FDm, "CUSTOMER", "r0");
   AddColumn(FDm, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
-  AddCondition(FDm.VirtualWhere, "r0.NAME", "=", "'A'");
+  AddCondition(FDm, FDm.VirtualWhere, "r0.NAME", "=", "'A'");
   AddGrouped(FDm, "r0.NAME");
   const std::string notAName = "is not a name: an alias is a letter followed by letters, "
                                "digits, \"_\" and \"$\", or a name in double quotes";

@@ -126,9 +126,9 @@ protected:
     AddGrouped(FDm, "r1.AMOUNT");
     AddGrouped(FDm, "r0.NAME");
     AddOrdered(FDm, "r1.AMOUNT");
-    AddCondition(FDm.VirtualWhere, "r1.AMOUNT", ">", "100");
-    AddCondition(FDm.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
-    AddCondition(FDm.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
+    AddCondition(FDm, FDm.VirtualWhere, "r1.AMOUNT", ">", "100");
+    AddCondition(FDm, FDm.VirtualWhere, "r1.ODATE + 1", ">", "'2020-01-01'");
+    AddCondition(FDm, FDm.VirtualHaving, "SUM (r1.AMOUNT ) ", ">", "1000");
     FDiagram.Requests.clear();
   }
 };
@@ -136,8 +136,8 @@ protected:
 // The user removes ORDERS r1: nothing that names r1 is left behind, so the statement
 // Firebird is given never says "Column unknown".
 TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItOrNamesItsAliasWithIt) {
-  AddCondition(FDm.VirtualWhere, "r0.CUSTNO", "=", "R1.CUSTNO"); // any letter case
-  AddCondition(FDm.VirtualWhere, "r0.NAME", "<>", "'r1.X'");     // a literal only
+  AddCondition(FDm, FDm.VirtualWhere, "r0.CUSTNO", "=", "R1.CUSTNO"); // any letter case
+  AddCondition(FDm, FDm.VirtualWhere, "r0.NAME", "<>", "'r1.X'");     // a literal only
   AddGrouped(FDm, "EXTRACT(YEAR FROM r1.ODATE)");
   AddOrdered(FDm, "r0.NAME");
   ASSERT_TRUE(FDm.VirtualTables.Locate("TableAlias", std::string("r1")));
@@ -343,7 +343,7 @@ const std::vector<TPositionedTable> &PositionedTables() {
                         {{"ExpLeft", text}, {"Operator", "="}, {"ExprRight", "1"}});
        },
        [](TQuerysDM &dm, const std::string &text) {
-         AddCondition(dm.VirtualWhere, text, "=", "1");
+         AddCondition(dm, dm.VirtualWhere, text, "=", "1");
        },
        [](TQuerysDM &dm) { return dm.WhereClause(); }},
       {"having", &TQuerysDM::VirtualHaving, "ExpLeft", "Position",
@@ -352,7 +352,7 @@ const std::vector<TPositionedTable> &PositionedTables() {
                         {{"ExpLeft", text}, {"Operator", "="}, {"ExprRight", "1"}});
        },
        [](TQuerysDM &dm, const std::string &text) {
-         AddCondition(dm.VirtualHaving, text, "=", "1");
+         AddCondition(dm, dm.VirtualHaving, text, "=", "1");
        },
        [](TQuerysDM &dm) { return dm.HavingClause(); }},
       {"group by", &TQuerysDM::VirtualGroupedFields, "FieldString", "OrderPosition",
@@ -404,6 +404,7 @@ struct TOrderCase {
   std::vector<TOrderStep> Steps;
   Texts Order; // what the grid shows, the statement lists and the positions number
   const char *Current;
+  Texts Positions = {}; // the position of each row in Order where they are not 1, 2, ...
 };
 
 TEST(RowOrderTest, GridStatementAndPositionsAgreeAndMovesTakeOnePlace) {
@@ -475,6 +476,16 @@ TEST(RowOrderTest, GridStatementAndPositionsAgreeAndMovesTakeOnePlace) {
         {S::Up}},
        {"C", "A", "B"},
        "A"},
+      // Those editors put a row before the current one, numbered past the row count.
+      {"an earlier version's editor after a move",
+       {{S::AddEarlier, "A"},
+        {S::AddEarlier, "B"},
+        {S::AddEarlier, "C"},
+        {S::Current, "A"},
+        {S::AddEarlier, "D"}},
+       {"C", "B", "D", "A"},
+       "D",
+       {"3", "2", "4", "1"}},
   };
   for (const TPositionedTable &positioned : PositionedTables()) {
     for (const TOrderCase &c : cases) {
@@ -522,12 +533,10 @@ TEST(RowOrderTest, GridStatementAndPositionsAgreeAndMovesTakeOnePlace) {
                 std::string("ROW_") + c.Current);
       EXPECT_EQ(ViewTexts(table, positioned.TextField), order) << "the grid";
       EXPECT_EQ(ClauseOrder(positioned.Clause(dm), tokens), order) << "the statement";
-      if (c.Steps.back().Kind != S::AddEarlier) {
-        Texts numbers;
-        for (std::size_t i = 1; i <= order.size(); ++i)
-          numbers.push_back(std::to_string(i));
-        EXPECT_EQ(ViewTexts(table, positioned.PositionField), numbers) << "the positions";
-      }
+      Texts numbers = c.Positions;
+      for (std::size_t i = 1; numbers.size() < order.size(); ++i)
+        numbers.push_back(std::to_string(i));
+      EXPECT_EQ(ViewTexts(table, positioned.PositionField), numbers) << "the positions";
       EXPECT_EQ(dm.PositionField(table), std::string(positioned.PositionField));
     }
   }

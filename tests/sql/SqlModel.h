@@ -105,8 +105,7 @@ private:
 
   void Condition(TMemTable &table, const TQueryCondition &texts) {
     Last(table);
-    FModel.InsertAtNextPosition(table);
-    FModel.StoreCondition(table, texts, std::string());
+    FModel.AddCondition(table, texts);
   }
 
   TQuerysDM &FModel;
