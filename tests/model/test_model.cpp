@@ -265,6 +265,7 @@ TEST_F(QuerysDMTest, ViewRestrictionsFollowTheFlagsAndOutliveClosing) {
   AddColumn(FDm, "SUM(r0.B)", "", QuerysCodes::Aggregation);
   AddColumn(FDm, "r0.C", "", 0); // DimAggre empty
   AddColumn(FDm, "r0.D", "", 7);
+  EXPECT_EQ(ViewTexts(FDm.VirtualUsedFields, "DimAggre"), (Texts{"7", "", "2", "1"}));
 
   FDm.ShowOuterJoins();
   EXPECT_TRUE(FDm.OuterJoinView);
