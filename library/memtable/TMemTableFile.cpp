@@ -1,5 +1,7 @@
 // File persistence of TMemTable. The byte layout is described in
 // docs/memtable-format.md; any change to it needs a new version number.
+#include "FileWriting.h"
+#include "PrintableText.h"
 #include "TMemTable.h"
 #include "TMemTableRow.h"
 
@@ -168,8 +170,9 @@ private:
   std::size_t FPos = 0;
 };
 
+// A file name as the messages show it, control characters escaped.
 std::string Quoted(const std::string &fileName) {
-  return "\"" + fileName + "\"";
+  return QuotedPrintable(fileName);
 }
 
 } // namespace
@@ -243,22 +246,16 @@ void TMemTable::SaveToFile(const std::string &fileName) const {
   // Written beside the target and renamed over it, so the old file is replaced whole
   // or, when writing fails, left as it was.
   const std::string partName = fileName + ".part";
-  {
-    std::ofstream file(partName, std::ios::binary | std::ios::trunc);
-    if (file)
-      file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-      std::remove(partName.c_str());
-      Fail("Cannot write file " + Quoted(fileName));
-    }
-  }
+  const auto refuse = [&](int error) {
+    std::remove(partName.c_str());
+    Fail("Cannot write file " + Quoted(fileName) + " (" + SystemErrorText(error) + ")");
+  };
+  if (const int error = WriteFileBytes(partName, out, false))
+    refuse(error);
   std::error_code error;
   std::filesystem::rename(partName, fileName, error);
-  if (error) {
-    std::remove(partName.c_str());
-    Fail("Cannot write file " + Quoted(fileName));
-  }
+  if (error)
+    refuse(error.value());
 }
 
 std::vector<std::unique_ptr<TMemTable::TRow>>

@@ -432,6 +432,8 @@ public:
   // at its first row, as after reading their files again. Errors are raised and leave the
   // tables open in normal mode with their rows; the index is written last, only when
   // everything else was written, and the old one is gone before any file is replaced.
+  // An error names the file and why the system refused it ("No space left on device").
+  // Leftover parts of a save of the design that was cut short are removed first.
   void SaveQuery(const std::string &baseName);
   // Replaces the nine query tables with those of the design whose index is the base name
   // + ".qrb" and adds the design's diagram objects to Diagram(). Each file named by the
@@ -444,6 +446,23 @@ public:
   // counter continues after the largest loaded join name, the alias counter after the
   // largest loaded alias. Nothing is written.
   void LoadQuery(const std::string &baseName);
+  // A save writes each file beside its place as "<file>.part" and puts them in place
+  // only when all are written, the index last. Whether a save of the base name was cut
+  // short (killed, the machine stopped) while it put them in place: there is no index,
+  // but its new index's part, and each file that part names is either in place or beside
+  // it as a part. Such a design is whole again after FinishInterruptedSave; LoadQuery
+  // refuses it meanwhile, saying so.
+  bool InterruptedSave(const std::string &baseName) const;
+  // Puts the files of a save cut short (InterruptedSave) in place, the index last; the
+  // design then loads as the save would have left it. Raises EQueryDesignError naming
+  // the file that cannot be moved, and when there is no such save.
+  void FinishInterruptedSave(const std::string &baseName);
+  // Removes the parts of the design's files that a save cut short left (regular files
+  // named "<base>.<extension>.part" of the design's extensions, nothing else), unless
+  // they are an interrupted save's that FinishInterruptedSave can still finish. SaveQuery
+  // removes them itself; an open calls this. Nothing is removed while another save holds
+  // the design's folder.
+  void RemoveSaveLeftovers(const std::string &baseName) const;
   // 1 + the largest N of the aliases rN in VirtualTables, 0 when there is none: where the
   // alias counter continues after a load.
   std::int32_t NextAliasNumber() const;

@@ -4,21 +4,28 @@
 // (TMemTable::SaveToBytes, docs/memtable-format.md).
 //
 // A save makes every file's bytes first (a table's are checked to read back as its rows),
-// writes each beside its target as "<name>.part", and only then puts them in place: the
-// old index goes, the ten other files are renamed over theirs, and the new index comes
-// last. A save that fails before that leaves the old design as it was; a design that a
-// crash or a failure cut short has no index and loads as no design. A torn table file
-// fails its checksum; the diagram, which has none, is on the disk before anything is
-// renamed.
+// writes each beside its target as "<name>.part", the new index last, and only then puts
+// them in place: the old index goes, the other files are renamed over theirs, and the new
+// index comes last. So at every instant either the old design is whole (its index is
+// there and none of its files has been touched), or the new one is: every part was
+// written before the old index went, and a save cut short after that (killed, the machine
+// stopped) leaves no index but the new index's part, from which FinishInterruptedSave
+// puts the rest in place. A save that fails removes its parts; parts that a save cut
+// short before it replaced anything are removed by the next save or open of the design.
+// A torn table file fails its checksum; the diagram, which has none, is on the disk
+// before anything is renamed.
 //
 // A load reads every file once: the rows that the whole-design check reads are the rows
 // the tables then take, and the diagram that the check reads is the one that is loaded.
 #include "QuerysFiles.h"
 #include "DMQuerys.h"
+#include "FileWriting.h"
+#include "PrintableText.h"
 #include "QuerysFilesCheck.h"
 #include "QuerysHistory.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +56,10 @@ struct TDesignTable {
 
 constexpr const char *DiagramIndexField = QuerysFields::DgrFileName;
 
+// What a save names the file it writes beside each file of a design before it puts them
+// in place: the file's name followed by this.
+constexpr const char *PartExtension = ".part";
+
 // In the field order of SaveTo, after DgrFileName.
 const std::array<TDesignTable, 9> DesignTables = {{
     {&TQuerysDM::VirtualTables, QuerysFields::TblFileName, ".tbl"},
@@ -62,8 +73,9 @@ const std::array<TDesignTable, 9> DesignTables = {{
     {&TQuerysDM::VirtualColumns, QuerysFields::CLNFileName, ".cln"},
 }};
 
+// A file name as the messages show it, control characters escaped.
 std::string Quoted(const std::string &text) {
-  return "\"" + text + "\"";
+  return QuotedPrintable(text);
 }
 
 // As the tables decide whether a file exists: only a regular file counts.
@@ -156,13 +168,14 @@ void DiscardIndex(TMemTable &saveTo) {
   saveTo.Close();
 }
 
-// The diagram's own errors do not always say which file they concern.
+// The diagram's own errors do not always say which file they concern, and name it raw
+// when they do.
 template <class TError = EQueryDesignError, class TAction>
 void DiagramStep(const std::string &fileName, TAction &&action) {
   try {
     action();
   } catch (const std::exception &error) {
-    throw TError("Diagram file " + Quoted(fileName) + ": " + error.what());
+    throw TError("Diagram file " + Quoted(fileName) + ": " + PrintableText(error.what()));
   }
 }
 
@@ -243,16 +256,44 @@ struct TDesignPlan {
   TStatementOptions Options;
 };
 
-// The index of a design whose options are not the defaults: SaveTo's fields and the
-// options file's.
-std::unique_ptr<TMemTable> IndexWithOptions(const TMemTable &saveTo) {
+// A table of SaveTo's fields; withOptions, the index of a design whose options are not
+// the defaults, has the options file's field too.
+std::unique_ptr<TMemTable> IndexLike(const TMemTable &saveTo, bool withOptions) {
   auto index = std::make_unique<TMemTable>(saveTo.Name());
   for (int i = 0; i < saveTo.FieldCount(); ++i) {
     const TMemField &field = saveTo.Fields(i);
     index->AddFieldLike(field);
   }
-  index->AddField(QuerysDesign::OptionsIndexField, TMemFieldType::Text, 255);
+  if (withOptions)
+    index->AddField(QuerysDesign::OptionsIndexField, TMemFieldType::Text, 255);
   return index;
+}
+
+std::unique_ptr<TMemTable> IndexWithOptions(const TMemTable &saveTo) {
+  return IndexLike(saveTo, true);
+}
+
+// The file names that the one row of an index file holds, in field order (the options
+// file's last when there is one); nothing when the file is no sound index of one row.
+std::optional<std::vector<std::string>> IndexRowNames(const TMemTable &saveTo,
+                                                      const std::string &indexFile) {
+  for (const bool withOptions : {false, true}) {
+    std::unique_ptr<TMemTable> index = IndexLike(saveTo, withOptions);
+    index->Open();
+    try {
+      index->LoadFromFile(indexFile);
+    } catch (const EMemTableError &) {
+      continue;
+    }
+    if (index->StoredCount() != 1)
+      return std::nullopt;
+    index->First();
+    std::vector<std::string> names;
+    for (int i = 0; i < index->FieldCount(); ++i)
+      names.push_back(index->Fields(i).AsString());
+    return names;
+  }
+  return std::nullopt;
 }
 
 // The bytes of a file that exists, whole.
@@ -270,8 +311,18 @@ std::string ReadWholeFile(const std::string &fileName) {
 TDesignPlan ReadDesignIndex(TQuerysDM &model, TQuerysDiagram &diagram,
                             const std::string &indexFile) {
   RefuseNotAFile("Design index file", indexFile, "");
-  if (!FileExists(indexFile))
+  if (!FileExists(indexFile)) {
+    const std::string baseName =
+        indexFile.substr(0, indexFile.size() - std::strlen(QuerysDesign::IndexExtension));
+    if (model.InterruptedSave(baseName))
+      throw EQueryDesignError("Design index file " + Quoted(indexFile) +
+                              " not found: a save of the design was cut short before it put "
+                              "its files in place (" +
+                              Quoted(indexFile + PartExtension) +
+                              " and the others are there); opening it in the builder "
+                              "window finishes that save");
     throw EQueryDesignError("Design index file " + Quoted(indexFile) + " not found");
+  }
   DiscardIndex(model.SaveTo);
   model.SaveTo.Open();
   // The index of a design with options has one more field; any other field list is
@@ -384,30 +435,6 @@ const std::array<const TDesignTable *, DesignTables.size()> &SaveOrder() {
   return order;
 }
 
-// Writes bytes to a new file of that name, replacing a file that is there; with durable,
-// the bytes are on the disk when it returns. False when any step fails.
-bool WriteNewFile(const std::string &fileName, const std::string &bytes, bool durable) {
-  const int file = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0)
-    return false;
-  bool written = true;
-  const char *at = bytes.data();
-  std::size_t left = bytes.size();
-  while (written && left > 0) {
-    const ssize_t count = ::write(file, at, left);
-    if (count < 0 && errno == EINTR)
-      continue;
-    written = count > 0;
-    if (written) {
-      at += count;
-      left -= static_cast<std::size_t>(count);
-    }
-  }
-  if (written && durable)
-    written = ::fdatasync(file) == 0;
-  return ::close(file) == 0 && written;
-}
-
 // One file of a design save: its bytes, and who words the error when it cannot be written.
 struct TDesignPart {
   std::string FileName;
@@ -416,12 +443,13 @@ struct TDesignPart {
   bool Staged = false;   // "<FileName>.part" written and not yet renamed
 
   std::string PartName() const { return FileName + ".part"; }
-  [[noreturn]] void Refuse() const {
+  // The error names the file and why the system refused it (errno's text).
+  [[noreturn]] void Refuse(int error) const {
+    const std::string why = " (" + SystemErrorText(error) + ")";
     if (TableName.empty())
-      throw EDesignDiagramError("Diagram file " + Quoted(FileName) + ": Cannot create file " +
-                                FileName);
+      throw EDesignDiagramError("Diagram file " + Quoted(FileName) + " cannot be written" + why);
     // As the table words a file it cannot write.
-    throw EMemTableError(TableName + ": Cannot write file " + Quoted(FileName));
+    throw EMemTableError(TableName + ": Cannot write file " + Quoted(FileName) + why);
   }
 };
 
@@ -439,20 +467,74 @@ void RemoveStagedParts(std::vector<TDesignPart> &parts) {
 // is the last part. The first failure raises the error of its file.
 void WriteDesign(std::vector<TDesignPart> &parts) {
   for (TDesignPart &part : parts) {
+    if (const int error = WriteFileBytes(part.PartName(), part.Bytes, part.TableName.empty())) {
+      // Only a file this save wrote is its own to remove, not a folder or a link that
+      // stands under the name.
+      std::error_code ignored;
+      part.Staged = std::filesystem::symlink_status(part.PartName(), ignored).type() ==
+                    std::filesystem::file_type::regular;
+      part.Refuse(error);
+    }
     part.Staged = true;
-    if (!WriteNewFile(part.PartName(), part.Bytes, part.TableName.empty()))
-      part.Refuse();
   }
   TDesignPart &index = parts.back();
-  std::error_code error;
-  std::filesystem::remove(index.FileName, error);
-  if (error)
-    index.Refuse();
+  if (::unlink(index.FileName.c_str()) != 0 && errno != ENOENT)
+    index.Refuse(errno);
   for (TDesignPart &part : parts) {
-    std::filesystem::rename(part.PartName(), part.FileName, error);
-    if (error)
-      part.Refuse();
+    if (::rename(part.PartName().c_str(), part.FileName.c_str()) != 0)
+      part.Refuse(errno);
     part.Staged = false;
+  }
+}
+
+// The extensions of every file a design may have, the index's last: the names of the
+// parts a save of it writes are these followed by ".part".
+std::vector<std::string> DesignFileExtensions() {
+  std::vector<std::string> extensions;
+  for (const TDesignTable &design : DesignTables)
+    extensions.emplace_back(design.Extension);
+  extensions.emplace_back(QuerysDesign::DiagramExtension);
+  extensions.emplace_back(QuerysDesign::OptionsExtension);
+  extensions.emplace_back(QuerysDesign::IndexExtension);
+  return extensions;
+}
+
+// An advisory lock on the folder of a design, held while a save writes there and while
+// leftovers are removed, so that nobody removes the parts of a save that another window
+// or process is writing at that moment. Never waits: a folder that cannot be opened or is
+// locked by someone else is not held.
+class TDesignFolderLock {
+public:
+  explicit TDesignFolderLock(const std::string &baseName) {
+    std::string folder = std::filesystem::path(baseName).parent_path().string();
+    if (folder.empty())
+      folder = ".";
+    FFolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFolder >= 0 && ::flock(FFolder, LOCK_EX | LOCK_NB) != 0) {
+      ::close(FFolder);
+      FFolder = -1;
+    }
+  }
+  ~TDesignFolderLock() {
+    if (FFolder >= 0)
+      ::close(FFolder); // which releases the lock
+  }
+  TDesignFolderLock(const TDesignFolderLock &) = delete;
+  TDesignFolderLock &operator=(const TDesignFolderLock &) = delete;
+
+  bool Held() const { return FFolder >= 0; }
+
+private:
+  int FFolder = -1;
+};
+
+// Removes the parts of the design's files that are regular files; nothing else.
+void RemoveParts(const std::string &baseName) {
+  for (const std::string &extension : DesignFileExtensions()) {
+    const std::string part = baseName + extension + PartExtension;
+    std::error_code error;
+    if (std::filesystem::symlink_status(part, error).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(part, error);
   }
 }
 
@@ -622,6 +704,11 @@ void TQuerysDM::SaveQuery(const std::string &baseName) {
       index->Post();
       parts.push_back({indexFile, index->SaveToBytes(), SaveTo.Name()});
     }
+    // Parts a save cut short left are of no use once this one writes its own: only the
+    // files this save then puts in place make the design.
+    const TDesignFolderLock folder(baseName);
+    if (folder.Held())
+      RemoveParts(baseName);
     WriteDesign(parts);
 
     // The tables hold what their files now hold (checked above, row by row) and stand as
@@ -683,6 +770,55 @@ void TQuerysDM::LoadQuery(const std::string &baseName) {
   DiscardIndex(SaveTo);
   // Every relation added from now on needs an alias that no loaded relation has.
   AliasCounter = std::max(AliasCounter, NextAliasNumber());
+}
+
+bool TQuerysDM::InterruptedSave(const std::string &baseName) const {
+  if (baseName.empty())
+    return false;
+  const std::string indexFile = baseName + QuerysDesign::IndexExtension;
+  if (NameTaken(indexFile) || !FileExists(indexFile + PartExtension))
+    return false;
+  const std::optional<std::vector<std::string>> names =
+      IndexRowNames(SaveTo, indexFile + PartExtension);
+  if (!names)
+    return false;
+  for (const std::string &stored : *names) {
+    const std::string file = DesignFileBesideIndex(indexFile, stored);
+    if (!stored.empty() && !FileExists(file + PartExtension) && !FileExists(file))
+      return false;
+  }
+  return true;
+}
+
+void TQuerysDM::FinishInterruptedSave(const std::string &baseName) {
+  if (!InterruptedSave(baseName))
+    throw EQueryDesignError("No save of design index file " +
+                            Quoted(baseName + QuerysDesign::IndexExtension) +
+                            " was cut short: there is nothing to finish");
+  const std::string indexFile = baseName + QuerysDesign::IndexExtension;
+  const std::optional<std::vector<std::string>> names =
+      IndexRowNames(SaveTo, indexFile + PartExtension);
+  std::vector<std::string> files;
+  for (const std::string &stored : *names)
+    if (!stored.empty())
+      files.push_back(DesignFileBesideIndex(indexFile, stored));
+  // The index last, as the save would have put it.
+  files.push_back(indexFile);
+  for (const std::string &file : files) {
+    const std::string part = file + PartExtension;
+    if (FileExists(part) && ::rename(part.c_str(), file.c_str()) != 0)
+      throw EQueryDesignError("The cut short save of design index file " + Quoted(indexFile) +
+                              " cannot be finished: file " + Quoted(file) + " (" +
+                              SystemErrorText(errno) + ")");
+  }
+}
+
+void TQuerysDM::RemoveSaveLeftovers(const std::string &baseName) const {
+  if (baseName.empty() || InterruptedSave(baseName))
+    return;
+  const TDesignFolderLock folder(baseName);
+  if (folder.Held())
+    RemoveParts(baseName);
 }
 
 std::int32_t TQuerysDM::NextAliasNumber() const {

@@ -13,6 +13,15 @@ std::string PointText(TDCPoint p) {
 
 } // namespace
 
+std::string ErrorOf(const std::function<void()> &action) {
+  try {
+    action();
+  } catch (const std::exception &error) {
+    return error.what();
+  }
+  return "no error";
+}
+
 std::vector<std::string> DiagramLines(const TDCDiagram &diagram) {
   std::vector<std::string> lines;
   for (const TDCCustomVertex *vertex : diagram.Vertices()) {

@@ -10,6 +10,8 @@
 #include "gRepresentations.h"
 #include "gStyles.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,21 @@ public:
     return Document.AddObject(std::make_unique<TJoinEdge>(from, to, start, end, &Library))->Id;
   }
 };
+
+// One builder window's worth of state: the model, its diagram and the style library.
+struct TWorkspace {
+  std::unique_ptr<TDCStyleLibrary> Library = MakeBuilderStyleLibrary();
+  TDocumentDiagram Diagram{*Library};
+  TQuerysDM Model;
+
+  TWorkspace() {
+    Model.SetDiagram(&Diagram);
+    Model.OpenTables();
+  }
+};
+
+// The text of the error that action raises; "no error" when it raises none.
+std::string ErrorOf(const std::function<void()> &action);
 
 // Each vertex and edge as one line: class, Id, rectangle or ends and path.
 std::vector<std::string> DiagramLines(const TDCDiagram &diagram);

@@ -25,31 +25,10 @@ namespace {
 const std::vector<std::string> DesignExtensions = {".cln", ".dgr", ".grp", ".hav", ".jnf", ".jni",
                                                    ".ord", ".qrb", ".tbl", ".usf", ".whr"};
 
-// One builder window's worth of state: the model, its diagram and the style library.
-struct TWorkspace {
-  std::unique_ptr<TDCStyleLibrary> Library = MakeBuilderStyleLibrary();
-  TDocumentDiagram Diagram{*Library};
-  TQuerysDM Model;
-
-  TWorkspace() {
-    Model.SetDiagram(&Diagram);
-    Model.OpenTables();
-  }
-};
-
 using TSnapshot = modeltest::TModelSnapshot;
 
 TSnapshot Snapshot(TQuerysDM &model) {
   return modeltest::Snapshot(model, QueryTables(model));
-}
-
-std::string ErrorOf(const std::function<void()> &action) {
-  try {
-    action();
-  } catch (const std::exception &error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 void WriteBytes(const std::string &fileName, const std::string &bytes) {
@@ -675,9 +654,11 @@ TEST_F(DesignFiles, AFailedSaveKeepsTheModelAndWritesNoIndex) {
     std::string Blocked; // a folder where the save wants to write a file
     std::string Error;
   } cases[] = {
-      // VirtualJoins, VirtualTables and VirtualJoinFields are written and closed first.
-      {"table file", ".usf", "VirtualUsedFields: Cannot write file \"" + FBase + ".usf\""},
-      {"diagram file", ".dgr", "Diagram file \"" + FBase + ".dgr\": "},
+      // VirtualJoins, VirtualTables and VirtualJoinFields are put in place first.
+      {"table file", ".usf",
+       "VirtualUsedFields: Cannot write file \"" + FBase + ".usf\" (Is a directory)"},
+      {"diagram file", ".dgr",
+       "Diagram file \"" + FBase + ".dgr\" cannot be written (Is a directory)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -710,7 +691,7 @@ TEST_F(DesignFiles, AFailedSaveOverADesignLeavesItWholeOrWithoutIndex) {
 
   fs::create_directory(FBase + ".usf.part");
   std::string error = ErrorOf([&] { FSaved.Model.SaveQuery(FBase); });
-  EXPECT_EQ(error, "VirtualUsedFields: Cannot write file \"" + FBase + ".usf\"");
+  EXPECT_EQ(error, "VirtualUsedFields: Cannot write file \"" + FBase + ".usf\" (Is a directory)");
   fs::remove(FBase + ".usf.part");
   for (std::size_t i = 0; i < DesignExtensions.size(); ++i)
     EXPECT_EQ(zepltest::ReadFile(FBase + DesignExtensions[i]), oldBytes[i]) << DesignExtensions[i];
@@ -725,7 +706,8 @@ TEST_F(DesignFiles, AFailedSaveOverADesignLeavesItWholeOrWithoutIndex) {
   fs::remove(FBase + ".ord");
   fs::create_directory(FBase + ".ord");
   error = ErrorOf([&] { FSaved.Model.SaveQuery(FBase); });
-  EXPECT_EQ(error, "VirtualOrderedFields: Cannot write file \"" + FBase + ".ord\"");
+  EXPECT_EQ(error,
+            "VirtualOrderedFields: Cannot write file \"" + FBase + ".ord\" (Is a directory)");
   EXPECT_FALSE(fs::exists(FBase + ".qrb"));
   TWorkspace loaded;
   EXPECT_EQ(ErrorOf([&] { loaded.Model.LoadQuery(FBase); }),
