@@ -249,6 +249,18 @@ void TConditionPage::ConnectHandlers() {
                  &TConditionPage::SortDownClick);
 }
 
+void TConditionPage::Shown() {
+  TQuerysDM &querys = FContext.Querys();
+  if (FKind == TConditionKind::Having) {
+    querys.ShowAggregations();
+    return;
+  }
+  std::vector<std::string> baseTexts;
+  for (const std::string &entry : querys.AvailableColumns())
+    baseTexts.push_back(querys.EntryColumnText(entry));
+  SetExpressionLists(baseTexts);
+}
+
 void TConditionPage::SetExpressionLists(const std::vector<std::string> &texts) {
   SetList(Expression1Box, texts);
   SetList(Expression2Box, texts);

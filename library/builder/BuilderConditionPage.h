@@ -15,6 +15,8 @@
 // takes free text; the lists only offer choices.
 //
 // The handlers let errors pass; the controls call them inside the guard (TGuard.h).
+#include "BuilderContext.h"
+
 #include <QWidget>
 
 #include <string>
@@ -30,7 +32,7 @@ class TMemTable;
 
 enum class TConditionKind { Where, Having };
 
-class TConditionPage : public QWidget {
+class TConditionPage : public QWidget, public TShownHook {
   Q_OBJECT
 public:
   // Named "Where" or "Having" after its kind.
@@ -53,6 +55,9 @@ public:
   // Empties the lists of both expression boxes, then gives each the texts in order. The
   // texts the boxes show stay as they were.
   void SetExpressionLists(const std::vector<std::string> &texts);
+  // Shown: the Where page rebuilds its expression lists from the available columns; the
+  // Having page shows the aggregate columns only (TQuerysDM::ShowAggregations).
+  void Shown() override;
 
   // --- Handlers (the same on the Where and the Having page) ---
   // Add: empties the editors, starts editing and inserts a row after the current one

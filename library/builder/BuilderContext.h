@@ -43,6 +43,21 @@ protected:
   TBuilderWindowServices &operator=(const TBuilderWindowServices &) = default;
 };
 
+// A page of SqlPageControl that does something of its own each time it is shown: the
+// window calls Shown after lifting the view restrictions the page shown before set
+// (TQuerysDM::ShowAllJoins, ShowAllUsedFields). A page without the hook does nothing of
+// its own when shown.
+class TShownHook {
+public:
+  virtual ~TShownHook() = default;
+  virtual void Shown() = 0;
+
+protected:
+  TShownHook() = default;
+  TShownHook(const TShownHook &) = default;
+  TShownHook &operator=(const TShownHook &) = default;
+};
+
 class TBuilderContext {
 public:
   TBuilderContext(TQuerysDM &querys, TRelationsDM &relations, TDCStyleLibrary &styles,

@@ -3,9 +3,12 @@
 #include "BuilderDesignCommands.h"
 
 #include "BuilderContext.h"
+#include "BuilderErrorTexts.h"
 #include "DCCanvas.h"
 #include "DCGeometry.h"
 #include "DMQuerys.h"
+#include "DMRelations.h"
+#include "QuerysFiles.h"
 #include "gDesignDocument.h"
 #include "gStyles.h"
 
@@ -14,9 +17,12 @@
 #include <QScopeGuard>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -154,4 +160,147 @@ void RestoreDesignDiagram(const TBuilderContext &context, const std::string &byt
   context.Diagram().Diagram().Clear();
   LoadIntoDiagram(
       context, [&](TDCDiagramBox &box) { box.Diagram().LoadFromBytes(bytes, context.Styles()); });
+}
+
+namespace {
+
+// The path of a design's index file: "/work/orders.qrb".
+std::string DesignIndexPath(const std::string &baseName) {
+  return baseName + QuerysDesign::IndexExtension;
+}
+
+// The file name of a design's index, without its folder: "orders.qrb".
+std::string DesignIndexName(const std::string &baseName) {
+  return std::filesystem::path(baseName + QuerysDesign::IndexExtension).filename().string();
+}
+
+} // namespace
+
+std::string MissingFromCatalog(const TQuerysDM &querys, TRelationsDM &catalog) {
+  TMemTable &relations = catalog.Relations;
+  if (!relations.Active())
+    return {};
+  const TQueryValue query = querys.Query();
+  // The catalog's current relation is the Tables page's: it is put back afterwards.
+  const int current = relations.RecNo();
+  const auto restore = qScopeGuard([&] {
+    if (current >= 0 && current < relations.ViewCount())
+      relations.MoveTo(current);
+  });
+  // The fields each relation of the query is asked for: of its columns' base fields and
+  // of its joins' conditions.
+  std::map<std::string, std::set<std::string>> wanted;
+  for (const TQueryRelation &relation : query.Relations)
+    wanted[relation.Reference()];
+  for (const TQueryColumn &column : query.Columns)
+    if (const std::size_t dot = column.BaseField.find('.'); dot != std::string::npos)
+      if (wanted.count(column.BaseField.substr(0, dot)) != 0) {
+        std::string field = column.BaseField.substr(dot + 1);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+          field = field.substr(1, field.size() - 2);
+        wanted[column.BaseField.substr(0, dot)].insert(field);
+      }
+  for (const TQueryJoin &join : query.Joins)
+    for (const TQueryJoinCondition &condition : join.Conditions) {
+      if (wanted.count(join.First) != 0)
+        wanted[join.First].insert(condition.FirstField);
+      if (wanted.count(join.Second) != 0)
+        wanted[join.Second].insert(condition.SecondField);
+    }
+  std::vector<std::string> missing;
+  for (const TQueryRelation &relation : query.Relations) {
+    if (!relations.Locate("RDB$RELATION_NAME", relation.Name)) {
+      missing.push_back("relation " + relation.Name);
+      continue;
+    }
+    std::set<std::string> held;
+    TMemTable &fields = catalog.RelationFields;
+    if (fields.Active())
+      for (fields.First(); !fields.Eof(); fields.Next())
+        held.insert(fields.FieldByName("RDB$FIELD_NAME").AsString());
+    for (const std::string &field : wanted[relation.Reference()])
+      if (held.count(field) == 0)
+        missing.push_back("field " + relation.Name + "." + field);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < missing.size(); ++i)
+    text += (i == 0 ? "" : ", ") + missing[i];
+  return text;
+}
+
+void TDesignCommands::SetDialogs(TDesignFileDialog saveDialog, TDesignFileDialog openDialog) {
+  FSaveDialog = std::move(saveDialog);
+  FOpenDialog = std::move(openDialog);
+}
+
+void TDesignCommands::Save() {
+  if (FBase.empty())
+    SaveAs();
+  else
+    SaveUnder(FBase);
+}
+
+void TDesignCommands::SaveAs() {
+  const std::optional<std::string> chosen =
+      ChooseDesignFile(FSaveDialog, true, FContext.DialogParent());
+  if (!chosen)
+    return;
+  const std::string base = DesignBaseName(*chosen);
+  std::error_code ignored;
+  if (base != FBase && std::filesystem::exists(DesignIndexPath(base), ignored) &&
+      !FContext.Messenger().AskYesNo("The design " + DesignIndexName(base) +
+                                     " exists already. Replace it?"))
+    return;
+  SaveUnder(base);
+}
+
+void TDesignCommands::SaveUnder(const std::string &base) {
+  TQuerysDM &querys = FContext.Querys();
+  try {
+    querys.SaveQuery(base);
+  } catch (const std::exception &error) {
+    throw std::runtime_error("The design " + DesignIndexName(base) +
+                             " could not be saved: " + UserErrorText(querys, error.what()));
+  }
+  FBase = base;
+  FContext.ShowStatus("Saved " + DesignIndexName(base));
+}
+
+void TDesignCommands::Open() {
+  TQuerysDM &querys = FContext.Querys();
+  const std::optional<std::string> chosen =
+      ChooseDesignFile(FOpenDialog, false, FContext.DialogParent());
+  if (!chosen)
+    return;
+  const std::string base = DesignBaseName(*chosen);
+  const std::string step = "load design " + base;
+  try {
+    querys.DesignFilesRequired = true;
+    querys.LoadQuery(base);
+  } catch (const std::exception &error) {
+    if (dynamic_cast<const EDesignDiagramError *>(&error) != nullptr) {
+      // The model holds the design's rows, but the diagram refused the design's objects:
+      // no row may stay that names an object which is not there, or another one with its
+      // Id. The window is left as after loading an empty design.
+      querys.CloseTables();
+      querys.OpenTables();
+      FContext.StepTaken(step);
+    }
+    throw std::runtime_error("The design " + DesignIndexName(base) +
+                             " could not be opened: " + UserErrorText(querys, error.what()));
+  }
+  FContext.StepTaken(step);
+  // A design made on another database may name relations and fields this one lacks: the
+  // user is told which, and keeps the design only when agreeing.
+  const std::string missing = MissingFromCatalog(querys, FContext.Relations());
+  if (!missing.empty() &&
+      !FContext.Messenger().AskYesNo("The design " + DesignIndexName(base) +
+                                     " names what this database does not hold: " + missing +
+                                     ". Open it anyway?")) {
+    FUndoLastStep();
+    FContext.ShowStatus("Not opened " + DesignIndexName(base));
+    return;
+  }
+  FBase = base;
+  FContext.ShowStatus("Opened " + DesignIndexName(base));
 }

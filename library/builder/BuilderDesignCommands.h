@@ -1,13 +1,15 @@
 #pragma once
 // What the builder window's design commands use besides the query model's SaveQuery and
 // LoadQuery (docs/design-files.md): the file dialogs, the base name of a chosen file and
-// the window's part of loading a design's diagram. The commands themselves are the
-// window's handlers SpeedButton3Click (save) and SpeedButton2Click (load).
+// the window's part of loading a design's diagram, and the commands themselves
+// (TDesignCommands), which the window's handlers SpeedButton3Click (save), SaveAsBtnClick
+// and SpeedButton2Click (load) run.
 #include "QuerysUI.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QWidget;
 class TBuilderContext;
@@ -48,3 +50,48 @@ void LoadDesignDiagram(const TBuilderContext &context, TDesignDiagramFile &file)
 // (TQuerysDiagram::RestoreDiagram): every object goes, then the bytes are loaded as
 // LoadDesignDiagram loads a file, into an empty diagram, so that every object keeps its Id.
 void RestoreDesignDiagram(const TBuilderContext &context, const std::string &bytes);
+
+class TRelationsDM;
+class TQuerysDM;
+
+// What the query names that the catalog does not hold: "relation X, field Y.Z", by the
+// relations of the query and the fields its columns and joins use; empty when nothing is
+// missing or no catalog is open. The catalog's current relation is put back afterwards.
+std::string MissingFromCatalog(const TQuerysDM &querys, TRelationsDM &relations);
+
+// The design commands of one window: Save, Save As and Open, over the context's model.
+// Each says what it did in the status line ("Saved orders.qrb", "Opened orders.qrb"); a
+// cancelled dialog changes nothing and says nothing; a failure is an error naming the
+// design and the file at fault, not the query's tables.
+class TDesignCommands {
+public:
+  // undoLastStep takes the history back by one step (an opened design the user refuses).
+  // context must outlive the commands.
+  TDesignCommands(const TBuilderContext &context, std::function<void()> undoLastStep)
+      : FContext(context), FUndoLastStep(std::move(undoLastStep)) {}
+
+  // The file dialogs; empty functions stand for the standard ones.
+  void SetDialogs(TDesignFileDialog saveDialog, TDesignFileDialog openDialog);
+  // Save: over the design opened or last saved without a dialog; Save As while there is
+  // none.
+  void Save();
+  // Save As: always asks for the name. Replacing a design other than the one opened or
+  // last saved asks "The design orders.qrb exists already. Replace it?" first.
+  void SaveAs();
+  // Open a design beside what the window shows. A design whose diagram fails to load
+  // leaves the window as after loading an empty design; any other failure changes nothing.
+  // A design naming what the catalog lacks is kept only when the user agrees.
+  void Open();
+  // The base name of the design opened or last saved; empty before.
+  const std::string &Base() const { return FBase; }
+
+private:
+  // Saves the design under base and remembers it as the window's design.
+  void SaveUnder(const std::string &base);
+
+  const TBuilderContext &FContext;
+  std::function<void()> FUndoLastStep;
+  TDesignFileDialog FSaveDialog;
+  TDesignFileDialog FOpenDialog;
+  std::string FBase;
+};

@@ -110,6 +110,12 @@ TMemTable &TOrderPage::Chosen() const {
   return FKind == TOrderKind::GroupBy ? querys.VirtualGroupedFields : querys.VirtualOrderedFields;
 }
 
+void TOrderPage::Shown() {
+  // Every column can order the rows: "top customers by revenue" orders by an aggregate.
+  if (FKind == TOrderKind::GroupBy)
+    FContext.Querys().ShowDimensions();
+}
+
 void TOrderPage::AddClick() {
   FContext.Querys().AddItemOfCurrentColumn(Chosen());
   FContext.StepTaken("add " + StepText());

@@ -4,6 +4,8 @@
 // and the chosen GROUP BY or ORDER BY list (VirtualGroupedFields or VirtualOrderedFields).
 //
 // The handlers let errors pass; the controls call them inside the guard (TGuard.h).
+#include "BuilderContext.h"
+
 #include <QWidget>
 
 #include <string>
@@ -16,7 +18,7 @@ class TMemTable;
 
 enum class TOrderKind { GroupBy, OrderBy };
 
-class TOrderPage : public QWidget {
+class TOrderPage : public QWidget, public TShownHook {
   Q_OBJECT
 public:
   // Named "GroupBy" or "OrderBy" after its kind.
@@ -25,6 +27,9 @@ public:
   TOrderKind Kind() const { return FKind; }
   // The chosen list: VirtualGroupedFields or VirtualOrderedFields.
   TMemTable &Chosen() const;
+  // Shown: the GroupBy page offers the dimension columns only (TQuerysDM::ShowDimensions);
+  // on the Order By page every column can order the rows.
+  void Shown() override;
 
   // --- Handlers (the same on the GroupBy and the Order By page) ---
   // Add: a copy of the current offered column's texts, inserted after the chosen list's

@@ -30,6 +30,7 @@
 // client library would make it wait for the worker): Check and a second Preview are
 // refused with a message, and hiding the page (another page shown, the window closed by
 // any way) cancels the preview and waits for its worker first.
+#include "BuilderContext.h"
 #include "FrmParamValues.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ class TPreviewRun;
 struct TFbCell;
 struct TPreviewOutcome;
 
-class TSqlPage : public QWidget {
+class TSqlPage : public QWidget, public TShownHook {
   Q_OBJECT
 public:
   TSqlPage(const TBuilderContext &context, QWidget *parent);
@@ -98,6 +99,8 @@ public:
   void Regenerate();
   // True while the page generates: the model's tables change under the generation.
   bool Generating() const { return FGenerating; }
+  // Shown: generates the statement afresh (Regenerate).
+  void Shown() override { Regenerate(); }
   // The editor holds text the user typed that the query does not hold yet.
   bool Edited() const { return FEdited; }
   // With edits pending: asks whether to apply them (Yes), else whether to discard them

@@ -6,6 +6,7 @@
 #include "TGuard.h"
 #include "gStyles.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -13,9 +14,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QWindow>
 
@@ -231,4 +235,37 @@ void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
     return;
   }
   context.StepTaken(stepName() + (up ? " up" : " down"));
+}
+
+void StepTab(QTabWidget &tabs, int step) {
+  const int count = tabs.count();
+  if (count == 0)
+    return;
+  const QWidget *focused = QApplication::focusWidget();
+  const bool onPages = focused == nullptr || tabs.isAncestorOf(focused);
+  tabs.setCurrentIndex((tabs.currentIndex() + step % count + count) % count);
+  if (!onPages)
+    return;
+  // The focus goes with the pages: to the first control of the page shown that takes
+  // it, else to the tabs.
+  QWidget *page = tabs.currentWidget();
+  for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+    if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0 &&
+        next->isVisibleTo(page) && next->isEnabled()) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  tabs.tabBar()->setFocus(Qt::TabFocusReason);
+}
+
+void ConnectTabKeys(QWidget &window, QTabWidget &tabs) {
+  const std::pair<QKeyCombination, int> keys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                                                  {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}};
+  for (const auto &[key, step] : keys) {
+    auto *shortcut = new QShortcut(QKeySequence(key), &window);
+    shortcut->setObjectName(step > 0 ? QStringLiteral("NextPageShortcut")
+                                     : QStringLiteral("PriorPageShortcut"));
+    QObject::connect(shortcut, &QShortcut::activated, &tabs,
+                     [&tabs, step = step] { StepTab(tabs, step); });
+  }
 }

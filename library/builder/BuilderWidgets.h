@@ -16,6 +16,7 @@ class QFont;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 class TBuilderContext;
@@ -82,3 +83,12 @@ const std::vector<TPickItem> &JoinConditionLinks();
 // that fits keeps its size, so that a large screen scale never puts its title bar or its
 // buttons out of reach.
 void PlaceWindow(QWidget &window, const QWidget *over);
+
+// Ctrl+Tab and Ctrl+Shift+Tab over tabs: shows the page step places on (wrapping around);
+// a focus on the pages moves to the first control of the page shown that takes it, else
+// to the tabs.
+void StepTab(QTabWidget &tabs, int step);
+// The keys of window that step tabs (NextPageShortcut, PriorPageShortcut), so that they
+// reach the pages from every control of the window: a grid or an edit of a page, the
+// diagram. The tab widget's own Ctrl+Tab would need the focus inside it.
+void ConnectTabKeys(QWidget &window, QTabWidget &tabs);

@@ -489,8 +489,8 @@ TEST_F(WindowTest, HandlerErrorIsShownAndTheWindowStaysUsable) {
 }
 
 TEST_F(WindowTest, TheModelSpeaksThroughTheCurrentWindow) {
-  EXPECT_EQ(FQuerys.Messenger(), static_cast<TQuerysMessenger *>(FWindow.get()));
-  EXPECT_EQ(FQuerys.Diagram(), static_cast<TQuerysDiagram *>(FWindow.get()));
+  EXPECT_EQ(FQuerys.Messenger(), static_cast<TQuerysMessenger *>(&FWindow->DiagramAdapter()));
+  EXPECT_EQ(FQuerys.Diagram(), static_cast<TQuerysDiagram *>(&FWindow->DiagramAdapter()));
   FScript.Answers = {true};
   FQuerys.ShowMessage("hello");
   EXPECT_TRUE(FQuerys.AskYesNo("sure?"));
@@ -513,7 +513,7 @@ TEST_F(WindowTest, RemovingAJoinRemovesItsObjectFromTheWindowsDiagram) {
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 1u);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->FindObject(edgeId), nullptr);
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->FindObject(kept->Id), kept);
-  EXPECT_FALSE(FWindow->DeleteObjectById(edgeId));
+  EXPECT_FALSE(FWindow->DiagramAdapter().DeleteObjectById(edgeId));
 }
 
 // Each page's move buttons reach its own table: the rows A, B and C stand C(3), B(2), A(1)
