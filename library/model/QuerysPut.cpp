@@ -58,6 +58,8 @@ void TQuerysDM::PutQuery(const TQueryValue &query,
     VirtualUsedFields.FieldByName(F::FieldString).SetAsString(column.Text);
     VirtualUsedFields.FieldByName(F::FieldAlias).SetAsString(column.Alias);
     VirtualUsedFields.FieldByName(F::DimAggre).SetAsInteger(column.Kind);
+    if (column.Distinct) // left empty when off, as the Columns page leaves it
+      VirtualUsedFields.FieldByName(F::Distinct).SetAsBoolean(true);
     VirtualUsedFields.FieldByName(F::SelectPosition).SetAsInteger(++position);
     VirtualUsedFields.Post();
   }

@@ -102,11 +102,16 @@ public:
     RefuseWhatCannotBeDrawn(select);
     const TSqlQuerySpec &spec = select.Specs.front();
     V.SqlDialect = FDialect;
-    ReadOptions(spec);
+    ReadOptions(select, spec);
     for (const TSqlFromItem &item : spec.Items) {
       AddRelation(item.Head);
       for (const TSqlJoin &join : item.Joins)
         AddRelation(join.Table);
+    }
+    for (const TSqlFromItem &item : spec.Items) {
+      CheckArguments(item.Head);
+      for (const TSqlJoin &join : item.Joins)
+        CheckArguments(join.Table);
     }
     ReadColumns(spec);
     CheckFields(spec.WhereExpr, false);
@@ -152,17 +157,20 @@ private:
   // The constructs of the statement that a design has no place for, the first in the
   // text refused.
   void RefuseWhatCannotBeDrawn(const TSqlSelect &select) const {
-    std::vector<std::pair<std::int32_t, std::string>> found;
-    auto add = [&](std::int32_t token, std::string subject) {
+    struct TFound {
+      std::int32_t Token;
+      std::string Subject;
+      std::string Complaint;
+    };
+    std::vector<TFound> found;
+    auto add = [&](std::int32_t token, std::string subject,
+                   std::string complaint = "cannot be drawn") {
       if (token >= 0)
-        found.emplace_back(token, std::move(subject));
+        found.push_back({token, std::move(subject), std::move(complaint)});
     };
     add(select.With, "WITH");
     for (std::size_t i = 1; i < select.Specs.size(); ++i)
       add(select.Specs[i].SetOp, select.Specs[i].SetAll ? "UNION ALL" : "UNION");
-    add(select.Rows, "ROWS");
-    add(select.Offset, "OFFSET");
-    add(select.Fetch, "FETCH");
     add(select.ForUpdate, "FOR UPDATE");
     add(select.WithLock, "WITH LOCK");
     for (const TSqlOrderItem &item : select.OrderItems)
@@ -171,21 +179,41 @@ private:
     const TSqlQuerySpec &spec = select.Specs.front();
     add(spec.Plan, "PLAN");
     add(spec.Window, "WINDOW");
-    if (spec.First >= 0 && !IsCount(spec.FirstValue))
-      add(spec.First, "FIRST " + std::string(S.Source(S.Expr(spec.FirstValue))));
-    if (spec.Skip >= 0 && !IsCount(spec.SkipValue))
-      add(spec.Skip, "SKIP " + std::string(S.Source(S.Expr(spec.SkipValue))));
+    // The row limit is a number of rows to skip and one to return: a parameter or an
+    // expression has no place in it. Firebird takes one form of limit per statement.
+    auto limit = [&](std::int32_t token, std::int32_t value) {
+      if (token >= 0 && value >= 0 && !IsCount(value))
+        add(token,
+            Upper(std::string(S.TextOf(token))) + " " +
+                std::string(S.Source(token + 1, S.Expr(value).Last)),
+            "cannot be drawn: a design's row limit is a whole number");
+    };
+    limit(spec.First, spec.FirstValue);
+    limit(spec.Skip, spec.SkipValue);
+    limit(select.Rows, select.RowsValue);
+    limit(select.Rows, select.RowsTo);
+    limit(select.Offset, select.OffsetValue);
+    limit(select.Fetch, select.FetchValue);
+    const bool firstOrSkip = spec.First >= 0 || spec.Skip >= 0;
+    if (firstOrSkip || select.Offset >= 0 || select.Fetch >= 0)
+      add(select.Rows, "ROWS", "cannot be drawn together with FIRST, SKIP, OFFSET or FETCH");
+    if (firstOrSkip) {
+      add(select.Offset, "OFFSET", "cannot be drawn together with FIRST or SKIP");
+      add(select.Fetch, "FETCH", "cannot be drawn together with FIRST or SKIP");
+    }
+    if (select.Rows >= 0 && select.RowsTo >= 0 && IsCount(select.RowsValue) &&
+        Count(select.RowsValue) == 0)
+      add(select.Rows, "ROWS 0 TO " + std::string(S.Source(S.Expr(select.RowsTo))),
+          "cannot be drawn: ROWS counts from 1");
     auto table = [&](const TSqlTableRef &ref) {
       switch (ref.Kind) {
-      case TSqlTableRef::TKind::Procedure:
-        add(ref.First, "The procedure " + std::string(S.TextOf(ref.Name)));
-        break;
       case TSqlTableRef::TKind::Derived:
         add(ref.First, "A derived table");
         break;
       case TSqlTableRef::TKind::Nested:
         add(ref.First, "A join in brackets");
         break;
+      case TSqlTableRef::TKind::Procedure:
       case TSqlTableRef::TKind::Relation:
         break;
       }
@@ -198,13 +226,13 @@ private:
     if (found.empty())
       return;
     const auto first = std::min_element(
-        found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    CannotDraw(first->first, first->second);
+        found.begin(), found.end(), [](const auto &a, const auto &b) { return a.Token < b.Token; });
+    Refuse(first->Token, first->Subject, first->Complaint);
   }
 
-  // A FIRST or SKIP value the options hold: a whole number.
+  // A row-limit value the options hold: a whole number, in brackets or not.
   bool IsCount(std::int32_t expr) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = S.Expr(Unbracketed(expr));
     if (e.Kind != TSqlExprKind::Literal || e.First != e.Last ||
         S.Token(e.First).Kind != TSqlTokenKind::Number)
       return false;
@@ -213,15 +241,36 @@ private:
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   }
   std::int32_t Count(std::int32_t expr) const {
-    return std::stoi(std::string(S.Source(S.Expr(expr))));
+    return std::stoi(std::string(S.Source(S.Expr(Unbracketed(expr)))));
+  }
+  std::int32_t Unbracketed(std::int32_t expr) const {
+    while (S.Expr(expr).Kind == TSqlExprKind::Paren)
+      expr = S.Child(S.Expr(expr), 0);
+    return expr;
   }
 
-  void ReadOptions(const TSqlQuerySpec &spec) {
+  // DISTINCT and the row limit. ROWS m returns the first m rows, ROWS m TO n rows m to n
+  // (none when n < m); OFFSET m skips m rows, and FETCH returns n, or one without n.
+  void ReadOptions(const TSqlSelect &select, const TSqlQuerySpec &spec) {
     V.Options.Distinct = spec.Distinct >= 0;
     if (spec.First >= 0)
       V.Options.FirstRows = Count(spec.FirstValue);
     if (spec.Skip >= 0)
       V.Options.SkipRows = Count(spec.SkipValue);
+    if (select.Rows >= 0) {
+      const std::int32_t m = Count(select.RowsValue);
+      if (select.RowsTo < 0) {
+        V.Options.FirstRows = m;
+      } else {
+        const std::int32_t n = Count(select.RowsTo);
+        V.Options.SkipRows = m - 1;
+        V.Options.FirstRows = std::max(0, n - m + 1);
+      }
+    }
+    if (select.Offset >= 0)
+      V.Options.SkipRows = Count(select.OffsetValue);
+    if (select.Fetch >= 0)
+      V.Options.FirstRows = select.FetchValue >= 0 ? Count(select.FetchValue) : 1;
   }
 
   // --- relations and fields ---
@@ -238,13 +287,25 @@ private:
     return std::string(S.TextOf(token));
   }
 
+  // A selectable procedure's fields are its output parameters; one without input
+  // arguments may be named as a table is.
   void AddRelation(const TSqlTableRef &ref) {
     TRel rel;
     rel.Token = ref.Name;
     rel.Name = S.NameOf(ref.Name);
-    rel.Fields = FCatalog.RelationFields(rel.Name);
-    if (rel.Fields == nullptr)
-      Refuse(ref.Name, "Relation " + std::string(S.TextOf(ref.Name)), "does not exist");
+    const bool called = ref.Kind == TSqlTableRef::TKind::Procedure;
+    rel.Fields = called ? nullptr : FCatalog.RelationFields(rel.Name);
+    if (rel.Fields == nullptr) {
+      const TSqlProcedure *procedure = FCatalog.Procedure(rel.Name);
+      const std::string written = std::string(S.TextOf(ref.Name));
+      if (procedure == nullptr && called)
+        Refuse(ref.Name, "Procedure " + written, "does not exist");
+      if (procedure == nullptr)
+        Refuse(ref.Name, "Relation " + written, "does not exist");
+      if (!procedure->Selectable || procedure->Outputs.empty())
+        Refuse(ref.Name, "Procedure " + written, "is not selectable");
+      rel.Fields = &procedure->Outputs;
+    }
     if (ref.Alias >= 0) {
       rel.Alias = AliasText(ref.Alias);
       rel.Match = S.NameOf(ref.Alias);
@@ -262,8 +323,37 @@ private:
     FRelOfRef.emplace(rel.Alias, static_cast<int>(FRels.size()));
     // A relation written without an alias has none in the value either (its Reference is
     // its name), as the builder writes such a relation without one.
-    V.Relations.push_back({rel.Name, ref.Alias >= 0 ? rel.Alias : std::string(), 0});
+    V.Relations.push_back(
+        {rel.Name, ref.Alias >= 0 ? rel.Alias : std::string(), 0, ArgumentsText(ref)});
     FRels.push_back(std::move(rel));
+  }
+
+  // A procedure's arguments as the relation keeps them: the text between the brackets as
+  // written when it stands on one line without comments, else the arguments' texts joined
+  // by ", ".
+  std::string ArgumentsText(const TSqlTableRef &ref) const {
+    if (ref.Args.empty())
+      return {};
+    const std::int32_t open = ref.Name + 1;
+    const std::int32_t close = S.Expr(ref.Args.back()).Last + 1;
+    std::string text = S.Text.substr(EndOf(open), StartOf(close) - EndOf(open));
+    bool plain = true;
+    for (std::int32_t t = open; t < close && plain; ++t)
+      for (std::size_t i = EndOf(t); i < StartOf(t + 1) && plain; ++i)
+        plain = S.Text[i] == ' ';
+    if (!plain) {
+      text.clear();
+      for (std::int32_t arg : ref.Args)
+        text += (text.empty() ? "" : ", ") + std::string(S.Source(S.Expr(arg)));
+    }
+    TooLong(open, text, TextRoom, "The arguments");
+    return text;
+  }
+
+  // The fields an argument names are those of the relations of FROM.
+  void CheckArguments(const TSqlTableRef &ref) const {
+    for (std::int32_t arg : ref.Args)
+      CheckFields(arg, false);
   }
 
   int FindRel(std::int32_t qualifier) const { return RelOfMatch(S.NameOf(qualifier)); }
@@ -405,6 +495,8 @@ private:
       column.Text = ExprText(c.Expr) + TrailingBlanks(e.Last, c.Alias >= 0);
       column.Alias = AliasText(c.Alias);
       column.Kind = HasAggregate(c.Expr) ? Aggregation : Dimension;
+      // The aggregation dialog marks an aggregate over distinct values so.
+      column.Distinct = e.Kind == TSqlExprKind::Aggregate && e.Distinct;
       if (e.Kind == TSqlExprKind::Field)
         column.BaseField = column.Text;
       else if (e.Kind == TSqlExprKind::Aggregate && e.ChildCount == 1 &&

@@ -187,13 +187,13 @@ private:
     }
     if (IsKw(K::Rows)) {
       sel.Rows = P++;
-      Value();
+      sel.RowsValue = Value();
       if (AcceptKw(K::To))
-        Value();
+        sel.RowsTo = Value();
     }
     if (IsKw(K::Offset)) {
       sel.Offset = P++;
-      Value();
+      sel.OffsetValue = Value();
       if (!AcceptKw(K::Rows))
         ExpectKw(K::Row);
     }
@@ -202,7 +202,7 @@ private:
       if (!AcceptKw(K::First))
         ExpectKw(K::Next);
       if (!IsKw(K::Row) && !IsKw(K::Rows))
-        Value();
+        sel.FetchValue = Value();
       if (!AcceptKw(K::Rows))
         ExpectKw(K::Row);
       ExpectKw(K::Only);

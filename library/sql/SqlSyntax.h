@@ -138,9 +138,13 @@ struct TSqlSelect {
   std::vector<TSqlQuerySpec> Specs; // at least one; the later ones after UNION
   std::int32_t OrderBy = -1;        // the token ORDER
   std::vector<TSqlOrderItem> OrderItems;
-  std::int32_t Rows = -1; // ROWS m [TO n]
-  std::int32_t Offset = -1;
-  std::int32_t Fetch = -1;
+  std::int32_t Rows = -1; // ROWS m [TO n]: the token ROWS, m and n (-1 without TO)
+  std::int32_t RowsValue = -1;
+  std::int32_t RowsTo = -1;
+  std::int32_t Offset = -1; // OFFSET m ROWS: the token OFFSET and m
+  std::int32_t OffsetValue = -1;
+  std::int32_t Fetch = -1;         // FETCH FIRST|NEXT [n] ROWS ONLY: the token FETCH and n
+  std::int32_t FetchValue = -1;    // -1 when n is left out (one row)
   std::int32_t ForUpdate = -1;     // the token FOR
   std::int32_t WithLock = -1;      // the token WITH of WITH LOCK
   std::int32_t Parenthesized = -1; // "(" when the whole query expression is in brackets

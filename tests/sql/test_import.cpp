@@ -1,9 +1,13 @@
 // The import of SELECT text into a query value, against the sample and the quoted-names
 // databases: every statement the builder writes comes back as a value whose statement is
 // the same bytes, in both join styles; the same statements reformatted as people write
-// them come back as the builder's own; what a design cannot hold, a relation or field
-// that is not there, an ambiguous field and a syntax error are refused with their place.
+// them come back as the builder's own; every row-limit form, procedures called with
+// arguments, parameters and ordering by aggregates come in with the rows isql returns for
+// them kept; what a design cannot hold, a relation or field that is not there, an
+// ambiguous field and a syntax error are refused with their place.
 #include "DMRelations.h"
+#include "IsqlRows.h"
+#include "ProcedureOutputs.h"
 #include "QuerysNames.h"
 #include "SampleDatabase.h"
 #include "ScriptedUI.h"
@@ -24,9 +28,17 @@ using namespace QuerysCodes;
 
 namespace {
 
+std::optional<TSqlProcedure> SampleProcedure(const std::string &name) {
+  std::optional<TProcedureOutputs> outputs = ProcedureOutputNames(SampleConnection(), name);
+  if (!outputs)
+    return std::nullopt;
+  return TSqlProcedure{outputs->Selectable, std::move(outputs->Names)};
+}
+
 TCachedSqlCatalog &SampleCatalog() {
   static TCachedSqlCatalog catalog(
-      [](const std::string &relation) { return RelationFieldNames(SampleConnection(), relation); });
+      [](const std::string &relation) { return RelationFieldNames(SampleConnection(), relation); },
+      SampleProcedure);
   return catalog;
 }
 
@@ -71,6 +83,9 @@ std::vector<TGolden> GoldenCases() {
   for (const TSqlCase &c : QuotedNameCases())
     if (c.FirebirdRefuses.empty())
       cases.push_back({&c, true});
+  for (const TSqlCase &c : ParameterAndProcedureCases())
+    if (c.FirebirdRefuses.empty())
+      cases.push_back({&c, false});
   return cases;
 }
 
@@ -300,7 +315,7 @@ std::string Reformatted(const std::string &sql, std::mt19937 &rng, bool lineBrea
     out = std::regex_replace(out, std::regex("(LEFT|RIGHT|FULL|left|right|full) (OUTER|outer) +"),
                              "$1 ");
   if (pick(2) == 0)
-    out = std::regex_replace(out, std::regex(" (as|AS) "), " ");
+    out = std::regex_replace(out, std::regex(" (as|AS) (?![^()]*\\))"), " "); // not CAST's AS
   if (pick(2) == 0)
     out = std::regex_replace(
         out,
@@ -345,6 +360,10 @@ TEST(Import, ReformattedStatementsComeBackAsTheBuildersOwn) {
   };
   for (const TGolden &g : GoldenCases())
     for (int style : {0, 1}) {
+      // A column that is an expression keeps its text as written, which the reformatting
+      // changes (case, quotes, AS).
+      if (g.Case->Name == "ParametersStayMarkersInTheStatement")
+        continue;
       const std::string sql = Statement(*g.Case, style);
       if (!sql.empty())
         check(sql, g.Quoted ? QuotedCatalog() : SampleCatalog(), false, g.Case->Name);
@@ -378,14 +397,33 @@ TEST(Import, RefusesWithThePlace) {
       {"WITH C AS (SELECT * FROM CUSTOMER) SELECT * FROM C", "WITH cannot be drawn", 1, 1},
       {"SELECT * FROM (SELECT NAME FROM CUSTOMER) d", "A derived table cannot be drawn", 1, 15},
       {"SELECT * FROM CUSTOMER c JOIN SHOW_ORDERS(1) p ON p.X = c.CUSTNO",
-       "The procedure SHOW_ORDERS cannot be drawn", 1, 31},
+       "Procedure SHOW_ORDERS does not exist", 1, 31},
+      {"SELECT * FROM CUSTOMER(1) c", "Procedure CUSTOMER does not exist", 1, 15},
+      {"SELECT * FROM RUN_ONCE", "Procedure RUN_ONCE is not selectable", 1, 15},
+      {"SELECT p.ORDERNO FROM ORDERS_OF_CITY(c.CITY, 0) p", "Relation c is not in the FROM clause",
+       1, 38},
       {"SELECT * FROM CUSTOMER PLAN (CUSTOMER NATURAL)", "PLAN cannot be drawn", 1, 24},
-      {"SELECT * FROM CUSTOMER ORDER BY NAME ROWS 1 TO 5", "ROWS cannot be drawn", 1, 38},
-      {"SELECT * FROM CUSTOMER OFFSET 1 ROWS", "OFFSET cannot be drawn", 1, 24},
-      {"SELECT * FROM CUSTOMER FETCH FIRST 1 ROW ONLY", "FETCH cannot be drawn", 1, 24},
       {"SELECT * FROM CUSTOMER FOR UPDATE", "FOR UPDATE cannot be drawn", 1, 24},
       {"SELECT * FROM CUSTOMER WITH LOCK", "WITH LOCK cannot be drawn", 1, 24},
-      {"SELECT FIRST :n * FROM CUSTOMER", "FIRST :n cannot be drawn", 1, 8},
+      // The row limit holds numbers, in one form.
+      {"SELECT FIRST :n * FROM CUSTOMER",
+       "FIRST :n cannot be drawn: a design's row limit is a whole number", 1, 8},
+      {"SELECT skip (1 + 1) * FROM CUSTOMER",
+       "SKIP (1 + 1) cannot be drawn: a design's row limit is a whole number", 1, 8},
+      {"SELECT * FROM CUSTOMER ROWS 1 TO ?",
+       "ROWS 1 TO ? cannot be drawn: a design's row limit is a whole number", 1, 24},
+      {"SELECT * FROM CUSTOMER OFFSET :m ROWS FETCH NEXT 2 ROWS ONLY",
+       "OFFSET :m cannot be drawn: a design's row limit is a whole number", 1, 24},
+      {"SELECT * FROM CUSTOMER FETCH FIRST :n ROWS ONLY",
+       "FETCH FIRST :n cannot be drawn: a design's row limit is a whole number", 1, 24},
+      {"SELECT * FROM CUSTOMER ROWS 0 TO 2", "ROWS 0 TO 2 cannot be drawn: ROWS counts from 1", 1,
+       24},
+      {"SELECT FIRST 1 * FROM CUSTOMER ROWS 2",
+       "ROWS cannot be drawn together with FIRST, SKIP, OFFSET or FETCH", 1, 32},
+      {"SELECT * FROM CUSTOMER ROWS 2 OFFSET 1 ROW",
+       "ROWS cannot be drawn together with FIRST, SKIP, OFFSET or FETCH", 1, 24},
+      {"SELECT SKIP 1 * FROM CUSTOMER FETCH FIRST ROW ONLY",
+       "FETCH cannot be drawn together with FIRST or SKIP", 1, 31},
       {"SELECT NAME FROM CUSTOMER ORDER BY NAME NULLS LAST", "NULLS LAST cannot be drawn", 1, 41},
       {"SELECT * FROM (CUSTOMER c JOIN ORDERS o ON o.CUSTNO = c.CUSTNO)",
        "A join in brackets cannot be drawn", 1, 15},
@@ -402,9 +440,18 @@ TEST(Import, RefusesWithThePlace) {
       {"SELECT NAME FROM CUSTOMER WHERE",
        "syntax error: an expression expected, the end of the statement found", 1, 32},
   };
+  // The sample database has only a selectable procedure: RUN_ONCE stands for an executable
+  // one, which returns no rows to select from.
+  TCachedSqlCatalog catalog(
+      [](const std::string &relation) { return RelationFieldNames(SampleConnection(), relation); },
+      [](const std::string &name) -> std::optional<TSqlProcedure> {
+        if (name == "RUN_ONCE")
+          return TSqlProcedure{false, {"DONE"}};
+        return SampleProcedure(name);
+      });
   for (const TCase &c : cases) {
     try {
-      ImportSelect(c.Sql, SampleCatalog());
+      ImportSelect(c.Sql, catalog);
       ADD_FAILURE() << c.Sql << ": taken";
     } catch (const ESqlError &e) {
       EXPECT_EQ(e.Brief(), c.Brief) << c.Sql;
@@ -457,6 +504,173 @@ TEST(Import, HandWrittenStatementsKeepTheirRows) {
     EXPECT_FALSE(rows.empty()) << c.Sql;
     EXPECT_EQ(SampleRows(sql), rows) << sql;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The rows isql prints for each statement over the sample database. isql opens the database
+// with an engine of its own, so the tests' connection goes first (it opens again when next
+// asked for).
+std::vector<std::vector<std::vector<std::string>>>
+IsqlSampleRows(const std::vector<std::string> &statements) {
+  const std::string path = SampleConnection().DatabaseName();
+  SampleConnection().Disconnect();
+  std::vector<std::vector<std::vector<std::string>>> rows;
+  for (const std::string &sql : statements)
+    rows.push_back(zepltest::IsqlRows(path, sql));
+  return rows;
+}
+
+// Every form of row limit Firebird reads comes into the one limit (first N rows after
+// skipping M), which the builder writes as FIRST/SKIP: the same rows in the same order.
+TEST(Import, EveryRowLimitBecomesFirstAndSkip) {
+  struct TCase {
+    std::string Sql;
+    std::int32_t First;
+    std::int32_t Skip;
+    std::string Expected;
+  };
+  const std::string from = " c.CUSTNO FROM CUSTOMER c ORDER BY c.CUSTNO";
+  const std::string tail = " c.CUSTNO\n FROM CUSTOMER c\nORDER BY c.CUSTNO";
+  const std::vector<TCase> cases = {
+      {"SELECT" + from + " ROWS 2", 2, 0, "SELECT FIRST 2" + tail},
+      {"SELECT" + from + " ROWS 2 TO 3", 2, 1, "SELECT FIRST 2 SKIP 1" + tail},
+      {"SELECT" + from + " rows 4 to 4", 1, 3, "SELECT FIRST 1 SKIP 3" + tail},
+      {"SELECT" + from + " ROWS 3 TO 2", 0, 2, "SELECT FIRST 0 SKIP 2" + tail},
+      {"SELECT" + from + " ROWS 0", 0, 0, "SELECT FIRST 0" + tail},
+      {"SELECT" + from + " OFFSET 1 ROWS", -1, 1, "SELECT SKIP 1" + tail},
+      {"SELECT" + from + " OFFSET 0 ROWS", -1, 0, "SELECT" + tail},
+      {"SELECT" + from + " OFFSET 1 ROW FETCH NEXT 2 ROWS ONLY", 2, 1,
+       "SELECT FIRST 2 SKIP 1" + tail},
+      {"SELECT" + from + " FETCH FIRST ROW ONLY", 1, 0, "SELECT FIRST 1" + tail},
+      {"SELECT" + from + " fetch first 0 rows only", 0, 0, "SELECT FIRST 0" + tail},
+      {"SELECT FIRST (3) SKIP (1)" + from, 3, 1, "SELECT FIRST 3 SKIP 1" + tail},
+      {"SELECT SKIP 2" + from, -1, 2, "SELECT SKIP 2" + tail},
+      {"SELECT DISTINCT c.CITY FROM CUSTOMER c ORDER BY c.CITY ROWS 2", 2, 0,
+       "SELECT FIRST 2 DISTINCT c.CITY\n FROM CUSTOMER c\nORDER BY c.CITY"},
+  };
+  std::vector<std::string> statements;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    const TQueryValue value = ImportSelect(c.Sql, SampleCatalog());
+    EXPECT_EQ(value.Options.FirstRows, c.First);
+    EXPECT_EQ(value.Options.SkipRows, c.Skip);
+    EXPECT_EQ(RenderStatement(value), c.Expected);
+    EXPECT_EQ(RoundTrip(c.Expected, SampleCatalog()), c.Expected);
+    statements.push_back(c.Sql);
+    statements.push_back(c.Expected);
+  }
+  const auto rows = IsqlSampleRows(statements);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(rows[2 * i + 1], rows[2 * i]) << cases[i].Sql;
+    EXPECT_EQ(rows[2 * i].empty(), cases[i].First == 0 || cases[i].Skip >= 4) << cases[i].Sql;
+  }
+}
+
+// DISTINCT aggregates, LIST with a separator, procedures called with arguments, parameters,
+// and ORDER BY over aggregates, aliases and positions, as people write them: each comes back
+// as the builder writes it, that text comes back as it is, and (where no parameter waits for
+// a value) isql returns the same rows for both. The builder's own statements of these
+// kinds are the golden cases of the round trips above.
+TEST(Import, StatementsOfDailyWorkKeepTheirRows) {
+  struct TCase {
+    const char *Sql;
+    const char *Expected;
+    bool Runs;                    // has no parameter
+    const char *Golden = nullptr; // the golden case of the same query, built on the diagram
+  };
+  const TCase cases[] = {
+      {"select c.city, count(distinct o.custno) as buyers, sum(o.amount) from customer c\n"
+       "join orders o on o.custno = c.custno group by c.city order by 3 desc, buyers",
+       "SELECT c.CITY,count(distinct o.custno) as buyers,sum(o.amount)\n FROM CUSTOMER c\n"
+       " INNER JOIN  ORDERS o\n ON  ( c.CUSTNO = o.CUSTNO ) \nGROUP BY c.CITY\n"
+       "ORDER BY sum(o.amount) DESC,buyers",
+       true},
+      {"SELECT COUNT ( DISTINCT o.CUSTNO )  as cnt_of_CUSTNO, AVG(DISTINCT o.AMOUNT) FROM ORDERS o",
+       "SELECT COUNT ( DISTINCT o.CUSTNO )  as cnt_of_CUSTNO,AVG(DISTINCT o.AMOUNT)\n FROM ORDERS "
+       "o",
+       true},
+      {"select cast(list(distinct c.city, '; it''s ') as varchar(100)) as cities from customer c",
+       "SELECT cast(list(distinct c.city, '; it''s ') as varchar(100)) as cities\n"
+       " FROM CUSTOMER c",
+       true},
+      // isql shows a LIST's blob by its id: the statement is prepared only.
+      {"SELECT LIST ( DISTINCT r0.CITY, '; it''s ' )  as list_of_CITY FROM CUSTOMER r0",
+       "SELECT LIST ( DISTINCT r0.CITY, '; it''s ' )  as list_of_CITY\n FROM CUSTOMER r0", false},
+      {"SELECT DISTINCT c.COUNTRY, COUNT(*) FROM CUSTOMER c GROUP BY c.COUNTRY ORDER BY 2 DESC, 1",
+       "SELECT DISTINCT c.COUNTRY,COUNT(*)\n FROM CUSTOMER c\nGROUP BY c.COUNTRY\n"
+       "ORDER BY COUNT(*) DESC,c.COUNTRY",
+       true},
+      {"select p.orderno, p.amount from orders_of_city('Bonn', 20) p order by p.orderno",
+       "SELECT p.ORDERNO,p.AMOUNT\n FROM ORDERS_OF_CITY('Bonn', 20) p\nORDER BY p.ORDERNO", true,
+       "ProcedureWithArguments"},
+      // The text between the brackets stays as written on one line...
+      {"SELECT c.NAME, p.AMOUNT FROM ORDERS_OF_CITY ( 'Bonn',0 ) AS p\n"
+       "JOIN CUSTOMER c ON c.CUSTNO = p.CUSTNO ORDER BY p.AMOUNT DESC",
+       "SELECT c.NAME,p.AMOUNT\n FROM ORDERS_OF_CITY( 'Bonn',0 ) p\n INNER JOIN  CUSTOMER c\n"
+       " ON  ( p.CUSTNO = c.CUSTNO ) \nORDER BY p.AMOUNT DESC",
+       true, "ProcedureJoinedToATable"},
+      // ... and over lines and comments it is the arguments' texts.
+      {"SELECT c.NAME, p.ORDERNO FROM CUSTOMER c, ORDERS_OF_CITY('Bonn', -- the city\n"
+       "  100) p WHERE c.CUSTNO = p.CUSTNO ORDER BY c.NAME",
+       "SELECT c.NAME,p.ORDERNO\n FROM CUSTOMER c,ORDERS_OF_CITY('Bonn', 100) p\n"
+       "WHERE  ( ( c.CUSTNO = p.CUSTNO ))\n\nORDER BY c.NAME",
+       true, "ProcedureJoinedInTheWhereStyle"},
+      {"SELECT ORDERNO FROM ORDERS_OF_CITY(:CITY, ?) WHERE AMOUNT > :AMOUNT",
+       "SELECT ORDERS_OF_CITY.ORDERNO\n FROM ORDERS_OF_CITY(:CITY, ?)\n"
+       "WHERE  ORDERS_OF_CITY.AMOUNT > :AMOUNT \n",
+       false},
+      {"select c.name, c.credit * cast(:rate as integer) as share from customer c\n"
+       "where c.city = :city and c.credit > ? order by share",
+       "SELECT c.NAME,c.credit * cast(:rate as integer) as share\n FROM CUSTOMER c\n"
+       "WHERE  c.CITY = :city \n"
+       " AND  c.CREDIT > ? \n\nORDER BY share",
+       false},
+  };
+  std::vector<std::string> statements;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    const std::string written = RoundTrip(c.Sql, SampleCatalog());
+    EXPECT_EQ(written, c.Expected);
+    EXPECT_EQ(RoundTrip(written, SampleCatalog()), written);
+    EXPECT_EQ(FirebirdRefusal(written), "");
+    if (c.Runs) {
+      statements.push_back(c.Sql);
+      statements.push_back(written);
+    }
+    if (c.Golden != nullptr)
+      for (const TSqlCase &golden : ParameterAndProcedureCases())
+        if (golden.Name == c.Golden) {
+          statements.push_back(c.Sql);
+          statements.push_back(Statement(golden));
+        }
+  }
+  EXPECT_EQ(statements.size(), 2 * (7 + 3));
+  const auto rows = IsqlSampleRows(statements);
+  for (std::size_t i = 0; i < rows.size(); i += 2) {
+    EXPECT_FALSE(rows[i].empty()) << statements[i];
+    EXPECT_EQ(rows[i + 1], rows[i]) << statements[i + 1];
+  }
+
+  // An aggregate over distinct values is marked so in its column, and the mark reaches the
+  // model; a procedure keeps its arguments, its fields are its output parameters.
+  const TQueryValue aggregates = ImportSelect(cases[1].Sql, SampleCatalog());
+  ASSERT_EQ(aggregates.Columns.size(), 2U);
+  EXPECT_TRUE(aggregates.Columns[0].Distinct && aggregates.Columns[1].Distinct);
+  EXPECT_EQ(aggregates.Columns[0].BaseField, "o.CUSTNO");
+  EXPECT_FALSE(ImportSelect(cases[2].Sql, SampleCatalog()).Columns[0].Distinct);
+  TQuerysDM model;
+  model.OpenTables();
+  model.PutQuery(aggregates, {*SampleCatalog().SourceFields("ORDERS")});
+  EXPECT_EQ(model.Query().Columns, aggregates.Columns);
+  const TQueryValue procedure = ImportSelect(cases[6].Sql, SampleCatalog());
+  ASSERT_EQ(procedure.Relations.size(), 2U);
+  EXPECT_EQ(procedure.Relations[0].Arguments, " 'Bonn',0 ");
+  EXPECT_EQ(procedure.Relations[1].Arguments, "");
+  EXPECT_EQ(*SampleCatalog().SourceFields("ORDERS_OF_CITY"),
+            (std::vector<std::string>{"ORDERNO", "CUSTNO", "ODATE", "AMOUNT"}));
 }
 
 } // namespace

@@ -280,15 +280,21 @@ TEST(SqlParser, StatementLevelConstructsKeepTheirPlaces) {
   EXPECT_FALSE(main.Specs[1].SetAll);
   EXPECT_GE(main.Specs[1].All, 0);
   EXPECT_EQ(s.Token(main.Rows).Line, 10u);
+  EXPECT_EQ(Shape(s, main.RowsValue), "1");
+  EXPECT_EQ(Shape(s, main.RowsTo), "5");
   EXPECT_EQ(s.Token(main.ForUpdate).Line, 11u);
   EXPECT_EQ(s.Token(main.WithLock).Line, 12u);
 
   const TSqlStatement fetch =
       ParseSelect("SELECT A FROM T ORDER BY A OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY");
   EXPECT_GE(fetch.Main().Offset, 0);
+  EXPECT_EQ(Shape(fetch, fetch.Main().OffsetValue), "10");
   EXPECT_GE(fetch.Main().Fetch, 0);
+  EXPECT_EQ(Shape(fetch, fetch.Main().FetchValue), "5");
   const TSqlStatement fetchFirst = ParseSelect("SELECT A FROM T FETCH FIRST ROW ONLY");
   EXPECT_GE(fetchFirst.Main().Fetch, 0);
+  EXPECT_EQ(fetchFirst.Main().FetchValue, -1);
+  EXPECT_EQ(ParseSelect("SELECT A FROM T ROWS 3").Main().RowsTo, -1);
 }
 
 TEST(SqlParser, KeywordsReadInAnyCaseAndNonReservedWordsAsNames) {

@@ -7,6 +7,7 @@
 #include "DMRelations.h"
 #include "DesignReport.h"
 #include "Password.h"
+#include "ProcedureOutputs.h"
 #include "QuerysTexts.h"
 #include "SqlImport.h"
 #include "TFbConnection.h"
@@ -295,7 +296,13 @@ int RunImport(const TArguments &arguments) {
     return ExitError;
   }
   TCachedSqlCatalog catalog(
-      [&](const std::string &relation) { return RelationFieldNames(connection, relation); });
+      [&](const std::string &relation) { return RelationFieldNames(connection, relation); },
+      [&](const std::string &name) -> std::optional<TSqlProcedure> {
+        std::optional<TProcedureOutputs> outputs = ProcedureOutputNames(connection, name);
+        if (!outputs)
+          return std::nullopt;
+        return TSqlProcedure{outputs->Selectable, std::move(outputs->Names)};
+      });
   TQueryValue query;
   try {
     query = ImportSelect(sql, catalog, connection.Dialect());
@@ -306,7 +313,7 @@ int RunImport(const TArguments &arguments) {
   }
   std::vector<std::vector<std::string>> fields;
   for (const TQueryRelation &relation : query.Relations)
-    fields.push_back(*catalog.RelationFields(relation.Name));
+    fields.push_back(*catalog.SourceFields(relation.Name));
   TDesignDocument document;
   document.Querys().SqlDialect = connection.Dialect();
   PlaceQuery(document.Diagram(), document.Styles(), document.Querys(), std::move(query), fields);
