@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -319,6 +320,35 @@ TEST_F(SqlPageSample, ApplyTakesTheTypedStatementIntoTheDesign) {
   // The import is one step: Undo takes the whole statement back.
   Find<QToolButton>("UndoBtn")->click();
   EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 0);
+}
+
+// The user types a statement that calls the sample's procedure and limits its rows with ROWS:
+// the procedure becomes a box whose fields are its output parameters, keeping its arguments,
+// the limit becomes First rows, and Preview shows the two rows asked for.
+TEST_F(SqlPageSample, ApplyTakesAProcedureCallAndARowLimit) {
+  Open();
+  ShowPage("Sql");
+  Page().GenQuerySql->setText("select c.name, p.amount from orders_of_city('Bonn', 0) p\n"
+                              "join customer c on c.custno = p.custno\n"
+                              "order by p.amount desc rows 2");
+  Page().ApplyBtn->click();
+  ASSERT_FALSE(Page().Edited()) << Message();
+  EXPECT_EQ(Page().GenQuerySql->text().toStdString(),
+            "SELECT FIRST 2 c.NAME,p.AMOUNT\n FROM ORDERS_OF_CITY('Bonn', 0) p\n"
+            " INNER JOIN  CUSTOMER c\n ON  ( p.CUSTNO = c.CUSTNO ) \nORDER BY p.AMOUNT DESC");
+  const TQueryValue taken = FQuerys.Query();
+  ASSERT_EQ(taken.Relations.size(), 2u);
+  EXPECT_EQ(taken.Relations[0].Name, "ORDERS_OF_CITY");
+  EXPECT_EQ(taken.Relations[0].Arguments, "'Bonn', 0");
+  EXPECT_EQ(taken.Options.FirstRows, 2);
+  const std::vector<std::string> columns = FQuerys.AvailableColumns();
+  for (const char *output : {"ORDERNO", "CUSTNO", "ODATE", "AMOUNT"}) {
+    const std::string entry = std::string("p.") + output + " (ORDERS_OF_CITY)";
+    EXPECT_NE(std::find(columns.begin(), columns.end(), entry), columns.end()) << entry;
+  }
+  EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
+  Preview();
+  EXPECT_EQ(GridRows().size(), 2u) << Message();
 }
 
 // A statement typed on one long line scrolls the editor to the right; once applied, the

@@ -751,6 +751,13 @@ TEST(ZeplDesignImport, WritesTheDesignOrNamesThePlaceOfWhatCannotBeDrawn) {
       RunTool({"import", Q(sqlFile), Q(design), "--database", Q(SampleDatabase()), "--force"}).Code,
       0);
   EXPECT_EQ(RunTool({"sql", Q(design)}).Out, "SELECT PRODUCT.NAME\n FROM PRODUCT");
+  // A procedure called with arguments keeps them in the design.
+  WriteText(sqlFile, "select p.orderno from orders_of_city('Bonn', 20) p offset 1 rows");
+  EXPECT_EQ(
+      RunTool({"import", Q(sqlFile), Q(design), "--database", Q(SampleDatabase()), "--force"}).Code,
+      0);
+  EXPECT_EQ(RunTool({"sql", Q(design)}).Out,
+            "SELECT SKIP 1 p.ORDERNO\n FROM ORDERS_OF_CITY('Bonn', 20) p");
 
   struct TCase {
     std::string Sql;
@@ -762,6 +769,7 @@ TEST(ZeplDesignImport, WritesTheDesignOrNamesThePlaceOfWhatCannotBeDrawn) {
       {"SELECT NAME FROM CUSTOMER c, EMPLOYEE e",
        "zepl-design: -:1:8: Field NAME is ambiguous: it is in c (CUSTOMER) and e (EMPLOYEE)\n"},
       {"SELECT NAME FROM NOWHERE", "zepl-design: -:1:18: Relation NOWHERE does not exist\n"},
+      {"SELECT NAME FROM NOWHERE(1)", "zepl-design: -:1:18: Procedure NOWHERE does not exist\n"},
       {"SELECT NAME,\nFROM CUSTOMER",
        "zepl-design: -:2:1: syntax error: an expression expected, \"FROM\" found\n"},
   };
