@@ -1,5 +1,6 @@
 #include "BuilderFindings.h"
 
+#include "BuilderFieldTypes.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 
@@ -20,6 +21,8 @@ const char *WordOf(TQueryWarning::TKind kind) {
     return "not joined";
   case TQueryWarning::TKind::JoinedTwice:
     return "joined twice";
+  case TQueryWarning::TKind::TypeMismatch:
+    return "types differ"; // marks its join's line only
   case TQueryWarning::TKind::UnknownAlias:
     break;
   }
@@ -28,8 +31,9 @@ const char *WordOf(TQueryWarning::TKind kind) {
 
 } // namespace
 
-TFindingMarks::TFindingMarks(TDCDiagramBox &diagram, const TQuerysDM &querys)
-    : QWidget(&diagram), FDiagram(diagram), FQuerys(querys) {
+TFindingMarks::TFindingMarks(TDCDiagramBox &diagram, const TQuerysDM &querys,
+                             const TRelationsDM &catalog)
+    : QWidget(&diagram), FDiagram(diagram), FQuerys(querys), FCatalog(catalog) {
   setObjectName(QStringLiteral("FindingMarks"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -53,7 +57,7 @@ std::vector<TFindingMarks::TMark> TFindingMarks::Marks() const {
     else if (held->Word.find(word) == std::string::npos)
       held->Word += ", " + word;
   };
-  for (const TQueryWarning &warning : WarnQuery(query)) {
+  for (const TQueryWarning &warning : CatalogWarnings(query, FCatalog)) {
     const std::string word = WordOf(warning.Kind);
     if (word.empty())
       continue;

@@ -4,7 +4,8 @@
 // joined", "joined twice"). Whoever changes the query without changing the diagram
 // calls update(). The marks lie on a layer over the diagram box that takes no
 // mouse input, so they never stand in the way of the user's gestures; they follow the
-// boxes as they move and the diagram's zoom.
+// boxes as they move and the diagram's zoom. A join whose fields' types cannot be
+// compared (by the catalog's types) has its line marked.
 #include "QuerysChecks.h"
 
 #include <QWidget>
@@ -16,12 +17,14 @@
 
 class TDCDiagramBox;
 class TQuerysDM;
+class TRelationsDM;
 
 class TFindingMarks : public QWidget {
   Q_OBJECT
 public:
-  // A layer over diagram, which owns it and must show the boxes of querys.
-  TFindingMarks(TDCDiagramBox &diagram, const TQuerysDM &querys);
+  // A layer over diagram, which owns it and must show the boxes of querys; catalog gives
+  // the fields' types.
+  TFindingMarks(TDCDiagramBox &diagram, const TQuerysDM &querys, const TRelationsDM &catalog);
 
   struct TMark {
     std::int32_t ObjectId = 0; // a box or a join line
@@ -49,5 +52,6 @@ private:
 
   TDCDiagramBox &FDiagram;
   const TQuerysDM &FQuerys;
+  const TRelationsDM &FCatalog;
   mutable std::optional<TJudged> FJudged;
 };

@@ -1,5 +1,7 @@
 #include "BuilderSqlPage.h"
 
+#include "BuilderFieldTypes.h"
+
 #include "BuilderContext.h"
 #include "BuilderImport.h"
 #include "BuilderSqlPagePreview.h"
@@ -345,7 +347,7 @@ std::string TSqlPage::Generate() {
     FGeneratedSql = sql;
   }
   if (!sql.empty())
-    for (const TQueryWarning &warning : WarnQuery(querys.Query()))
+    for (const TQueryWarning &warning : CatalogWarnings(querys.Query(), FContext.Relations()))
       line.Texts.push_back(warning.Text);
   if (!line.Texts.empty()) {
     QStringList texts;
@@ -473,7 +475,8 @@ void TSqlPage::CheckBtnClick() {
     const QString params = ParamsText(SqlParamKeys(sql));
     if (!params.isEmpty())
       text += QLatin1Char('\n') + params;
-    const std::vector<TQueryWarning> warnings = WarnQuery(FContext.Querys().Query());
+    const std::vector<TQueryWarning> warnings =
+        CatalogWarnings(FContext.Querys().Query(), FContext.Relations());
     for (const TQueryWarning &warning : warnings)
       text += QLatin1Char('\n') + QString::fromStdString(warning.Text);
     ShowLine(text, !warnings.empty());

@@ -5,6 +5,7 @@
 #include "BuilderDataModulePage.h"
 #include "BuilderDiagramView.h"
 #include "BuilderEditorEscape.h"
+#include "BuilderFieldTypes.h"
 #include "BuilderFindings.h"
 #include "BuilderJoinsPage.h"
 #include "BuilderOrderPage.h"
@@ -172,7 +173,7 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FDiagramScrl->setMinimumHeight(DiagramMinimumHeight);
   FDiagramBox->setObjectName(QStringLiteral("DiagramBox"));
   SetUpDiagramBox(*FDiagramBox, FMessenger);
-  FFindingMarks = new TFindingMarks(*FDiagramBox, FQuerys);
+  FFindingMarks = new TFindingMarks(*FDiagramBox, FQuerys, FRelations);
   FDiagramScrl->setWidget(FDiagramBox);
   FDiagramView = new TDiagramView(FContext, *FDiagramScrl, *FBar.ZoomLabel, *FBar.ZoomToFitBtn);
   FZoomActor.ZoomInkrement = 1;
@@ -343,11 +344,12 @@ void TZEPBuilderFrm::BitBtn1Click() {
   FResultText = FQuerys.BuildSQL();
   if (!FResultText.empty()) {
     const TQueryValue query = FQuerys.Query();
-    const std::vector<TQueryWarning> warnings = WarnQuery(query);
+    const std::vector<TQueryWarning> warnings = CatalogWarnings(query, FRelations);
     // Without columns and joins the cross-select question has been asked already.
     const bool asked = query.Columns.empty() && query.Joins.empty();
     for (const TQueryWarning &warning : warnings)
-      if (warning.Kind == TQueryWarning::TKind::Unjoined && !asked &&
+      if (((warning.Kind == TQueryWarning::TKind::Unjoined && !asked) ||
+           warning.Kind == TQueryWarning::TKind::TypeMismatch) &&
           !FMessenger.AskYesNo(warning.Text + ": return it anyway?")) {
         FResultText.clear();
         break;

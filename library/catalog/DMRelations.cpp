@@ -18,11 +18,64 @@ const char *const TRelationsDM::RelationFieldsSql = "SELECT * FROM RDB$RELATION_
                                                     "WHERE RDB$RELATION_NAME=:RDB$RELATION_NAME\n"
                                                     "ORDER BY RDB$FIELD_POSITION";
 
+// The domain and its character set are found by their unique indexes, a lookup per field.
+const char *const TRelationsDM::FieldTypesSql =
+    "SELECT RF.RDB$FIELD_NAME, RF.RDB$FIELD_SOURCE,\n"
+    "  F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE,\n"
+    "  F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH, F.RDB$DIMENSIONS,\n"
+    "  CS.RDB$CHARACTER_SET_NAME, CS.RDB$BYTES_PER_CHARACTER\n"
+    "FROM RDB$RELATION_FIELDS RF\n"
+    "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
+    "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
+    "WHERE RF.RDB$RELATION_NAME = ?";
+
 namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
 const char *const NullFlagField = "RDB$NULL_FLAG";
 const char *const FieldSourceField = "RDB$FIELD_SOURCE";
+const char *const FieldNameField = "RDB$FIELD_NAME";
+// The type columns of FieldTypesSql after the field's name and domain.
+constexpr std::size_t TypeFieldCount = 9;
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::optional<int> NumberOf(const TMemValue &value) {
+  if (const auto *number = std::get_if<std::int32_t>(&value))
+    return *number;
+  if (const auto *text = std::get_if<std::string>(&value)) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), number);
+    if (error == std::errc())
+      return number;
+  }
+  return std::nullopt;
+}
+
+std::string TextOf(const TMemValue &value) {
+  const auto *text = std::get_if<std::string>(&value);
+  return text ? Trimmed(*text) : std::string();
+}
+
+// The type columns in FieldTypesSql's order, then the field's domain.
+TFbTypeCodes TypeCodes(const TMemValue *columns, const TMemValue &source) {
+  TFbTypeCodes codes;
+  codes.Type = NumberOf(columns[0]);
+  codes.SubType = NumberOf(columns[1]);
+  codes.Length = NumberOf(columns[2]);
+  codes.Scale = NumberOf(columns[3]);
+  codes.Precision = NumberOf(columns[4]);
+  codes.CharLength = NumberOf(columns[5]);
+  codes.Dimensions = NumberOf(columns[6]);
+  codes.CharacterSet = TextOf(columns[7]);
+  codes.BytesPerChar = NumberOf(columns[8]);
+  codes.Source = TextOf(source);
+  return codes;
+}
 
 // Result sets are filled by this module only: the read-only switch is off and controls
 // hear nothing while rows go in, and one Data notification follows.
@@ -223,6 +276,8 @@ void TRelationsDM::CloseQueries() noexcept {
   FRelationFieldsPlan.clear();
   FRelationNameField = nullptr;
   FDomainNullFlags = nullptr;
+  FFieldTypes.clear();
+  FFieldTypesQuery.reset();
   Keys.Clear();
 }
 
@@ -342,6 +397,47 @@ void TRelationsDM::OpenCatalog() {
 void TRelationsDM::CloseCatalog() noexcept {
   CloseQueries();
   MasterConnection.Disconnect();
+}
+
+std::optional<TFbFieldType> TRelationsDM::FieldType(const std::string &relation,
+                                                    const std::string &field) const {
+  if (!QueriesOpen())
+    return std::nullopt;
+  auto held = FFieldTypes.find(relation);
+  if (held == FFieldTypes.end()) {
+    // A failed read is kept as a relation without types, so that a lost connection costs
+    // one error, not one per paint.
+    held = FFieldTypes.emplace(relation, TFieldTypes()).first;
+    held->second = ReadFieldTypes(relation);
+  }
+  const auto found = held->second.find(field);
+  if (found == held->second.end())
+    return std::nullopt;
+  return found->second;
+}
+
+TRelationsDM::TFieldTypes TRelationsDM::ReadFieldTypes(const std::string &relation) const {
+  if (!FFieldTypesQuery)
+    FFieldTypesQuery = std::make_unique<TFbStatement>(const_cast<TFbConnection &>(MasterConnection),
+                                                      FieldTypesSql);
+  TFbStatement &query = *FFieldTypesQuery;
+  TFieldTypes types;
+  query.SetParam(std::size_t{0}, relation);
+  query.Execute();
+  try {
+    TMemValue values[TypeFieldCount];
+    while (query.Fetch()) {
+      const TMemValue name = ToMemValue(query.Value(0), TMemFieldType::Text);
+      const TMemValue source = ToMemValue(query.Value(1), TMemFieldType::Text);
+      for (std::size_t i = 0; i < TypeFieldCount; ++i)
+        values[i] = ToMemValue(query.Value(2 + i), TMemFieldType::Integer);
+      types.emplace(TextOf(name), FbFieldType(TypeCodes(values, source)));
+    }
+  } catch (...) {
+    query.Close();
+    throw;
+  }
+  return types;
 }
 
 std::vector<std::string> RelationFieldNames(TFbConnection &connection,

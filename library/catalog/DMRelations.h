@@ -8,6 +8,7 @@
 //
 // Names reach the result sets without the trailing blanks of the catalog's CHAR(31)
 // columns; every text is UTF-8, as the connection delivers it (TFbConnection.h).
+#include "FbFieldTypes.h"
 #include "TFbConnection.h"
 #include "TMemDataSource.h"
 #include "TMemTable.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,12 @@ public:
   // The fields of one relation, by position; :RDB$RELATION_NAME is bound to the
   // current relation's name, never written into the text.
   static const char *const RelationFieldsSql;
+  // The declared types of one relation's fields (FieldType): each field's name and
+  // domain, its domain's RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE, RDB$FIELD_LENGTH,
+  // RDB$FIELD_SCALE, RDB$FIELD_PRECISION, RDB$CHARACTER_LENGTH and RDB$DIMENSIONS, and
+  // its character set's RDB$CHARACTER_SET_NAME and RDB$BYTES_PER_CHARACTER. The
+  // relation's name is bound to its one parameter.
+  static const char *const FieldTypesSql;
 
   // Disconnected, both result sets closed.
   TRelationsDM();
@@ -87,6 +95,16 @@ public:
     return RelationFieldNames(MasterConnection, relation);
   }
 
+  // The declared type of a relation's field; nullopt when the catalog knows no such field
+  // (or the queries are closed). A relation's types are read with one statement
+  // (FieldTypesSql) when one of them is first asked for, not with the field query, so
+  // that moving through the relation list costs what it did; they are kept until the
+  // queries close, so asking again, as every paint of a diagram does, reads nothing.
+  // Firebird's error (TFbError) passes through; the relation then counts as one without
+  // types until the queries close.
+  std::optional<TFbFieldType> FieldType(const std::string &relation,
+                                        const std::string &field) const;
+
 private:
   // Changes a fetched row before it is stored.
   using TRowMend = std::function<void(std::vector<TMemValue> &row)>;
@@ -116,6 +134,8 @@ private:
   // once the catalog has closed raises an error instead of reading another blob.
   void DeferBlobs();
   TMemValue ReadRelationsBlob(const TMemValue &token, int column) const;
+  using TFieldTypes = std::map<std::string, TFbFieldType>;
+  TFieldTypes ReadFieldTypes(const std::string &relation) const;
 
   // Declared after MasterConnection: statements go before their connection.
   std::unique_ptr<TFbStatement> FRelationsQuery;
@@ -129,5 +149,8 @@ private:
   std::optional<std::string> FFieldsRelation;
   // The attachment the relation list's blob ids belong to.
   std::uint64_t FRelationsBlobGeneration = 0;
+  // The field types asked for, by relation; cleared when the queries close.
+  mutable std::map<std::string, TFieldTypes> FFieldTypes;
+  mutable std::unique_ptr<TFbStatement> FFieldTypesQuery;
   int FRelationsSubscription = 0;
 };

@@ -102,7 +102,7 @@ std::vector<TQualifier> QualifiersOf(const std::string &text) {
   return found;
 }
 
-std::vector<TQueryWarning> WarnQuery(const TQueryValue &query) {
+std::vector<TQueryWarning> WarnQuery(const TQueryValue &query, const TQueryFieldTypes *types) {
   std::vector<TQueryWarning> warnings;
   const std::vector<TQueryRelation> &relations = query.Relations;
   if (relations.empty())
@@ -246,6 +246,32 @@ std::vector<TQueryWarning> WarnQuery(const TQueryValue &query) {
                         {key.first, key.second},
                         names});
   }
+
+  // Conditions that compare what Firebird cannot.
+  if (types != nullptr)
+    for (const TQueryJoin &join : query.Joins) {
+      const auto first = place(join.First);
+      const auto second = place(join.Second);
+      if (!first || !second)
+        continue;
+      const TQueryRelation &one = relations[*first];
+      const TQueryRelation &other = relations[*second];
+      for (const TQueryJoinCondition &condition : join.Conditions) {
+        if (types->Comparable(one.Name, condition.FirstField, other.Name, condition.SecondField))
+          continue;
+        const auto typed = [&](const TQueryRelation &relation, const std::string &field) {
+          const std::optional<std::string> type = types->TypeText(relation.Name, field);
+          return relation.Reference() + "." + field + (type ? " (" + *type + ")" : "");
+        };
+        warnings.push_back({TWarningKind::TypeMismatch,
+                            "The join of " + Shown(one) + " and " + Shown(other) + " compares " +
+                                typed(one, condition.FirstField) + " with " +
+                                typed(other, condition.SecondField) +
+                                ", types that Firebird cannot compare",
+                            {},
+                            {join.Name}});
+      }
+    }
   return warnings;
 }
 std::vector<TQueryFinding> CheckQuery(const TQueryValue &query) {

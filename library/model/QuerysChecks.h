@@ -4,6 +4,7 @@
 // refusal) or asks it (a question, which goes on only on Yes).
 #include "QueryValue.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct TQueryWarning {
   enum class TKind {
     Unjoined,     // relations joined to none of the others: every combination of rows
     UnknownAlias, // a text qualifies a field by an alias of no relation on the diagram
-    JoinedTwice   // two joins between the same two relations
+    JoinedTwice,  // two joins between the same two relations
+    TypeMismatch  // a join compares two fields whose types Firebird cannot compare
   };
   TKind Kind = TKind::Unjoined;
   std::string Text;
@@ -41,13 +43,36 @@ struct TQueryWarning {
   bool operator==(const TQueryWarning &) const = default;
 };
 
+// What the checks know of the fields' declared types (the catalog's): the relation is named
+// as the catalog holds it (TQueryRelation::Name).
+class TQueryFieldTypes {
+public:
+  // The field's type in words ("INTEGER", "DATE"); nullopt when it is not known.
+  virtual std::optional<std::string> TypeText(const std::string &relation,
+                                              const std::string &field) const = 0;
+  // Whether Firebird can compare a value of the first field with one of the second.
+  // Answers true when either type is not known.
+  virtual bool Comparable(const std::string &firstRelation, const std::string &firstField,
+                          const std::string &secondRelation,
+                          const std::string &secondField) const = 0;
+
+protected:
+  TQueryFieldTypes() = default;
+  TQueryFieldTypes(const TQueryFieldTypes &) = default;
+  TQueryFieldTypes &operator=(const TQueryFieldTypes &) = default;
+  ~TQueryFieldTypes() = default;
+};
+
 // The warnings about a query, in this order: the relations outside the largest group of
 // relations joined with each other (one warning per separate group; of groups of equal
 // size, that of the relation placed first, the lowest VertexId, counts as the others),
 // the texts that name an alias of no relation (columns, WHERE and HAVING conditions,
-// GROUP BY and ORDER BY items, joins), the pairs of relations joined more than once. No
-// warning for a query without relations.
-std::vector<TQueryWarning> WarnQuery(const TQueryValue &query);
+// GROUP BY and ORDER BY items, joins), the pairs of relations joined more than once, and,
+// when types are given, each join condition whose two fields cannot be compared (one
+// warning per condition, naming its join; no relation is marked for it). No warning for a
+// query without relations.
+std::vector<TQueryWarning> WarnQuery(const TQueryValue &query,
+                                     const TQueryFieldTypes *types = nullptr);
 
 // The qualifiers of the field references in an expression text: each name followed by "."
 // outside string literals, as written (a bare name in upper case, as Firebird reads it; a

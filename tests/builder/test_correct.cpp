@@ -190,4 +190,37 @@ TEST_F(CorrectTest, ARelationWithoutAJoinIsNamedAndOkAsksBeforeReturningTheProdu
   EXPECT_EQ(zepltest::IsqlRows(isqlCopy, FWindow->ResultText()).size(), 5u);
 }
 
+// The user joins ORDERS to CUSTOMER by entering ODATE = CUSTNO in the link dialog (a DATE
+// with an INTEGER): the Sql page names the pair with their types, the join's line is
+// marked, and OK asks before it returns the statement; with the key's CUSTNO = CUSTNO
+// nothing is said.
+TEST_F(CorrectTest, AJoinOfFieldsWhoseTypesCannotBeComparedIsNamedAndOkAsks) {
+  Drop("CUSTOMER", LeftPlace);
+  Drop("ORDERS", RightPlace);
+  ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &d) {
+    d.EnterConditions({{"ODATE", "CUSTNO"}});
+    d.BitBtn1->click();
+  }));
+  AddColumn(FQuerys, "r0.NAME", "", QuerysCodes::Dimension, "r0.NAME");
+  const std::string mismatch = "The join of ORDERS r1 and CUSTOMER r0 compares r1.ODATE (DATE) "
+                               "with r0.CUSTNO (INTEGER), types that Firebird cannot compare";
+  ShowPage("Sql");
+  EXPECT_EQ(Message(), mismatch);
+  const TFindingMarks &marks = *Find<TFindingMarks>("FindingMarks");
+  ASSERT_EQ(Box().Edges().size(), 1u);
+  EXPECT_EQ(marks.Marks(), (std::vector<TFindingMarks::TMark>{{Box().Edges()[0]->Id, ""}}));
+  FScript.Answers = {false};
+  PressOk();
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{mismatch + ": return it anyway?"});
+  EXPECT_TRUE(FWindow->isVisible());
+
+  FQuerys.VirtualJoins.First();
+  FQuerys.SetJoinConditions({{"CUSTNO", "CUSTNO"}});
+  EXPECT_TRUE(marks.Marks().empty());
+  FScript.Questions.clear();
+  PressOk();
+  EXPECT_TRUE(FScript.Questions.empty());
+  EXPECT_FALSE(FWindow->isVisible());
+}
+
 } // namespace

@@ -163,6 +163,34 @@ TEST_F(Fb4Types, CatalogListsRelationsAndTheirLongFieldNamesWhole) {
   dm.CloseCatalog();
 }
 
+TEST_F(Fb4Types, CatalogNamesTheNewTypesOfEveryField) {
+  TRelationsDM dm;
+  dm.ApplyDatabaseName(fb4test::Remote(Path));
+  dm.ApplyUserName("SYSDBA");
+  dm.ApplyPassword(fb4test::Password());
+  dm.OpenCatalog();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"BIG", "INT128"},
+      {"N38", "NUMERIC(38,4)"},
+      {"D30", "DECIMAL(30,2)"},
+      {"N18", "NUMERIC(18,2)"},
+      {"DF16", "DECFLOAT(16)"},
+      {"DF34", "DECFLOAT(34)"},
+      {"TTZ", "TIME WITH TIME ZONE"},
+      {"TSTZ", "TIMESTAMP WITH TIME ZONE"},
+      {"BIN", "CHAR(4) CHARACTER SET OCTETS"},
+      {"VBIN", "VARCHAR(8) CHARACTER SET OCTETS"},
+      {"OK", "BOOLEAN"}};
+  for (const auto &[field, type] : expected) {
+    const std::optional<TFbFieldType> found = dm.FieldType("KINDS", field);
+    ASSERT_TRUE(found) << field;
+    EXPECT_EQ(found->Described(), type) << field;
+  }
+  EXPECT_FALSE(FbTypesComparable(*dm.FieldType("KINDS", "TSTZ"), *dm.FieldType("KINDS", "BIG")));
+  EXPECT_TRUE(FbTypesComparable(*dm.FieldType("KINDS", "DF34"), *dm.FieldType("KINDS", "BIG")));
+  dm.CloseCatalog();
+}
+
 } // namespace
 
 namespace {

@@ -1,10 +1,12 @@
 // The warnings about a query whose statement can be made but is likely not what the user
 // means: relations joined to none of the others, texts that name an alias of no relation,
-// and two joins between the same relations.
+// two joins between the same relations, and joins of fields whose types cannot be compared.
+#include "FbFieldTypes.h"
 #include "QuerysChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,67 @@ TEST(WarnQueryTest, TextsThatNameAnAliasOfNoRelationAreNamed) {
     texts.push_back(warning.Text);
   }
   EXPECT_EQ(texts, expected);
+}
+
+} // namespace
+
+namespace {
+
+// The catalog's types of a few fields, judged by the catalog's own rule.
+class TTypes final : public TQueryFieldTypes {
+public:
+  std::map<std::pair<std::string, std::string>, TFbFieldType> Types;
+  std::optional<std::string> TypeText(const std::string &relation,
+                                      const std::string &field) const override {
+    const auto found = Types.find({relation, field});
+    return found == Types.end() ? std::nullopt : std::optional<std::string>(found->second.Text);
+  }
+  bool Comparable(const std::string &firstRelation, const std::string &firstField,
+                  const std::string &secondRelation,
+                  const std::string &secondField) const override {
+    const auto first = Types.find({firstRelation, firstField});
+    const auto second = Types.find({secondRelation, secondField});
+    return first == Types.end() || second == Types.end() ||
+           FbTypesComparable(first->second, second->second);
+  }
+};
+
+TFbFieldType Type(int code, int subType = 0) {
+  TFbTypeCodes codes;
+  codes.Type = code;
+  codes.SubType = subType;
+  codes.Length = 10;
+  codes.Source = "RDB$1";
+  return FbFieldType(codes);
+}
+
+TEST(WarnQueryTest, JoinConditionsOfTypesFirebirdCannotCompareAreNamedWithTheirJoin) {
+  TTypes types;
+  types.Types = {{{"CUSTOMER", "CUSTNO"}, Type(8)},  {{"CUSTOMER", "NOTES"}, Type(261, 1)},
+                 {{"CUSTOMER", "CITY"}, Type(37)},   {{"ORDERS", "CUSTNO"}, Type(8)},
+                 {{"ORDERS", "SALEDATE"}, Type(12)}, {{"ORDERS", "MEMO"}, Type(261, 1)},
+                 {{"ORDERS", "SHIPPED"}, Type(35)}};
+  TQueryJoin join = Join("J1", "r0", "r1");
+  join.Conditions = {{"CUSTNO", "CUSTNO"},
+                     {"CUSTNO", "SALEDATE"},
+                     {"NOTES", "MEMO"},
+                     {"CITY", "SALEDATE"}, // Firebird converts the text
+                     {"CUSTNO", "UNKNOWN_FIELD"}};
+  const TQueryValue query = Query({{"CUSTOMER", "r0", 1}, {"ORDERS", "r1", 2}}, {join});
+  EXPECT_EQ(WarnQuery(query, &types),
+            (std::vector<TQueryWarning>{
+                {TKind::TypeMismatch,
+                 "The join of CUSTOMER r0 and ORDERS r1 compares r0.CUSTNO (INTEGER) with "
+                 "r1.SALEDATE (DATE), types that Firebird cannot compare",
+                 {},
+                 {"J1"}},
+                {TKind::TypeMismatch,
+                 "The join of CUSTOMER r0 and ORDERS r1 compares r0.NOTES (BLOB SUB_TYPE TEXT) "
+                 "with r1.MEMO (BLOB SUB_TYPE TEXT), types that Firebird cannot compare",
+                 {},
+                 {"J1"}}}));
+  // Without the catalog's types nothing is said about them.
+  EXPECT_EQ(WarnQuery(query), std::vector<TQueryWarning>{});
 }
 
 } // namespace
