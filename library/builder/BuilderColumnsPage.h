@@ -11,6 +11,7 @@
 // stores it. They are disabled while there is no current column.
 //
 // The handlers let errors pass; the controls call them inside the guard (TGuard.h).
+#include "BuilderContext.h"
 #include <QWidget>
 
 #include <string>
@@ -25,6 +26,11 @@ class TMemGrid;
 class TMemTable;
 class QCheckBox;
 class QSpinBox;
+
+// What the page reaches of the builder context: the model, the messenger, the diagram (its boxes'
+// marks), its dialogs' parent, the undo steps and the status line.
+using TColumnsPageContext = TContextPart<TReach::Querys, TReach::Messenger, TReach::Diagram,
+                                         TReach::Dialogs, TReach::Steps, TReach::Status>;
 
 class TColumnsPage : public QWidget {
   Q_OBJECT
@@ -98,7 +104,7 @@ private:
   void DimAggClicked(int code);
   void ConnectHandlers();
 
-  const TBuilderContext &FContext;
+  const TColumnsPageContext FContext;
   int FSubscription = 0;
   bool FShowingOptions = false;
 };

@@ -32,6 +32,11 @@ class TMemTable;
 
 enum class TConditionKind { Where, Having };
 
+// What the page reaches of the builder context: the model, the messenger, the undo steps and the
+// status line.
+using TConditionPageContext =
+    TContextPart<TReach::Querys, TReach::Messenger, TReach::Steps, TReach::Status>;
+
 class TConditionPage : public QWidget, public TShownHook {
   Q_OBJECT
 public:
@@ -117,7 +122,7 @@ private:
   // "WHERE" or "HAVING", as undo steps name the page's rows.
   std::string StepTitle() const;
 
-  const TBuilderContext &FContext;
+  const TConditionPageContext FContext;
   TConditionKind FKind;
   int FUsedFieldsSubscription = 0;
 };

@@ -5,9 +5,14 @@
 // services of the window that a page needs. The window makes the context before its
 // pages, and everything the context names outlives them.
 //
+// A page or helper that needs less declares its reach (TContextPart): what it may use of
+// the context, checked by the compiler, so that a reader sees it in the header.
+//
 // The available columns list is the model's (TQuerysDM::AvailableColumns, held in
 // VirtualColumns); the Columns page shows it through a grid.
 #include "TMessenger.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -91,4 +96,77 @@ private:
   TDCDiagramBox &FDiagram;
   QWidget &FWindow;
   TBuilderWindowServices &FServices;
+};
+
+// What a page or helper may reach of the builder context: the model (Querys), the catalog
+// (Relations), the style library (Styles), the messenger, the diagram, the dialogs' parent
+// (Dialogs), and of the window's services the undo steps (Steps, StepTaken), the status
+// line (Status, ShowStatus), edit mode (EditMode), the Sql page (SqlPage) and joining a
+// placed relation (Placing).
+enum class TReach : std::uint8_t {
+  Querys,
+  Relations,
+  Styles,
+  Messenger,
+  Diagram,
+  Dialogs,
+  Steps,
+  Status,
+  EditMode,
+  SqlPage,
+  Placing
+};
+
+template <TReach Wanted, TReach... Reach>
+inline constexpr bool ReachesOneOf = ((Wanted == Reach) || ...);
+
+// The part Reach of a builder context: the accessors of TBuilderContext, each only where
+// its reach is part of Reach. A part is made from the whole context, or from a part that
+// reaches at least as much (a page hands its part to the helpers it calls).
+template <TReach... Reach> class TContextPart {
+public:
+  // Implicit: wherever a part is asked for, the context or a wider part will do.
+  TContextPart(const TBuilderContext &context) : FContext(&context) {}
+  template <TReach... Wider>
+  requires(ReachesOneOf<Reach, Wider...> &&...) TContextPart(const TContextPart<Wider...> &wider)
+      : FContext(wider.FContext) {}
+
+  TQuerysDM &Querys() const requires ReachesOneOf<TReach::Querys, Reach...> {
+    return FContext->Querys();
+  }
+  TRelationsDM &Relations() const requires ReachesOneOf<TReach::Relations, Reach...> {
+    return FContext->Relations();
+  }
+  TDCStyleLibrary &Styles() const requires ReachesOneOf<TReach::Styles, Reach...> {
+    return FContext->Styles();
+  }
+  TMessenger &Messenger() const requires ReachesOneOf<TReach::Messenger, Reach...> {
+    return FContext->Messenger();
+  }
+  TDCDiagramBox &Diagram() const requires ReachesOneOf<TReach::Diagram, Reach...> {
+    return FContext->Diagram();
+  }
+  QWidget *DialogParent() const requires ReachesOneOf<TReach::Dialogs, Reach...> {
+    return FContext->DialogParent();
+  }
+  void StepTaken(const std::string &name) const requires ReachesOneOf<TReach::Steps, Reach...> {
+    FContext->StepTaken(name);
+  }
+  void ShowStatus(const std::string &text) const requires ReachesOneOf<TReach::Status, Reach...> {
+    FContext->ShowStatus(text);
+  }
+  void ReturnToEditMode() const requires ReachesOneOf<TReach::EditMode, Reach...> {
+    FContext->ReturnToEditMode();
+  }
+  void ShowSqlPage() const requires ReachesOneOf<TReach::SqlPage, Reach...> {
+    FContext->ShowSqlPage();
+  }
+  void
+  RelationPlaced(TDCCustomVertex &vertex) const requires ReachesOneOf<TReach::Placing, Reach...> {
+    FContext->RelationPlaced(vertex);
+  }
+
+private:
+  template <TReach...> friend class TContextPart;
+  const TBuilderContext *FContext;
 };

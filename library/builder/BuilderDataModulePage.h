@@ -7,6 +7,7 @@
 // The page owns its data module, whose tables are open and empty: nothing in the library
 // fills them. The grid shows the data sets' names and the "Defined in" edit the current
 // data set's ParentName, both read-only.
+#include "BuilderContext.h"
 #include "DCActors.h"
 #include "DCTypes.h"
 #include "DMAppDataSets.h"
@@ -33,6 +34,9 @@ public:
 protected:
   void mousePressEvent(QMouseEvent *event) override;
 };
+
+// What the page reaches of the builder context: the messenger and the style library.
+using TDataModulePageContext = TContextPart<TReach::Messenger, TReach::Styles>;
 
 class TDataModulePage : public QWidget {
   Q_OBJECT
@@ -64,7 +68,7 @@ public:
 private:
   void ShowParentName();
 
-  const TBuilderContext &FContext;
+  const TDataModulePageContext FContext;
   TAppDataSetsDM FDataSetsModule;
   TDCEditActor FDCEditActor;
   int FDataSetsSubscription = 0;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-void ImportStatement(const TBuilderContext &context, const std::string &sql) {
+void ImportStatement(const TImportContext &context, const std::string &sql) {
   TRelationsDM &catalogModule = context.Relations();
   if (!catalogModule.MasterConnection.Connected())
     throw std::runtime_error("The statement cannot be taken: no database is connected");

@@ -23,7 +23,7 @@ std::string StoredText(const TMemTable &table, TMemTable::TRowId row, const char
 }
 
 // The field names of the box of the relation a join names by alias.
-std::vector<std::string> FieldsOfAlias(const TBuilderContext &context, const std::string &alias) {
+std::vector<std::string> FieldsOfAlias(const TJoinEditContext &context, const std::string &alias) {
   std::vector<std::string> names;
   const TMemTable &tables = context.Querys().VirtualTables;
   const auto row = tables.FindStored(F::TableAlias, alias);
@@ -79,7 +79,7 @@ bool LocateJoin(TQuerysDM &querys, const std::string &joinName) {
 
 } // namespace
 
-std::string JoinStepText(const TBuilderContext &context, const std::string &joinName) {
+std::string JoinStepText(const TJoinEditContext &context, const std::string &joinName) {
   const TQuerysDM &querys = context.Querys();
   const auto row = querys.VirtualJoins.FindStored(F::JoinName, joinName);
   if (!row)
@@ -88,7 +88,7 @@ std::string JoinStepText(const TBuilderContext &context, const std::string &join
          " and " + querys.RelationTextOfAlias(StoredText(querys.VirtualJoins, *row, F::Tab2));
 }
 
-bool EditJoin(const TBuilderContext &context, const std::string &joinName, int condition) {
+bool EditJoin(const TJoinEditContext &context, const std::string &joinName, int condition) {
   TQuerysDM &querys = context.Querys();
   if (!LocateJoin(querys, joinName))
     return false;
@@ -134,7 +134,7 @@ bool EditJoin(const TBuilderContext &context, const std::string &joinName, int c
   return true;
 }
 
-void RemoveJoinCondition(const TBuilderContext &context) {
+void RemoveJoinCondition(const TJoinEditContext &context) {
   TQuerysDM &querys = context.Querys();
   TMemTable &joins = querys.VirtualJoins;
   if (!joins.Active() || joins.IsEmpty()) {
@@ -158,7 +158,7 @@ void RemoveJoinCondition(const TBuilderContext &context) {
   }
 }
 
-void ChangeJoinType(const TBuilderContext &context, const std::string &joinName,
+void ChangeJoinType(const TJoinEditContext &context, const std::string &joinName,
                     std::int32_t joinType) {
   TQuerysDM &querys = context.Querys();
   querys.StoreRow(querys.VirtualJoins);
@@ -168,14 +168,14 @@ void ChangeJoinType(const TBuilderContext &context, const std::string &joinName,
   }
 }
 
-void RemoveJoinNamed(const TBuilderContext &context, const std::string &joinName) {
+void RemoveJoinNamed(const TJoinEditContext &context, const std::string &joinName) {
   const std::string step = "remove " + JoinStepText(context, joinName);
   context.Querys().RemoveJoin(joinName);
   context.Diagram().Redraw();
   context.StepTaken(step);
 }
 
-std::string JoinOfEdge(const TBuilderContext &context, std::int32_t edgeId) {
+std::string JoinOfEdge(const TJoinEditContext &context, std::int32_t edgeId) {
   const TMemTable &joins = context.Querys().VirtualJoins;
   if (!joins.Active())
     return {};

@@ -2,6 +2,7 @@
 // The page "Joins" of the builder window: the joins and, beside them, the field
 // conditions of the current join, both edited in place; the order of the joins; removing
 // a join; and the switch that writes inner joins into the WHERE clause.
+#include "BuilderContext.h"
 #include <QWidget>
 
 class QCheckBox;
@@ -10,6 +11,11 @@ class QToolButton;
 class TBuilderContext;
 class TMemGrid;
 class TPickComboDelegate;
+
+// What the page reaches of the builder context: the model, the undo steps and the status line, and
+// what editing a join reaches (TJoinEditContext).
+using TJoinsPageContext = TContextPart<TReach::Querys, TReach::Messenger, TReach::Diagram,
+                                       TReach::Dialogs, TReach::Steps, TReach::Status>;
 
 class TJoinsPage : public QWidget {
   Q_OBJECT
@@ -56,5 +62,5 @@ protected:
 private:
   // Up (up) or Down on the current join.
   void MoveJoin(bool up);
-  const TBuilderContext &FContext;
+  const TJoinsPageContext FContext;
 };

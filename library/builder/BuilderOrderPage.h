@@ -18,6 +18,9 @@ class TMemTable;
 
 enum class TOrderKind { GroupBy, OrderBy };
 
+// What the page reaches of the builder context: the model, the undo steps and the status line.
+using TOrderPageContext = TContextPart<TReach::Querys, TReach::Steps, TReach::Status>;
+
 class TOrderPage : public QWidget, public TShownHook {
   Q_OBJECT
 public:
@@ -65,6 +68,6 @@ private:
   // What the page's rows are called: "GROUP BY field" or "ORDER BY field".
   std::string ItemWord() const;
 
-  const TBuilderContext &FContext;
+  const TOrderPageContext FContext;
   TOrderKind FKind;
 };

@@ -57,6 +57,12 @@ class TPreviewRun;
 struct TFbCell;
 struct TPreviewOutcome;
 
+// What the page reaches of the builder context: the model, the catalog (Check, Preview), the
+// messenger, the status line, and what taking a statement into the design reaches (TImportContext).
+using TSqlPageContext =
+    TContextPart<TReach::Querys, TReach::Relations, TReach::Styles, TReach::Messenger,
+                 TReach::Diagram, TReach::Steps, TReach::Status>;
+
 class TSqlPage : public QWidget, public TShownHook {
   Q_OBJECT
 public:
@@ -159,7 +165,7 @@ private:
   void FitPreviewColumns();
   void Tick();
 
-  const TBuilderContext &FContext;
+  const TSqlPageContext FContext;
   TPreviewGridModel *FGridModel = nullptr;
   std::unique_ptr<TPreviewRun> FPreview;
   bool FCaptionsShown = false;

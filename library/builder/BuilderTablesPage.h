@@ -6,6 +6,7 @@
 //
 // The handlers let component errors pass; the controls and the diagram run them inside
 // their guards, which show the error and end only that action.
+#include "BuilderContext.h"
 #include "DCTypes.h"
 #include "TMemGrid.h"
 
@@ -38,6 +39,12 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 };
+
+// What the page reaches of the builder context: the model, the catalog, the styles of its boxes,
+// the messenger, the diagram, the undo steps, the status line and joining a placed relation.
+using TTablesPageContext =
+    TContextPart<TReach::Querys, TReach::Relations, TReach::Styles, TReach::Messenger,
+                 TReach::Diagram, TReach::Steps, TReach::Status, TReach::Placing>;
 
 class TTablesPage : public QWidget {
   Q_OBJECT
@@ -102,7 +109,7 @@ private:
   // corner) and adds the relation to the query.
   void PlaceRelation(TDCPoint point, bool pointIsTopLeft);
 
-  const TBuilderContext &FContext;
+  const TTablesPageContext FContext;
   // The model's tables whose changes show on the boxes, with their subscriptions.
   std::vector<std::pair<TMemTable *, int>> FBoxSubscriptions;
 };

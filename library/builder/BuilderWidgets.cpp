@@ -222,7 +222,7 @@ std::string UnmovedText(const TMemTable &table, bool up, const std::string &what
 
 } // namespace
 
-void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
+void MoveCurrentRow(const TRowMoveContext &context, TMemTable &table, bool up,
                     const std::string &noRow, const std::string &what,
                     const std::function<std::string()> &stepName) {
   if (!HasRowToActOn(table)) {

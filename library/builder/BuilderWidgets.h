@@ -2,6 +2,7 @@
 // Small pieces the builder's window, pages and dialogs share: the modal results, the
 // factories of named buttons, the settings of the diagram canvases and the link texts
 // of join conditions.
+#include "BuilderContext.h"
 #include "TMemGridModel.h"
 #include "TMessenger.h"
 
@@ -65,12 +66,16 @@ void SetUpDiagramBox(TDCDiagramBox &box, TMessenger &messenger);
 // with a word in the status line rather than the table's own error.
 bool HasRowToActOn(const TMemTable &table);
 
+// What moving a row reaches of the builder context: the model, the undo steps and the
+// status line.
+using TRowMoveContext = TContextPart<TReach::Querys, TReach::Steps, TReach::Status>;
+
 // A page's Up (up) or Down: moves the current row of table one place through the model
 // and takes the undo step named stepName() + " up" (" down"), read on the moved row. When
 // there is no row to act on the status line says noRow; when the row stands at that end,
 // "The " what " is already the first" (last); a pending row that could not be stored says
 // so itself.
-void MoveCurrentRow(const TBuilderContext &context, TMemTable &table, bool up,
+void MoveCurrentRow(const TRowMoveContext &context, TMemTable &table, bool up,
                     const std::string &noRow, const std::string &what,
                     const std::function<std::string()> &stepName);
 
