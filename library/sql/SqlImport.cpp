@@ -254,6 +254,16 @@ private:
   void ReadOptions(const TSqlSelect &select, const TSqlQuerySpec &spec) {
     V.Options.Distinct = spec.Distinct >= 0;
     if (spec.First >= 0)
+      FLimitTokens.emplace_back(spec.First, S.Expr(spec.FirstValue).Last);
+    if (spec.Skip >= 0)
+      FLimitTokens.emplace_back(spec.Skip, S.Expr(spec.SkipValue).Last);
+    // ROWS, OFFSET and FETCH end the statement (what may follow them is refused).
+    for (std::int32_t clause : {select.Rows, select.Offset, select.Fetch})
+      if (clause >= 0) {
+        FLimitTokens.emplace_back(clause, select.Last);
+        break;
+      }
+    if (spec.First >= 0)
       V.Options.FirstRows = Count(spec.FirstValue);
     if (spec.Skip >= 0)
       V.Options.SkipRows = Count(spec.SkipValue);
@@ -1276,26 +1286,41 @@ private:
     if (secondText == S.Text)
       return std::move(second);
     // Written otherwise than the builder writes: the style whose statement has the same
-    // words in the same order.
-    const std::vector<std::string> words = Words(S.Text);
-    if (Words(firstText) != words && Words(secondText) == words)
+    // words in the same order, the row limit left out (it may stand in another form).
+    const std::vector<std::string> words = Words(S.Text, S.Tokens, FLimitTokens);
+    auto unlimitedWords = [](TQueryValue value) {
+      value.Options.FirstRows = -1;
+      value.Options.SkipRows = 0;
+      const std::string text = RenderStatement(value);
+      return Words(text, TokenizeSql(text), {});
+    };
+    if (unlimitedWords(first) != words && unlimitedWords(second) == words)
       return std::move(second);
     return std::move(first);
   }
 
-  // The words of a statement as they count for its meaning: keywords and unquoted names in
-  // upper case, names in needless quotes as unquoted, without the optional INNER, OUTER
-  // and AS and without brackets (which may stand around a lone condition or not).
-  static std::vector<std::string> Words(const std::string &text) {
+  // The words of a statement (its text and tokens) as they count for its meaning: keywords
+  // and unquoted names in upper case, names in needless quotes as unquoted, without the
+  // optional INNER, OUTER and AS, without brackets (which may stand around a lone
+  // condition or not) and the closing ";", and without the tokens of the ranges left out.
+  static std::vector<std::string>
+  Words(const std::string &text, const std::vector<TSqlToken> &tokens,
+        const std::vector<std::pair<std::int32_t, std::int32_t>> &leftOut) {
     std::vector<std::string> words;
-    for (const TSqlToken &t : TokenizeSql(text)) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const TSqlToken &t = tokens[i];
       if (t.Kind == TSqlTokenKind::End)
         break;
+      const auto index = static_cast<std::int32_t>(i);
+      if (std::any_of(leftOut.begin(), leftOut.end(), [&](const auto &range) {
+            return index >= range.first && index <= range.second;
+          }))
+        continue;
       if (t.Keyword == TSqlKeyword::Inner || t.Keyword == TSqlKeyword::Outer ||
           t.Keyword == TSqlKeyword::As)
         continue;
       std::string word = std::string(TokenText(text, t));
-      if (word == "(" || word == ")")
+      if (word == "(" || word == ")" || word == ";")
         continue;
       if (t.Kind == TSqlTokenKind::Word ||
           (t.Kind == TSqlTokenKind::QuotedName && IsRegularName(TokenName(text, t))))
@@ -1309,9 +1334,10 @@ private:
   TSqlCatalog &FCatalog;
   const int FDialect;
   std::vector<TRel> FRels;
-  std::unordered_map<std::string, int> FRelOfMatch; // by the name a qualifier gives
-  std::unordered_map<std::string, int> FRelOfRef;   // by what joins call it
-  std::vector<std::string> FColumnAliases;          // per column, the alias's name
+  std::unordered_map<std::string, int> FRelOfMatch;                // by the name a qualifier gives
+  std::unordered_map<std::string, int> FRelOfRef;                  // by what joins call it
+  std::vector<std::string> FColumnAliases;                         // per column, the alias's name
+  std::vector<std::pair<std::int32_t, std::int32_t>> FLimitTokens; // the row limit's tokens
   struct TItemStart {
     int Head;              // the relation the item begins with
     std::size_t FirstJoin; // its first join among FromJoins (the next item's, when alone)

@@ -342,6 +342,26 @@ std::string Reformatted(const std::string &sql, std::mt19937 &rng, bool lineBrea
     out = std::regex_replace(
         out, std::regex(R"(\n (ON|on)  \( (\S+ (?:=|<>|>|<|>=|<=|LIKE) \S+) \) (?=\n|,|$))"),
         pick(2) == 0 ? "\n $1 $2" : "\n $1 (($2))");
+  // The row limit in one of the other forms, at the end of the statement. A generator of
+  // its own keeps the other variations as they were.
+  static std::mt19937 limitRng(41);
+  std::smatch limit;
+  if (std::regex_search(out, limit,
+                        std::regex(R"(^(?:SELECT|select) (?:(?:FIRST|first) (\d+) )?)"
+                                   R"((?:(?:SKIP|skip) (\d+) )?)")) &&
+      limit.length() > 7) {
+    const bool first = limit[1].matched;
+    const int n = first ? std::stoi(limit[1].str()) : 0;
+    const int m = limit[2].matched ? std::stoi(limit[2].str()) : 0;
+    std::string form;
+    if (limitRng() % 2 == 0 && first)
+      form = m == 0 ? " ROWS " + std::to_string(n)
+                    : " rows " + std::to_string(m + 1) + " to " + std::to_string(m + n);
+    else
+      form = (m > 0 ? " OFFSET " + std::to_string(m) + (m == 1 ? " ROW" : " ROWS") : "") +
+             (first ? " FETCH NEXT " + std::to_string(n) + " ROWS ONLY" : "");
+    out = out.substr(0, 7) + out.substr(static_cast<std::size_t>(limit.length())) + form;
+  }
   return out;
 }
 
