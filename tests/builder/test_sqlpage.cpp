@@ -9,8 +9,10 @@
 #include "FrmParamValues.h"
 #include "IsqlRows.h"
 #include "ModelRows.h"
+#include "PreviewDatabase.h"
 #include "RunSupport.h"
 #include "SqlCases.h"
+#include "TFbStatement.h"
 #include "TestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -43,6 +45,11 @@ using namespace modeltest;
 namespace {
 
 constexpr int PreviewTimeoutMs = 60000;
+
+struct TFetched {
+  std::vector<std::vector<TFbCell>> Rows;
+  TFbFetchResult Result;
+};
 
 class SqlPageFixture : public buildertest::BuilderFixture {
 protected:
@@ -421,21 +428,7 @@ protected:
   static void SetUpTestSuite() {
     Dir = std::make_unique<zepltest::TempDir>();
     Database = Dir->File("rows.fdb");
-    zepltest::CopyDatabase(
-        Database,
-        "CREATE TABLE TENK (N INTEGER NOT NULL, PAD CHAR(200));\n"
-        "SET TERM ^;\n"
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN"
-        " INSERT INTO TENK VALUES (:I, 'pad'); I = I + 1; END END^\n"
-        "SET TERM ;^\n"
-        "CREATE TABLE BIG (N INTEGER NOT NULL);\n"
-        "CREATE TABLE TYPED (ID INTEGER NOT NULL, C CHAR(8), N2 NUMERIC(9,2), DT DATE,"
-        " TS TIMESTAMP, OK BOOLEAN, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
-        "COMMIT;\n"
-        "INSERT INTO BIG SELECT A.N * 20 + B.N FROM TENK A JOIN TENK B ON B.N < 20;\n"
-        "INSERT INTO TYPED VALUES (1, 'AB', -0.5, '2024-05-01', '2024-05-01 13:45:00', TRUE,"
-        " 'short note', x'00FF10');\n"
-        "INSERT INTO TYPED (ID) VALUES (2);\n");
+    zepltest::CopyPreviewDatabase(Database);
   }
   static void TearDownTestSuite() { Dir.reset(); }
 
@@ -450,12 +443,73 @@ protected:
     AddCondition(FQuerys, FQuerys.VirtualWhere, "r0.N + r1.N", "=", "-1");
   }
 
+  // Runs sql on the window's catalog connection as the preview's worker does, up to limit
+  // rows.
+  TFetched Fetch(const std::string &sql, std::size_t limit) {
+    TFbStatement statement(FRelations.MasterConnection, sql);
+    statement.Execute();
+    TFetched fetched;
+    fetched.Result = statement.FetchCells(
+        limit, [&](std::vector<TFbCell> &&row) { fetched.Rows.push_back(std::move(row)); });
+    return fetched;
+  }
+
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Database;
 };
 
+// The cells fetched carry each value's kind and exact display text; the grid shows that
+// text, a blob's size where its bytes are not text, and a greyed "null".
 TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
-  AddTable(FQuerys, "TYPED", "r0");
+  TFetched fetched = Fetch("SELECT * FROM V ORDER BY ID", 10);
+  ASSERT_EQ(fetched.Rows.size(), 3u);
+  EXPECT_FALSE(fetched.Result.MoreAvailable);
+  const std::vector<std::string> first = {"1",
+                                          "AB",
+                                          "x  ",
+                                          "-7",
+                                          "12.50",
+                                          "-123456789012.3456",
+                                          "-0.005",
+                                          "0.25",
+                                          "1.5",
+                                          "-9000000000000000000",
+                                          "2024-05-01",
+                                          "13:45:07.1234",
+                                          "2024-05-01 13:45:00.0000",
+                                          "TRUE",
+                                          "short note",
+                                          ""};
+  const std::vector<TFbCell> &row = fetched.Rows[0];
+  ASSERT_EQ(row.size(), first.size());
+  const TFbCellKind kinds[] = {
+      TFbCellKind::Integer,   TFbCellKind::Text,    TFbCellKind::Text,    TFbCellKind::Integer,
+      TFbCellKind::Decimal,   TFbCellKind::Decimal, TFbCellKind::Decimal, TFbCellKind::Float,
+      TFbCellKind::Float,     TFbCellKind::Integer, TFbCellKind::Date,    TFbCellKind::Time,
+      TFbCellKind::Timestamp, TFbCellKind::Boolean, TFbCellKind::Blob,    TFbCellKind::Blob};
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    EXPECT_EQ(row[i].Text, first[i]) << i;
+    EXPECT_EQ(row[i].Kind, kinds[i]) << i;
+  }
+  EXPECT_EQ(row[4].Integer, 1250);
+  EXPECT_EQ(row[4].Scale, 2);
+  EXPECT_EQ(row[6].Scale, 3);
+  EXPECT_TRUE(row[14].TextBlob);
+  EXPECT_EQ(row[14].BlobSize, 10u);
+  EXPECT_FALSE(row[14].Truncated);
+  EXPECT_FALSE(row[15].TextBlob);
+  EXPECT_EQ(row[15].BlobSize, 3u);
+  // Every column of the second row is NULL but its ID.
+  for (std::size_t i = 1; i < fetched.Rows[1].size(); ++i)
+    EXPECT_EQ(fetched.Rows[1][i].Kind, TFbCellKind::Null) << i;
+  // A long text blob: its size in bytes, its first 1,000 characters, none cut in half.
+  const TFbCell &memo = fetched.Rows[2][14];
+  EXPECT_EQ(memo.BlobSize, 2400u);
+  EXPECT_TRUE(memo.Truncated);
+  EXPECT_EQ(memo.Text.size(), 2000u);
+  EXPECT_EQ(memo.Text.substr(0, 2), "\xc3\xa4");
+
+  AddTable(FQuerys, "V", "r0");
   AddOrdered(FQuerys, "r0.ID");
   ShowPage("Sql");
   Page().PreviewBtn->click();
@@ -463,18 +517,19 @@ TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
                                   QAbstractItemModelTester::FailureReportingMode::QtTest);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().PreviewRunning(); }, PreviewTimeoutMs));
   const TPreviewGridModel &grid = Page().PreviewRows();
-  ASSERT_EQ(grid.rowCount(), 2);
+  ASSERT_EQ(grid.rowCount(), 3);
+  ASSERT_EQ(grid.columnCount(), static_cast<int>(first.size()));
   const auto text = [&](int row, int column) {
     return grid.index(row, column).data().toString().toStdString();
   };
-  const std::vector<std::string> first = {
-      "1",    "AB",         "-0.50",          "2024-05-01", "2024-05-01 13:45:00.0000",
-      "TRUE", "short note", "(blob, 3 bytes)"};
+  // The cells' texts; a binary blob by its size.
+  std::vector<std::string> shown = first;
+  shown[15] = "(blob, 3 bytes)";
   for (int c = 0; c < grid.columnCount(); ++c)
-    EXPECT_EQ(text(0, c), first[static_cast<std::size_t>(c)]) << c;
-  EXPECT_EQ(grid.headerData(2, Qt::Horizontal).toString(), "N2");
-  EXPECT_EQ(grid.index(0, 6).data(Qt::ToolTipRole).toString(), "(blob, 10 bytes)");
-  EXPECT_TRUE(grid.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(text(0, c), shown[static_cast<std::size_t>(c)]) << c;
+  EXPECT_EQ(grid.headerData(4, Qt::Horizontal).toString(), "N2");
+  EXPECT_EQ(grid.index(0, 14).data(Qt::ToolTipRole).toString(), "(blob, 10 bytes)");
+  EXPECT_TRUE(grid.index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
   // NULL: a greyed "null".
   for (int c = 1; c < grid.columnCount(); ++c) {
     EXPECT_EQ(text(1, c), "null") << c;
@@ -483,19 +538,38 @@ TEST_F(SqlPageRows, ValuesAreFormattedByTheirType) {
   EXPECT_FALSE(grid.index(0, 1).data(Qt::ForegroundRole).isValid());
 }
 
+// A fetch takes exactly the limit and tells whether more rows follow; the page shows the
+// rows fetched and says so.
 TEST_F(SqlPageRows, RowLimitFetchesExactlyTheLimit) {
+  struct TCase {
+    int Limit;
+    int Rows;
+    bool More;
+    const char *Line; // the page's rows line; none for a limit the page refuses (0)
+  };
+  const TCase cases[] = {{200, 200, true, "200 rows shown, more available"},
+                         {1, 1, true, "1 row shown, more available"},
+                         {9999, 9999, true, "9999 rows shown, more available"},
+                         {10000, 10000, false, "10000 rows"},
+                         {20000, 10000, false, "10000 rows"},
+                         {0, 0, true, nullptr}};
+  for (const TCase &c : cases) {
+    const TFetched fetched =
+        Fetch("SELECT N FROM TENK ORDER BY N", static_cast<std::size_t>(c.Limit));
+    EXPECT_EQ(fetched.Result.Rows, static_cast<std::size_t>(c.Rows)) << c.Limit;
+    EXPECT_EQ(fetched.Rows.size(), static_cast<std::size_t>(c.Rows)) << c.Limit;
+    EXPECT_EQ(fetched.Result.MoreAvailable, c.More) << c.Limit;
+    if (!fetched.Rows.empty())
+      EXPECT_EQ(fetched.Rows.back()[0].Text, std::to_string(c.Rows - 1)) << c.Limit;
+  }
+
   AddTable(FQuerys, "TENK", "r0");
   AddOrdered(FQuerys, "r0.N");
   ShowPage("Sql");
   EXPECT_EQ(Page().RowLimitEdit->value(), 200);
-  struct TCase {
-    int Limit;
-    int Rows;
-    const char *Line;
-  };
-  for (TCase c : {TCase{200, 200, "200 rows shown, more available"},
-                  TCase{1, 1, "1 row shown, more available"}, TCase{10000, 10000, "10000 rows"},
-                  TCase{20000, 10000, "10000 rows"}}) {
+  for (const TCase &c : cases) {
+    if (c.Line == nullptr)
+      continue;
     Page().RowLimitEdit->setValue(c.Limit);
     Preview();
     const TPreviewGridModel &grid = Page().PreviewRows();

@@ -1,7 +1,9 @@
 // Running a statement for a preview through the catalog's connection: describing it
-// without running it, its plan, typed display values fetched up to a row limit, the
-// place Firebird names in its messages, and a cancel from another thread.
+// without running it, its plan, the place Firebird names in its messages, and a cancel
+// from another thread. The typed display values and the row limit are tested from the
+// fetch to the Sql page's grid (tests/builder/test_sqlpage.cpp), over the same database.
 #include "IsqlRows.h"
+#include "PreviewDatabase.h"
 #include "TFbConnection.h"
 #include "TFbError.h"
 #include "TFbStatement.h"
@@ -31,40 +33,12 @@ TFetched Fetch(TFbConnection &connection, const std::string &sql, std::size_t li
   return fetched;
 }
 
-std::vector<std::vector<std::string>> Texts(const TFetched &fetched) {
-  std::vector<std::vector<std::string>> rows;
-  for (const auto &row : fetched.Rows) {
-    std::vector<std::string> &texts = rows.emplace_back();
-    for (const TFbCell &cell : row)
-      texts.push_back(cell.Kind == TFbCellKind::Null ? "<null>" : cell.Text);
-  }
-  return rows;
-}
-
 class Preview : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Dir = std::make_unique<zepltest::TempDir>();
     Database = Dir->File("preview.fdb");
-    zepltest::CopyDatabase(
-        Database,
-        "CREATE TABLE V (ID INTEGER NOT NULL, C CHAR(8), VC VARCHAR(10), S SMALLINT,"
-        " N2 NUMERIC(9,2), N4 NUMERIC(18,4), D3 DECIMAL(4,3), DBL DOUBLE PRECISION,"
-        " FL FLOAT, B BIGINT, DT DATE, TM TIME, TS TIMESTAMP, OK BOOLEAN,"
-        " MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE BINARY);\n"
-        "INSERT INTO V VALUES (1, 'AB', 'x  ', -7, 12.50, -123456789012.3456, -0.005, 0.25,"
-        " 1.5, -9000000000000000000, '2024-05-01', '13:45:07.1234',"
-        " '2024-05-01 13:45:00', TRUE, 'short note', x'00FF10');\n"
-        "INSERT INTO V (ID) VALUES (2);\n"
-        "INSERT INTO V (ID, MEMO) VALUES (3, LPAD('', 2400, '\xc3\xa4'));\n"
-        "CREATE TABLE TENK (N INTEGER NOT NULL);\n"
-        "SET TERM ^;\n"
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN"
-        " INSERT INTO TENK VALUES (:I); I = I + 1; END END^\n"
-        "SET TERM ;^\n"
-        "CREATE TABLE BIG (N INTEGER NOT NULL);\n"
-        "COMMIT;\n"
-        "INSERT INTO BIG SELECT A.N * 20 + B.N FROM TENK A JOIN TENK B ON B.N < 20;\n");
+    zepltest::CopyPreviewDatabase(Database);
   }
   static void TearDownTestSuite() { Dir.reset(); }
 
@@ -78,73 +52,6 @@ protected:
   static inline std::string Database;
   TFbConnection FConnection;
 };
-
-TEST_F(Preview, CellsCarryKindAndExactDisplayText) {
-  TFetched fetched = Fetch(FConnection, "SELECT * FROM V ORDER BY ID", 10);
-  ASSERT_EQ(fetched.Rows.size(), 3u);
-  EXPECT_FALSE(fetched.Result.MoreAvailable);
-  const std::vector<std::string> first = {"1",
-                                          "AB",
-                                          "x  ",
-                                          "-7",
-                                          "12.50",
-                                          "-123456789012.3456",
-                                          "-0.005",
-                                          "0.25",
-                                          "1.5",
-                                          "-9000000000000000000",
-                                          "2024-05-01",
-                                          "13:45:07.1234",
-                                          "2024-05-01 13:45:00.0000",
-                                          "TRUE",
-                                          "short note",
-                                          ""};
-  EXPECT_EQ(Texts(fetched)[0], first);
-  const std::vector<TFbCell> &row = fetched.Rows[0];
-  const TFbCellKind kinds[] = {
-      TFbCellKind::Integer,   TFbCellKind::Text,    TFbCellKind::Text,    TFbCellKind::Integer,
-      TFbCellKind::Decimal,   TFbCellKind::Decimal, TFbCellKind::Decimal, TFbCellKind::Float,
-      TFbCellKind::Float,     TFbCellKind::Integer, TFbCellKind::Date,    TFbCellKind::Time,
-      TFbCellKind::Timestamp, TFbCellKind::Boolean, TFbCellKind::Blob,    TFbCellKind::Blob};
-  for (std::size_t i = 0; i < row.size(); ++i)
-    EXPECT_EQ(row[i].Kind, kinds[i]) << i;
-  EXPECT_EQ(row[4].Integer, 1250);
-  EXPECT_EQ(row[4].Scale, 2);
-  EXPECT_EQ(row[6].Scale, 3);
-  EXPECT_TRUE(row[14].TextBlob);
-  EXPECT_EQ(row[14].BlobSize, 10u);
-  EXPECT_FALSE(row[14].Truncated);
-  EXPECT_FALSE(row[15].TextBlob);
-  EXPECT_EQ(row[15].BlobSize, 3u);
-
-  // Every column of the second row is NULL but its ID.
-  for (std::size_t i = 1; i < fetched.Rows[1].size(); ++i)
-    EXPECT_EQ(fetched.Rows[1][i].Kind, TFbCellKind::Null) << i;
-  // A long text blob: its size in bytes, its first 1,000 characters, none cut in half.
-  const TFbCell &memo = fetched.Rows[2][14];
-  EXPECT_EQ(memo.BlobSize, 2400u);
-  EXPECT_TRUE(memo.Truncated);
-  EXPECT_EQ(memo.Text.size(), 2000u);
-  EXPECT_EQ(memo.Text.substr(0, 2), "\xc3\xa4");
-}
-
-TEST_F(Preview, RowLimitFetchesExactlyTheLimitAndTellsWhetherMoreFollow) {
-  struct TCase {
-    std::size_t Limit;
-    std::size_t Rows;
-    bool More;
-  };
-  for (TCase c : {TCase{200, 200, true}, TCase{9999, 9999, true}, TCase{10000, 10000, false},
-                  TCase{20000, 10000, false}, TCase{0, 0, true}}) {
-    TFetched fetched = Fetch(FConnection, "SELECT N FROM TENK ORDER BY N", c.Limit);
-    EXPECT_EQ(fetched.Result.Rows, c.Rows) << c.Limit;
-    EXPECT_EQ(fetched.Rows.size(), c.Rows) << c.Limit;
-    EXPECT_EQ(fetched.Result.MoreAvailable, c.More) << c.Limit;
-    if (!fetched.Rows.empty()) {
-      EXPECT_EQ(fetched.Rows.back()[0].Text, std::to_string(c.Rows - 1));
-    }
-  }
-}
 
 TEST_F(Preview, DescribeGivesColumnsAndPlanWithoutRunning) {
   TFbConnection::TDescription description =
