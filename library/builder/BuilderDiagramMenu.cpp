@@ -1,6 +1,7 @@
 #include "BuilderDiagramMenu.h"
 
 #include "BuilderContext.h"
+#include "BuilderFieldTypes.h"
 #include "BuilderJoinEdit.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
@@ -145,6 +146,9 @@ std::string DiagramToolTipAt(const TBuilderContext &context, TDCPoint point) {
     return {};
   std::string tip = *place.Field;
   const TDCListDataItem *item = box->Style().FindListItem(FieldsItemName);
+  if (item != nullptr)
+    if (const auto type = CatalogFieldType(context.Relations(), item->Title, *place.Field))
+      tip += ": " + type->Described();
   if (item != nullptr)
     for (const std::string &line : item->Lines.Lines)
       if (TDCDataList::NameOf(line) == *place.Field) {

@@ -28,6 +28,7 @@ bool DiagramLineDoubleClick(const TBuilderContext &context, TDCPoint point);
 class TDCVertex;
 std::string TableTextOfBox(const TBuilderContext &context, const TDCVertex &box);
 
-// The tool tip at point: a join line's (JoinLineHint), a box's field line (the field and
-// its marks), a box's title (relation and alias); empty elsewhere.
+// The tool tip at point: a join line's (JoinLineHint), a box's field line (the field, its
+// declared type and its marks: "CUSTNO: INTEGER, primary key, not null (CUSTOMER r0)"), a
+// box's title (relation and alias); empty elsewhere.
 std::string DiagramToolTipAt(const TBuilderContext &context, TDCPoint point);

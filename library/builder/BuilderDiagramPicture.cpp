@@ -20,6 +20,8 @@ TDCPictureOptions CanvasPicture(const TBuilderContext &context) {
   options.LineIcon = context.Diagram().OnGetLineIcon;
   options.ListTitle = context.Diagram().OnGetListTitle;
   options.LineMark = context.Diagram().OnGetLineMark;
+  options.LineNote = context.Diagram().OnGetLineNote;
+  options.EdgeEnds = context.Diagram().OnGetEdgeEnds;
   return options;
 }
 

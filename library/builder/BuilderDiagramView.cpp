@@ -123,6 +123,14 @@ void TDiagramView::ZoomAt(int scale, QPoint pixel) {
   FScroll.verticalScrollBar()->setValue(qRound(unitY * scale / 100.0) - inView.y());
 }
 
+const char *const TDiagramView::FieldTypesSetting = "Diagram/ShowFieldTypes";
+
+void TDiagramView::ShowFieldTypes(bool shown) {
+  TDCDiagramBox &box = FContext.Diagram();
+  box.OnGetLineNote = shown ? FieldTypeNotes(FContext.Relations()) : nullptr;
+  box.update();
+}
+
 void TDiagramView::ScrollToDiagram() {
   const TDCDiagramBox &box = FContext.Diagram();
   if (box.Vertices().empty() && box.Edges().empty())

@@ -40,6 +40,11 @@ public:
   void ZoomToFit();
   // Scrolls the view so that the diagram's objects begin at its top left corner.
   void ScrollToDiagram();
+  // Whether the boxes show each field's type at the right of its line (where it fits),
+  // on screen and in pictures; the tool bar's "TypesBtn" switches it.
+  void ShowFieldTypes(bool shown);
+  // Where the switch is remembered between runs (QSettings, on when never set).
+  static const char *const FieldTypesSetting;
 
   // The diagram's gestures: relations are dropped from the Tables page's grid; lines drawn
   // with add (the add-link actor) become joins (drawing); with edit, a drag ended is a step

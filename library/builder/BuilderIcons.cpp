@@ -73,6 +73,22 @@ QIcon JoinOnPlace() {
   });
 }
 
+QIcon FieldTypes() {
+  return Draw([](QPainter &p) {
+    p.setPen(QPen(Ink, 1));
+    p.setBrush(QColor(255, 255, 200));
+    p.drawRect(QRectF(1.5, 2.5, 17, 15));
+    p.drawLine(QPointF(1.5, 6.5), QPointF(18.5, 6.5));
+    // Lines of names, their types paler at the right.
+    for (const double y : {9.5, 12.5, 15.5}) {
+      p.setPen(QPen(Ink, 1.4));
+      p.drawLine(QPointF(4, y), QPointF(9, y));
+      p.setPen(QPen(QColor(0, 0, 160), 1.4));
+      p.drawLine(QPointF(12, y), QPointF(16.5, y));
+    }
+  });
+}
+
 QIcon Zoom() {
   return Draw([](QPainter &p) {
     p.setPen(QPen(Ink, 1.5));

@@ -7,6 +7,7 @@ namespace BuilderIcons {
 QIcon EditMode();      // an arrow pointer: select, move and resize on the diagram
 QIcon AddLink();       // two boxes joined by a line: draw a join
 QIcon JoinOnPlace();   // two boxes joined by a line, with a key: join related relations when placed
+QIcon FieldTypes();    // a box whose lines show a type at their right: show field types
 QIcon Zoom();          // a magnifying glass
 QIcon ZoomToFit();     // four corners around a box: show the whole diagram
 QIcon ExportPicture(); // a picture with an arrow out of it

@@ -84,6 +84,10 @@ TBuilderToolBar BuildBuilderToolBar(QWidget &window) {
                   "Join related relations when placed");
   tools.JoinOnPlaceBtn->setCheckable(true);
   bar->addWidget(tools.JoinOnPlaceBtn);
+  tools.TypesBtn =
+      SpeedButton(tools.SpeedPanel, "TypesBtn", BuilderIcons::FieldTypes(), "Show field types");
+  tools.TypesBtn->setCheckable(true);
+  bar->addWidget(tools.TypesBtn);
   bar->addSpacing(24);
   tools.UndoBtn = SpeedButton(tools.SpeedPanel, "UndoBtn",
                               window.style()->standardIcon(QStyle::SP_ArrowBack), "Undo");

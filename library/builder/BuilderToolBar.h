@@ -25,6 +25,7 @@ struct TBuilderToolBar {
   QToolButton *ExportDiagramBtn = nullptr;
   QToolButton *PrintDiagramBtn = nullptr;
   QToolButton *JoinOnPlaceBtn = nullptr; // "Join related relations when placed", a switch
+  QToolButton *TypesBtn = nullptr;       // "Show field types", a switch
   QButtonGroup *ModeButtons = nullptr;
   QLabel *ZoomLabel = nullptr; // the diagram's zoom in percent
   QToolButton *ZoomToFitBtn = nullptr;

@@ -110,6 +110,8 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
   FBar = BuildBuilderToolBar(*this);
   FBar.JoinOnPlaceBtn->setChecked(
       BuilderSettings().value(QString::fromLatin1(JoinOnPlaceSetting), false).toBool());
+  FBar.TypesBtn->setChecked(
+      BuilderSettings().value(QString::fromLatin1(TDiagramView::FieldTypesSetting), true).toBool());
   layout->addWidget(FBar.SpeedPanel);
   FPageControl1 = new QTabWidget(this);
   FPageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -152,6 +154,7 @@ TZEPBuilderFrm::~TZEPBuilderFrm() {
   FQuerys.OnOptionsChanged = nullptr;
   FHistoryControl.StopWatching();
   FDiagramBox->OnGetLineIcon = nullptr;
+  FDiagramBox->OnGetLineNote = nullptr;
   qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
   if (FQuerys.Messenger() == &FAdapter)
     FQuerys.SetMessenger(nullptr);
@@ -229,6 +232,11 @@ void TZEPBuilderFrm::ConnectHandlers() {
   ConnectTabKeys(*this, *FSqlPageControl);
   ConnectGuarded(messenger, FBar.JoinOnPlaceBtn, &QToolButton::toggled, this,
                  &TZEPBuilderFrm::JoinOnPlaceBtnClick);
+  FDiagramView->ShowFieldTypes(FBar.TypesBtn->isChecked());
+  connect(FBar.TypesBtn, &QToolButton::toggled, this, [this](bool shown) {
+    BuilderSettings().setValue(QString::fromLatin1(TDiagramView::FieldTypesSetting), shown);
+    FDiagramView->ShowFieldTypes(shown);
+  });
   // The toolbar's buttons; the design keys are the window's, not the design buttons': a
   // button with a shortcut of its own beside these would act twice on one press.
   const auto save = [this] { SpeedButton3Click(); };

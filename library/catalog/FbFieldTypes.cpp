@@ -68,7 +68,7 @@ int Characters(const TFbTypeCodes &codes) {
 
 std::string TFbFieldType::Described() const {
   std::string text = Text;
-  if (!CharacterSet.empty())
+  if (!CharacterSet.empty() && CharacterSet != "NONE")
     text += " CHARACTER SET " + CharacterSet;
   if (!Domain.empty())
     text += ", domain " + Domain;

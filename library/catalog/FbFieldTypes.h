@@ -35,7 +35,8 @@ struct TFbFieldType {
   std::string Domain;
   TFamily Family = TFamily::Unknown;
 
-  // The whole description for a tooltip: "VARCHAR(20) CHARACTER SET WIN1252, domain D_NAME".
+  // The whole description for a tooltip: "VARCHAR(20) CHARACTER SET WIN1252, domain D_NAME"
+  // (a text of character set NONE, the default of databases made without one, names none).
   std::string Described() const;
   bool operator==(const TFbFieldType &) const = default;
 };

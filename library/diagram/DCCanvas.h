@@ -92,6 +92,8 @@ public:
   // the box draws them (see TDCDrawContext::ListTitle and LineMark).
   TDCListTitleEvent OnGetListTitle;
   TDCLineMarkEvent OnGetLineMark;
+  // Notes at the right of list items' lines while the box draws them (TDCDrawContext::LineNote).
+  TDCLineNoteEvent OnGetLineNote;
   // The ends that edges show in place of their styles' while the box draws them.
   TDCEdgeEndsEvent OnGetEdgeEnds;
 

@@ -124,6 +124,7 @@ void TDCDiagramBox::DrawObjects(QPainter &Canvas, TDCPaintMode Mode, TDCPoint Or
   context.LineIcon = OnGetLineIcon;
   context.ListTitle = OnGetListTitle;
   context.LineMark = OnGetLineMark;
+  context.LineNote = OnGetLineNote;
   context.EdgeEnds = OnGetEdgeEnds;
   if (Mode != TDCPaintMode::Screen) {
     context.PaintMode = Mode;
@@ -139,6 +140,7 @@ void TDCDiagramBox::DrawObjectsIn(QPainter &Canvas, TDCPoint Origin, const TDCRe
   context.LineIcon = OnGetLineIcon;
   context.ListTitle = OnGetListTitle;
   context.LineMark = OnGetLineMark;
+  context.LineNote = OnGetLineNote;
   context.EdgeEnds = OnGetEdgeEnds;
   std::vector<TDCCustomEdge *> edges;
   std::vector<TDCCustomVertex *> vertices;

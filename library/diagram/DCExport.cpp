@@ -122,6 +122,7 @@ void DCPaintArea(QPainter &Canvas, const TDCDiagram &Diagram, const TDCPictureOp
   context.LineIcon = Options.LineIcon;
   context.ListTitle = Options.ListTitle;
   context.LineMark = Options.LineMark;
+  context.LineNote = Options.LineNote;
   context.EdgeEnds = Options.EdgeEnds;
   DCDrawObjects(context, Diagram);
 }

@@ -35,6 +35,8 @@ struct TDCPictureOptions {
   // OnGetLineMark.
   TDCListTitleEvent ListTitle;
   TDCLineMarkEvent LineMark;
+  // The notes of list lines, as the canvas's OnGetLineNote.
+  TDCLineNoteEvent LineNote;
   // The ends of edges, as the canvas's OnGetEdgeEnds.
   TDCEdgeEndsEvent EdgeEnds;
 };

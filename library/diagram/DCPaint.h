@@ -87,6 +87,8 @@ struct TDCDrawContext {
   // (bold text after a check mark), for marks derived from data outside the diagram.
   TDCListTitleEvent ListTitle;
   TDCLineMarkEvent LineMark;
+  // Optional: the notes at the right of list items' lines.
+  TDCLineNoteEvent LineNote;
   // Optional: the ends an edge shows in place of its style's.
   TDCEdgeEndsEvent EdgeEnds;
 

@@ -265,9 +265,27 @@ void DrawListItem(const TDCDrawContext &Context, TDCListDataItem &Item, const TD
         DrawCheckMark(c, iconRight + gap, y, iconRight + gap + side, y + side, Context.ScaleFactor);
         c.setFont(markedFont);
       }
-      DCTextOut(c, textX, y, DCToQString(TDCDataList::NameOf(Item.Lines[i])), textColor);
+      const QString name = DCToQString(TDCDataList::NameOf(Item.Lines[i]));
+      DCTextOut(c, textX, y, name, textColor);
+      const int nameRight = textX + DCTextExtent(c, name).width();
       if (marked)
         c.setFont(bodyFont);
+      if (Context.LineNote) {
+        const QString note = DCToQString(Context.LineNote(Vertex, Item, i));
+        const int noteWidth = note.isEmpty() ? 0 : DCTextExtent(c, note).width();
+        const int noteX = right - 4 - noteWidth;
+        if (noteWidth > 0 && noteX >= nameRight + DCTextExtent(c, QStringLiteral("  ")).width()) {
+          c.save();
+          c.setBrush(Qt::NoBrush);
+          // Half way to the body's colour.
+          const QColor body = DCToQBrush(Item.BodyBrush).color();
+          const QColor pale((textColor.red() + body.red()) / 2,
+                            (textColor.green() + body.green()) / 2,
+                            (textColor.blue() + body.blue()) / 2);
+          DCTextOut(c, noteX, y, note, pale);
+          c.restore();
+        }
+      }
     } else {
       // Every further line would put the same dots on the same place.
       if (Item.Ellipsis) {

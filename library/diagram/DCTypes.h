@@ -311,6 +311,11 @@ using TDCLineIconEvent = std::function<const TDCPicture *(
 // it. For titles derived from data outside the diagram (never stored with it).
 using TDCListTitleEvent =
     std::function<std::string(const TDCVertex &Vertex, const TDCListDataItem &Item)>;
+// A note drawn at the right of line Line of a vertex's list item Item while it is drawn, in
+// a paler colour than the line (a field's type beside its name); empty for none. A note
+// that does not fit beside the line's text is left out.
+using TDCLineNoteEvent = std::function<std::string(const TDCVertex &Vertex,
+                                                   const TDCListDataItem &Item, std::size_t Line)>;
 // Whether line Line of a vertex's list item Item is drawn marked while it is drawn.
 using TDCLineMarkEvent =
     std::function<bool(const TDCVertex &Vertex, const TDCListDataItem &Item, std::size_t Line)>;

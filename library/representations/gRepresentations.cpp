@@ -107,6 +107,23 @@ TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog) {
   };
 }
 
+TDCLineNoteEvent FieldTypeNotes(const TRelationsDM &Catalog) {
+  return [&Catalog](const TDCVertex &Vertex, const TDCListDataItem &Item,
+                    std::size_t Line) -> std::string {
+    if (&Vertex.ClassType() != &TTableVertex::StaticClass() || Item.Name != FieldsItemName ||
+        Line >= Item.Lines.Lines.size())
+      return {};
+    try {
+      const std::optional<TFbFieldType> type =
+          Catalog.FieldType(Item.Title, TDCDataList::NameOf(Item.Lines[Line]));
+      return type ? type->Text : std::string();
+    } catch (...) {
+      // A type is a help: a catalog that cannot say leaves the line without one.
+      return {};
+    }
+  };
+}
+
 TTablePlace TablePlaceAt(TDCCustomVertex *Vertex, TDCPoint P, double ScaleFactor) {
   TTablePlace place;
   auto *table = dynamic_cast<TTableVertex *>(Vertex);

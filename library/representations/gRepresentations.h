@@ -83,6 +83,11 @@ const TDCPicture *TableLineIcon(const TDCVertex &Vertex, const TDCListDataItem &
                                 std::size_t Line, const TRelationsDM &Catalog);
 TDCLineIconEvent KeyLineIcons(const TRelationsDM &Catalog);
 
+// The note a field line of a table vertex shows: its field's declared type by Catalog
+// (TRelationsDM::FieldType, "VARCHAR(40)"); empty for other vertices and items, and when
+// the catalog cannot say. For a diagram box's OnGetLineNote; Catalog must outlive it.
+TDCLineNoteEvent FieldTypeNotes(const TRelationsDM &Catalog);
+
 // The filling step from given names: the "Felder" item's title becomes relation, its lines
 // the fields in order (without NOT NULL marks). Nothing when the vertex's style has no
 // "Felder" item.

@@ -3,6 +3,7 @@
 // remove), outer joins drawn with a hollow end at the side whose rows they keep, the tool
 // tips of lines and boxes, and boxes that open tall enough for their fields.
 #include "BuilderDiagramMenu.h"
+#include "BuilderDiagramView.h"
 #include "ModelRows.h"
 #include "gQueryMarks.h"
 #include "test_tables_fixture.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 
 #include <set>
 
@@ -146,7 +148,8 @@ TEST_F(DiagramJoinsTest, BoxesOpenTallEnoughAndTheirMenuShowsAllFields) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
-// A field line's tool tip names its marks: the key, NOT NULL, chosen as a column.
+// A field line's tool tip names its type and its marks: the key, NOT NULL, chosen as a
+// column.
 TEST_F(DiagramJoinsTest, FieldLineToolTipsNameTheMarks) {
   TDCCustomVertex *customer = Drop("CUSTOMER", LeftPlace);
   const auto tipOf = [&](const std::string &field) {
@@ -157,10 +160,55 @@ TEST_F(DiagramJoinsTest, FieldLineToolTipsNameTheMarks) {
     }
     return std::string("not shown");
   };
-  EXPECT_EQ(tipOf("CUSTNO"), "CUSTNO, primary key, not null (CUSTOMER r0)");
-  EXPECT_EQ(tipOf("CITY"), "CITY (CUSTOMER r0)");
+  EXPECT_EQ(tipOf("CUSTNO"), "CUSTNO: INTEGER, primary key, not null (CUSTOMER r0)");
+  EXPECT_EQ(tipOf("CITY"), "CITY: VARCHAR(30) (CUSTOMER r0)");
   FQuerys.AddPlainColumn("r0.CITY");
-  EXPECT_EQ(tipOf("CITY"), "CITY, chosen as a column (CUSTOMER r0)");
+  EXPECT_EQ(tipOf("CITY"), "CITY: VARCHAR(30), chosen as a column (CUSTOMER r0)");
+}
+
+// The user switches "Show field types" off and on again: the types drawn at the right of
+// the field lines go and come back, on screen and in the diagram's picture, and the
+// switch is remembered for the next window (on when never set).
+TEST_F(DiagramJoinsTest, FieldTypesShowInTheBoxesWithASwitchThatIsRemembered) {
+  QSettings settings(QString::fromLatin1(TZEPBuilderFrm::SettingsOrganization),
+                     QString::fromLatin1(TZEPBuilderFrm::SettingsApplication));
+  settings.remove(QString::fromLatin1(TDiagramView::FieldTypesSetting));
+  Renew();
+  auto &button = *Find<QToolButton>("TypesBtn");
+  EXPECT_EQ(button.toolTip(), "Show field types");
+  EXPECT_TRUE(button.isChecked());
+  TDCCustomVertex *customer = Drop("CUSTOMER", LeftPlace);
+  // The right half of the CUSTNO line, as the box draws it.
+  const auto rightOfCustno = [&] {
+    std::int32_t top = customer->Top;
+    while (top < customer->Bottom &&
+           TablePlaceAt(customer, {(customer->Left + customer->Right) / 2, top}, 1.0).Field !=
+               "CUSTNO")
+      ++top;
+    const QRect line(Pixel({(customer->Left + customer->Right) / 2, top}),
+                     Pixel({customer->Right - 2, top + 10}));
+    return Box().grab(line).toImage();
+  };
+  const QImage shown = rightOfCustno();
+  button.click();
+  const QImage hidden = rightOfCustno();
+  EXPECT_NE(shown, hidden);
+  EXPECT_EQ(Box().OnGetLineNote, nullptr);
+  Renew();
+  EXPECT_FALSE(Find<QToolButton>("TypesBtn")->isChecked());
+  Find<QToolButton>("TypesBtn")->click();
+  Renew();
+  EXPECT_TRUE(Find<QToolButton>("TypesBtn")->isChecked());
+  customer = Drop("CUSTOMER", LeftPlace);
+  EXPECT_EQ(rightOfCustno(), shown);
+  // The note is the catalog's type of the line's field.
+  const TDCListDataItem &item =
+      *static_cast<TDCVertex *>(customer)->Style().FindListItem(FieldsItemName);
+  std::vector<std::string> notes;
+  for (std::size_t i = 0; i < item.Lines.Lines.size(); ++i)
+    notes.push_back(Box().OnGetLineNote(*static_cast<TDCVertex *>(customer), item, i));
+  EXPECT_EQ(notes, (std::vector<std::string>{"INTEGER", "VARCHAR(40)", "VARCHAR(30)", "VARCHAR(30)",
+                                             "VARCHAR(20)", "CHAR(4)", "NUMERIC(10,2)"}));
 }
 
 // Whether every box lies whole inside the visible part of the diagram.

@@ -56,7 +56,7 @@ const std::vector<std::pair<std::string, std::string>> KindsTypes = {
     {"DT", "DATE"},
     {"T", "TIME"},
     {"TS", "TIMESTAMP"},
-    {"C", "CHAR(3) CHARACTER SET NONE"},
+    {"C", "CHAR(3)"},
     {"V", "VARCHAR(30) CHARACTER SET WIN1252"},
     {"U", "VARCHAR(10) CHARACTER SET UTF8"},
     {"O", "CHAR(4) CHARACTER SET OCTETS"},

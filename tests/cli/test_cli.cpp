@@ -488,11 +488,12 @@ TEST(ZeplDesignShow, TextsForATerminalShowControlCharactersEscaped) {
 
 // The builder window's canvas after loading the design, painting the picture's area at
 // the scale given. The tool reads no database, so the marks the window takes from the
-// catalog (the key icons) are left out.
+// catalog (the key icons, the fields' types) are left out.
 QImage CanvasPainting(const std::string &design, std::int32_t scale) {
   TWindowWithDesign loaded(design);
   TDCDiagramBox &box = *loaded.Window->findChild<TDCDiagramBox *>("DiagramBox");
   box.OnGetLineIcon = nullptr;
+  box.OnGetLineNote = nullptr;
   box.SetScale(scale);
   TDCPictureOptions options;
   options.Scale = scale;
