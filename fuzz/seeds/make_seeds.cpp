@@ -181,6 +181,9 @@ int main(int argc, char **argv) {
       "FROM PROC(1, 'x') p, (SELECT k FROM v) AS w (k) WHERE EXISTS (SELECT 1 FROM u) AND a > "
       "ANY (SELECT b FROM u) AND SINGULAR (SELECT 1 FROM u) AND a IS DISTINCT FROM b "
       "OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY",
+      "select c.NAME, count(distinct p.ORDERNO), list(p.AMOUNT, '; ') from ORDERS_OF_CITY(\n"
+      "  :CITY, 20 -- from 20 on\n) p join CUSTOMER c on c.CUSTNO = p.CUSTNO\n"
+      "where p.AMOUNT > ? group by c.NAME order by 2 desc rows 2 to 4",
   };
   for (std::size_t i = 0; i < selects.size(); ++i)
     Seed("fuzz_sql_parser", "select-" + std::to_string(i + 1), selects[i]);

@@ -1,8 +1,9 @@
 // Feeds arbitrary text to the SELECT reader. It either refuses the text with a place
 // inside it (line and column from 1, a line that exists) or reads a tree whose every node
 // covers tokens of the text, each child inside its parent, and whose select and nested
-// table indices are valid. A tree is then imported over the sample schema: a value it
-// gives renders a statement that imports again into a value of the same statement.
+// table indices are valid. A tree is then imported over the sample schema (its procedure
+// ORDERS_OF_CITY too): a value it gives renders a statement that imports again into a value
+// of the same statement.
 #include "SqlImport.h"
 #include "SqlSyntax.h"
 
@@ -70,6 +71,11 @@ public:
         {"Order Details", {"ORDER", "Customer No", "Unit Price"}}};
     const auto found = fields.find(relation);
     return found == fields.end() ? nullptr : &found->second;
+  }
+  const TSqlProcedure *Procedure(const std::string &name) override {
+    static const TSqlProcedure ordersOfCity{true, {"ORDERNO", "CUSTNO", "ODATE", "AMOUNT"}};
+    static const TSqlProcedure runOnce{false, {"DONE"}};
+    return name == "ORDERS_OF_CITY" ? &ordersOfCity : name == "RUN_ONCE" ? &runOnce : nullptr;
   }
 };
 
