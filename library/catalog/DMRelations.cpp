@@ -3,9 +3,11 @@
 #include "FbTextCodec.h"
 #include "TFbStatement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -29,9 +31,46 @@ const char *const TRelationsDM::FieldTypesSql =
     "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
     "WHERE RF.RDB$RELATION_NAME = ?";
 
+// Firebird 3, 4 and 5 alike: RDB$PROCEDURE_TYPE is 1 for a selectable procedure and 2 for
+// an executable one (only databases older than Firebird 2.1 leave it null, and Firebird 3
+// opens none of them). Packaged procedures (Firebird 3 and later, with Firebird's own
+// packages from 4) are called by package and name and may share a name with a procedure
+// outside: they are left out.
+const char *const TRelationsDM::ProceduresSql =
+    "SELECT RDB$PROCEDURE_NAME AS RDB$RELATION_NAME, RDB$SYSTEM_FLAG, RDB$OWNER_NAME\n"
+    "FROM RDB$PROCEDURES\n"
+    "WHERE RDB$PROCEDURE_TYPE = 1 AND RDB$PACKAGE_NAME IS NULL\n"
+    "AND NOT ( RDB$PROCEDURE_NAME STARTING WITH 'RDB$' )\n"
+    "ORDER BY RDB$PROCEDURE_NAME";
+
+// RDB$PARAMETER_TYPE is 0 for an input and 1 for an output parameter.
+const char *const TRelationsDM::ProcedureFieldsSql =
+    "SELECT RDB$PARAMETER_NAME AS RDB$FIELD_NAME, RDB$PROCEDURE_NAME AS RDB$RELATION_NAME,\n"
+    "RDB$FIELD_SOURCE, RDB$PARAMETER_NUMBER AS RDB$FIELD_POSITION, RDB$NULL_FLAG\n"
+    "FROM RDB$PROCEDURE_PARAMETERS\n"
+    "WHERE RDB$PROCEDURE_NAME=:RDB$RELATION_NAME AND RDB$PARAMETER_TYPE = 1\n"
+    "AND RDB$PACKAGE_NAME IS NULL\n"
+    "ORDER BY RDB$PARAMETER_NUMBER";
+
+const char *const TRelationsDM::KindField = "RELATION_KIND";
+
+const char *RelationKindText(TRelationKind kind) {
+  switch (kind) {
+  case TRelationKind::View:
+    return "View";
+  case TRelationKind::Procedure:
+    return "Procedure";
+  case TRelationKind::Table:
+    break;
+  }
+  return "Table";
+}
+
 namespace {
 
 const char *const RelationNameField = "RDB$RELATION_NAME";
+const char *const ViewBlrField = "RDB$VIEW_BLR";
+const char *const RelationTypeField = "RDB$RELATION_TYPE";
 const char *const NullFlagField = "RDB$NULL_FLAG";
 const char *const FieldSourceField = "RDB$FIELD_SOURCE";
 const char *const FieldNameField = "RDB$FIELD_NAME";
@@ -138,15 +177,13 @@ TMemValue ToMemValue(TFbValue &&value, TMemFieldType type) {
 // the table empty. mend, when given, may change each row before it is stored. Blob
 // columns planned as ids are stored as their blob ids (for a deferred field to read
 // later), and blobGeneration receives the attachment they belong to.
-void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
-                            const std::vector<TColumnPlan> &plan, const TRowMend &mend,
-                            std::uint64_t *blobGeneration) {
-  TFilling filling(table);
+TRelationsDM::TRows TRelationsDM::FetchRows(const TMemTable &table, TFbStatement &statement,
+                                            const std::vector<TColumnPlan> &plan,
+                                            const TRowMend &mend, std::uint64_t *blobGeneration) {
   // A result set is mostly refilled with about as many rows as it held.
   const auto expected = static_cast<std::size_t>(table.StoredCount());
-  table.EmptyTable();
   const auto width = static_cast<std::size_t>(table.FieldCount());
-  std::vector<std::vector<TMemValue>> rows;
+  TRows rows;
   rows.reserve(expected);
   while (statement.Fetch()) {
     std::vector<TMemValue> &row = rows.emplace_back(width);
@@ -178,7 +215,74 @@ void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
     if (mend)
       mend(row);
   }
+  return rows;
+}
+
+void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
+                            const std::vector<TColumnPlan> &plan, const TRowMend &mend,
+                            std::uint64_t *blobGeneration) {
+  TRows rows = FetchRows(table, statement, plan, mend, blobGeneration);
+  TFilling filling(table);
+  table.EmptyTable();
   table.AppendRows(std::move(rows));
+}
+
+void TRelationsDM::LoadRelations() {
+  FRelationsQuery->Execute();
+  TRows relations = FetchRows(Relations, *FRelationsQuery, FRelationsPlan, RelationKinds(),
+                              &FRelationsBlobGeneration);
+  FProceduresQuery->Execute();
+  const auto kind = static_cast<std::size_t>(FKindField->Index());
+  TRows procedures =
+      FetchRows(Relations, *FProceduresQuery, FProceduresPlan, [kind](std::vector<TMemValue> &row) {
+        row[kind] = std::string(RelationKindText(TRelationKind::Procedure));
+      });
+  // Both come ordered by name, which Firebird compares as the bytes this comparison does.
+  const auto name = static_cast<std::size_t>(FRelationNameField->Index());
+  TRows rows;
+  rows.reserve(relations.size() + procedures.size());
+  std::merge(std::make_move_iterator(relations.begin()), std::make_move_iterator(relations.end()),
+             std::make_move_iterator(procedures.begin()), std::make_move_iterator(procedures.end()),
+             std::back_inserter(rows),
+             [name](const std::vector<TMemValue> &a, const std::vector<TMemValue> &b) {
+               const auto *left = std::get_if<std::string>(&a[name]);
+               const auto *right = std::get_if<std::string>(&b[name]);
+               return left && right && *left < *right;
+             });
+  TFilling filling(Relations);
+  Relations.EmptyTable();
+  Relations.AppendRows(std::move(rows));
+}
+
+// A view has its BLR on every Firebird; RDB$RELATION_TYPE (1 for a view, from Firebird 2.5)
+// is read too where it is there. The BLR arrives as its blob id: it is not read.
+TRelationsDM::TRowMend TRelationsDM::RelationKinds() const {
+  const auto kind = static_cast<std::size_t>(FKindField->Index());
+  const TMemField *blr = Relations.FindField(ViewBlrField);
+  const TMemField *type = Relations.FindField(RelationTypeField);
+  const int blrIndex = blr ? blr->Index() : -1;
+  const int typeIndex = type ? type->Index() : -1;
+  return [kind, blrIndex, typeIndex](std::vector<TMemValue> &row) {
+    bool view = blrIndex >= 0 && !IsNullValue(row[static_cast<std::size_t>(blrIndex)]);
+    if (typeIndex >= 0)
+      if (const auto *number = std::get_if<std::int32_t>(&row[static_cast<std::size_t>(typeIndex)]))
+        view = view || *number == 1;
+    row[kind] = std::string(RelationKindText(view ? TRelationKind::View : TRelationKind::Table));
+  };
+}
+
+std::optional<TRelationKind> TRelationsDM::KindOf(const std::string &relation) const {
+  if (!Relations.Active() || FRelationNameField == nullptr || FKindField == nullptr)
+    return std::nullopt;
+  const auto row = Relations.FindStored(RelationNameField, relation);
+  if (!row)
+    return std::nullopt;
+  const TMemValue value = Relations.StoredRowValue(*row, KindField);
+  const auto *text = std::get_if<std::string>(&value);
+  for (TRelationKind kind : {TRelationKind::View, TRelationKind::Procedure})
+    if (text && *text == RelationKindText(kind))
+      return kind;
+  return TRelationKind::Table;
 }
 
 std::vector<TRelationsDM::TColumnPlan>
@@ -221,21 +325,27 @@ void TRelationsDM::OpenQueries() {
   try {
     FRelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
     FRelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
+    FProceduresQuery = std::make_unique<TFbStatement>(MasterConnection, ProceduresSql);
+    FProcedureFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, ProcedureFieldsSql);
     DefineFields(Relations, *FRelationsQuery);
+    if (!Relations.FindField(KindField))
+      Relations.AddField(KindField, TMemFieldType::Text, 16);
     DeferBlobs();
     DefineFields(RelationFields, *FRelationFieldsQuery);
     DeferNullFlags();
     // The tables' fields stay as they are while the queries are open: how the columns
-    // reach them is worked out once.
+    // reach them is worked out once. The procedures' columns are among the relations'.
     FRelationsPlan = PlanColumns(Relations, *FRelationsQuery, true);
     FRelationFieldsPlan = PlanColumns(RelationFields, *FRelationFieldsQuery, false);
+    FProceduresPlan = PlanColumns(Relations, *FProceduresQuery, false);
+    FProcedureFieldsPlan = PlanColumns(RelationFields, *FProcedureFieldsQuery, false);
     FRelationNameField = &Relations.FieldByName(RelationNameField);
+    FKindField = &Relations.FieldByName(KindField);
     FDomainNullFlags = DomainNullFlags();
     // RelationFields opens second and is filled when it is open; until then the
     // notifications of Relations find nothing to follow.
     Relations.Open();
-    FRelationsQuery->Execute();
-    LoadRows(Relations, *FRelationsQuery, FRelationsPlan, {}, &FRelationsBlobGeneration);
+    LoadRelations();
     Keys.Read(MasterConnection);
     RelationFields.Open();
     FollowRelations();
@@ -269,12 +379,17 @@ TMemValue TRelationsDM::ReadRelationsBlob(const TMemValue &token, int column) co
 void TRelationsDM::CloseQueries() noexcept {
   RelationFields.Close();
   Relations.Close();
+  FProcedureFieldsQuery.reset();
+  FProceduresQuery.reset();
   FRelationFieldsQuery.reset();
   FRelationsQuery.reset();
   FFieldsRelation.reset();
   FRelationsPlan.clear();
   FRelationFieldsPlan.clear();
+  FProceduresPlan.clear();
+  FProcedureFieldsPlan.clear();
   FRelationNameField = nullptr;
+  FKindField = nullptr;
   FDomainNullFlags = nullptr;
   FFieldTypes.clear();
   FFieldTypesQuery.reset();
@@ -286,25 +401,31 @@ void TRelationsDM::FollowRelations() {
       !FRelationNameField)
     return;
   std::optional<std::string> current;
-  if (!Relations.IsEmpty())
+  bool procedure = false;
+  if (!Relations.IsEmpty()) {
     current = FRelationNameField->AsString();
+    procedure = FKindField->AsString() == RelationKindText(TRelationKind::Procedure);
+  }
   if (current != FFieldsRelation)
-    RunRelationFields(current);
+    RunRelationFields(current, procedure);
 }
 
-void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationName) {
+void TRelationsDM::RunRelationFields(const std::optional<std::string> &relationName,
+                                     bool procedure) {
   FFieldsRelation.reset();
+  TFbStatement &query = procedure ? *FProcedureFieldsQuery : *FRelationFieldsQuery;
   try {
     if (relationName) {
-      FRelationFieldsQuery->SetParam(RelationNameField, relationName);
-      FRelationFieldsQuery->Execute();
-      LoadRows(RelationFields, *FRelationFieldsQuery, FRelationFieldsPlan, FDomainNullFlags);
+      query.SetParam(RelationNameField, relationName);
+      query.Execute();
+      LoadRows(RelationFields, query, procedure ? FProcedureFieldsPlan : FRelationFieldsPlan,
+               FDomainNullFlags);
     } else {
       TFilling filling(RelationFields);
       RelationFields.EmptyTable();
     }
   } catch (...) {
-    FRelationFieldsQuery->Close();
+    query.Close();
     TFilling filling(RelationFields);
     RelationFields.EmptyTable();
     throw;
@@ -440,6 +561,17 @@ TRelationsDM::TFieldTypes TRelationsDM::ReadFieldTypes(const std::string &relati
   return types;
 }
 
+namespace {
+
+std::string_view TrimmedText(const TFbStatement &statement, std::size_t column) {
+  std::string_view text = statement.TextView(column).value_or(std::string_view());
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  return text;
+}
+
+} // namespace
+
 std::vector<std::string> RelationFieldNames(TFbConnection &connection,
                                             const std::string &relation) {
   TFbStatement statement(connection, "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS\n"
@@ -449,11 +581,25 @@ std::vector<std::string> RelationFieldNames(TFbConnection &connection,
   statement.Execute();
   std::vector<std::string> names;
   while (statement.Fetch())
-    if (const std::optional<std::string_view> text = statement.TextView(0)) {
-      std::string_view name = *text;
-      while (!name.empty() && name.back() == ' ')
-        name.remove_suffix(1);
-      names.emplace_back(name);
-    }
+    names.emplace_back(TrimmedText(statement, 0));
   return names;
+}
+
+std::vector<TProcedureInput> ProcedureInputs(TFbConnection &connection,
+                                             const std::string &procedure) {
+  // Only a parameter's own default (PARAM = value) is counted: a call that leaves out a
+  // parameter whose default is only its domain's is not promised to work.
+  TFbStatement statement(connection,
+                         "SELECT RDB$PARAMETER_NAME, IIF(RDB$DEFAULT_SOURCE IS NULL, 0, 1)\n"
+                         "FROM RDB$PROCEDURE_PARAMETERS\n"
+                         "WHERE RDB$PROCEDURE_NAME = ? AND RDB$PARAMETER_TYPE = 0\n"
+                         "AND RDB$PACKAGE_NAME IS NULL\n"
+                         "ORDER BY RDB$PARAMETER_NUMBER");
+  statement.SetParam(std::size_t{0}, procedure);
+  statement.Execute();
+  std::vector<TProcedureInput> inputs;
+  while (statement.Fetch())
+    inputs.push_back(
+        {std::string(TrimmedText(statement, 0)), statement.IntegerValue(1).value_or(0) != 0});
+  return inputs;
 }

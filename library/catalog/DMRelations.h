@@ -1,7 +1,8 @@
 #pragma once
 // The catalog module: one connection to the database and two read-only result sets over
-// its system tables, the relation list (Relations) and the fields of the relation that
-// is current in that list (RelationFields). The builder window shows them in its grids
+// its system tables, the relation list (Relations: tables, views and selectable stored
+// procedures) and the fields of the relation that is current in that list (RelationFields:
+// a procedure's fields are its output parameters). The builder window shows them in its grids
 // and moves the current row of Relations; RelationFields follows on its own, through
 // the change notifications of Relations (so, while Relations' controls are disabled, it
 // follows at the last EnableControls).
@@ -25,15 +26,43 @@
 class TFbStatement;
 
 // The field names of one relation by position, without trailing blanks; empty when the
-// database has no relation of that name. The name is bound as a parameter, never written
-// into the statement.
+// database has no relation of that name (a procedure's outputs: ProcedureOutputs.h). The
+// name is bound as a parameter, never written into the statement.
 std::vector<std::string> RelationFieldNames(TFbConnection &connection, const std::string &relation);
+
+// An input parameter of a stored procedure.
+struct TProcedureInput {
+  std::string Name;
+  // Declared with a default value of its own: a call may leave it out when it leaves out
+  // every parameter after it too.
+  bool HasDefault = false;
+  bool operator==(const TProcedureInput &) const = default;
+};
+
+// The input parameters of the stored procedure procedure, in their order; empty when it has
+// none or there is no such procedure. Bound as RelationFieldNames binds its name.
+std::vector<TProcedureInput> ProcedureInputs(TFbConnection &connection,
+                                             const std::string &procedure);
+
+// What a row of the relation list is (TRelationsDM::KindField holds its text).
+enum class TRelationKind { Table, View, Procedure };
+const char *RelationKindText(TRelationKind kind);
 
 class TRelationsDM {
 public:
   // The relation list: every relation (table or view) whose name does not begin with
   // RDB$, by name. Three lines joined by line feeds.
   static const char *const RelationsSql;
+  // The selectable stored procedures that join the relation list: outside packages, whose
+  // names do not begin with RDB$, by name; their columns are named after the relation
+  // list's.
+  static const char *const ProceduresSql;
+  // A procedure's output parameters as RelationFields' rows (its columns are named after
+  // the fields query's); :RDB$RELATION_NAME is bound to the procedure's name.
+  static const char *const ProcedureFieldsSql;
+  // The field of Relations, beside the catalog's columns, that tells a row's kind:
+  // RelationKindText of TRelationKind ("Table", "View", "Procedure").
+  static const char *const KindField;
   // The fields of one relation, by position; :RDB$RELATION_NAME is bound to the
   // current relation's name, never written into the text.
   static const char *const RelationFieldsSql;
@@ -55,7 +84,10 @@ public:
   TFbConnection MasterConnection;
   // Read-only for every user of the module: Insert, Append, Edit and Delete are refused.
   // Fields are named after the catalog's columns (RDB$RELATION_NAME, RDB$FIELD_NAME,
-  // RDB$NULL_FLAG, ...); their set is what the server's SELECT * returns.
+  // RDB$NULL_FLAG, ...); their set is what the server's SELECT * returns, and Relations
+  // has KindField besides. A procedure's row holds its name in RDB$RELATION_NAME, its
+  // system flag and owner, and nulls in the columns only relations have. Procedures and
+  // relations share one name space in Firebird, so a name is one row.
   TMemTable Relations;
   TMemDataSource RelationsSrc{Relations};
   TMemTable RelationFields;
@@ -94,6 +126,13 @@ public:
   std::vector<std::string> FieldNamesOf(const std::string &relation) {
     return RelationFieldNames(MasterConnection, relation);
   }
+  // The kind of the relation list's row named relation; nullopt when the list is closed
+  // or has no such row. The current row stays current.
+  std::optional<TRelationKind> KindOf(const std::string &relation) const;
+  // ProcedureInputs over MasterConnection.
+  std::vector<TProcedureInput> InputsOf(const std::string &procedure) {
+    return ProcedureInputs(MasterConnection, procedure);
+  }
 
   // The declared type of a relation's field; nullopt when the catalog knows no such field
   // (or the queries are closed). A relation's types are read with one statement
@@ -119,11 +158,18 @@ private:
   };
   static std::vector<TColumnPlan> PlanColumns(const TMemTable &table, const TFbStatement &statement,
                                               bool blobsAsIds);
+  using TRows = std::vector<std::vector<TMemValue>>;
+  static TRows FetchRows(const TMemTable &table, TFbStatement &statement,
+                         const std::vector<TColumnPlan> &plan, const TRowMend &mend,
+                         std::uint64_t *blobGeneration = nullptr);
   static void LoadRows(TMemTable &table, TFbStatement &statement,
                        const std::vector<TColumnPlan> &plan, const TRowMend &mend,
                        std::uint64_t *blobGeneration = nullptr);
+  // The relation list's rows: the relations' and the procedures', merged by name.
+  void LoadRelations();
+  TRowMend RelationKinds() const;
   void FollowRelations();
-  void RunRelationFields(const std::optional<std::string> &relationName);
+  void RunRelationFields(const std::optional<std::string> &relationName, bool procedure);
   // RDB$NULL_FLAG of RelationFields, deferred until it is read: the mend that stores
   // each row's flag as its token, and the fetch that turns a token into the flag.
   void DeferNullFlags();
@@ -140,9 +186,14 @@ private:
   // Declared after MasterConnection: statements go before their connection.
   std::unique_ptr<TFbStatement> FRelationsQuery;
   std::unique_ptr<TFbStatement> FRelationFieldsQuery;
+  std::unique_ptr<TFbStatement> FProceduresQuery;
+  std::unique_ptr<TFbStatement> FProcedureFieldsQuery;
   // Made when the queries open, dropped when they close.
   std::vector<TColumnPlan> FRelationsPlan;
   std::vector<TColumnPlan> FRelationFieldsPlan;
+  std::vector<TColumnPlan> FProceduresPlan;
+  std::vector<TColumnPlan> FProcedureFieldsPlan;
+  TMemField *FKindField = nullptr;
   TMemField *FRelationNameField = nullptr;
   TRowMend FDomainNullFlags;
   // The relation whose fields RelationFields holds; nullopt when it holds none.

@@ -254,6 +254,68 @@ TEST(RelationsCatalog, BlobFieldsReadTheBytesOfADirectQueryAndRefuseToReadOnceCl
   EXPECT_FALSE(dm.Relations.Active());
 }
 
+// Tables, views and selectable procedures in one list by name, each marked with its
+// kind; executable and packaged procedures are not sources of a SELECT and stay out.
+TEST(RelationsCatalog, ListTellsTablesViewsAndSelectableProceduresApart) {
+  zepltest::TempDir dir;
+  const std::string database = dir.File("procedures.fdb");
+  zepltest::CreateDatabase(
+      database, "CREATE TABLE A_TABLE (ID INTEGER NOT NULL, CITY VARCHAR(30));\n"
+                "CREATE VIEW C_VIEW (ID) AS SELECT ID FROM A_TABLE;\n"
+                "SET TERM ^ ;\n"
+                "CREATE PROCEDURE B_PROC (CITY VARCHAR(30), LIMIT_N INTEGER = 5)\n"
+                "RETURNS (NAME VARCHAR(40), N INTEGER NOT NULL, Z_LAST DATE) AS\n"
+                "BEGIN N = 1; SUSPEND; END^\n"
+                "CREATE PROCEDURE D_EXEC (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = X; END^\n"
+                "CREATE PACKAGE PK AS BEGIN PROCEDURE E_IN_PACKAGE RETURNS (X INTEGER); END^\n"
+                "CREATE PACKAGE BODY PK AS BEGIN\n"
+                "PROCEDURE E_IN_PACKAGE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END\n"
+                "END^\n"
+                "SET TERM ; ^\n");
+  TRelationsDM dm;
+  dm.ApplyDatabaseName(database);
+  dm.ApplyUserName(zepltest::TestUser());
+  dm.OpenCatalog();
+
+  std::vector<std::string> listed;
+  for (dm.Relations.First(); !dm.Relations.Eof(); dm.Relations.Next()) {
+    const std::string name = dm.Relations.FieldByName("RDB$RELATION_NAME").AsString();
+    if (!IsEngineRelation(name))
+      listed.push_back(name + " " + dm.Relations.FieldByName(TRelationsDM::KindField).AsString());
+    else
+      EXPECT_EQ(dm.Relations.FieldByName(TRelationsDM::KindField).AsString(), "Table") << name;
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"A_TABLE Table", "B_PROC Procedure", "C_VIEW View"}));
+  EXPECT_EQ(dm.KindOf("B_PROC"), TRelationKind::Procedure);
+  EXPECT_EQ(dm.KindOf("C_VIEW"), TRelationKind::View);
+  EXPECT_EQ(dm.KindOf("A_TABLE"), TRelationKind::Table);
+  EXPECT_EQ(dm.KindOf("D_EXEC"), std::nullopt);
+
+  // A procedure's fields are its output parameters, in their order, with their NOT NULL
+  // flags; the fields follow as the current row moves between the kinds.
+  ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("B_PROC")));
+  EXPECT_EQ(dm.Relations.FieldByName("RDB$SYSTEM_FLAG").AsInteger(), 0);
+  EXPECT_TRUE(dm.Relations.FieldByName("RDB$VIEW_SOURCE").IsNull());
+  EXPECT_EQ(Column(dm.RelationFields, "RDB$FIELD_NAME"),
+            (std::vector<std::string>{"NAME", "N", "Z_LAST"}));
+  EXPECT_EQ(Column(dm.RelationFields, "RDB$RELATION_NAME"),
+            (std::vector<std::string>(3, "B_PROC")));
+  std::vector<std::string> flags;
+  for (dm.RelationFields.First(); !dm.RelationFields.Eof(); dm.RelationFields.Next())
+    flags.push_back(dm.RelationFields.FieldByName("RDB$NULL_FLAG").AsString());
+  EXPECT_EQ(flags, (std::vector<std::string>{"", "1", ""}));
+  ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("C_VIEW")));
+  EXPECT_EQ(Column(dm.RelationFields, "RDB$FIELD_NAME"), std::vector<std::string>{"ID"});
+  ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("A_TABLE")));
+  EXPECT_EQ(Column(dm.RelationFields, "RDB$FIELD_NAME"), (std::vector<std::string>{"ID", "CITY"}));
+
+  // The inputs a call needs.
+  EXPECT_EQ(dm.InputsOf("B_PROC"),
+            (std::vector<TProcedureInput>{{"CITY", false}, {"LIMIT_N", true}}));
+  EXPECT_TRUE(dm.InputsOf("A_TABLE").empty());
+  EXPECT_TRUE(dm.InputsOf("E_IN_PACKAGE").empty());
+}
+
 TEST(RelationsCatalog, DatabaseWithOnlySystemRelationsListsNoUserRelation) {
   zepltest::TempDir dir;
   const std::string database = dir.File("empty.fdb");
