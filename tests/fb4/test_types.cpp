@@ -216,3 +216,47 @@ TEST(Fb4Client, TheDebian13ClientOnThisSystemSaysWhyItDoesNotLoad) {
 }
 
 } // namespace
+
+namespace {
+
+// Firebird 4 lists procedures of full-length names and has selectable procedures of its own
+// in system packages (RDB$TIME_ZONE_UTIL.TRANSITIONS): the list takes the user's selectable
+// procedure only, whole, with its output parameters as its fields.
+TEST(Fb4Catalog, SelectableProceduresOfLongNamesAreListedAndPackagedOnesAreNot) {
+  FB4_REQUIRE_SERVER();
+  const std::string procedure = fb4test::Name63("A_SELECTABLE_PROCEDURE_OF_63_CHARACTERS_", 'P');
+  const std::string output = fb4test::Name63("AN_OUTPUT_PARAMETER_OF_63_CHARACTERS_", 'O');
+  zepltest::TempDir dir;
+  const std::string path = dir.File("procedures.fdb");
+  fb4test::CreateDatabase(path, "CREATE TABLE T (ID INTEGER);\n"
+                                "CREATE VIEW V AS SELECT ID FROM T;\n"
+                                "SET TERM ^ ;\n"
+                                "CREATE PROCEDURE " +
+                                    procedure + " (CITY VARCHAR(30), N INTEGER = 3) RETURNS (" +
+                                    output +
+                                    " INTEGER, DONE BOOLEAN) AS BEGIN SUSPEND; END^\n"
+                                    "CREATE PROCEDURE RUN_ONLY RETURNS (X INTEGER) AS "
+                                    "BEGIN X = 1; END^\n"
+                                    "SET TERM ; ^\n");
+  TRelationsDM dm;
+  dm.ApplyDatabaseName(fb4test::Remote(path));
+  dm.ApplyUserName("SYSDBA");
+  dm.ApplyPassword(fb4test::Password());
+  dm.OpenCatalog();
+  std::vector<std::string> listed;
+  for (dm.Relations.First(); !dm.Relations.Eof(); dm.Relations.Next()) {
+    const std::string kind = dm.Relations.FieldByName(TRelationsDM::KindField).AsString();
+    if (kind != "Table")
+      listed.push_back(dm.Relations.FieldByName("RDB$RELATION_NAME").AsString() + " " + kind);
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{procedure + " Procedure", "V View"}));
+  ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", procedure));
+  std::vector<std::string> fields;
+  for (dm.RelationFields.First(); !dm.RelationFields.Eof(); dm.RelationFields.Next())
+    fields.push_back(dm.RelationFields.FieldByName("RDB$FIELD_NAME").AsString());
+  EXPECT_EQ(fields, (std::vector<std::string>{output, "DONE"}));
+  EXPECT_EQ(dm.InputsOf(procedure), (std::vector<TProcedureInput>{{"CITY", false}, {"N", true}}));
+  dm.CloseCatalog();
+}
+
+} // namespace
