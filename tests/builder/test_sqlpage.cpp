@@ -124,6 +124,11 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
     if (c.Name.rfind("WorkedExample", 0) == 0)
       cases.push_back(c);
   ASSERT_EQ(cases.size(), 4u);
+  // A selectable procedure called with its arguments, alone and joined in both styles.
+  for (const sqltest::TSqlCase &c : sqltest::ParameterAndProcedureCases())
+    if (c.Name.rfind("Procedure", 0) == 0)
+      cases.push_back(c);
+  ASSERT_EQ(cases.size(), 7u);
   cases.push_back({"OverTheView",
                    [](sqltest::TModelBuilder &m) {
                      m.Table("CUSTOMER_SALES", "r0")
@@ -137,7 +142,7 @@ TEST_F(SqlPageSample, PreviewShowsTheRowsIsqlPrintsAndCheckNamesTheColumns) {
 
   for (const sqltest::TSqlCase &c : cases) {
     SCOPED_TRACE(c.Name);
-    FQuerys.Options.JoinsInWhere = false;
+    FQuerys.Options = TStatementOptions{};
     FWindow = NewWindow();
     sqltest::TModelBuilder builder(FQuerys);
     c.Build(builder);
@@ -697,6 +702,41 @@ bool PreviewWithParams(TSqlPage &page, const std::function<void(TParamValuesFrm 
   page.PreviewBtn->click();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !page.PreviewRunning(); }, PreviewTimeoutMs));
   return opened;
+}
+
+// A procedure's argument is a parameter: Check lists it, Preview asks for its value and
+// binds it, and the rows are those isql gives for the call with the value written in.
+TEST_F(SqlPageSample, AProcedureArgumentThatIsAParameterIsAskedForAndBound) {
+  zepltest::TempDir dir;
+  const std::string isqlCopy = dir.File("sample.fdb");
+  zepltest::CopyDatabase(isqlCopy,
+                         zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql"));
+  FWindow = NewWindow();
+  sqltest::TModelBuilder builder(FQuerys);
+  builder.Table("ORDERS_OF_CITY", "r0")
+      .Arguments("r0", ":CITY, 0")
+      .Column("r0.ORDERNO")
+      .Column("r0.AMOUNT")
+      .OrderBy("r0.ORDERNO");
+  ShowPage("Sql");
+  const std::string sql = Page().GenQuerySql->text().toStdString();
+  EXPECT_EQ(sql, "SELECT r0.ORDERNO,r0.AMOUNT\n"
+                 " FROM ORDERS_OF_CITY(:CITY, 0) r0\n"
+                 "ORDER BY r0.ORDERNO");
+  Page().CheckBtn->click();
+  EXPECT_EQ(Message(), "Statement is valid; 2 output columns: ORDERNO, AMOUNT; "
+                       "1 parameter: :CITY");
+  const std::vector<std::vector<std::string>> expected =
+      IsqlRows(isqlCopy, "SELECT r0.ORDERNO,r0.AMOUNT FROM ORDERS_OF_CITY('Bonn', 0) r0 "
+                         "ORDER BY r0.ORDERNO");
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_TRUE(PreviewWithParams(Page(), [](TParamValuesFrm &dialog) {
+    ASSERT_EQ(dialog.ValueEdits.size(), 1u);
+    dialog.ValueEdits[0]->setText("Bonn");
+    dialog.OkBtn->click();
+  }));
+  EXPECT_EQ(GridRows(), expected);
+  EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
 }
 
 // A condition names a parameter and a "?": Check lists both, Preview asks for their
