@@ -6,6 +6,7 @@
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "FrmArguments.h"
 #include "TGuard.h"
 #include "gQueryMarks.h"
 #include "gRepresentations.h"
@@ -34,6 +35,18 @@ TTableVertex *BoxAt(const TBuilderContext &context, TDCPoint point) {
     if ((*vertex)->Rect().Normalized().Contains(point))
       return dynamic_cast<TTableVertex *>(*vertex);
   return nullptr;
+}
+
+// The catalog name of the query's relation alias; empty for none.
+std::string RelationOfAlias(const TBuilderContext &context, const std::string &alias) {
+  const TMemTable &tables = context.Querys().VirtualTables;
+  const std::optional<TMemTable::TRowId> row =
+      alias.empty() ? std::nullopt : tables.FindStored(QuerysFields::TableAlias, alias);
+  if (!row)
+    return {};
+  const TMemValue name = tables.StoredRowValue(*row, QuerysFields::TableName);
+  const auto *text = std::get_if<std::string>(&name);
+  return text != nullptr ? *text : std::string();
 }
 
 QAction *NamedAction(QMenu &menu, const char *name, const QString &text) {
@@ -96,6 +109,26 @@ std::unique_ptr<QMenu> BoxMenu(const TBuilderContext &context, TTableVertex &box
                 c->Diagram().Redraw();
                 c->StepTaken("resize " + name);
               });
+  // A selectable procedure's box edits the arguments it is called with.
+  const std::string alias = AliasOfVertex(context.Querys(), id);
+  const std::string relation = RelationOfAlias(context, alias);
+  if (context.Relations().KindOf(relation) == TRelationKind::Procedure) {
+    QAction *arguments = NamedAction(*menu, "ArgumentsAction", QStringLiteral("Arguments..."));
+    const std::vector<TProcedureInput> inputs = context.Relations().InputsOf(relation);
+    arguments->setEnabled(!inputs.empty());
+    OnTriggered(context, arguments, [c, alias, relation, inputs, name] {
+      const auto stored = c->Querys().Options.Arguments.find(alias);
+      const std::string current =
+          stored != c->Querys().Options.Arguments.end() ? stored->second : std::string();
+      const std::optional<std::string> given =
+          RunArguments(relation, inputs, current, c->Messenger(), c->DialogParent());
+      if (!given || *given == current)
+        return;
+      c->Querys().SetRelationArguments(alias, *given);
+      c->Diagram().Redraw();
+      c->StepTaken("arguments of " + name);
+    });
+  }
   menu->addSeparator();
   OnTriggered(context,
               NamedAction(*menu, "RemoveRelationAction", QStringLiteral("Remove relation")),

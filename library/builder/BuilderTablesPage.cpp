@@ -5,6 +5,7 @@
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "FrmArguments.h"
 #include "TGuard.h"
 #include "gQueryMarks.h"
 #include "gRepresentations.h"
@@ -106,8 +107,10 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   RelationsGrid = new TRelationsGrid(context.Messenger(), this);
   RelationsGrid->setObjectName(QStringLiteral("RelationsGrid"));
   RelationsGrid->SetReadOnly(true);
+  // Tables, views and selectable procedures are told apart by their kind.
   RelationsGrid->SetSource(context.Relations().RelationsSrc,
-                           {TMemGridColumn::Text(RelationNameField, "Relation", 31)});
+                           {TMemGridColumn::Text(RelationNameField, "Relation", 31),
+                            TMemGridColumn::Text(TRelationsDM::KindField, "Type", 9)});
 
   ShowSystemRelations = new QCheckBox(QStringLiteral("Show system relations"), this);
   ShowSystemRelations->setObjectName(QStringLiteral("ShowSystemRelations"));
@@ -273,6 +276,22 @@ void TTablesPage::RelationsGridActivate() {
 
 void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   TRelationsDM &catalog = FContext.Relations();
+  const std::string relation = catalog.Relations.FieldByName(RelationNameField).AsString();
+  // A procedure that takes arguments is placed with them, or not at all.
+  std::string arguments;
+  const TMemField *kind = catalog.Relations.FindField(TRelationsDM::KindField);
+  if (kind != nullptr && kind->AsString() == RelationKindText(TRelationKind::Procedure)) {
+    const std::vector<TProcedureInput> inputs = catalog.InputsOf(relation);
+    if (!inputs.empty()) {
+      const std::optional<std::string> given =
+          RunArguments(relation, inputs, {}, FContext.Messenger(), FContext.DialogParent());
+      if (!given) {
+        FContext.ShowStatus("Not placed " + relation + ": its arguments were not given");
+        return;
+      }
+      arguments = *given;
+    }
+  }
   std::unique_ptr<TTableVertex> made = CreateTableVertex(point, catalog, FContext.Styles());
   if (pointIsTopLeft)
     made->SetRect(
@@ -285,8 +304,8 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   std::vector<std::string> fields;
   if (const auto *table = dynamic_cast<const TDCVertex *>(vertex))
     GetFieldNames(*table, fields);
-  const std::string relation = catalog.Relations.FieldByName(RelationNameField).AsString();
   const std::string alias = FContext.Querys().AddRelation(relation, vertex->Id, fields);
+  FContext.Querys().SetRelationArguments(alias, arguments);
   if (auto *placed = dynamic_cast<TDCCustomVertex *>(vertex))
     FContext.RelationPlaced(*placed);
   FContext.StepTaken("place " + relation + " " + alias);

@@ -41,10 +41,11 @@ protected:
 };
 
 // What the page reaches of the builder context: the model, the catalog, the styles of its boxes,
-// the messenger, the diagram, the undo steps, the status line and joining a placed relation.
+// the messenger, the diagram, the dialogs' parent (a procedure's arguments), the undo steps, the
+// status line and joining a placed relation.
 using TTablesPageContext =
     TContextPart<TReach::Querys, TReach::Relations, TReach::Styles, TReach::Messenger,
-                 TReach::Diagram, TReach::Steps, TReach::Status, TReach::Placing>;
+                 TReach::Diagram, TReach::Dialogs, TReach::Steps, TReach::Status, TReach::Placing>;
 
 class TTablesPage : public QWidget {
   Q_OBJECT

@@ -242,6 +242,11 @@ public:
   // columns, conditions, groups and orders in order, and its options. The diagram is the
   // caller's: it shows the boxes and lines the Ids name. Errors of the tables pass.
   void PutQuery(const TQueryValue &query, const std::vector<std::vector<std::string>> &fields);
+  // The input arguments of the relation alias, a selectable procedure, as the statement
+  // writes them between the parentheses after its name (Options.Arguments, through
+  // SetOptions); an empty text leaves the call without arguments. The relation itself is
+  // not looked at.
+  void SetRelationArguments(const std::string &alias, const std::string &arguments);
   // Removes the current relation (VirtualTables.Delete). When the diagram shows its
   // vertex, everything that depends on it goes first (VirtualTablesBeforeDelete). Answers
   // what went with it.

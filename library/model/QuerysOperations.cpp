@@ -146,6 +146,15 @@ void TQuerysDM::AddRelationAs(const std::string &relation, const std::string &al
     AddAvailableColumn(AvailableColumnEntry(alias.empty() ? relation : alias, field, relation));
 }
 
+void TQuerysDM::SetRelationArguments(const std::string &alias, const std::string &arguments) {
+  TStatementOptions options = Options;
+  if (arguments.empty())
+    options.Arguments.erase(alias);
+  else
+    options.Arguments[alias] = arguments;
+  SetOptions(options);
+}
+
 TRelationRemoval TQuerysDM::RemoveRelation() {
   const auto count = [](const TMemTable &a, const TMemTable *b = nullptr) {
     return (a.Active() ? a.StoredCount() : 0) +

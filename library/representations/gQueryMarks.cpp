@@ -42,6 +42,16 @@ int RowOfVertex(const TMemTable &tables, std::int32_t vertexId) {
   return -1;
 }
 
+// The title of a box of relation under alias, shown copies times: a procedure called
+// with arguments shows them after its name, and a relation shown more than once its alias.
+std::string RelationTitle(const TQuerysDM &querys, const std::string &relation,
+                          const std::string &alias, int copies, const std::string &title) {
+  const auto arguments = querys.Options.Arguments.find(alias);
+  if (arguments == querys.Options.Arguments.end())
+    return copies > 1 ? relation + " " + alias : title;
+  return relation + "(" + arguments->second + ")" + (copies > 1 ? " " + alias : std::string());
+}
+
 } // namespace
 
 std::string AliasOfVertex(const TQuerysDM &querys, std::int32_t vertexId) {
@@ -76,7 +86,7 @@ std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex,
   int copies = 0;
   for (int row = 0; row < tables.ViewCount(); ++row)
     copies += TextAt(tables, row, name) == relation ? 1 : 0;
-  return copies > 1 ? relation + " " + alias : item.Title;
+  return RelationTitle(querys, relation, alias, copies, item.Title);
 }
 
 bool IsChosenColumn(const TQuerysDM &querys, const TDCVertex &vertex, const TDCListDataItem &item,
@@ -192,7 +202,8 @@ public:
     const TRelation &relation = found->second;
     if (relation.Name.empty() || relation.Alias.empty())
       return item.Title;
-    return FCopies[relation.Name] > 1 ? relation.Name + " " + relation.Alias : item.Title;
+    return RelationTitle(FQuerys, relation.Name, relation.Alias, FCopies[relation.Name],
+                         item.Title);
   }
 
   bool Chosen(const TDCVertex &vertex, const TDCListDataItem &item, std::size_t line) {

@@ -25,7 +25,8 @@ std::string RelationTextOfVertex(const TQuerysDM &querys, std::int32_t vertexId)
 
 // The title a box's item shows: for the fields item of a table box whose relation the
 // query holds more than once, the relation's name, a blank and the box's alias; else the
-// item's own title.
+// item's own title. A procedure called with arguments shows them in parentheses after its
+// name ("ORDERS_OF_CITY('Bonn', 20)", "ORDERS_OF_CITY('Bonn', 20) r1").
 std::string BoxTitle(const TQuerysDM &querys, const TDCVertex &vertex, const TDCListDataItem &item);
 
 // Whether a field line of a table box is a chosen column: a column whose text is the one

@@ -37,7 +37,8 @@ std::vector<std::string> Entries(TZEPBuilderFrm &window, const std::string &pref
 TEST_F(TablesPageTest, PageShowsTheCatalogAndTheUsedRelations) {
   TTablesPage &page = Tables();
   EXPECT_EQ(page.RelationsGrid->model()->headerData(0, Qt::Horizontal).toString(), "Relation");
-  EXPECT_EQ(page.RelationsGrid->model()->columnCount(), 1);
+  EXPECT_EQ(page.RelationsGrid->model()->headerData(1, Qt::Horizontal).toString(), "Type");
+  EXPECT_EQ(page.RelationsGrid->model()->columnCount(), 2);
   EXPECT_TRUE(page.RelationsGrid->ReadOnly());
   const QAbstractItemModel &used = *page.UsedRelationsGrid->model();
   ASSERT_EQ(used.columnCount(), 2);
@@ -45,15 +46,18 @@ TEST_F(TablesPageTest, PageShowsTheCatalogAndTheUsedRelations) {
   EXPECT_EQ(used.headerData(1, Qt::Horizontal).toString(), "Alias");
   EXPECT_TRUE(page.UsedRelationsGrid->ReadOnly());
   EXPECT_EQ(page.Button2->text(), "Remove");
-  // Shown (the page of an empty diagram), the one column fills the grid.
+  // Shown (the page of an empty diagram), the names have their room.
   EXPECT_GE(page.RelationsGrid->horizontalHeader()->sectionSize(0),
             page.RelationsGrid->CharactersWidth(31));
 
-  // The catalog's relations, by name.
+  // The catalog's relations and selectable procedures, by name, each with its kind.
   std::vector<std::string> names;
-  for (int row = 0; row < page.RelationsGrid->model()->rowCount(); ++row)
-    names.push_back(page.RelationsGrid->model()->index(row, 0).data().toString().toStdString());
-  for (const char *relation : {"BRANCH", "CUSTOMER", "CUSTOMER_SALES", "ORDERS", "ORDER_LINE"})
+  const QAbstractItemModel &grid = *page.RelationsGrid->model();
+  for (int row = 0; row < grid.rowCount(); ++row)
+    names.push_back(grid.index(row, 0).data().toString().toStdString() + " " +
+                    grid.index(row, 1).data().toString().toStdString());
+  for (const char *relation : {"BRANCH Table", "CUSTOMER Table", "CUSTOMER_SALES View",
+                               "ORDERS Table", "ORDERS_OF_CITY Procedure", "ORDER_LINE Table"})
     EXPECT_NE(std::find(names.begin(), names.end(), relation), names.end()) << relation;
 }
 
