@@ -116,7 +116,7 @@ std::unique_ptr<QMenu> BoxMenu(const TBuilderContext &context, TTableVertex &box
     QAction *arguments = NamedAction(*menu, "ArgumentsAction", QStringLiteral("Arguments..."));
     const std::vector<TProcedureInput> inputs = context.Relations().InputsOf(relation);
     arguments->setEnabled(!inputs.empty());
-    OnTriggered(context, arguments, [c, alias, relation, inputs, name] {
+    OnTriggered(context, arguments, [c, id, alias, relation, inputs, name] {
       const auto stored = c->Querys().Options.Arguments.find(alias);
       const std::string current =
           stored != c->Querys().Options.Arguments.end() ? stored->second : std::string();
@@ -125,6 +125,8 @@ std::unique_ptr<QMenu> BoxMenu(const TBuilderContext &context, TTableVertex &box
       if (!given || *given == current)
         return;
       c->Querys().SetRelationArguments(alias, *given);
+      if (auto *vertex = dynamic_cast<TDCVertex *>(c->Diagram().FindObject(id)))
+        FitTableVertexTitle(*vertex, relation + "(" + *given + ")");
       c->Diagram().Redraw();
       c->StepTaken("arguments of " + name);
     });

@@ -298,6 +298,9 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
         {point.X, point.Y, point.X + made->Right - made->Left, point.Y + made->Bottom - made->Top});
   // The box opens with room for its fields, up to a limit; it grows downwards.
   FitTableVertex(*made, OpenedFieldLines);
+  // The title shows the call (BoxTitle).
+  if (!arguments.empty())
+    FitTableVertexTitle(*made, relation + "(" + arguments + ")");
   TDCObject *vertex = FContext.Diagram().AddObject(std::move(made), TDCMode::Interactive);
   if (vertex == nullptr)
     return;

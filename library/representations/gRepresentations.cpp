@@ -6,6 +6,8 @@
 #include "TMemTable.h"
 #include "gStyles.h"
 
+#include <QFontMetrics>
+
 #include <stdexcept>
 
 namespace {
@@ -147,6 +149,21 @@ bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines) {
   if (height <= Vertex.Bottom - Vertex.Top)
     return false;
   Vertex.SetRect({Vertex.Left, Vertex.Top, Vertex.Right, Vertex.Top + height});
+  return true;
+}
+
+bool FitTableVertexTitle(TDCVertex &Vertex, const std::string &Title) {
+  const TDCListDataItem *item = FieldsItem(Vertex);
+  if (!item)
+    return false;
+  const QFont font = DCToQFont(item->TitleFont, item->TitleFont.PixelHeight(DCScreenPpi()));
+  // The frame and the text's room on either side.
+  constexpr int Margin = 16;
+  const std::int32_t width =
+      QFontMetrics(font).horizontalAdvance(QString::fromStdString(Title)) + Margin;
+  if (width <= Vertex.Right - Vertex.Left)
+    return false;
+  Vertex.SetRect({Vertex.Left, Vertex.Top, Vertex.Left + width, Vertex.Bottom});
   return true;
 }
 

@@ -109,6 +109,9 @@ inline constexpr std::size_t OpenedFieldLines = 15;
 // it has fewer), keeping its top and width; it never gets lower than it is. Answers
 // whether its height changed.
 bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines);
+// Makes a table vertex wide enough for Title in its title font at scale 100, keeping its
+// left, top and height; it never gets narrower. Answers whether its width changed.
+bool FitTableVertexTitle(TDCVertex &Vertex, const std::string &Title);
 
 // Appends the vertex's field names in line order (List is not cleared); nothing when its
 // style has no "Felder" item.
