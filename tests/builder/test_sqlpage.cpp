@@ -359,6 +359,8 @@ TEST_F(SqlPageSample, ApplyTakesAProcedureCallAndARowLimit) {
     EXPECT_NE(std::find(columns.begin(), columns.end(), entry), columns.end()) << entry;
   }
   EXPECT_EQ(Find<TDCDiagramBox>("DiagramBox")->Vertices().size(), 2u);
+  EXPECT_EQ(Find<QSpinBox>("FirstRowsEdit")->value(), 2);
+  EXPECT_EQ(Find<QSpinBox>("SkipRowsEdit")->value(), 0);
   Preview();
   EXPECT_EQ(GridRows().size(), 2u) << Message();
 }

@@ -13,11 +13,14 @@
 #include "ScriptedUI.h"
 #include "SqlCases.h"
 #include "SqlImport.h"
+#include "TFbConnection.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -691,6 +694,65 @@ TEST(Import, StatementsOfDailyWorkKeepTheirRows) {
   EXPECT_EQ(procedure.Relations[1].Arguments, "");
   EXPECT_EQ(*SampleCatalog().SourceFields("ORDERS_OF_CITY"),
             (std::vector<std::string>{"ORDERNO", "CUSTNO", "ODATE", "AMOUNT"}));
+}
+
+} // namespace
+
+namespace {
+
+// The catalog's reader of procedures over a database of its own kinds: a selectable
+// procedure is read with its outputs in order, an executable one is refused by the import
+// as not selectable, and one of a package is none of the database's procedures.
+TEST(Import, TheCatalogTellsProceduresApart) {
+  zepltest::TempDir dir;
+  const std::string path = dir.File("procedures.fdb");
+  zepltest::CopyDatabase(path, "SET TERM ^ ;\n"
+                               "CREATE PROCEDURE PAIRS RETURNS (B INTEGER, A INTEGER) AS\n"
+                               "BEGIN B = 2; A = 1; SUSPEND; END^\n"
+                               "CREATE PROCEDURE RUN_ONCE (X INTEGER) RETURNS (DONE INTEGER) AS\n"
+                               "BEGIN DONE = X; END^\n"
+                               "CREATE PACKAGE TOOLS AS BEGIN\n"
+                               "  PROCEDURE INNER_ROWS RETURNS (N INTEGER); END^\n"
+                               "CREATE PACKAGE BODY TOOLS AS BEGIN\n"
+                               "  PROCEDURE INNER_ROWS RETURNS (N INTEGER) AS\n"
+                               "  BEGIN N = 1; SUSPEND; END END^\n"
+                               "SET TERM ; ^\n");
+  TFbConnection connection;
+  connection.SetDatabaseName(path);
+  connection.SetUserName(zepltest::TestUser());
+  connection.Connect();
+  const std::optional<TProcedureOutputs> pairs = ProcedureOutputNames(connection, "PAIRS");
+  ASSERT_TRUE(pairs.has_value());
+  EXPECT_TRUE(pairs->Selectable);
+  EXPECT_EQ(pairs->Names, (std::vector<std::string>{"B", "A"}));
+  const std::optional<TProcedureOutputs> once = ProcedureOutputNames(connection, "RUN_ONCE");
+  ASSERT_TRUE(once.has_value());
+  EXPECT_FALSE(once->Selectable);
+  EXPECT_FALSE(ProcedureOutputNames(connection, "INNER_ROWS").has_value());
+  EXPECT_FALSE(ProcedureOutputNames(connection, "NOWHERE").has_value());
+
+  TCachedSqlCatalog catalog(
+      [&](const std::string &relation) { return RelationFieldNames(connection, relation); },
+      [&](const std::string &name) -> std::optional<TSqlProcedure> {
+        std::optional<TProcedureOutputs> outputs = ProcedureOutputNames(connection, name);
+        if (!outputs)
+          return std::nullopt;
+        return TSqlProcedure{outputs->Selectable, std::move(outputs->Names)};
+      });
+  EXPECT_EQ(RoundTrip("SELECT * FROM PAIRS", catalog), "SELECT * \n FROM PAIRS");
+  EXPECT_EQ(RoundTrip("SELECT p.* FROM PAIRS() p", catalog), "SELECT p.B,p.A\n FROM PAIRS p");
+  for (const auto &[sql, message] : std::vector<std::pair<std::string, std::string>>{
+           {"SELECT * FROM RUN_ONCE(1)",
+            "Procedure RUN_ONCE at line 1, column 15 is not selectable"},
+           {"SELECT * FROM INNER_ROWS",
+            "Relation INNER_ROWS at line 1, column 15 does not exist"}}) {
+    try {
+      ImportSelect(sql, catalog);
+      ADD_FAILURE() << sql << ": taken";
+    } catch (const ESqlError &e) {
+      EXPECT_STREQ(e.what(), message.c_str());
+    }
+  }
 }
 
 } // namespace
