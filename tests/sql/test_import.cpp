@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -115,17 +116,21 @@ TEST(Import, EveryGoldenStatementComesBackByteForByteInBothStyles) {
 
 namespace {
 
-// A schema: relation names with their fields, as the catalog holds them.
+// A schema: relation names with their fields, as the catalog holds them, and the arguments
+// a procedure among them is called with.
 struct TSchema {
   std::vector<std::string> Relations;
   TCachedSqlCatalog *Catalog;
+  std::map<std::string, std::string> Arguments = {};
   const std::vector<std::string> &Fields(const std::string &relation) const {
-    return *Catalog->RelationFields(relation);
+    return *Catalog->SourceFields(relation);
   }
 };
 
 TSchema SampleSchema() {
-  return {{"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT", "EMPLOYEE", "BRANCH"}, &SampleCatalog()};
+  return {{"CUSTOMER", "ORDERS", "ORDER_LINE", "PRODUCT", "EMPLOYEE", "BRANCH", "ORDERS_OF_CITY"},
+          &SampleCatalog(),
+          {{"ORDERS_OF_CITY", "'Bonn', 20"}}};
 }
 
 TSchema QuotedSchema() {
@@ -140,9 +145,13 @@ TQueryValue RandomQuery(const TSchema &schema, std::mt19937 &rng, bool canonical
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   TQueryValue q;
   const int relations = 1 + pick(5);
-  for (int i = 0; i < relations; ++i)
-    q.Relations.push_back(
-        {schema.Relations[static_cast<std::size_t>(pick(6))], "r" + std::to_string(i), 0});
+  for (int i = 0; i < relations; ++i) {
+    const std::string &name =
+        schema.Relations[static_cast<std::size_t>(pick(static_cast<int>(schema.Relations.size())))];
+    const auto arguments = schema.Arguments.find(name);
+    q.Relations.push_back({name, "r" + std::to_string(i), 0,
+                           arguments == schema.Arguments.end() ? "" : arguments->second});
+  }
   auto field = [&](int rel) {
     const auto &fields = schema.Fields(q.Relations[static_cast<std::size_t>(rel)].Name);
     return fields[static_cast<std::size_t>(pick(static_cast<int>(fields.size())))];
