@@ -1,6 +1,7 @@
 #include "BuilderColumnsPage.h"
 
 #include "BuilderContext.h"
+#include "BuilderFieldTypes.h"
 #include "BuilderIcons.h"
 #include "BuilderWidgets.h"
 #include "DCCanvas.h"
@@ -18,9 +19,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +34,36 @@
 const char *const TColumnsPage::NoColumnSelectedText = "No column is selected.";
 
 namespace {
+
+// Draws an available column's declared type (EntryTypeRole) at the right of its cell, paler
+// than the entry, where it fits beside the entry's text; the cell is measured as before.
+class TypedEntryDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QString type = index.data(TColumnsPage::EntryTypeRole).toString();
+    if (type.isEmpty())
+      return;
+    const QFontMetrics metrics(option.font);
+    const int margin = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int textRight = option.rect.left() + 2 * margin +
+                          metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    const int typeWidth = metrics.horizontalAdvance(type);
+    const QRect place(option.rect.right() - margin - typeWidth, option.rect.top(), typeWidth,
+                      option.rect.height());
+    if (place.left() < textRight + 2 * margin)
+      return;
+    painter->save();
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                             : option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(place, Qt::AlignRight | Qt::AlignVCenter, type);
+    painter->restore();
+  }
+};
 
 const char *const NoColumnToMove = "There is no column to move";
 
@@ -89,10 +122,23 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
   available->addWidget(new QLabel(QStringLiteral("Available Columns"), this));
   AvailableColumns = new TMemGrid(context.Messenger(), this);
   AvailableColumns->setObjectName(QStringLiteral("AvailableColumns"));
-  AvailableColumns->setMaximumWidth(220);
+  AvailableColumns->setMaximumWidth(260);
   AvailableColumns->SetReadOnly(true);
-  AvailableColumns->SetSource(context.Querys().VirtualColumnsSrc,
-                              {TMemGridColumn::Text(QuerysFields::Column, "Column", 28)});
+  TMemGridColumn entryColumn = TMemGridColumn::Text(QuerysFields::Column, "Column", 28);
+  // The tool tip names the entry's declared type, which the delegate draws beside it.
+  entryColumn.Shown = [&context](const TMemValue &value, int, int role) -> QVariant {
+    if (role != Qt::ToolTipRole && role != TColumnsPage::EntryTypeRole)
+      return {};
+    const auto *entry = std::get_if<std::string>(&value);
+    const std::optional<TFbFieldType> type =
+        entry ? EntryFieldType(context.Querys(), context.Relations(), *entry) : std::nullopt;
+    if (!type)
+      return QString();
+    return QString::fromStdString(role == Qt::ToolTipRole ? *entry + ": " + type->Described()
+                                                          : type->Text);
+  };
+  AvailableColumns->SetSource(context.Querys().VirtualColumnsSrc, {std::move(entryColumn)});
+  AvailableColumns->setItemDelegateForColumn(0, new TypedEntryDelegate(AvailableColumns));
   AvailableColumns->horizontalHeader()->hide();
   AvailableColumns->setProperty("HelpContext", HelpAvailableColumns);
   available->addWidget(AvailableColumns);

@@ -38,6 +38,10 @@ public:
   TColumnsPage(const TBuilderContext &context, QWidget *parent);
   ~TColumnsPage() override;
 
+  // The role of AvailableColumns' cells that gives the entry's declared type ("INTEGER"),
+  // drawn paler at the right of the cell where it fits; the cells' tool tips name it too.
+  static constexpr int EntryTypeRole = Qt::UserRole + 40;
+
   // Shown when Add Column or Add Agregation finds no entry selected in AvailableColumns.
   static const char *const NoColumnSelectedText;
 

@@ -31,5 +31,11 @@ private:
   const TRelationsDM &FCatalog;
 };
 
+// The type of the field of an available-columns entry "r0.CUSTNO (CUSTOMER)" of a relation
+// of querys; nullopt for an entry of another form and where the catalog cannot say.
+class TQuerysDM;
+std::optional<TFbFieldType> EntryFieldType(const TQuerysDM &querys, const TRelationsDM &catalog,
+                                           const std::string &entry) noexcept;
+
 // WarnQuery with the catalog's types.
 std::vector<TQueryWarning> CatalogWarnings(const TQueryValue &query, const TRelationsDM &catalog);

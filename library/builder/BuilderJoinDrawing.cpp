@@ -1,6 +1,7 @@
 #include "BuilderJoinDrawing.h"
 
 #include "BuilderContext.h"
+#include "BuilderFieldTypes.h"
 #include "BuilderJoinEdit.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
@@ -86,9 +87,10 @@ std::unique_ptr<TDCCustomEdge> TJoinDrawing::CreateEdge(TDCCustomVertex *source,
       FContext.Relations().Keys.KeyJoins(TableNameOf(source), TableNameOf(target));
   const std::vector<TJoinCondition> drawn = DrawnConditions(source, startP, target, endP);
   std::unique_ptr<TDCCustomEdge> edge = MakeJoin(source, target, startP, endP, [&] {
-    return TLinkOptionsFrm::Execute(querys, FContext.Messenger(), firstFields, secondFields,
-                                    FContext.DialogParent(), keys, drawn,
-                                    [this](const std::string &text) { FContext.ShowStatus(text); });
+    const TCatalogFieldTypes types(FContext.Relations());
+    return TLinkOptionsFrm::Execute(
+        querys, FContext.Messenger(), firstFields, secondFields, FContext.DialogParent(), keys,
+        drawn, [this](const std::string &text) { FContext.ShowStatus(text); }, &types);
   });
   return edge;
 }

@@ -1,6 +1,7 @@
 #include "BuilderJoinEdit.h"
 
 #include "BuilderContext.h"
+#include "BuilderFieldTypes.h"
 #include "DCCanvas.h"
 #include "DMQuerys.h"
 #include "FrmLinkOptions.h"
@@ -112,9 +113,10 @@ bool EditJoin(const TJoinEditContext &context, const std::string &joinName, int 
     querys.SetJoinType(joinName, before.JoinType);
     querys.SetJoinConditions(before.Conditions);
   };
+  const TCatalogFieldTypes types(context.Relations());
   const bool accepted = TLinkOptionsFrm::Execute(
       querys, context.Messenger(), first, second, context.DialogParent(), {}, {},
-      [&context](const std::string &text) { context.ShowStatus(text); });
+      [&context](const std::string &text) { context.ShowStatus(text); }, &types);
   if (!accepted) {
     putBack();
     context.Diagram().Redraw();

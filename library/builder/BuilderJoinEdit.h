@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <string>
 
-// What editing a join reaches of the builder context: the model, the messenger, the
-// diagram (the boxes' fields, the join's line), the dialog's parent, the undo steps and
-// the status line.
-using TJoinEditContext = TContextPart<TReach::Querys, TReach::Messenger, TReach::Diagram,
-                                      TReach::Dialogs, TReach::Steps, TReach::Status>;
+// What editing a join reaches of the builder context: the model, the catalog (the fields'
+// types), the messenger, the diagram (the boxes' fields, the join's line), the dialog's
+// parent, the undo steps and the status line.
+using TJoinEditContext =
+    TContextPart<TReach::Querys, TReach::Relations, TReach::Messenger, TReach::Diagram,
+                 TReach::Dialogs, TReach::Steps, TReach::Status>;
 
 // Opens the link options dialog for the stored join named joinName, its condition at
 // place condition (counted from 0 in the join's order; the first for one that is not

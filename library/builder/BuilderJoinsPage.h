@@ -14,8 +14,9 @@ class TPickComboDelegate;
 
 // What the page reaches of the builder context: the model, the undo steps and the status line, and
 // what editing a join reaches (TJoinEditContext).
-using TJoinsPageContext = TContextPart<TReach::Querys, TReach::Messenger, TReach::Diagram,
-                                       TReach::Dialogs, TReach::Steps, TReach::Status>;
+using TJoinsPageContext =
+    TContextPart<TReach::Querys, TReach::Relations, TReach::Messenger, TReach::Diagram,
+                 TReach::Dialogs, TReach::Steps, TReach::Status>;
 
 class TJoinsPage : public QWidget {
   Q_OBJECT

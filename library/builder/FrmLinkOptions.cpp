@@ -184,11 +184,21 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
 
   LinkFieldsGrid = new TMemGrid(messenger, this);
   LinkFieldsGrid->setObjectName(QStringLiteral("LinkFieldsGrid"));
+  TMemGridColumn firstField =
+      TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 24).Stretched();
+  firstField.Shown = [this](const TMemValue &value, int viewRow, int role) {
+    return FieldCellShown(true, value, viewRow, role);
+  };
+  TMemGridColumn secondField =
+      TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 24).Stretched();
+  secondField.Shown = [this](const TMemValue &value, int viewRow, int role) {
+    return FieldCellShown(false, value, viewRow, role);
+  };
   LinkFieldsGrid->SetSource(
       querys.VirtualJoinFieldsSrc,
-      {TMemGridColumn::Text(QuerysFields::Tab1FieldName, "Field", 24).Stretched(),
+      {std::move(firstField),
        TMemGridColumn::Picks(QuerysFields::JoinOperator, "op", 6, DialogOperators),
-       TMemGridColumn::Text(QuerysFields::Tab2FieldName, "Field", 24).Stretched(),
+       std::move(secondField),
        TMemGridColumn::Picks(QuerysFields::OperatorLink, "link", 6, JoinConditionLinks())});
   PFieldCombo = new TFieldComboDelegate(QStringLiteral("PFieldCombo"), this);
   OpCombo = new TPickComboDelegate(QStringLiteral("OpCombo"), this);
@@ -209,11 +219,17 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
   KeyCombo = new QComboBox(this);
   KeyCombo->setObjectName(QStringLiteral("KeyCombo"));
   KeyCombo->setVisible(false);
+  TypeNote = new QLabel(this);
+  TypeNote->setObjectName(QStringLiteral("TypeNote"));
+  TypeNote->setStyleSheet(QStringLiteral("color: #b00000"));
+  TypeNote->setWordWrap(true);
+  TypeNote->setVisible(false);
 
   auto *right = new QVBoxLayout;
   right->addWidget(KeyCombo);
   right->addLayout(tables);
   right->addWidget(LinkFieldsGrid, 1);
+  right->addWidget(TypeNote);
   right->addLayout(conditionButtons);
   auto *top = new QHBoxLayout;
   top->addWidget(DBRadioGroup1);
@@ -250,6 +266,8 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
 
   FJoinsSubscription =
       FQuerys.VirtualJoins.Subscribe([this](TMemTable &, TMemChange) { ShowJoin(); });
+  FJoinFieldsSubscription =
+      FQuerys.VirtualJoinFields.Subscribe([this](TMemTable &, TMemChange) { ShowTypeNote(); });
   ShowJoin();
   // The designed size, wider where the grid's columns need it, and by the hints beside
   // the join types.
@@ -261,6 +279,7 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
 
 TLinkOptionsFrm::~TLinkOptionsFrm() {
   FQuerys.VirtualJoins.Unsubscribe(FJoinsSubscription);
+  FQuerys.VirtualJoinFields.Unsubscribe(FJoinFieldsSubscription);
 }
 
 std::vector<TJoinCondition> KeyConditions(const TKeyJoin &key) {
@@ -275,9 +294,11 @@ bool TLinkOptionsFrm::Execute(TQuerysDM &querys, TMessenger &messenger,
                               const std::vector<std::string> &secondFields, QWidget *parent,
                               const std::vector<TKeyJoin> &keys,
                               const std::vector<TJoinCondition> &drawn,
-                              std::function<void(const std::string &)> status) {
+                              std::function<void(const std::string &)> status,
+                              const TQueryFieldTypes *types) {
   TLinkOptionsFrm dialog(querys, messenger, parent);
   dialog.OnStatus = std::move(status);
+  dialog.SetFieldTypes(types);
   dialog.SetFieldLists(firstFields, secondFields);
   // What the user drew is what the user wants: no key is proposed over it.
   if (drawn.empty())
@@ -347,6 +368,99 @@ void TLinkOptionsFrm::ShowJoin() {
                                "all rows of " + secondName, "all rows of both"};
   for (int code = 0; code < 4; ++code)
     JoinTypeHints[code]->setText(shown ? QString::fromStdString(hints[code]) : QString());
+}
+
+void TLinkOptionsFrm::SetFieldTypes(const TQueryFieldTypes *types) {
+  FTypes = types;
+  ShowTypeNote();
+  LinkFieldsGrid->viewport()->update();
+}
+
+std::string TLinkOptionsFrm::SideRelation(bool first) const {
+  const TMemTable &joins = FQuerys.VirtualJoins;
+  if (!joins.Active() || joins.IsEmpty())
+    return {};
+  const std::string alias =
+      joins.FieldByName(first ? QuerysFields::Tab1 : QuerysFields::Tab2).AsString();
+  const TMemTable &tables = FQuerys.VirtualTables;
+  const int aliasField = tables.FieldByName(QuerysFields::TableAlias).Index();
+  const int nameField = tables.FieldByName(QuerysFields::TableName).Index();
+  for (int row = 0; row < tables.ViewCount(); ++row)
+    if (tables.ValueAt(row, aliasField) == TMemValue{alias}) {
+      const TMemValue name = tables.ValueAt(row, nameField);
+      if (const auto *text = std::get_if<std::string>(&name))
+        return *text;
+    }
+  return {};
+}
+
+std::optional<std::string> TLinkOptionsFrm::SideType(bool first, const std::string &field) const {
+  if (FTypes == nullptr || field.empty())
+    return std::nullopt;
+  return FTypes->TypeText(SideRelation(first), field);
+}
+
+bool TLinkOptionsFrm::Mismatched(int viewRow) const {
+  const TMemTable &fields = FQuerys.VirtualJoinFields;
+  if (FTypes == nullptr || !fields.Active() || viewRow < 0 || viewRow >= fields.ViewCount())
+    return false;
+  const auto text = [&](const char *name) {
+    const TMemValue value = fields.ValueAt(viewRow, fields.FieldByName(name).Index());
+    const auto *field = std::get_if<std::string>(&value);
+    return field ? *field : std::string();
+  };
+  const std::string first = text(QuerysFields::Tab1FieldName);
+  const std::string second = text(QuerysFields::Tab2FieldName);
+  return !first.empty() && !second.empty() &&
+         !FTypes->Comparable(SideRelation(true), first, SideRelation(false), second);
+}
+
+QVariant TLinkOptionsFrm::FieldCellShown(bool first, const TMemValue &value, int viewRow,
+                                         int role) const {
+  if (role == Qt::ToolTipRole) {
+    const auto *field = std::get_if<std::string>(&value);
+    const std::optional<std::string> type = field ? SideType(first, *field) : std::nullopt;
+    return type ? QVariant(QString::fromStdString(*field + ": " + *type)) : QVariant();
+  }
+  if (role == Qt::ForegroundRole && Mismatched(viewRow))
+    return QColor(176, 0, 0);
+  return {};
+}
+
+void TLinkOptionsFrm::ShowTypeNote() {
+  const TMemTable &fields = FQuerys.VirtualJoinFields;
+  QStringList pairs;
+  if (FTypes != nullptr && fields.Active()) {
+    const TMemTable &joins = FQuerys.VirtualJoins;
+    const std::string firstAlias = joins.Active() && !joins.IsEmpty()
+                                       ? joins.FieldByName(QuerysFields::Tab1).AsString()
+                                       : std::string();
+    const std::string secondAlias = joins.Active() && !joins.IsEmpty()
+                                        ? joins.FieldByName(QuerysFields::Tab2).AsString()
+                                        : std::string();
+    for (int row = 0; row < fields.ViewCount(); ++row) {
+      if (!Mismatched(row))
+        continue;
+      const auto side = [&](bool first) {
+        const TMemValue value = fields.ValueAt(
+            row,
+            fields.FieldByName(first ? QuerysFields::Tab1FieldName : QuerysFields::Tab2FieldName)
+                .Index());
+        const auto *text = std::get_if<std::string>(&value);
+        const std::string field = text ? *text : std::string();
+        const std::optional<std::string> type = SideType(first, field);
+        return (first ? firstAlias : secondAlias) + "." + field + (type ? " (" + *type + ")" : "");
+      };
+      pairs << QString::fromStdString(side(true) + " and " + side(false));
+    }
+  }
+  TypeNote->setText(pairs.isEmpty()
+                        ? QString()
+                        : pairs.join(QStringLiteral(", ")) +
+                              QString::fromLatin1(
+                                  pairs.size() == 1 ? ": these types cannot be compared"
+                                                    : ": these pairs of types cannot be compared"));
+  TypeNote->setVisible(!pairs.isEmpty());
 }
 
 void TLinkOptionsFrm::DBRadioGroup1Click(int joinType) {

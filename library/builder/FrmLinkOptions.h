@@ -8,6 +8,7 @@
 // Each open drop-down is a QComboBox that carries its control's name (OpCombo, JFOpCmb,
 // PFieldCombo, ...), so it can be found while a cell is being edited.
 #include "DMQuerys.h"
+#include "QuerysChecks.h"
 #include "TMessenger.h"
 #include "TRelationKeys.h"
 
@@ -18,6 +19,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,12 +114,20 @@ public:
   // box to a field of the other); when there are any, the dialog opens with them entered
   // and proposes no key.
   // status: where the dialog says why it refused a command (the window's status line).
+  // types: the fields' declared types (SetFieldTypes); none when null.
   static bool Execute(TQuerysDM &querys, TMessenger &messenger,
                       const std::vector<std::string> &firstFields,
                       const std::vector<std::string> &secondFields, QWidget *parent = nullptr,
                       const std::vector<TKeyJoin> &keys = {},
                       const std::vector<TJoinCondition> &drawn = {},
-                      std::function<void(const std::string &)> status = {});
+                      std::function<void(const std::string &)> status = {},
+                      const TQueryFieldTypes *types = nullptr);
+
+  // The fields' declared types, which must outlive the dialog: each field cell's tool tip
+  // names its field's type, and a condition whose two fields Firebird cannot compare has
+  // both field cells in red and is named in TypeNote ("r0.CUSTNO (INTEGER) and r1.ODATE
+  // (DATE) cannot be compared").
+  void SetFieldTypes(const TQueryFieldTypes *types);
 
   // Offers keys: shows KeyCombo when there are two or more, and enters the first key's
   // pairs.
@@ -168,6 +178,7 @@ public:
   TFieldComboDelegate *CFieldCombo = nullptr;
   TPickComboDelegate *LinkCombo = nullptr;
   QComboBox *KeyCombo = nullptr; // the key to join by; shown with two or more keys
+  QLabel *TypeNote = nullptr;    // the conditions whose types cannot be compared, in red
 
 protected:
   // The close box and Escape: closes with modal result 2 when the close query allows it.
@@ -184,8 +195,19 @@ private:
   // other side's field of the condition being edited.
   void Pair(const std::string &text, const QStringList &otherFields, bool first);
 
+  // The relation of the current join's first (first) or second side; empty when none.
+  std::string SideRelation(bool first) const;
+  // The type of a field of the current join's first or second side, nullopt when unknown.
+  std::optional<std::string> SideType(bool first, const std::string &field) const;
+  // Whether the condition at viewRow of VirtualJoinFields compares what Firebird cannot.
+  bool Mismatched(int viewRow) const;
+  QVariant FieldCellShown(bool first, const TMemValue &value, int viewRow, int role) const;
+  void ShowTypeNote();
+
   TQuerysDM &FQuerys;
   TMessenger &FMessenger;
+  const TQueryFieldTypes *FTypes = nullptr;
   int FJoinsSubscription = 0;
+  int FJoinFieldsSubscription = 0;
   std::vector<TKeyJoin> FKeys;
 };

@@ -200,6 +200,9 @@ QVariant TMemGridModel::data(const QModelIndex &index, int role) const {
   if (field == nullptr)
     return {};
   const TMemValue value = CellValue(index);
+  if (column.Shown)
+    if (QVariant shown = column.Shown(value, ViewRow(index.row()), role); shown.isValid())
+      return shown;
   switch (column.Kind) {
   case TGridCellKind::Text:
     if (role == Qt::DisplayRole || role == Qt::EditRole)

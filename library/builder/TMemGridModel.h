@@ -18,6 +18,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,11 @@ struct TMemGridColumn {
   // Takes the grid's spare width (shared with the grid's other such columns); in a grid
   // without one, the last column does.
   bool Stretch = false;
+  // Optional: what a cell shows in place of what its kind shows, for any role (a text
+  // derived from the value, a tool tip, a colour): asked first with the cell's value and
+  // its row's place in the table's view (for ValueAt); an invalid QVariant lets the kind
+  // answer.
+  std::function<QVariant(const TMemValue &value, int viewRow, int role)> Shown;
 
   static TMemGridColumn Text(std::string fieldName, std::string title, int displayWidth);
   static TMemGridColumn Picks(std::string fieldName, std::string title, int displayWidth,

@@ -63,9 +63,13 @@ TEST_F(ColumnsTest, AvailableColumnsListTheDroppedRelationsFields) {
   ASSERT_GE(list.rowCount(), 2);
   EXPECT_EQ(list.index(0, 0).data().toString(), "r0.CUSTNO (CUSTOMER)");
   EXPECT_EQ(list.rowCount(), static_cast<int>(FQuerys.AvailableColumns().size()));
-  EXPECT_NE(list.match(list.index(0, 0), Qt::DisplayRole, "r1.ODATE (ORDERS)", 1, Qt::MatchExactly)
-                .size(),
-            0);
+  const QModelIndexList odate =
+      list.match(list.index(0, 0), Qt::DisplayRole, "r1.ODATE (ORDERS)", 1, Qt::MatchExactly);
+  ASSERT_EQ(odate.size(), 1);
+  // Beside each entry its field's declared type, and in its tool tip.
+  EXPECT_EQ(list.index(0, 0).data(TColumnsPage::EntryTypeRole).toString(), "INTEGER");
+  EXPECT_EQ(list.index(odate[0].row(), 0).data(TColumnsPage::EntryTypeRole).toString(), "DATE");
+  EXPECT_EQ(list.index(0, 0).data(Qt::ToolTipRole).toString(), "r0.CUSTNO (CUSTOMER): INTEGER");
 }
 
 TEST_F(ColumnsTest, AggregationDialogProposesAliasesAndBuildsTheTextFromTheBase) {

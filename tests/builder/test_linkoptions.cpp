@@ -390,3 +390,32 @@ TEST_F(LinkOptionsTest, HelpOpensItsPageAndOkEndsWithResultOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The user draws ORDERS to CUSTOMER and enters ODATE = CUSTNO beside the key's CUSTNO =
+// CUSTNO: the dialog names the pair whose types cannot be compared, with the types, and
+// draws its fields in red; each field cell's tool tip names its type. Deleting the pair
+// takes the note away.
+TEST_F(DrawnJoinTest, TheDialogMarksAPairOfFieldsWhoseTypesCannotBeCompared) {
+  Drop("CUSTOMER", LeftPlace);
+  Drop("ORDERS", RightPlace);
+  ASSERT_TRUE(DrawJoin(RightPlace, LeftPlace, [](TLinkOptionsFrm &dialog) {
+    EXPECT_TRUE(dialog.TypeNote->isHidden());
+    dialog.EnterConditions({{"CUSTNO", "CUSTNO"}, {"ODATE", "CUSTNO"}});
+    EXPECT_FALSE(dialog.TypeNote->isHidden());
+    EXPECT_EQ(dialog.TypeNote->text(),
+              "r1.ODATE (DATE) and r0.CUSTNO (INTEGER): these types cannot be compared");
+    const QAbstractItemModel &grid = *dialog.LinkFieldsGrid->model();
+    EXPECT_EQ(grid.index(0, 0).data(Qt::ToolTipRole).toString(), "CUSTNO: INTEGER");
+    EXPECT_EQ(grid.index(1, 0).data(Qt::ToolTipRole).toString(), "ODATE: DATE");
+    EXPECT_FALSE(grid.index(0, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(grid.index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(176, 0, 0));
+    EXPECT_EQ(grid.index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(176, 0, 0));
+    dialog.EnterConditions({{"CUSTNO", "CUSTNO"}});
+    EXPECT_TRUE(dialog.TypeNote->isHidden());
+    dialog.BitBtn1->click();
+  }));
+}
+
+} // namespace
