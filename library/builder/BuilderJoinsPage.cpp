@@ -42,10 +42,21 @@ TJoinsPage::TJoinsPage(const TBuilderContext &context, QWidget *parent)
   InnerJoinsInWhere->setChecked(querys.Options.JoinsInWhere);
   JoinsGrid = new TMemGrid(context.Messenger(), this);
   JoinsGrid->setObjectName(QStringLiteral("JoinsGrid"));
+  // Each side as "CUSTOMER r0": the relation beside the alias the join stores.
+  const auto side = [&querys](const char *field) {
+    TMemGridColumn column = TMemGridColumn::Text(field, "Table", 19).Stretched();
+    column.Shown = [&querys](const TMemValue &value, int, int role) -> QVariant {
+      const auto *alias = std::get_if<std::string>(&value);
+      if (role != Qt::DisplayRole || alias == nullptr)
+        return {};
+      return QString::fromStdString(querys.RelationTextOfAlias(*alias));
+    };
+    return column;
+  };
   JoinsGrid->SetSource(querys.VirtualJoinsSrc,
-                       {TMemGridColumn::Text(QuerysFields::Tab1, "Table", 19).Stretched(),
+                       {side(QuerysFields::Tab1),
                         TMemGridColumn::Picks(QuerysFields::JoinType, "joins", 8, JoinTypes),
-                        TMemGridColumn::Text(QuerysFields::Tab2, "Table", 19).Stretched()});
+                        side(QuerysFields::Tab2)});
   JoinTypeCmb = new TPickComboDelegate(QStringLiteral("JoinTypeCmb"), this);
   JoinsGrid->setItemDelegateForColumn(1, JoinTypeCmb);
   SortJoinUp = ArrowButton(this, "SortJoinUp", Qt::UpArrow);

@@ -54,6 +54,7 @@ protected:
   }
 };
 
+// Each side of a join is named by its relation and alias ("CUSTOMER r0").
 TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
   DrawTwoJoins();
   TJoinsPage &page = Joins();
@@ -62,9 +63,9 @@ TEST_F(JoinsPageTest, PageShowsTheJoinsAndTheCurrentJoinsConditions) {
   EXPECT_EQ(joins.headerData(1, Qt::Horizontal).toString(), "joins");
   EXPECT_EQ(joins.headerData(2, Qt::Horizontal).toString(), "Table");
   ASSERT_EQ(joins.rowCount(), 2);
-  EXPECT_EQ(joins.index(0, 0).data().toString(), "r0");
+  EXPECT_EQ(joins.index(0, 0).data().toString(), "CUSTOMER r0");
   EXPECT_EQ(joins.index(0, 1).data().toString(), "Inner");
-  EXPECT_EQ(joins.index(1, 2).data().toString(), "r2");
+  EXPECT_EQ(joins.index(1, 2).data().toString(), "EMPLOYEE r2");
 
   // The conditions of the current join only; another join selected shows its own.
   const QAbstractItemModel &fields = *page.JoinFieldsGrid->model();

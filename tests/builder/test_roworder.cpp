@@ -174,7 +174,7 @@ const std::vector<TPageCase> &RowOrderTest::PageCases() {
        "SortJoinUp",
        "SotJoinDown",
        " FROM ",
-       {"r0", "r2", "r3"},
+       {"CUSTOMER r0", "EMPLOYEE r2", "BRANCH r3"},
        {"JOIN  CUSTOMER r0", "JOIN  EMPLOYEE r2", "JOIN  BRANCH r3"}},
   };
   return cases;
