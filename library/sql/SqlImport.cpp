@@ -741,7 +741,17 @@ private:
     return conditions;
   }
 
+  // The builder writes CROSS JOIN for the first relation of an item that it moved behind
+  // another one (when an outer join joined a relation of each): the join after it, which
+  // placed a relation beside it, began that item.
+  void StartCrossedItem(const TQueryJoin &join) {
+    if (FCrossed >= 0 && (join.First == Ref(FCrossed) || join.Second == Ref(FCrossed)))
+      FItemStarts.push_back({FCrossed, FromJoins.size(), false});
+    FCrossed = -1;
+  }
+
   void ReadJoins(const TSqlFromItem &item) {
+    FCrossed = -1;
     std::vector<int> placed{RelOf(item.Head)};
     FItemStarts.push_back({placed.front(), FromJoins.size(), item.Joins.empty()});
     for (const TSqlJoin &join : item.Joins) {
@@ -751,6 +761,7 @@ private:
         // list writes a relation that no join places; an outer join later in the item may
         // join it to the relations before it.
         placed.push_back(table);
+        FCrossed = table;
         continue;
       }
       const std::int32_t type = TypeCode(join.Type);
@@ -759,6 +770,7 @@ private:
         std::vector<TCondition> conditions = SharedFieldConditions(join, table, placed);
         const int other = conditions.front().First;
         MakeJoin(std::move(conditions), type, value, other, table);
+        StartCrossedItem(value);
         AddFromJoin(std::move(value), {table});
         HasExplicitInner = HasExplicitInner || type == JoinInner;
         placed.push_back(table);
@@ -811,6 +823,7 @@ private:
         CannotDraw(lead.Token, "The join condition");
       if (!MakeJoin(own, joinType, value, first, second))
         CannotDraw(lead.Token, "The join condition");
+      StartCrossedItem(value);
       AddFromJoin(std::move(value), {table});
       HasExplicitInner = HasExplicitInner || type == JoinInner;
       for (std::vector<TCondition> &group : closing) {
@@ -1344,6 +1357,7 @@ private:
     bool Standalone;       // an item of one relation and no join
   };
   std::vector<TItemStart> FItemStarts;
+  int FCrossed = -1; // the relation of the CROSS JOIN just read, until the next join
   std::vector<TQueryJoin> FromJoins;
   std::vector<std::vector<int>> FPlaces; // per join of FromJoins: the relations it places
   std::vector<TQueryJoin> WhereJoins;

@@ -498,6 +498,20 @@ TEST(Import, RefusesWithThePlace) {
   }
 }
 
+// The builder joins two FROM items by an outer join between them: the later item follows
+// the earlier one, its first relation by CROSS JOIN (here CUSTOMER c, which a join with
+// itself in WHERE placed first) and the outer join's conditions added to the ON part of the
+// relation it joins (ORDER_LINE l). That statement comes back as it is.
+TEST(Import, AnItemJoinedByCrossJoinComesBackInPlace) {
+  const std::string sql =
+      "SELECT * \n FROM ORDERS a\n FULL OUTER  JOIN ORDERS b\n ON  ( a.ORDERNO >= b.CUSTNO ) \n"
+      " CROSS JOIN CUSTOMER c\n RIGHT OUTER JOIN ORDER_LINE l\n ON  ( l.ORDERNO = c.CUSTNO )  AND "
+      "( ( b.ORDERNO < l.QTY ) ),ORDER_LINE m\n"
+      "WHERE  ( ( c.PHONE <> c.NAME ))\n OR a.ODATE > '2020-01-01' \n";
+  EXPECT_EQ(RoundTrip(sql, SampleCatalog()), sql);
+  EXPECT_EQ(FirebirdRefusal(sql), "");
+}
+
 // Statements written by hand come back as the builder writes them, and Firebird returns
 // the same rows for both.
 TEST(Import, HandWrittenStatementsKeepTheirRows) {
