@@ -29,7 +29,19 @@ const char *const TRelationsDM::FieldTypesSql =
     "FROM RDB$RELATION_FIELDS RF\n"
     "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
     "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
-    "WHERE RF.RDB$RELATION_NAME = ?";
+    "WHERE RF.RDB$RELATION_NAME = ?\n"
+    // A selectable procedure's fields are its output parameters; relations and procedures
+    // share one name space, so one of the two parts at most has rows.
+    "UNION ALL\n"
+    "SELECT PP.RDB$PARAMETER_NAME, PP.RDB$FIELD_SOURCE,\n"
+    "  F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE,\n"
+    "  F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH, F.RDB$DIMENSIONS,\n"
+    "  CS.RDB$CHARACTER_SET_NAME, CS.RDB$BYTES_PER_CHARACTER\n"
+    "FROM RDB$PROCEDURE_PARAMETERS PP\n"
+    "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = PP.RDB$FIELD_SOURCE\n"
+    "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID\n"
+    "WHERE PP.RDB$PROCEDURE_NAME = ? AND PP.RDB$PARAMETER_TYPE = 1\n"
+    "AND PP.RDB$PACKAGE_NAME IS NULL";
 
 // Firebird 3, 4 and 5 alike: RDB$PROCEDURE_TYPE is 1 for a selectable procedure and 2 for
 // an executable one (only databases older than Firebird 2.1 leave it null, and Firebird 3
@@ -544,6 +556,7 @@ TRelationsDM::TFieldTypes TRelationsDM::ReadFieldTypes(const std::string &relati
   TFbStatement &query = *FFieldTypesQuery;
   TFieldTypes types;
   query.SetParam(std::size_t{0}, relation);
+  query.SetParam(std::size_t{1}, relation);
   query.Execute();
   try {
     TMemValue values[TypeFieldCount];

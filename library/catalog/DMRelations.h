@@ -69,8 +69,9 @@ public:
   // The declared types of one relation's fields (FieldType): each field's name and
   // domain, its domain's RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE, RDB$FIELD_LENGTH,
   // RDB$FIELD_SCALE, RDB$FIELD_PRECISION, RDB$CHARACTER_LENGTH and RDB$DIMENSIONS, and
-  // its character set's RDB$CHARACTER_SET_NAME and RDB$BYTES_PER_CHARACTER. The
-  // relation's name is bound to its one parameter.
+  // its character set's RDB$CHARACTER_SET_NAME and RDB$BYTES_PER_CHARACTER; of a
+  // selectable procedure, its output parameters'. The relation's name is bound to both
+  // its parameters.
   static const char *const FieldTypesSql;
 
   // Disconnected, both result sets closed.

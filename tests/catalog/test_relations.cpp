@@ -309,6 +309,13 @@ TEST(RelationsCatalog, ListTellsTablesViewsAndSelectableProceduresApart) {
   ASSERT_TRUE(dm.Relations.Locate("RDB$RELATION_NAME", std::string("A_TABLE")));
   EXPECT_EQ(Column(dm.RelationFields, "RDB$FIELD_NAME"), (std::vector<std::string>{"ID", "CITY"}));
 
+  // The outputs' declared types, as a table's fields have theirs.
+  ASSERT_TRUE(dm.FieldType("B_PROC", "NAME"));
+  EXPECT_EQ(dm.FieldType("B_PROC", "NAME")->Text, "VARCHAR(40)");
+  EXPECT_EQ(dm.FieldType("B_PROC", "Z_LAST")->Text, "DATE");
+  EXPECT_FALSE(dm.FieldType("B_PROC", "CITY")); // an input
+  EXPECT_EQ(dm.FieldType("A_TABLE", "CITY")->Text, "VARCHAR(30)");
+
   // The inputs a call needs.
   EXPECT_EQ(dm.InputsOf("B_PROC"),
             (std::vector<TProcedureInput>{{"CITY", false}, {"LIMIT_N", true}}));
