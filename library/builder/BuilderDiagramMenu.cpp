@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QInputDialog>
 #include <QMenu>
 
 namespace {
@@ -131,6 +132,22 @@ std::unique_ptr<QMenu> BoxMenu(const TBuilderContext &context, TTableVertex &box
       c->StepTaken("arguments of " + name);
     });
   }
+  // The relation's alias, renamed through the model: every text that names it follows.
+  QAction *aliasAction = NamedAction(*menu, "AliasAction", QStringLiteral("Alias..."));
+  aliasAction->setEnabled(!alias.empty());
+  OnTriggered(context, aliasAction, [c, alias, name] {
+    QInputDialog dialog(c->DialogParent());
+    dialog.setObjectName(QStringLiteral("AliasDialog"));
+    dialog.setWindowTitle(QStringLiteral("Alias"));
+    dialog.setLabelText(QString::fromStdString("Alias of " + name + ":"));
+    dialog.setTextValue(QString::fromStdString(alias));
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+    if (!c->Querys().RenameAlias(alias, dialog.textValue().toStdString()))
+      return;
+    c->Diagram().Redraw();
+    c->StepTaken("alias " + name + " as " + dialog.textValue().trimmed().toStdString());
+  });
   menu->addSeparator();
   OnTriggered(context,
               NamedAction(*menu, "RemoveRelationAction", QStringLiteral("Remove relation")),

@@ -1,7 +1,8 @@
 #pragma once
 // What the window's diagram offers under the pointer beyond the actors' gestures: the
 // context menu of a join's line (edit its link options, change its type, remove it) and
-// of a table box (remove the relation, show all its fields, edit a procedure's arguments),
+// of a table box (remove the relation, show all its fields, its alias, edit a procedure's
+// arguments),
 // the tool tips of lines and boxes, and the double click on a line. Each action is one step of the
 // undo history.
 #include "DCTypes.h"
@@ -17,7 +18,9 @@ class TBuilderContext;
 // join lies there, else a table box's ("DiagramBoxMenu"); null over anything else. Its
 // actions carry object names: EditJoinAction, JoinTypeAction0 to JoinTypeAction3 (the
 // current type checked), RemoveJoinAction; RemoveRelationAction, ShowAllFieldsAction,
-// and ArgumentsAction on a selectable procedure's box (disabled when it takes none).
+// AliasAction (the relation's alias, asked in "AliasDialog" and given through
+// TQuerysDM::RenameAlias; a refusal is shown with its reason), and ArgumentsAction on a
+// selectable procedure's box (disabled when it takes none).
 std::unique_ptr<QMenu> DiagramMenuAt(const TBuilderContext &context, TDCPoint point,
                                      QWidget *parent);
 

@@ -242,6 +242,16 @@ public:
   // columns, conditions, groups and orders in order, and its options. The diagram is the
   // caller's: it shows the boxes and lines the Ids name. Errors of the tables pass.
   void PutQuery(const TQueryValue &query, const std::vector<std::vector<std::string>> &fields);
+  // Gives the relation whose alias is alias the alias typed as newAlias (QuerysPut.cpp),
+  // kept as a statement writes it: a name Firebird reads unquoted (letters, digits, "_" and
+  // "$", starting with a letter, not a reserved word), or one in double quotes. Every
+  // join, column, condition, group and order text that qualifies a field by the old alias
+  // follows (RenameQualifier), as do the available columns and a procedure's arguments;
+  // the joins are named afresh (PutQuery). Throws std::invalid_argument, whose text says
+  // why, for an unknown alias and for an empty or unreadable name or one that another
+  // relation answers to (Firebird compares unquoted names in upper case); nothing changes
+  // then. Answers false, changing nothing, when the alias stays the same.
+  bool RenameAlias(const std::string &alias, const std::string &newAlias);
   // The input arguments of the relation alias, a selectable procedure, as the statement
   // writes them between the parentheses after its name (Options.Arguments, through
   // SetOptions); an empty text leaves the call without arguments. The relation itself is

@@ -43,8 +43,11 @@ std::string Listed(const std::vector<std::string> &items) {
 
 } // namespace
 
-std::vector<TQualifier> QualifiersOf(const std::string &text) {
-  std::vector<TQualifier> found;
+namespace {
+
+// Calls found(qualifier, begin, end) for each field reference's qualifier in text, with the
+// place of its name as written (quotes included).
+template <class F> void ScanQualifiers(const std::string &text, F found) {
   char before = ' ';
   std::size_t i = 0;
   while (i < text.size()) {
@@ -63,6 +66,7 @@ std::vector<TQualifier> QualifiersOf(const std::string &text) {
       continue;
     }
     if (c == '"' || IsNameStart(c)) {
+      const std::size_t begin = i;
       TQualifier name;
       name.Quoted = c == '"';
       if (name.Quoted) {
@@ -84,7 +88,7 @@ std::vector<TQualifier> QualifiersOf(const std::string &text) {
         name.Name = Upper(name.Name);
       }
       if (i < text.size() && text[i] == '.' && before != '.')
-        found.push_back(name);
+        found(name, begin, std::min(i, text.size()));
       before = 'a';
       continue;
     }
@@ -99,7 +103,43 @@ std::vector<TQualifier> QualifiersOf(const std::string &text) {
       before = c;
     ++i;
   }
+}
+
+} // namespace
+
+std::vector<TQualifier> QualifiersOf(const std::string &text) {
+  std::vector<TQualifier> found;
+  ScanQualifiers(text, [&](const TQualifier &qualifier, std::size_t, std::size_t) {
+    found.push_back(qualifier);
+  });
   return found;
+}
+
+std::string ComparedName(const std::string &written) {
+  if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
+    std::string name;
+    for (std::size_t i = 1; i + 1 < written.size(); ++i) {
+      name += written[i];
+      if (written[i] == '"')
+        ++i; // a doubled quote
+    }
+    return name;
+  }
+  return Upper(written);
+}
+
+std::string RenameQualifier(const std::string &text, const std::string &alias,
+                            const std::string &written) {
+  const std::string compared = ComparedName(alias);
+  std::string result;
+  std::size_t copied = 0;
+  ScanQualifiers(text, [&](const TQualifier &qualifier, std::size_t begin, std::size_t end) {
+    if (qualifier.Name != compared)
+      return;
+    result.append(text, copied, begin - copied).append(written);
+    copied = end;
+  });
+  return result.append(text, copied, std::string::npos);
 }
 
 std::vector<TQueryWarning> WarnQuery(const TQueryValue &query, const TQueryFieldTypes *types) {

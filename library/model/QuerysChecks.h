@@ -83,3 +83,13 @@ struct TQualifier {
   bool operator==(const TQualifier &) const = default;
 };
 std::vector<TQualifier> QualifiersOf(const std::string &text);
+
+// The name Firebird compares a name written in a statement by: a bare one in upper case,
+// a quoted one without its quotes (doubled quotes single).
+std::string ComparedName(const std::string &written);
+
+// The text with every qualifier that names the relation alias alias (as a statement
+// writes it: r0, "Kunde 1"), that is, whose ComparedName is the alias's, replaced by
+// written.
+std::string RenameQualifier(const std::string &text, const std::string &alias,
+                            const std::string &written);

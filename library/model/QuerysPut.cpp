@@ -3,8 +3,12 @@
 // operations give. Kept apart from QuerysOperations.cpp, which holds the operations of
 // single edits.
 #include "DMQuerys.h"
+#include "QuerysChecks.h"
+
+#include "QuerysTexts.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace F = QuerysFields;
 
@@ -98,4 +102,81 @@ void TQuerysDM::PutQuery(const TQueryValue &query,
     if (!relation.Arguments.empty())
       options.Arguments[relation.Reference()] = relation.Arguments;
   SetOptions(options);
+}
+
+namespace {
+
+// The alias a user typed, as a statement writes it; throws with the reason it cannot be one.
+std::string TypedAlias(const std::string &typed) {
+  const std::size_t first = typed.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    throw std::invalid_argument("An alias cannot be empty");
+  const std::string alias = typed.substr(first, typed.find_last_not_of(" \t") + 1 - first);
+  const std::string fault = QuerysTexts::AliasFault(alias);
+  if (!fault.empty())
+    throw std::invalid_argument(alias + " " + fault);
+  // The available columns and the column texts find the field after the alias's dot.
+  if (alias.find('.') != std::string::npos)
+    throw std::invalid_argument("An alias cannot hold a dot: " + alias);
+  return alias;
+}
+
+} // namespace
+
+bool TQuerysDM::RenameAlias(const std::string &alias, const std::string &newAlias) {
+  TQueryValue query = Query();
+  const auto renamed =
+      std::find_if(query.Relations.begin(), query.Relations.end(),
+                   [&](const TQueryRelation &relation) { return relation.Alias == alias; });
+  if (alias.empty() || renamed == query.Relations.end())
+    throw std::invalid_argument("No relation of the query has the alias " + alias);
+  const std::string given = TypedAlias(newAlias);
+  if (given == alias)
+    return false;
+  for (const TQueryRelation &relation : query.Relations)
+    if (&relation != &*renamed && ComparedName(relation.Reference()) == ComparedName(given))
+      throw std::invalid_argument(
+          (relation.Alias.empty() ? relation.Name : relation.Name + " " + relation.Alias) +
+          " answers to the alias " + newAlias + " already: choose another");
+
+  // The fields of each relation's available columns, as they stand.
+  std::vector<std::vector<std::string>> fields(query.Relations.size());
+  const std::vector<std::string> entries = AvailableColumns();
+  for (std::size_t i = 0; i < query.Relations.size(); ++i) {
+    const TQueryRelation &relation = query.Relations[i];
+    const std::string prefix = relation.Reference() + ".";
+    const std::string suffix = " (" + relation.Name + ")";
+    for (const std::string &entry : entries)
+      if (entry.size() > prefix.size() + suffix.size() && entry.rfind(prefix, 0) == 0 &&
+          entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) == 0)
+        fields[i].push_back(
+            entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size()));
+  }
+
+  const auto follow = [&](std::string &text) { text = RenameQualifier(text, alias, given); };
+  renamed->Alias = given;
+  for (TQueryJoin &join : query.Joins) {
+    if (join.First == alias)
+      join.First = given;
+    if (join.Second == alias)
+      join.Second = given;
+  }
+  for (TQueryColumn &column : query.Columns) {
+    follow(column.BaseField);
+    follow(column.Text);
+  }
+  for (auto *conditions : {&query.Where, &query.Having})
+    for (TQueryCondition &condition : *conditions) {
+      follow(condition.Before);
+      follow(condition.Left);
+      follow(condition.Right);
+      follow(condition.After);
+    }
+  for (auto *items : {&query.GroupBy, &query.OrderBy})
+    for (TQueryItem &item : *items) {
+      follow(item.BaseField);
+      follow(item.Text);
+    }
+  PutQuery(query, fields);
+  return true;
 }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QInputDialog>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -164,6 +165,49 @@ TEST_F(DiagramJoinsTest, FieldLineToolTipsNameTheMarks) {
   EXPECT_EQ(tipOf("CITY"), "CITY: VARCHAR(30) (CUSTOMER r0)");
   FQuerys.AddPlainColumn("r0.CITY");
   EXPECT_EQ(tipOf("CITY"), "CITY: VARCHAR(30), chosen as a column (CUSTOMER r0)");
+}
+
+// The user gives CUSTOMER r0 the alias "cust" from its box's menu: the box's title, the
+// join and the column follow, and so does the statement; Undo puts r0 back. An alias
+// ORDERS has already is refused with the reason, and nothing changes.
+TEST_F(DiagramJoinsTest, TheBoxMenuRenamesTheRelationsAlias) {
+  JoinCustomerAndOrders();
+  FQuerys.AddPlainColumn("r0.NAME");
+  TDCCustomVertex *customer = Box().Vertices().at(0);
+  const TDCPoint title = TitleAt(LeftPlace);
+  const auto rename = [&](const QString &typed) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool asked = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog->objectName() != "AliasDialog")
+        return;
+      asked = true;
+      EXPECT_EQ(dialog->labelText(), "Alias of CUSTOMER r0:");
+      EXPECT_EQ(dialog->textValue(), "r0");
+      dialog->setTextValue(typed);
+      dialog->accept();
+    });
+    timer.start(0);
+    Action(*MenuAt(title), "AliasAction")->trigger();
+    EXPECT_TRUE(asked);
+  };
+  const std::string before = FQuerys.BuildSQL();
+  rename(QStringLiteral("R1"));
+  EXPECT_EQ(FScript.Messages,
+            std::vector<std::string>{"ORDERS r1 answers to the alias R1 already: choose another"});
+  EXPECT_EQ(FQuerys.BuildSQL(), before);
+
+  rename(QStringLiteral("cust"));
+  EXPECT_EQ(TableTextOfBox(FWindow->Context(), *static_cast<TDCVertex *>(customer)),
+            "CUSTOMER cust");
+  EXPECT_EQ(FQuerys.BuildSQL(), "SELECT cust.NAME\n FROM CUSTOMER cust\n INNER JOIN  ORDERS r1\n "
+                                "ON  ( cust.CUSTNO = r1.CUSTNO ) ");
+  Find<QToolButton>("UndoBtn")->click();
+  EXPECT_EQ(FQuerys.RelationTextOfAlias("r0"), "CUSTOMER r0");
+  EXPECT_NE(FQuerys.BuildSQL().find("r0.CUSTNO = r1.CUSTNO"), std::string::npos);
+  EXPECT_EQ(FScript.Messages.size(), 1u);
 }
 
 // The user switches "Show field types" off and on again: the types drawn at the right of

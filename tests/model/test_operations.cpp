@@ -164,6 +164,107 @@ TEST_F(RemoveRelationTest, TakesEverythingThatDependsOnItOrNamesItsAliasWithIt) 
   EXPECT_TRUE(FMessenger.Texts.empty());
 }
 
+// The user gives ORDERS r1 the alias "o": every join, column, condition, group and order
+// that named r1 names o, in any letter case it was written in, and literals stay; the
+// statement follows. A quoted alias is written quoted.
+TEST_F(RemoveRelationTest, RenamingAnAliasTakesEveryTextThatNamesItAlong) {
+  AddCondition(FDm, FDm.VirtualWhere, "R1.CUSTNO", "=", "'r1.X'");
+  FDm.SetRelationArguments("r1", "1");
+  const TQueryValue before = FDm.Query();
+  ASSERT_TRUE(FDm.RenameAlias("r1", "o"));
+  const TQueryValue after = FDm.Query();
+  EXPECT_EQ(ViewTexts(FDm.VirtualTables, "TableAlias").size(), 3u);
+  EXPECT_EQ(after.Relations[1].Alias, "o");
+  EXPECT_EQ(after.Relations[1].Arguments, "1");
+  ASSERT_EQ(after.Joins.size(), 3u);
+  EXPECT_EQ(after.Joins[0].Second, "o");
+  EXPECT_EQ(after.Joins[1].Second, "o");
+  EXPECT_EQ(after.Joins[0].Conditions, before.Joins[0].Conditions);
+  EXPECT_EQ(after.Joins[0].EdgeId, 4);
+  // Everything else in its place, with r1 named o.
+  const auto renamed = [](std::string text) {
+    for (const char *old : {"r1.", "R1."})
+      for (std::size_t at = text.find(old); at != std::string::npos; at = text.find(old, at))
+        if (at == 0 || text[at - 1] != '\'')
+          text.replace(at, 3, "o.");
+        else
+          at += 3;
+    return text;
+  };
+  TQueryValue expected = before;
+  expected.Relations[1].Alias = "o";
+  for (TQueryJoin &join : expected.Joins)
+    for (std::string *side : {&join.First, &join.Second})
+      if (*side == "r1")
+        *side = "o";
+  for (std::size_t i = 0; i < expected.Joins.size(); ++i)
+    expected.Joins[i].Name = after.Joins[i].Name; // named afresh
+  for (TQueryColumn &column : expected.Columns) {
+    column.Text = renamed(column.Text);
+    column.BaseField = renamed(column.BaseField);
+  }
+  for (auto *conditions : {&expected.Where, &expected.Having})
+    for (TQueryCondition &condition : *conditions)
+      condition.Left = renamed(condition.Left);
+  for (auto *items : {&expected.GroupBy, &expected.OrderBy})
+    for (TQueryItem &item : *items) {
+      item.Text = renamed(item.Text);
+      item.BaseField = renamed(item.BaseField);
+    }
+  EXPECT_EQ(after, expected);
+  Texts entries = FDm.AvailableColumns();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (Texts{"o.AMOUNT (ORDERS)", "o.CUSTNO (ORDERS)", "o.EMPNO (ORDERS)",
+                            "r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r2.EMPNO (EMPLOYEE)"}));
+  const std::string statement = RenderStatement(after);
+  EXPECT_EQ(statement.find("r1"), statement.find("'r1.X'") + 1) << statement;
+  EXPECT_NE(statement.find("ORDERS(1) o"), std::string::npos) << statement;
+
+  ASSERT_TRUE(FDm.RenameAlias("o", "\"Kunde 1\""));
+  EXPECT_EQ(FDm.Query().Relations[1].Alias, "\"Kunde 1\"");
+  EXPECT_EQ(FDm.Query().OrderBy[0].Text, "\"Kunde 1\".AMOUNT");
+  EXPECT_FALSE(FDm.RenameAlias("\"Kunde 1\"", " \"Kunde 1\" "));
+  // A quoted qualifier of an alias Firebird reads unquoted names it too.
+  AddOrdered(FDm, "\"R0\".NAME");
+  ASSERT_TRUE(FDm.RenameAlias("r0", "c"));
+  Texts ordered;
+  for (const TQueryItem &item : FDm.Query().OrderBy)
+    ordered.push_back(item.Text);
+  std::sort(ordered.begin(), ordered.end());
+  EXPECT_EQ(ordered, (Texts{"\"Kunde 1\".AMOUNT", "c.NAME"}));
+  EXPECT_TRUE(FMessenger.Texts.empty());
+}
+
+// Names that cannot be an alias, or that another relation answers to, are refused with
+// the reason, and nothing changes.
+TEST_F(RemoveRelationTest, RenamingRefusesInvalidAndTakenAliases) {
+  const TQueryValue before = FDm.Query();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "An alias cannot be empty"},
+      {"  ", "An alias cannot be empty"},
+      {"R0", "CUSTOMER r0 answers to the alias R0 already: choose another"},
+      {"\"R2\"", "EMPLOYEE r2 answers to the alias \"R2\" already: choose another"},
+      {"1st", "1st is not a name: an alias is a letter followed by letters, digits, \"_\" and "
+              "\"$\", or a name in double quotes"},
+      {"my orders", "my orders is not a name: an alias is a letter followed by letters, digits, "
+                    "\"_\" and \"$\", or a name in double quotes"},
+      {"order", "order is a reserved word: write it in double quotes or choose another alias"},
+      {"\"a.b\"", "An alias cannot hold a dot: \"a.b\""},
+      {"\"open", "\"open is not a name: an alias is a letter followed by letters, digits, "
+                 "\"_\" and \"$\", or a name in double quotes"},
+  };
+  for (const auto &[typed, refusal] : cases) {
+    try {
+      FDm.RenameAlias("r1", typed);
+      ADD_FAILURE() << typed << " was taken";
+    } catch (const std::invalid_argument &error) {
+      EXPECT_EQ(error.what(), refusal) << typed;
+    }
+    EXPECT_EQ(FDm.Query(), before) << typed;
+  }
+  EXPECT_THROW(FDm.RenameAlias("r9", "x"), std::invalid_argument);
+}
+
 TEST(TextNamesAliasTest, FindsTheAliasAsAQualifierOnly) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
       {"r1.AMOUNT", "r1", true},
