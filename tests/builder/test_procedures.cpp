@@ -206,6 +206,40 @@ TEST_F(ProceduresTest, TheBoxMenuEditsTheArgumentsAndUndoWalksBack) {
   EXPECT_EQ(FMenu->findChild<QAction *>(QStringLiteral("ArgumentsAction")), nullptr);
 }
 
+// A procedure without inputs is placed at once, named as a table is, and its menu's
+// "Arguments..." is disabled.
+TEST_F(ProceduresTest, AProcedureWithoutInputsIsPlacedWithoutAsking) {
+  zepltest::TempDir folder;
+  const std::string copy = folder.File("cities.fdb");
+  zepltest::CopyDatabase(copy, zepltest::ReadFile(zepltest::SourceDir() + "/examples/sample.sql") +
+                                   "\nSET TERM ^ ;\n"
+                                   "CREATE PROCEDURE ALL_CITIES RETURNS (CITY VARCHAR(30)) AS\n"
+                                   "BEGIN FOR SELECT DISTINCT CITY FROM CUSTOMER INTO :CITY DO "
+                                   "SUSPEND; END^\n"
+                                   "SET TERM ; ^\n");
+  FRelations.CloseCatalog();
+  FRelations.ApplyDatabaseName(copy);
+  FRelations.OpenCatalog();
+  Renew();
+  bool asked = false;
+  RunInNextDialog<TArgumentsFrm>([&](TArgumentsFrm &dialog) {
+    asked = true;
+    dialog.CancelBtn->click();
+  });
+  Drop("ALL_CITIES", LeftPlace);
+  QTest::qWait(0); // the dialog's turn, had one opened
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(Arguments(), "<none>");
+  EXPECT_EQ(Title(), "ALL_CITIES");
+  ASSERT_NE(ArgumentsAction(), nullptr);
+  EXPECT_FALSE(ArgumentsAction()->isEnabled());
+  ASSERT_TRUE(FQuerys.AddPlainColumn("r0.CITY"));
+  const std::string sql = FQuerys.BuildSQL();
+  EXPECT_EQ(sql, "SELECT r0.CITY\n FROM ALL_CITIES r0");
+  EXPECT_NO_THROW(FRelations.MasterConnection.PrepareOnly(sql));
+  EXPECT_TRUE(FScript.Messages.empty());
+}
+
 // A design keeps the arguments: reopened, the box shows them and the statement calls the
 // procedure with them. A design over a procedure the database lacks is named as a missing
 // relation, and opened only when agreed.
