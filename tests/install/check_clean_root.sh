@@ -33,6 +33,9 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# grep over the whole of its input: grep -q stops reading at the first match, and
+# the writer then dies of SIGPIPE, which pipefail would count as a failed check.
+matches() { local text; text=$(cat); grep "$@" <<<"$text"; }
 
 cache=$build/debroot
 base=$("$source/scripts/debroot" "$suite" "$suite" "$cache" 2>"$work/debroot.log") ||
@@ -73,7 +76,7 @@ if ! apt_get install ./tmp/debs/libzepl1_*.deb ./tmp/debs/libzepl-dev_*.deb ./tm
 fi
 keep_downloads
 for package in libzepl1 libzepl-dev zepl-tools; do
-  in_root "dpkg-query -W -f '\${Status} \${Version}' $package" | grep -qx "install ok installed $version" ||
+  in_root "dpkg-query -W -f '\${Status} \${Version}' $package" | matches -qx "install ok installed $version" ||
     fail "$package is not installed"
 done
 
@@ -84,8 +87,8 @@ for file in /usr/bin/ZEPLHost /usr/bin/zepl-design "$lib/libZEPLDLL.so.${version
   missing=$(in_root "ldd $file" | grep 'not found' || true)
   [ -z "$missing" ] || fail "$file: $missing"
 done
-in_root "ldconfig -p" | grep -q 'libfbclient.so.2 ' || fail "the Firebird client is not installed"
-in_root "ldconfig -p" | grep -q "libZEPLDLL.so.${version%%.*} " || fail "the loader cache lacks libZEPLDLL"
+in_root "ldconfig -p" | matches -q 'libfbclient.so.2 ' || fail "the Firebird client is not installed"
+in_root "ldconfig -p" | matches -q "libZEPLDLL.so.${version%%.*} " || fail "the loader cache lacks libZEPLDLL"
 # Of each Recommends, one alternative is installed.
 for package in libzepl1 zepl-tools; do
   recommends=$(dpkg-deb -f "$work/out/${package}_${version}_$(dpkg --print-architecture).deb" Recommends)
@@ -93,7 +96,7 @@ for package in libzepl1 zepl-tools; do
   for group in "${groups[@]}"; do
     found=0
     for alternative in $(echo "$group" | tr '|' ' '); do
-      in_root "dpkg-query -W -f '\${Status}' $alternative 2>/dev/null" | grep -q 'install ok installed' && found=1
+      in_root "dpkg-query -W -f '\${Status}' $alternative 2>/dev/null" | matches -q 'install ok installed' && found=1
     done
     [ $found = 1 ] || fail "$package recommends $group: none of them installed on $suite"
   done
@@ -121,7 +124,7 @@ if in_root "cp -r /usr/share/doc/libzepl-dev/examples /tmp/hosts && cd /tmp/host
     cc -o minimal-pc minimal.c \$(pkg-config --cflags --libs zepl)" >"$work/example.log" 2>&1; then
   for program in /tmp/hosts/build/minimal /tmp/hosts/minimal-pc; do
     # /lib is /usr/lib on a merged-/usr system.
-    in_root "ldd $program" | grep -Eq "libZEPLDLL.so.${version%%.*} => (/usr)?${lib#/usr}/libZEPLDLL.so.${version%%.*} " ||
+    in_root "ldd $program" | matches -Eq "libZEPLDLL.so.${version%%.*} => (/usr)?${lib#/usr}/libZEPLDLL.so.${version%%.*} " ||
       fail "$program does not load the installed library: $(in_root "ldd $program" | grep ZEPL)"
     got=0
     in_root "ZEPL_PASSWORD=x $program /tmp/none.fdb" >"$work/run.out" 2>&1 || got=$?
@@ -144,7 +147,7 @@ for package in libzepl1 libzepl-dev zepl-tools; do
 done
 left=$(find "$root/usr" "$root/etc" "$root/var/lib/dpkg/info" \( -iname '*zepl*' \) -print)
 [ -z "$left" ] || fail "left behind: $left"
-in_root "ldconfig -p" | grep -q libZEPLDLL && fail "the loader cache still lists libZEPLDLL"
+in_root "ldconfig -p" | matches -q libZEPLDLL && fail "the loader cache still lists libZEPLDLL"
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed on $suite" >&2

@@ -16,6 +16,9 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# grep over the whole of its input: grep -q stops reading at the first match, and
+# the writer then dies of SIGPIPE, which pipefail would count as a failed check.
+matches() { local text; text=$(cat); grep "$@" <<<"$text"; }
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log" >&2
@@ -51,8 +54,8 @@ $(diff <(echo "$declared") <(echo "$exported"))"
 # The manual pages, made from the programs' help and zepl-design's manual, read by man
 # without a warning from groff.
 page() { MANWIDTH=100 man --warnings -E UTF-8 -l "$prefix/share/man/man1/$1.1.gz" 2>"$work/man.err"; }
-page ZEPLHost | grep -q -- '--version' || fail "the ZEPLHost page lists no --version"
-page zepl-design | grep -q '^EXIT CODES' || fail "the zepl-design page has no EXIT CODES section"
+page ZEPLHost | matches -q -- '--version' || fail "the ZEPLHost page lists no --version"
+page zepl-design | matches -q '^EXIT CODES' || fail "the zepl-design page has no EXIT CODES section"
 [ ! -s "$work/man.err" ] || fail "man: $(cat "$work/man.err")"
 
 host_version=$("$prefix/bin/ZEPLHost" --version) || fail "ZEPLHost --version failed"

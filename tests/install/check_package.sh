@@ -22,6 +22,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# grep over the whole of its input: grep -q stops reading at the first match, and
+# the writer then dies of SIGPIPE, which pipefail would count as a failed check.
+matches() { local text; text=$(cat); grep "$@" <<<"$text"; }
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || {
   cat "$work/cpack.log" >&2
@@ -53,18 +56,18 @@ for package in $packages; do
 done
 for program in ZEPLHost zepl-design; do
   for package in libzepl1 zepl-tools; do
-    field "$package" Description | grep -qw -- "$program" || fail "$package's description does not name $program"
+    field "$package" Description | matches -qw -- "$program" || fail "$package's description does not name $program"
   done
 done
 for package in libzepl-dev zepl-tools; do
-  field "$package" Depends | tr ',' '\n' | grep -qx " *libzepl1 (= $version)" ||
+  field "$package" Depends | tr ',' '\n' | matches -qx " *libzepl1 (= $version)" ||
     fail "$package does not depend on libzepl1 (= $version): $(field "$package" Depends)"
 done
 # The libraries the library loads: Qt 6 widgets (print support through QScintilla), QScintilla
 # for Qt 6, Qt's platform plugins, the Firebird client, the C++ run time.
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libqscintilla2-qt6-15 qt6-qpa-plugins \
   libfbclient2 libstdc++6 libc6; do
-  field libzepl1 Depends | names | grep -qxF "$package" || fail "libzepl1's Depends lacks $package"
+  field libzepl1 Depends | names | matches -qxF "$package" || fail "libzepl1's Depends lacks $package"
 done
 # Every package named in Depends is a real one: this machine, which builds and runs the
 # programs, has each of them installed.
@@ -129,7 +132,7 @@ for package in $packages; do
       ;;
     esac
   done <"$work/contents"
-  dpkg-query --root="$root" -W -f='${Status} ${Version}\n' "$package" | grep -qx "install ok installed $version" ||
+  dpkg-query --root="$root" -W -f='${Status} ${Version}\n' "$package" | matches -qx "install ok installed $version" ||
     fail "dpkg status of $package in the root: $(dpkg-query --root="$root" -W "$package" 2>&1)"
   diff <(awk '{ print $6 }' "$work/contents" | sed 's|^\.||; s|/$||' | grep -v '^$' | sort) \
     <(dpkg-query --root="$root" -L "$package" | grep -vx '/\.' | sort) >"$work/list.diff" ||
