@@ -741,6 +741,22 @@ TEST_F(SqlPageSample, AProcedureArgumentThatIsAParameterIsAskedForAndBound) {
   EXPECT_EQ(Page().GenQuerySql->text().toStdString(), sql);
 }
 
+// A procedure argument of the wrong type: Check passes (Firebird converts the text only when
+// the call runs), Preview shows Firebird's conversion error, and the design and its
+// statement stay as they were.
+TEST_F(SqlPageSample, AProcedureArgumentOfTheWrongTypeIsNamedByPreviewAndNothingIsLost) {
+  FWindow = NewWindow();
+  sqltest::TModelBuilder builder(FQuerys);
+  builder.Table("ORDERS_OF_CITY", "r0").Arguments("r0", "'Bonn', 'many'").Column("r0.ORDERNO");
+  ShowPage("Sql");
+  const std::string sql = Page().GenQuerySql->text().toStdString();
+  EXPECT_EQ(sql, "SELECT r0.ORDERNO\n FROM ORDERS_OF_CITY('Bonn', 'many') r0");
+  Preview();
+  EXPECT_NE(Message().find("conversion error"), std::string::npos) << Message();
+  EXPECT_EQ(FQuerys.BuildSQL(), sql);
+  EXPECT_EQ(FQuerys.Query().Relations.front().Arguments, "'Bonn', 'many'");
+}
+
 // A condition names a parameter and a "?": Check lists both, Preview asks for their
 // values and binds them (the statement keeps its markers), a value left out is named and
 // the dialog stays, the values come back at the next Preview, Abort runs nothing, a value
