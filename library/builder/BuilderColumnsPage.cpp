@@ -122,9 +122,9 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
   available->addWidget(new QLabel(QStringLiteral("Available Columns"), this));
   AvailableColumns = new TMemGrid(context.Messenger(), this);
   AvailableColumns->setObjectName(QStringLiteral("AvailableColumns"));
-  AvailableColumns->setMaximumWidth(260);
+  AvailableColumns->setMaximumWidth(320);
   AvailableColumns->SetReadOnly(true);
-  TMemGridColumn entryColumn = TMemGridColumn::Text(QuerysFields::Column, "Column", 28);
+  TMemGridColumn entryColumn = TMemGridColumn::Text(QuerysFields::Column, "Column", 38);
   // The tool tip names the entry's declared type, which the delegate draws beside it.
   entryColumn.Shown = [&context](const TMemValue &value, int, int role) -> QVariant {
     if (role != Qt::ToolTipRole && role != TColumnsPage::EntryTypeRole)

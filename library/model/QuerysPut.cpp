@@ -178,5 +178,17 @@ bool TQuerysDM::RenameAlias(const std::string &alias, const std::string &newAlia
       follow(item.Text);
     }
   PutQuery(query, fields);
+  // The available columns keep their order, the renamed relation's entries with the new
+  // alias.
+  std::vector<std::string> kept;
+  const std::string oldPrefix = alias + ".";
+  const std::string oldSuffix = " (" + renamed->Name + ")";
+  for (const std::string &entry : entries)
+    kept.push_back(
+        entry.rfind(oldPrefix, 0) == 0 && entry.size() > oldPrefix.size() + oldSuffix.size() &&
+                entry.compare(entry.size() - oldSuffix.size(), oldSuffix.size(), oldSuffix) == 0
+            ? given + entry.substr(alias.size())
+            : entry);
+  SetAvailableColumns(kept);
   return true;
 }

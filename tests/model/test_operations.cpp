@@ -212,10 +212,10 @@ TEST_F(RemoveRelationTest, RenamingAnAliasTakesEveryTextThatNamesItAlong) {
       item.BaseField = renamed(item.BaseField);
     }
   EXPECT_EQ(after, expected);
-  Texts entries = FDm.AvailableColumns();
-  std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (Texts{"o.AMOUNT (ORDERS)", "o.CUSTNO (ORDERS)", "o.EMPNO (ORDERS)",
-                            "r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "r2.EMPNO (EMPLOYEE)"}));
+  // The available columns keep their order.
+  EXPECT_EQ(FDm.AvailableColumns(),
+            (Texts{"r0.CUSTNO (CUSTOMER)", "r0.NAME (CUSTOMER)", "o.CUSTNO (ORDERS)",
+                   "o.AMOUNT (ORDERS)", "o.EMPNO (ORDERS)", "r2.EMPNO (EMPLOYEE)"}));
   const std::string statement = RenderStatement(after);
   EXPECT_EQ(statement.find("r1"), statement.find("'r1.X'") + 1) << statement;
   EXPECT_NE(statement.find("ORDERS(1) o"), std::string::npos) << statement;
