@@ -65,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
 
   TDCDiagramBox *box = Run->Box;
   while (!box->Vertices().empty())
-    Run->Window.DeleteObjectById(box->Vertices().back()->Id);
+    Run->Window.DiagramAdapter().DeleteObjectById(box->Vertices().back()->Id);
   while (!box->Edges().empty())
-    Run->Window.DeleteObjectById(box->Edges().back()->Id);
+    Run->Window.DiagramAdapter().DeleteObjectById(box->Edges().back()->Id);
   Run->Querys.CloseTables();
   Run->Querys.OpenTables();
   try {
-    Run->Window.LoadDiagram(*Run->Window.ReadDiagramFile(file));
+    Run->Window.DiagramAdapter().LoadDiagram(*Run->Window.DiagramAdapter().ReadDiagramFile(file));
   } catch (const std::exception &) {
     if (!box->Vertices().empty() || !box->Edges().empty())
       __builtin_trap();
