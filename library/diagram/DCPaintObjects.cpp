@@ -236,7 +236,8 @@ void DrawEnd(const TDCDrawContext &Context, TDCEdge &Edge, bool TargetEnd,
   if (!wings)
     return;
   QPainter &c = *Context.Canvas;
-  if (TargetEnd ? Ends.TargetHollow : Ends.SourceHollow)
+  const bool hollow = TargetEnd ? Ends.TargetHollow : Ends.SourceHollow;
+  if (hollow)
     c.setBrush(Qt::white);
   const auto pixel = [&Context](TDCPoint p) {
     const QPoint q = Context.P(p);
@@ -260,7 +261,9 @@ void DrawEnd(const TDCDrawContext &Context, TDCEdge &Edge, bool TargetEnd,
     c.drawPolyline(QPolygon() << q(w1) << q(t) << q(w2));
     break;
   case ekCircle:
-    circle(t);
+    // Centred on the border, half of it lies under the vertex: a hollow one, which says
+    // something about the vertex, lies whole in front of it.
+    circle(hollow ? TDCPoint{(w1.X + w2.X) / 2, (w1.Y + w2.Y) / 2} : t);
     break;
   case ekFilledDiamond:
     diamond();
