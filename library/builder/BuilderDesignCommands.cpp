@@ -8,6 +8,7 @@
 #include "DCGeometry.h"
 #include "DMQuerys.h"
 #include "DMRelations.h"
+#include "PrintableText.h"
 #include "QuerysFiles.h"
 #include "gDesignDocument.h"
 #include "gStyles.h"
@@ -98,7 +99,9 @@ std::optional<std::string> ChooseDesignFile(const TDesignFileDialog &dialog, boo
     return dialog(parent);
   // A design is named by its index file. Replacing an existing design is asked by the
   // window, which knows the base name the user means.
-  const QString filter = QStringLiteral("Query designs (*.qrb);;All files (*)");
+  // The index of a save that was cut short is still beside its place.
+  const QString filter = saving ? QStringLiteral("Query designs (*.qrb);;All files (*)")
+                                : QStringLiteral("Query designs (*.qrb *.qrb.part);;All files (*)");
   return ChosenName(saving
                         ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter,
                                                        nullptr, QFileDialog::DontConfirmOverwrite)
@@ -169,9 +172,11 @@ std::string DesignIndexPath(const std::string &baseName) {
   return baseName + QuerysDesign::IndexExtension;
 }
 
-// The file name of a design's index, without its folder: "orders.qrb".
+// The file name of a design's index, without its folder, as messages show it:
+// "orders.qrb".
 std::string DesignIndexName(const std::string &baseName) {
-  return std::filesystem::path(baseName + QuerysDesign::IndexExtension).filename().string();
+  return PrintableText(
+      std::filesystem::path(baseName + QuerysDesign::IndexExtension).filename().string());
 }
 
 } // namespace
@@ -259,6 +264,8 @@ void TDesignCommands::SaveUnder(const std::string &base) {
   try {
     querys.SaveQuery(base);
   } catch (const std::exception &error) {
+    // Whatever the status line said before (an open, an earlier save) is no longer so.
+    FContext.ShowStatus("Not saved " + DesignIndexName(base));
     throw std::runtime_error("The design " + DesignIndexName(base) +
                              " could not be saved: " + UserErrorText(querys, error.what()));
   }
@@ -274,10 +281,27 @@ void TDesignCommands::Open() {
     return;
   const std::string base = DesignBaseName(*chosen);
   const std::string step = "load design " + base;
+  if (querys.InterruptedSave(base)) {
+    if (!FContext.Messenger().AskYesNo(
+            "The last save of the design " + DesignIndexName(base) +
+            " was cut short before it had put all its files in place. Finish that save and "
+            "open the design it saved?")) {
+      FContext.ShowStatus("Not opened " + DesignIndexName(base));
+      return;
+    }
+    try {
+      querys.FinishInterruptedSave(base);
+    } catch (const std::exception &error) {
+      FContext.ShowStatus("Not opened " + DesignIndexName(base));
+      throw std::runtime_error("The design " + DesignIndexName(base) +
+                               " could not be opened: " + UserErrorText(querys, error.what()));
+    }
+  }
   try {
     querys.DesignFilesRequired = true;
     querys.LoadQuery(base);
   } catch (const std::exception &error) {
+    FContext.ShowStatus("Not opened " + DesignIndexName(base));
     if (dynamic_cast<const EDesignDiagramError *>(&error) != nullptr) {
       // The model holds the design's rows, but the diagram refused the design's objects:
       // no row may stay that names an object which is not there, or another one with its
@@ -301,6 +325,8 @@ void TDesignCommands::Open() {
     FContext.ShowStatus("Not opened " + DesignIndexName(base));
     return;
   }
+  // What a save cut short before it replaced anything left beside the design.
+  querys.RemoveSaveLeftovers(base);
   FBase = base;
   FContext.ShowStatus("Opened " + DesignIndexName(base));
 }

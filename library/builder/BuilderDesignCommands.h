@@ -60,9 +60,11 @@ class TQuerysDM;
 std::string MissingFromCatalog(const TQuerysDM &querys, TRelationsDM &relations);
 
 // The design commands of one window: Save, Save As and Open, over the context's model.
-// Each says what it did in the status line ("Saved orders.qrb", "Opened orders.qrb"); a
+// Each says what it did in the status line ("Saved orders.qrb", "Opened orders.qrb"), and
+// "Not saved orders.qrb" or "Not opened orders.qrb" when it failed or was refused; a
 // cancelled dialog changes nothing and says nothing; a failure is an error naming the
-// design and the file at fault, not the query's tables.
+// design and the file at fault (with the system's reason for a file it cannot write), not
+// the query's tables. Names show their control characters escaped.
 class TDesignCommands {
 public:
   // undoLastStep takes the history back by one step (an opened design the user refuses).
@@ -80,7 +82,10 @@ public:
   void SaveAs();
   // Open a design beside what the window shows. A design whose diagram fails to load
   // leaves the window as after loading an empty design; any other failure changes nothing.
-  // A design naming what the catalog lacks is kept only when the user agrees.
+  // A design naming what the catalog lacks is kept only when the user agrees. A design
+  // whose last save was cut short while it put its files in place (TQuerysDM::
+  // InterruptedSave) is opened only when the user agrees to finish that save; the parts
+  // that a save cut short earlier left beside an opened design are removed.
   void Open();
   // The base name of the design opened or last saved; empty before.
   const std::string &Base() const { return FBase; }

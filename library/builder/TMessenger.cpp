@@ -1,5 +1,7 @@
 #include "TMessenger.h"
 
+#include "PrintableText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -15,17 +17,23 @@ QWidget *BoxParent() {
   return QApplication::activeWindow();
 }
 
+// A message's own line breaks stay; any other control character (of a name from outside)
+// is shown as what it is.
+QString ShownText(const std::string &text) {
+  return QString::fromStdString(PrintableText(text, true));
+}
+
 } // namespace
 
 void TDialogMessenger::ShowMessage(const std::string &text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(BoxTitle), QString::fromStdString(text),
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(BoxTitle), ShownText(text),
                   QMessageBox::Ok, BoxParent());
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 bool TDialogMessenger::AskYesNo(const std::string &text) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(BoxTitle), QString::fromStdString(text),
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(BoxTitle), ShownText(text),
                   QMessageBox::Yes | QMessageBox::No, BoxParent());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);

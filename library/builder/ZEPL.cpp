@@ -16,6 +16,7 @@
 #include "DMQuerys.h"
 #include "DMRelations.h"
 #include "FrmHelp.h"
+#include "PrintableText.h"
 #include "TFbError.h"
 #include "TGuard.h"
 
@@ -210,7 +211,8 @@ void TZEPBuilderFrm::BuildDesignerPage() {
 }
 
 void TZEPBuilderFrm::ShowStatus(const std::string &text) {
-  FStrip.StatusLine->showMessage(QString::fromStdString(text), StatusTime);
+  // One line: a name's line break or escape sequence is shown as what it is.
+  FStrip.StatusLine->showMessage(QString::fromStdString(PrintableText(text)), StatusTime);
 }
 
 void TZEPBuilderFrm::ConnectHandlers() {

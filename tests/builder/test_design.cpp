@@ -124,6 +124,12 @@ protected:
     UseDialogs();
     Find<QToolButton>("SpeedButton3")->click();
   }
+  // Save As, which asks for the name also in a window that has a design.
+  void SaveAs(const std::string &file) {
+    FSaveDialog = [file](QWidget *) { return std::optional<std::string>(file); };
+    UseDialogs();
+    Find<QToolButton>("SaveAsBtn")->click();
+  }
   void Load(const std::string &file) {
     FOpenDialog = [file](QWidget *) { return std::optional<std::string>(file); };
     UseDialogs();
@@ -372,7 +378,9 @@ TEST_F(DesignTest, MissingOrDamagedFilesEndWithAClearErrorAndTheWindowStaysUsabl
         << FScript.Messages[0];
     for (const char *table : {"Virtual", "SaveTo:"})
       EXPECT_EQ(FScript.Messages[0].find(table), std::string::npos) << FScript.Messages[0];
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(),
+              "Not opened " +
+                  std::filesystem::path(DesignBaseName(c.Chosen) + ".qrb").filename().string());
     // Nothing of the design reached the diagram, and the shown relation stays.
     EXPECT_EQ(Box().Vertices(), (std::vector<TDCCustomVertex *>{shown}));
     // Nor of the model: the design is refused as a whole before anything changes.
@@ -418,18 +426,20 @@ TEST_F(DesignTest, CancelledDialogsChangeNothing) {
   EXPECT_TRUE(FScript.Messages.empty());
 }
 
+// The user opens a design, then saves it where the folder is gone: the message says why,
+// and the status line no longer says the design was opened.
 TEST_F(DesignTest, FailedSaveShowsItsErrorAndKeepsTheQuery) {
-  BuildOrdersQuery();
+  const std::string saved = SaveOrdersQuery();
+  Load(saved + ".qrb");
+  EXPECT_EQ(Status(), "Opened report.qrb");
   const TModelSnapshot rows = ModelRows();
   const std::vector<std::string> columns = FQuerys.AvailableColumns();
   const std::string base = FOlder.File("no such folder/report");
-  Save(base + ".qrb");
+  SaveAs(base + ".qrb");
   ASSERT_EQ(FScript.Messages.size(), 1u);
-  EXPECT_NE(FScript.Messages[0].find(base), std::string::npos) << FScript.Messages[0];
-  EXPECT_EQ(FScript.Messages[0].rfind("The design report.qrb could not be saved: ", 0), 0u)
-      << FScript.Messages[0];
-  EXPECT_EQ(FScript.Messages[0].find("Virtual"), std::string::npos) << FScript.Messages[0];
-  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(FScript.Messages[0], "The design report.qrb could not be saved: Cannot write file \"" +
+                                     base + ".jni\" (No such file or directory)");
+  EXPECT_EQ(Status(), "Not saved report.qrb");
   EXPECT_EQ(FQuerys.AvailableColumns(), columns); // the model keeps its list
   EXPECT_EQ(ModelRows(), rows);
   EXPECT_EQ(FQuerys.AvailableColumns(), columns);
@@ -619,6 +629,58 @@ TEST_F(DesignTest, ADesignOfAnotherDatabaseNamesWhatIsMissingAndOpensOnlyWhenAgr
     EXPECT_EQ(Box().Vertices().size(), open ? 3u : 1u); // loaded beside BRANCH
     EXPECT_EQ(Status(), open ? "Opened other.qrb" : "Not opened other.qrb");
   }
+}
+
+// A save of the design was killed after the old index went: the user picks the design (its
+// index is still beside its place) and is asked to finish that save. No opens nothing and
+// keeps the parts; Yes puts them in place and opens the design the save wrote.
+TEST_F(DesignTest, AnInterruptedSaveIsFinishedOnlyWhenTheUserAgrees) {
+  const std::string base = SaveOrdersQuery();
+  const TModelSnapshot rows = ModelRows();
+  // As the save stands after it put four of its files in place.
+  for (const char *extension : {".qrb", ".dgr", ".cln", ".hav", ".whr", ".ord", ".grp"})
+    std::filesystem::rename(base + extension, base + extension + ".part");
+  Renew();
+  const std::string question = "The last save of the design report.qrb was cut short before it "
+                               "had put all its files in place. Finish that save and open the "
+                               "design it saved?";
+  FScript.Answers = {false};
+  Load(base + ".qrb.part");
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{question});
+  EXPECT_EQ(Status(), "Not opened report.qrb");
+  EXPECT_EQ(FQuerys.VirtualTables.RecordCount(), 0);
+  EXPECT_TRUE(std::filesystem::exists(base + ".qrb.part"));
+
+  FScript.Questions.clear();
+  FScript.Answers = {true};
+  Load(base + ".qrb.part");
+  EXPECT_EQ(FScript.Questions, std::vector<std::string>{question});
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(Status(), "Opened report.qrb");
+  EXPECT_EQ(ModelRows(), rows);
+  for (const char *extension : Extensions) {
+    EXPECT_TRUE(std::filesystem::exists(base + extension)) << extension;
+    EXPECT_FALSE(std::filesystem::exists(base + extension + std::string(".part"))) << extension;
+  }
+}
+
+// Parts a save cut short left beside a design before it replaced anything go when the
+// design is opened; a file of another name stays. A name with a line break reads escaped
+// in the status line.
+TEST_F(DesignTest, OpeningRemovesLeftoverPartsAndNamesReadEscaped) {
+  const std::string base = SaveOrdersQuery();
+  Write(base + ".tbl.part", "left by a killed save");
+  Write(base + ".qrb.part", "left by a killed save");
+  Write(FOlder.File("report.notes.part"), "someone else's");
+  Load(base + ".qrb");
+  EXPECT_EQ(Status(), "Opened report.qrb");
+  EXPECT_FALSE(std::filesystem::exists(base + ".tbl.part"));
+  EXPECT_FALSE(std::filesystem::exists(base + ".qrb.part"));
+  EXPECT_TRUE(std::filesystem::exists(FOlder.File("report.notes.part")));
+
+  SaveAs(FOlder.File("two\nlines.qrb"));
+  EXPECT_TRUE(FScript.Messages.empty());
+  EXPECT_EQ(Status(), "Saved two\\nlines.qrb");
 }
 
 } // namespace
