@@ -16,6 +16,7 @@
 // from another thread) returns null before it touches the model, the catalog or the
 // window of the run that is going.
 #include "DMRelations.h"
+#include "PrintableText.h"
 #include "TFbError.h"
 #include "TGuard.h"
 #include "ZEPL.h"
@@ -268,6 +269,50 @@ bool WaitWhileConnecting(const std::string &database, const std::function<bool()
   return !given;
 }
 
+// Waits while the catalog is read on a thread of its own; after a moment the event loop
+// goes on and a busy box says how many relations have been read and offers Cancel. False when
+// the user cancelled or a signal came: the load is given up.
+bool WaitWhileLoading(const std::string &database, const std::function<bool()> &loaded,
+                      const std::function<std::size_t()> &fetched, const TSignalWatch &watch) {
+  const QString text = QStringLiteral("Loading the catalog of %1 ...\n%2 relations read")
+                           .arg(QString::fromStdString(PrintableText(database)));
+  QProgressDialog busy(text.arg(0), QStringLiteral("Cancel"), 0, 0);
+  busy.setObjectName(QStringLiteral("LoadingCatalogDialog"));
+  busy.setWindowTitle(QStringLiteral("Query Builder"));
+  busy.setWindowModality(Qt::ApplicationModal);
+  busy.setMinimumDuration(0);
+  busy.reset(); // shown by the timer below, not at once
+  // A quick load, the usual one, runs no event loop at all: nothing of the host's runs
+  // before the window is there, as when the load ran on this thread.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 400) {
+    if (loaded())
+      return true;
+    if (watch.Caught() != 0)
+      return false;
+    QThread::msleep(5);
+  }
+  bool given = false;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (loaded()) {
+      loop.quit();
+    } else if (busy.wasCanceled() || watch.Caught() != 0) {
+      given = true;
+      loop.quit();
+    } else {
+      busy.setLabelText(text.arg(fetched()));
+      if (!busy.isVisible())
+        busy.show();
+    }
+  });
+  poll.start(20);
+  loop.exec();
+  return !given;
+}
+
 const char *ExecuteQBuilder(int &caughtSignal) {
   const TRunClaim claim;
   if (!claim.Claimed() || !OnApplicationThread())
@@ -303,6 +348,11 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     connection.WhileConnecting = [&](const std::function<bool()> &attached) {
       return WaitWhileConnecting(state->DatabaseName, attached, signalWatch);
     };
+  // A catalog of many relations, or a server that stops answering, may keep the load going.
+  relations.WhileLoading = [&](const std::function<bool()> &loaded,
+                               const std::function<std::size_t()> &fetched) {
+    return WaitWhileLoading(state->DatabaseName, loaded, fetched, signalWatch);
+  };
   try {
     ApplyTimeouts(connection);
     relations.ApplyDatabaseName(state->DatabaseName);
@@ -310,7 +360,17 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     relations.ApplyPassword(state->Password.View());
     relations.ApplyCodePage(state->CodePage);
     // A failed connection shows Firebird's message; the window is never shown.
-    relations.OpenCatalog();
+    // A load the user cancelled leaves the window usable without a catalog: Check and
+    // Preview still reach the database.
+    bool catalogCancelled = false;
+    try {
+      relations.OpenCatalog();
+    } catch (const TFbError &error) {
+      if (std::string(error.what()) != TRelationsDM::CatalogCancelledText ||
+          signalWatch.Caught() != 0)
+        throw;
+      catalogCancelled = true;
+    }
     // Names are written as the connected database's dialect reads them.
     querys.SqlDialect = connection.Dialect();
     querys.OpenTables();
@@ -318,6 +378,8 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     const std::string statement = std::exchange(state->QueryText, std::string());
     if (!statement.empty())
       window->StartWithStatement(statement);
+    if (catalogCancelled)
+      messenger.ShowMessage(TRelationsDM::CatalogCancelledText);
     if (signalWatch.Caught() == 0 && window->exec() == mrOk)
       result = state->ReturnText(window->ResultText());
   } catch (const std::exception &error) {
@@ -330,6 +392,7 @@ const char *ExecuteQBuilder(int &caughtSignal) {
     result = nullptr;
   }
   connection.WhileConnecting = nullptr;
+  relations.WhileLoading = nullptr;
   relations.CloseCatalog();
   // The library keeps the password in one place between runs: the connection's copy goes.
   connection.SetPassword({});

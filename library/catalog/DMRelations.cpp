@@ -1,15 +1,21 @@
 #include "DMRelations.h"
 
 #include "FbTextCodec.h"
+#include "TFbError.h"
 #include "TFbStatement.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 const char *const TRelationsDM::RelationsSql =
     "SELECT * FROM RDB$RELATIONS\n"
@@ -77,6 +83,9 @@ const char *RelationKindText(TRelationKind kind) {
   }
   return "Table";
 }
+
+const char *const TRelationsDM::CatalogCancelledText =
+    "Loading the catalog was cancelled: the Tables page lists no relations.";
 
 namespace {
 
@@ -189,15 +198,19 @@ TMemValue ToMemValue(TFbValue &&value, TMemFieldType type) {
 // the table empty. mend, when given, may change each row before it is stored. Blob
 // columns planned as ids are stored as their blob ids (for a deferred field to read
 // later), and blobGeneration receives the attachment they belong to.
-TRelationsDM::TRows TRelationsDM::FetchRows(const TMemTable &table, TFbStatement &statement,
+TRelationsDM::TRows TRelationsDM::FetchRows(std::size_t width, std::size_t expected,
+                                            TFbStatement &statement,
                                             const std::vector<TColumnPlan> &plan,
-                                            const TRowMend &mend, std::uint64_t *blobGeneration) {
-  // A result set is mostly refilled with about as many rows as it held.
-  const auto expected = static_cast<std::size_t>(table.StoredCount());
-  const auto width = static_cast<std::size_t>(table.FieldCount());
+                                            const TRowMend &mend, std::uint64_t *blobGeneration,
+                                            std::atomic<std::size_t> *fetched,
+                                            const std::atomic<bool> *stop) {
   TRows rows;
   rows.reserve(expected);
   while (statement.Fetch()) {
+    if (stop != nullptr && *stop)
+      throw TFbError(CatalogCancelledText, TFbError::CancelledCode);
+    if (fetched != nullptr)
+      ++*fetched;
     std::vector<TMemValue> &row = rows.emplace_back(width);
     for (std::size_t i = 0; i < plan.size(); ++i) {
       const TColumnPlan &column = plan[i];
@@ -233,37 +246,51 @@ TRelationsDM::TRows TRelationsDM::FetchRows(const TMemTable &table, TFbStatement
 void TRelationsDM::LoadRows(TMemTable &table, TFbStatement &statement,
                             const std::vector<TColumnPlan> &plan, const TRowMend &mend,
                             std::uint64_t *blobGeneration) {
-  TRows rows = FetchRows(table, statement, plan, mend, blobGeneration);
+  // A result set is mostly refilled with about as many rows as it held.
+  TRows rows = FetchRows(static_cast<std::size_t>(table.FieldCount()),
+                         static_cast<std::size_t>(table.StoredCount()), statement, plan, mend,
+                         blobGeneration);
   TFilling filling(table);
   table.EmptyTable();
   table.AppendRows(std::move(rows));
 }
 
-void TRelationsDM::LoadRelations() {
+void TRelationsDM::FetchCatalog(TCatalogRead &read, std::atomic<std::size_t> &fetched,
+                                const std::atomic<bool> &stop) {
   FRelationsQuery->Execute();
-  TRows relations = FetchRows(Relations, *FRelationsQuery, FRelationsPlan, RelationKinds(),
-                              &FRelationsBlobGeneration);
+  TRows relations = FetchRows(read.Width, read.Expected, *FRelationsQuery, FRelationsPlan,
+                              read.Kinds, &FRelationsBlobGeneration, &fetched, &stop);
   FProceduresQuery->Execute();
-  const auto kind = static_cast<std::size_t>(FKindField->Index());
-  TRows procedures =
-      FetchRows(Relations, *FProceduresQuery, FProceduresPlan, [kind](std::vector<TMemValue> &row) {
-        row[kind] = std::string(RelationKindText(TRelationKind::Procedure));
-      });
+  TRows procedures = FetchRows(read.Width, 0, *FProceduresQuery, FProceduresPlan,
+                               read.ProcedureKind, nullptr, &fetched, &stop);
   // Both come ordered by name, which Firebird compares as the bytes this comparison does.
-  const auto name = static_cast<std::size_t>(FRelationNameField->Index());
-  TRows rows;
-  rows.reserve(relations.size() + procedures.size());
+  const std::size_t name = read.NameIndex;
+  read.Rows.reserve(relations.size() + procedures.size());
   std::merge(std::make_move_iterator(relations.begin()), std::make_move_iterator(relations.end()),
              std::make_move_iterator(procedures.begin()), std::make_move_iterator(procedures.end()),
-             std::back_inserter(rows),
+             std::back_inserter(read.Rows),
              [name](const std::vector<TMemValue> &a, const std::vector<TMemValue> &b) {
                const auto *left = std::get_if<std::string>(&a[name]);
                const auto *right = std::get_if<std::string>(&b[name]);
                return left && right && *left < *right;
              });
-  TFilling filling(Relations);
-  Relations.EmptyTable();
-  Relations.AppendRows(std::move(rows));
+  if (stop)
+    throw TFbError(CatalogCancelledText, TFbError::CancelledCode);
+  read.Keys.Read(MasterConnection);
+}
+
+void TRelationsDM::FillCatalog(TCatalogRead &read) {
+  // RelationFields opens second and is filled when it is open; until then the
+  // notifications of Relations find nothing to follow.
+  Relations.Open();
+  {
+    TFilling filling(Relations);
+    Relations.EmptyTable();
+    Relations.AppendRows(std::move(read.Rows));
+  }
+  Keys = std::move(read.Keys);
+  RelationFields.Open();
+  FollowRelations();
 }
 
 // A view has its BLR on every Firebird; RDB$RELATION_TYPE (1 for a view, from Firebird 2.5)
@@ -335,36 +362,152 @@ void TRelationsDM::OpenQueries() {
     throw std::runtime_error("The catalog is not connected to a database.");
   CloseQueries();
   try {
-    FRelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
-    FRelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
-    FProceduresQuery = std::make_unique<TFbStatement>(MasterConnection, ProceduresSql);
-    FProcedureFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, ProcedureFieldsSql);
-    DefineFields(Relations, *FRelationsQuery);
-    if (!Relations.FindField(KindField))
-      Relations.AddField(KindField, TMemFieldType::Text, 16);
-    DeferBlobs();
-    DefineFields(RelationFields, *FRelationFieldsQuery);
-    DeferNullFlags();
-    // The tables' fields stay as they are while the queries are open: how the columns
-    // reach them is worked out once. The procedures' columns are among the relations'.
-    FRelationsPlan = PlanColumns(Relations, *FRelationsQuery, true);
-    FRelationFieldsPlan = PlanColumns(RelationFields, *FRelationFieldsQuery, false);
-    FProceduresPlan = PlanColumns(Relations, *FProceduresQuery, false);
-    FProcedureFieldsPlan = PlanColumns(RelationFields, *FProcedureFieldsQuery, false);
-    FRelationNameField = &Relations.FieldByName(RelationNameField);
-    FKindField = &Relations.FieldByName(KindField);
-    FDomainNullFlags = DomainNullFlags();
-    // RelationFields opens second and is filled when it is open; until then the
-    // notifications of Relations find nothing to follow.
-    Relations.Open();
-    LoadRelations();
-    Keys.Read(MasterConnection);
-    RelationFields.Open();
-    FollowRelations();
+    TCatalogRead read;
+    if (WhileLoading) {
+      ReadCatalogAside(read);
+    } else {
+      std::atomic<std::size_t> fetched{0};
+      const std::atomic<bool> stop{false};
+      PrepareCatalog(read);
+      PlanCatalog(read);
+      FetchCatalog(read, fetched, stop);
+    }
+    FillCatalog(read);
   } catch (...) {
     CloseQueries();
     throw;
   }
+}
+
+void TRelationsDM::PrepareCatalog(TCatalogRead &read) {
+  read.RelationsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationsSql);
+  read.RelationFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, RelationFieldsSql);
+  read.ProceduresQuery = std::make_unique<TFbStatement>(MasterConnection, ProceduresSql);
+  read.ProcedureFieldsQuery = std::make_unique<TFbStatement>(MasterConnection, ProcedureFieldsSql);
+}
+
+void TRelationsDM::PlanCatalog(TCatalogRead &read) {
+  FRelationsQuery = std::move(read.RelationsQuery);
+  FRelationFieldsQuery = std::move(read.RelationFieldsQuery);
+  FProceduresQuery = std::move(read.ProceduresQuery);
+  FProcedureFieldsQuery = std::move(read.ProcedureFieldsQuery);
+  DefineFields(Relations, *FRelationsQuery);
+  if (!Relations.FindField(KindField))
+    Relations.AddField(KindField, TMemFieldType::Text, 16);
+  DeferBlobs();
+  DefineFields(RelationFields, *FRelationFieldsQuery);
+  DeferNullFlags();
+  // The tables' fields stay as they are while the queries are open: how the columns
+  // reach them is worked out once. The procedures' columns are among the relations'.
+  FRelationsPlan = PlanColumns(Relations, *FRelationsQuery, true);
+  FRelationFieldsPlan = PlanColumns(RelationFields, *FRelationFieldsQuery, false);
+  FProceduresPlan = PlanColumns(Relations, *FProceduresQuery, false);
+  FProcedureFieldsPlan = PlanColumns(RelationFields, *FProcedureFieldsQuery, false);
+  FRelationNameField = &Relations.FieldByName(RelationNameField);
+  FKindField = &Relations.FieldByName(KindField);
+  FDomainNullFlags = DomainNullFlags();
+  // What the reading needs of the tables, so that it needs no table.
+  read.Width = static_cast<std::size_t>(Relations.FieldCount());
+  // A result set is mostly refilled with about as many rows as it held.
+  read.Expected = static_cast<std::size_t>(Relations.StoredCount());
+  read.NameIndex = static_cast<std::size_t>(FRelationNameField->Index());
+  read.Kinds = RelationKinds();
+  const auto kind = static_cast<std::size_t>(FKindField->Index());
+  read.ProcedureKind = [kind](std::vector<TMemValue> &row) {
+    row[kind] = std::string(RelationKindText(TRelationKind::Procedure));
+  };
+}
+
+void TRelationsDM::ReadCatalogAside(TCatalogRead &read) {
+  // Where the load stands: the reader prepares, waits for the owning thread's plan, reads.
+  enum class TStage { Preparing, Prepared, Planned, Done };
+  std::mutex mutex;
+  std::condition_variable planned;
+  TStage stage = TStage::Preparing;
+  std::exception_ptr failure;
+  std::atomic<std::size_t> fetched{0};
+  std::atomic<bool> stop{false};
+  const auto end = [&](std::exception_ptr error) {
+    const std::lock_guard lock(mutex);
+    if (error && !failure)
+      failure = error;
+    stage = TStage::Done;
+  };
+  std::thread reader([&] {
+    try {
+      PrepareCatalog(read);
+    } catch (...) {
+      end(std::current_exception());
+      return;
+    }
+    {
+      std::unique_lock lock(mutex);
+      if (stop) {
+        stage = TStage::Done;
+        return;
+      }
+      stage = TStage::Prepared;
+      planned.wait(lock, [&] { return stage != TStage::Prepared; });
+      if (stage == TStage::Done)
+        return;
+    }
+    try {
+      FetchCatalog(read, fetched, stop);
+      end(nullptr);
+    } catch (...) {
+      end(std::current_exception());
+    }
+  });
+  // Called on the owning thread: its part of the load runs there, between the reads.
+  const auto loaded = [&] {
+    const std::lock_guard lock(mutex);
+    if (stage == TStage::Prepared) {
+      try {
+        PlanCatalog(read);
+        stage = TStage::Planned;
+      } catch (...) {
+        failure = std::current_exception();
+        stage = TStage::Done;
+      }
+      planned.notify_all();
+    }
+    return stage == TStage::Done;
+  };
+  bool given = true;
+  try {
+    given = !WhileLoading(loaded, [&] { return fetched.load(); }) || !loaded();
+  } catch (...) {
+    given = true;
+  }
+  if (given) {
+    stop = true;
+    {
+      const std::lock_guard lock(mutex);
+      if (stage == TStage::Prepared) {
+        stage = TStage::Done;
+        planned.notify_all();
+      }
+    }
+    const auto finished = [&] {
+      const std::lock_guard lock(mutex);
+      return stage == TStage::Done;
+    };
+    // The call that runs is asked to stop (one that starts later sees stop); a server that
+    // does not act on that is cut off.
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point until = TClock::now() + std::chrono::seconds(1);
+    while (!finished() && TClock::now() < until) {
+      MasterConnection.Cancel();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!finished())
+      MasterConnection.Abort();
+  }
+  reader.join();
+  if (given)
+    throw TFbError(CatalogCancelledText, TFbError::CancelledCode);
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 void TRelationsDM::DeferBlobs() {
@@ -521,6 +664,11 @@ void TRelationsDM::OpenCatalog() {
   MasterConnection.Connect();
   try {
     OpenQueries();
+  } catch (const TFbError &error) {
+    // A load the user gave up keeps the connection: the builder goes on without a catalog.
+    if (std::string(error.what()) != CatalogCancelledText)
+      MasterConnection.Disconnect();
+    throw;
   } catch (...) {
     MasterConnection.Disconnect();
     throw;

@@ -15,6 +15,7 @@
 #include "TMemTable.h"
 #include "TRelationKeys.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,7 +103,25 @@ public:
 
   // Runs the relation list, then the fields of its first relation. Needs a connected
   // MasterConnection. On an error both result sets stay closed.
+  //
+  // With WhileLoading set, what asks the server (the statements prepared and run, the
+  // relation list and the keys fetched into plain rows) runs on a thread of its own while
+  // WhileLoading keeps the owning thread's events going; the result sets are filled on
+  // the owning thread, in one step each, so that nothing the grids watch changes on
+  // another thread.
   void OpenQueries();
+  // Called by OpenQueries on the owning thread while the catalog is read on a thread of
+  // its own; returns true once loaded() answers true, or false earlier to give the load up
+  // (a Cancel button, a signal). loaded() must be called on the owning thread (it does that
+  // thread's part of the load between the reads); fetched() answers how many relations
+  // have been read so far. A load given up stops the call that runs (TFbConnection::
+  // Cancel; the connection is cut when the server does not act on that within a second),
+  // leaves both result sets closed, and OpenQueries throws TFbError with
+  // CatalogCancelledText (Cancelled() true).
+  std::function<bool(const std::function<bool()> &loaded,
+                     const std::function<std::size_t()> &fetched)>
+      WhileLoading;
+  static const char *const CatalogCancelledText;
   // Closes RelationFields, then Relations. Never throws.
   void CloseQueries() noexcept;
   bool QueriesOpen() const { return Relations.Active(); }
@@ -117,7 +136,8 @@ public:
   // unknown name throws std::invalid_argument and changes nothing.
   void ApplyCodePage(const std::string &codePage);
   // Connects and opens the queries. Firebird's error (TFbError, or TFbLibraryError when
-  // the client library is missing) passes through, and then nothing is left connected.
+  // the client library is missing) passes through, and then nothing is left connected;
+  // a load given up (CatalogCancelledText) leaves the connection as it is.
   void OpenCatalog();
   // Closes the queries and disconnects. Never throws.
   void CloseCatalog() noexcept;
@@ -160,14 +180,44 @@ private:
   static std::vector<TColumnPlan> PlanColumns(const TMemTable &table, const TFbStatement &statement,
                                               bool blobsAsIds);
   using TRows = std::vector<std::vector<TMemValue>>;
-  static TRows FetchRows(const TMemTable &table, TFbStatement &statement,
+  // Rows of width values, about expected many; fetched counts them, and stop, looked at
+  // between rows, gives the fetch up (TFbError with CatalogCancelledText).
+  static TRows FetchRows(std::size_t width, std::size_t expected, TFbStatement &statement,
                          const std::vector<TColumnPlan> &plan, const TRowMend &mend,
-                         std::uint64_t *blobGeneration = nullptr);
+                         std::uint64_t *blobGeneration = nullptr,
+                         std::atomic<std::size_t> *fetched = nullptr,
+                         const std::atomic<bool> *stop = nullptr);
   static void LoadRows(TMemTable &table, TFbStatement &statement,
                        const std::vector<TColumnPlan> &plan, const TRowMend &mend,
                        std::uint64_t *blobGeneration = nullptr);
-  // The relation list's rows: the relations' and the procedures', merged by name.
-  void LoadRelations();
+  // A catalog load in four steps: the statements prepared (asks the server), the fields
+  // and plans made from them (the owning thread's, touches the tables' fields), the rows
+  // and keys read (asks the server; touches no table), the tables filled (the owning
+  // thread's). The second and fourth run where the grids live; the others may run on a
+  // thread of their own (ReadCatalogAside).
+  struct TCatalogRead {
+    std::unique_ptr<TFbStatement> RelationsQuery;
+    std::unique_ptr<TFbStatement> RelationFieldsQuery;
+    std::unique_ptr<TFbStatement> ProceduresQuery;
+    std::unique_ptr<TFbStatement> ProcedureFieldsQuery;
+    // Made by PlanCatalog for FetchCatalog.
+    std::size_t Width = 0;
+    std::size_t Expected = 0;
+    std::size_t NameIndex = 0;
+    TRowMend Kinds;
+    TRowMend ProcedureKind;
+    // The relation list's rows, the relations' and the procedures' merged by name.
+    TRows Rows;
+    TRelationKeys Keys;
+  };
+  void PrepareCatalog(TCatalogRead &read);
+  void PlanCatalog(TCatalogRead &read);
+  void FetchCatalog(TCatalogRead &read, std::atomic<std::size_t> &fetched,
+                    const std::atomic<bool> &stop);
+  void FillCatalog(TCatalogRead &read);
+  // The four steps with the server's on a thread of their own, while WhileLoading waits
+  // (and, through its loaded(), runs PlanCatalog on the owning thread).
+  void ReadCatalogAside(TCatalogRead &read);
   TRowMend RelationKinds() const;
   void FollowRelations();
   void RunRelationFields(const std::optional<std::string> &relationName, bool procedure);

@@ -674,6 +674,61 @@ TEST_F(FrozenServerTest, CatalogLoadEndsWithTheTimeoutsMessage) {
   EXPECT_FALSE(catalog.MasterConnection.Connected());
 }
 
+// The user gives up a catalog load that a server which stopped answering holds (Cancel in
+// its busy box): the load ends about a second later, long before the response time runs
+// out, with its message; the result sets stay closed, the connection is cut, and once the
+// server answers again the catalog opens on a new connection.
+TEST_F(FrozenServerTest, ACatalogLoadEndsOnCancelLongBeforeTheResponseTime) {
+  TRelationsDM catalog;
+  catalog.MasterConnection.SetTimeouts(3, 120);
+  catalog.ApplyDatabaseName(FDatabase);
+  catalog.ApplyUserName(zepltest::TestUser());
+  catalog.ApplyPassword(FServer.Password());
+  catalog.MasterConnection.Connect();
+  ASSERT_TRUE(FServer.Freeze());
+  std::size_t seen = 99;
+  int waits = 0;
+  catalog.WhileLoading = [&](const std::function<bool()> &loaded,
+                             const std::function<std::size_t()> &fetched) {
+    ++waits;
+    // The user watches the busy box for a moment, then presses Cancel.
+    const TClock shown;
+    while (shown.Seconds() < 0.5)
+      if (loaded())
+        return true;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = fetched();
+    return false;
+  };
+  const TClock clock;
+  try {
+    catalog.OpenQueries();
+    ADD_FAILURE() << "the catalog opened on a frozen server";
+  } catch (const TFbError &error) {
+    EXPECT_EQ(std::string(error.what()), TRelationsDM::CatalogCancelledText);
+    EXPECT_TRUE(error.Cancelled());
+  }
+  EXPECT_LT(clock.Seconds(), Bounded);
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(seen, 0u);
+  EXPECT_FALSE(catalog.QueriesOpen());
+  EXPECT_TRUE(catalog.MasterConnection.Lost());
+
+  ASSERT_TRUE(FServer.Thaw());
+  catalog.CloseCatalog();
+  catalog.WhileLoading = [](const std::function<bool()> &loaded,
+                            const std::function<std::size_t()> &) {
+    while (!loaded())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+  };
+  catalog.OpenCatalog();
+  EXPECT_TRUE(catalog.QueriesOpen());
+  EXPECT_TRUE(catalog.Relations.Locate("RDB$RELATION_NAME", std::string("CUSTOMER")));
+  catalog.CloseCatalog();
+}
+
 TEST_F(FrozenServerTest, CheckAndCloseEndWithinTheTimeoutAndTheNextCheckConnectsAgain) {
   const TClock clock;
   const auto sql = Run([&](TZEPBuilderFrm &window) {
