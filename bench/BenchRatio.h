@@ -17,35 +17,35 @@ public:
   // Per run name ("MasterWalk/100000"), the CPU time per iteration in nanoseconds.
   std::map<std::string, double> Times;
 
-  void ReportRuns(const std::vector<Run> &Runs) override {
-    for (const Run &run : Runs)
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
         Times[run.benchmark_name()] = run.GetAdjustedCPUTime() *
                                       benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                                       benchmark::GetTimeUnitMultiplier(run.time_unit);
-    ConsoleReporter::ReportRuns(Runs);
+    ConsoleReporter::ReportRuns(runs);
   }
 
   // Time of a run in nanoseconds; negative when it did not run.
-  double Time(const std::string &Name) const {
-    const auto found = Times.find(Name);
+  double Time(const std::string &name) const {
+    const auto found = Times.find(name);
     return found == Times.end() ? -1.0 : found->second;
   }
 
   // Prints the ratio of two runs' times.
-  void PrintRatio(const std::string &Name, const std::string &Numerator,
-                  const std::string &Denominator, double Target) const {
-    PrintValue(Name,
-               Time(Numerator) >= 0 && Time(Denominator) > 0 ? Time(Numerator) / Time(Denominator)
+  void PrintRatio(const std::string &name, const std::string &numerator,
+                  const std::string &denominator, double target) const {
+    PrintValue(name,
+               Time(numerator) >= 0 && Time(denominator) > 0 ? Time(numerator) / Time(denominator)
                                                              : -1.0,
-               Target);
+               target);
   }
 
-  static void PrintValue(const std::string &Name, double Value, double Target) {
-    if (Value < 0)
-      std::printf("ratio %s = n/a (target \u2264 %g)\n", Name.c_str(), Target);
+  static void PrintValue(const std::string &name, double value, double target) {
+    if (value < 0)
+      std::printf("ratio %s = n/a (target \u2264 %g)\n", name.c_str(), target);
     else
-      std::printf("ratio %s = %.2f (target \u2264 %g)\n", Name.c_str(), Value, Target);
+      std::printf("ratio %s = %.2f (target \u2264 %g)\n", name.c_str(), value, target);
     std::fflush(stdout);
   }
 };

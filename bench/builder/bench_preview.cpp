@@ -26,7 +26,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 const std::string Database = ZEPL_BENCH_PREVIEW_DB;
 const char *const LongSelfJoin =
     "SELECT A.N FROM BIG A INNER JOIN BIG B ON (A.N <> B.N) WHERE A.N + B.N = -1";
@@ -65,12 +65,12 @@ TFbConnection &Connection() {
 }
 
 void WaitUntilFinished(TPreviewRun &run, bool resendCancel) {
-  auto lastSent = Clock::now();
+  auto lastSent = TClock::now();
   while (!run.Finished()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (resendCancel && Clock::now() - lastSent >= std::chrono::milliseconds(100)) {
+    if (resendCancel && TClock::now() - lastSent >= std::chrono::milliseconds(100)) {
       run.RequestCancel();
-      lastSent = Clock::now();
+      lastSent = TClock::now();
     }
   }
 }
@@ -80,10 +80,10 @@ void Cancel(benchmark::State &state) {
     TPreviewRun run(Connection(), LongSelfJoin, 200, nullptr);
     // Let the statement get well into its work, as a user would before pressing Cancel.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto pressed = Clock::now();
+    const auto pressed = TClock::now();
     run.RequestCancel();
     WaitUntilFinished(run, true);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - pressed).count());
+    state.SetIterationTime(std::chrono::duration<double>(TClock::now() - pressed).count());
     if (!run.Outcome().Cancelled)
       state.SkipWithError("the statement was not cancelled");
   }

@@ -283,9 +283,9 @@ void TMemTable::SetDeferred(const std::string &fieldName, TFetch fetch) {
   const auto index = static_cast<std::size_t>(FieldByName(fieldName).Index());
   if (FieldBit(index) == 0)
     Fail("Field '" + fieldName + "' cannot be deferred");
-  FEtches.resize(FFieldList.size());
-  FEtches[index] = std::move(fetch);
-  if (FEtches[index])
+  FFetches.resize(FFieldList.size());
+  FFetches[index] = std::move(fetch);
+  if (FFetches[index])
     FDeferredFields |= FieldBit(index);
   else
     FDeferredFields &= ~FieldBit(index);

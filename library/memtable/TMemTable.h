@@ -453,7 +453,7 @@ private:
   TRow *FRowBeforeInsert = nullptr;
   std::vector<TMemValue> FBuffer;
   TRow *FReadOverride = nullptr; // the row the fields read while a handler runs
-  std::vector<TFetch> FEtches;   // per field; empty unless some field is deferred
+  std::vector<TFetch> FFetches;  // per field; empty unless some field is deferred
   std::uint64_t FDeferredFields = 0;
   TRowId FNextRowId = 1;
   bool FFilterOn = false;

@@ -32,7 +32,7 @@ inline std::uint64_t FieldBit(std::size_t fieldIndex) {
 inline const TMemValue &TMemTable::StoredValue(TRow &row, std::size_t fieldIndex) const {
   if ((row.Deferred & FieldBit(fieldIndex)) != 0) {
     const TMemField &field = *FFieldList[fieldIndex];
-    TMemValue value = Converted(field, FEtches[fieldIndex](row.Values[fieldIndex]));
+    TMemValue value = Converted(field, FFetches[fieldIndex](row.Values[fieldIndex]));
     row.Values[fieldIndex] = std::move(value);
     row.Deferred &= ~FieldBit(fieldIndex);
   }

@@ -149,26 +149,26 @@ protected:
       ZEPL_SKIP_OR_FAIL(std::string(EmployeeScript) + " is missing (scripts/setup installs "
                                                       "firebird3.0-examples)");
     ASSERT_EQ(Setup, "");
-    Connection.SetDatabaseName(Path);
-    Connection.SetUserName(zepltest::TestUser());
-    Connection.Connect();
+    FConnection.SetDatabaseName(Path);
+    FConnection.SetUserName(zepltest::TestUser());
+    FConnection.Connect();
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Path;
   static inline std::string Setup;
-  TFbConnection Connection;
+  TFbConnection FConnection;
 };
 
 TEST_F(Employee, SelectAllFromJobChecksAndPreviewsWithTheArrayAsAPlaceholder) {
   // Check: the statement is described, every column named.
-  const TFbConnection::TDescription description = Connection.Describe("SELECT * FROM JOB");
+  const TFbConnection::TDescription description = FConnection.Describe("SELECT * FROM JOB");
   EXPECT_EQ(description.Columns, (std::vector<std::string>{"JOB_CODE", "JOB_GRADE", "JOB_COUNTRY",
                                                            "JOB_TITLE", "MIN_SALARY", "MAX_SALARY",
                                                            "JOB_REQUIREMENT", "LANGUAGE_REQ"}));
 
   // Preview: every row, the CEO's languages as "(array)", the other jobs' as null.
-  TFbStatement preview(Connection, "SELECT * FROM JOB ORDER BY JOB_CODE, JOB_GRADE, JOB_COUNTRY");
+  TFbStatement preview(FConnection, "SELECT * FROM JOB ORDER BY JOB_CODE, JOB_GRADE, JOB_COUNTRY");
   preview.Execute();
   std::vector<std::vector<TFbCell>> rows;
   preview.FetchCells(100, [&](std::vector<TFbCell> &&row) { rows.push_back(std::move(row)); });
@@ -189,7 +189,7 @@ TEST_F(Employee, SelectAllFromJobChecksAndPreviewsWithTheArrayAsAPlaceholder) {
   EXPECT_EQ(arrays, 1);
 
   // Read as values (the catalog's way), the array is its placeholder too.
-  TFbStatement statement(Connection, "SELECT LANGUAGE_REQ FROM JOB WHERE JOB_CODE = 'CEO'");
+  TFbStatement statement(FConnection, "SELECT LANGUAGE_REQ FROM JOB WHERE JOB_CODE = 'CEO'");
   EXPECT_EQ(statement.Column(0).Type, TFbColumnType::Unknown);
   statement.Execute();
   ASSERT_TRUE(statement.Fetch());

@@ -42,16 +42,16 @@ protected:
   void SetUp() override {
     FB4_REQUIRE_SERVER();
     ASSERT_EQ(Setup, "");
-    Connection.SetDatabaseName(fb4test::Remote(Path));
-    Connection.SetUserName("SYSDBA");
-    Connection.SetPassword(fb4test::Password());
-    Connection.Connect();
+    FConnection.SetDatabaseName(fb4test::Remote(Path));
+    FConnection.SetUserName("SYSDBA");
+    FConnection.SetPassword(fb4test::Password());
+    FConnection.Connect();
   }
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Path;
   static inline std::string Setup;
-  TFbConnection Connection;
+  TFbConnection FConnection;
 };
 
 TEST_F(LongNames, PreviewTitlesAreTheWholeNamesAndAliases) {
@@ -59,7 +59,7 @@ TEST_F(LongNames, PreviewTitlesAreTheWholeNamesAndAliases) {
   // the grid's titles are those names, each whole and nothing of its neighbour's.
   const std::string sql =
       "SELECT ID AS " + LongAlias + ", " + LongFirst + ", " + LongSecond + ", ID FROM " + LongTable;
-  TPreviewRun run(Connection, sql, 10, nullptr);
+  TPreviewRun run(FConnection, sql, 10, nullptr);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!run.Finished() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -88,7 +88,7 @@ TEST_F(LongNames, ColumnsOfManyLongNamesAreAllNamedWhole) {
     sql += (i ? ", ID AS " : "ID AS ") + alias;
     expected.push_back(alias);
   }
-  TFbStatement statement(Connection, sql + " FROM " + LongTable);
+  TFbStatement statement(FConnection, sql + " FROM " + LongTable);
   ASSERT_EQ(statement.ColumnCount(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(statement.Column(i).Name, expected[i]) << i;

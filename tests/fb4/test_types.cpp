@@ -76,16 +76,16 @@ protected:
   void SetUp() override {
     FB4_REQUIRE_SERVER();
     ASSERT_EQ(Setup, "");
-    Connection.SetDatabaseName(fb4test::Remote(Path));
-    Connection.SetUserName("SYSDBA");
-    Connection.SetPassword(fb4test::Password());
-    Connection.Connect();
+    FConnection.SetDatabaseName(fb4test::Remote(Path));
+    FConnection.SetUserName("SYSDBA");
+    FConnection.SetPassword(fb4test::Password());
+    FConnection.Connect();
   }
 
   // The rows of sql as isql's list form shows them: "NAME=value", with "<null>", "<true>"
   // and "<false>".
   std::vector<std::vector<std::string>> PreviewRows(const std::string &sql) {
-    TFbStatement statement(Connection, sql);
+    TFbStatement statement(FConnection, sql);
     statement.Execute();
     std::vector<std::vector<std::string>> rows;
     statement.FetchCells(100, [&](std::vector<TFbCell> &&cells) {
@@ -105,7 +105,7 @@ protected:
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Path;
   static inline std::string Setup;
-  TFbConnection Connection;
+  TFbConnection FConnection;
 };
 
 TEST_F(Fb4Types, PreviewShowsEveryNewTypeAsFirebird4sIsqlDoes) {
@@ -134,11 +134,11 @@ TEST_F(Fb4Types, ExpressionsOfTheNewTypesPreviewToo) {
 }
 
 TEST_F(Fb4Types, CheckDescribesTheNewTypesAndTheValuesReadAsText) {
-  const TFbConnection::TDescription description = Connection.Describe("SELECT * FROM KINDS");
+  const TFbConnection::TDescription description = FConnection.Describe("SELECT * FROM KINDS");
   EXPECT_EQ(description.Columns,
             (std::vector<std::string>{"ID", "BIG", "N38", "D30", "N18", "DF16", "DF34", "TTZ",
                                       "TSTZ", "BIN", "VBIN", "OK", "NOTE"}));
-  TFbStatement statement(Connection, "SELECT BIG, DF16, OK, ID FROM KINDS WHERE ID = 1");
+  TFbStatement statement(FConnection, "SELECT BIG, DF16, OK, ID FROM KINDS WHERE ID = 1");
   statement.Execute();
   ASSERT_TRUE(statement.Fetch());
   EXPECT_EQ(std::get<std::string>(statement.Value(0)), "170141183460469231731687303715884105727");

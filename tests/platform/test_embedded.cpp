@@ -14,12 +14,12 @@
 namespace {
 
 struct Client {
-  void *handle = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
+  void *Handle = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
   ~Client() {
-    if (handle)
-      dlclose(handle);
+    if (Handle)
+      dlclose(Handle);
   }
-  template <typename F> F Get(const char *name) { return reinterpret_cast<F>(dlsym(handle, name)); }
+  template <typename F> F Get(const char *name) { return reinterpret_cast<F>(dlsym(Handle, name)); }
 };
 
 std::string StatusText(Client &client, const ISC_STATUS *status) {
@@ -41,7 +41,7 @@ TEST(Platform, EmbeddedDatabaseIsCreatedOpenedAndQueried) {
                                "INSERT INTO CUSTOMER VALUES (2, 'Jones');\n");
 
   Client client;
-  ASSERT_NE(client.handle, nullptr) << dlerror();
+  ASSERT_NE(client.Handle, nullptr) << dlerror();
   auto attach = client.Get<decltype(&isc_attach_database)>("isc_attach_database");
   auto detach = client.Get<decltype(&isc_detach_database)>("isc_detach_database");
   auto startTrans = client.Get<decltype(&isc_start_transaction)>("isc_start_transaction");

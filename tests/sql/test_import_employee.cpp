@@ -43,15 +43,17 @@ protected:
     if (Path.empty())
       ZEPL_SKIP_OR_FAIL(std::string(EmployeeScript) +
                         " is missing (scripts/setup installs firebird3.0-examples)");
-    Connection.SetDatabaseName(Path);
-    Connection.SetUserName(zepltest::TestUser());
-    Connection.Connect();
+    FConnection.SetDatabaseName(Path);
+    FConnection.SetUserName(zepltest::TestUser());
+    FConnection.Connect();
   }
 
-  std::string Import(const std::string &sql) { return RenderStatement(ImportSelect(sql, Catalog)); }
+  std::string Import(const std::string &sql) {
+    return RenderStatement(ImportSelect(sql, FCatalog));
+  }
   std::string Refusal(const std::string &sql) {
     try {
-      ImportSelect(sql, Catalog);
+      ImportSelect(sql, FCatalog);
     } catch (const std::exception &error) {
       return error.what();
     }
@@ -60,9 +62,9 @@ protected:
 
   static inline std::unique_ptr<zepltest::TempDir> Dir;
   static inline std::string Path;
-  TFbConnection Connection;
-  TCachedSqlCatalog Catalog{
-      [this](const std::string &relation) { return RelationFieldNames(Connection, relation); }};
+  TFbConnection FConnection;
+  TCachedSqlCatalog FCatalog{
+      [this](const std::string &relation) { return RelationFieldNames(FConnection, relation); }};
 };
 
 TEST_F(EmployeeImport, HandWrittenStatementsComeBackWithTheirRows) {
@@ -84,7 +86,7 @@ TEST_F(EmployeeImport, HandWrittenStatementsComeBackWithTheirRows) {
     written.push_back(Import(statement));
   // isql opens the database with an engine of its own: the catalog's connection goes first
   // (its relations stay known to the catalog).
-  Connection.Disconnect();
+  FConnection.Disconnect();
   for (std::size_t i = 0; i < written.size(); ++i) {
     SCOPED_TRACE(statements[i]);
     const auto rows = zepltest::IsqlRows(Path, statements[i]);
