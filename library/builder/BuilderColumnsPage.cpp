@@ -37,7 +37,7 @@ namespace {
 
 // Draws an available column's declared type (EntryTypeRole) at the right of its cell, paler
 // than the entry, where it fits beside the entry's text; the cell is measured as before.
-class TypedEntryDelegate : public QStyledItemDelegate {
+class TTypedEntryDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -138,7 +138,7 @@ TColumnsPage::TColumnsPage(const TBuilderContext &context, QWidget *parent)
                                                           : type->Text);
   };
   AvailableColumns->SetSource(context.Querys().VirtualColumnsSrc, {std::move(entryColumn)});
-  AvailableColumns->setItemDelegateForColumn(0, new TypedEntryDelegate(AvailableColumns));
+  AvailableColumns->setItemDelegateForColumn(0, new TTypedEntryDelegate(AvailableColumns));
   AvailableColumns->horizontalHeader()->hide();
   AvailableColumns->setProperty("HelpContext", HelpAvailableColumns);
   available->addWidget(AvailableColumns);
