@@ -2,7 +2,9 @@
 // runs the same statements on the same generated database (10,000 relations, embedded
 // engine): *_Layer through TRelationsDM (result sets filled into TMemTables, the fields
 // following the current relation), *_Bare as a plain loop of ISC calls that only fetches.
-// Layer time divided by Bare time is the layer's overhead.
+// Layer time divided by Bare time is the layer's overhead. The bare side attaches in
+// UTF8 as the layer does: the engine's conversion of every text it sends into the
+// attachment's character set is server work that any client reading names in UTF8 pays.
 //
 // The database is generated on the first run (this takes a while) and kept at
 // ZEPL_BENCH_CATALOG_DB in the build folder.
@@ -54,6 +56,9 @@ public:
   TBareCatalog() : Api(FbClientApi()) {
     std::string dpb = {isc_dpb_version1, isc_dpb_user_name, 6};
     dpb += "SYSDBA";
+    dpb += static_cast<char>(isc_dpb_lc_ctype);
+    dpb += static_cast<char>(4);
+    dpb += "UTF8";
     Api.AttachDatabase(Status, 0, Database.c_str(), &Db, static_cast<short>(dpb.size()),
                        dpb.data());
     Check();

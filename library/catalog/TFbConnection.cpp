@@ -452,10 +452,19 @@ void TFbConnection::Watch() {
           next = deadline;
       }
     }
+    FWatchUntil = next ? *next : TClock::time_point::max();
     if (next)
       FWatchWake.wait_until(lock, *next);
     else
       FWatchWake.wait(lock);
+  }
+}
+
+void TFbConnection::WakeWatchdogFor(std::chrono::steady_clock::time_point deadline) {
+  // A wake per call would cost two thread switches for every fetch.
+  if (FResponseTimeout > 0 && deadline < FWatchUntil) {
+    FWatchUntil = deadline;
+    FWatchWake.notify_all();
   }
 }
 
@@ -504,7 +513,8 @@ TFbCallScope::TFbCallScope(TFbConnection &connection, TKind kind)
   FEntry = FConnection.FScopes.insert(FConnection.FScopes.end(), this);
   if (FKind != TKind::Request)
     ++FConnection.FRunningCalls;
-  FConnection.FWatchWake.notify_all();
+  if (FCounting)
+    FConnection.WakeWatchdogFor(FSince + std::chrono::seconds(FConnection.FResponseTimeout));
 }
 
 void TFbCallScope::Check(const ISC_STATUS *status) const {
@@ -532,11 +542,14 @@ void TFbCallScope::CheckCut(const ISC_STATUS *status) const {
 TFbCallScope::~TFbCallScope() {
   std::lock_guard lock(FConnection.FCallMutex);
   FConnection.FScopes.erase(FEntry);
-  if (FKind == TKind::OpenEndedStatement && FCounting == false)
-    // The calls that waited for this one in the client library go to the server now.
+  if (FKind == TKind::OpenEndedStatement && FCounting == false && !FConnection.FScopes.empty()) {
+    // The calls that waited for this one in the client library go to the server now; the
+    // watchdog skipped them while this one ran.
+    const TClock::time_point now = TClock::now();
     for (TFbCallScope *scope : FConnection.FScopes)
-      scope->FSince = TClock::now();
-  FConnection.FWatchWake.notify_all();
+      scope->FSince = now;
+    FConnection.WakeWatchdogFor(now + std::chrono::seconds(FConnection.FResponseTimeout));
+  }
   if (FKind == TKind::Request)
     return;
   if (--FConnection.FRunningCalls > 0 || !FConnection.FCancelSent)

@@ -36,6 +36,7 @@
 // run as long as it is not cancelled; its response time counts from the Cancel.
 #include "TSecret.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -198,12 +199,17 @@ private:
   void StopWatchdog() noexcept;
   void Watch();
   void CutLocked(const std::string &reason) noexcept;
+  // Wakes the watchdog when a call's deadline falls before the time it sleeps until; a
+  // call that ends moves no deadline earlier, so it wakes nothing (the watchdog, waking at
+  // its time, looks again). Under FCallMutex.
+  void WakeWatchdogFor(std::chrono::steady_clock::time_point deadline);
   int FConnectTimeout = DefaultConnectTimeout;
   int FResponseTimeout = DefaultResponseTimeout;
   std::list<TFbCallScope *> FScopes;
   std::thread FWatchdog;
   std::condition_variable FWatchWake;
   bool FWatchStop = false;
+  std::chrono::steady_clock::time_point FWatchUntil = std::chrono::steady_clock::time_point::max();
   bool FLost = false;
   std::string FLostReason;
 };
