@@ -5,8 +5,10 @@
 #include "DMQuerys.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -46,7 +48,9 @@ std::vector<TFindingMarks::TMark> TFindingMarks::Marks() const {
   std::vector<TMark> marks;
   if (!FQuerys.VirtualTables.Active())
     return marks;
-  const TQueryValue query = FQuerys.Query();
+  // The marks come of unjoined relations, pairs joined twice and joins of fields whose
+  // types differ only.
+  const TQueryValue query = TakeRelationsAndJoins(FQuerys);
   const auto add = [&](std::int32_t id, const std::string &word) {
     if (id <= 0)
       return;
@@ -80,22 +84,93 @@ bool TFindingMarks::eventFilter(QObject *watched, QEvent *event) {
 
 std::vector<TFindingMarks::TMark> TFindingMarks::Judged() const {
   std::vector<std::uint64_t> versions;
+  // The marks read the relations, the joins and their conditions alone.
   for (const TMemTable *table :
-       {&FQuerys.VirtualTables, &FQuerys.VirtualUsedFields, &FQuerys.VirtualJoins,
-        &FQuerys.VirtualJoinFields, &FQuerys.VirtualGroupedFields, &FQuerys.VirtualWhere,
-        &FQuerys.VirtualHaving, &FQuerys.VirtualOrderedFields, &FQuerys.VirtualColumns}) {
+       {&FQuerys.VirtualTables, &FQuerys.VirtualJoins, &FQuerys.VirtualJoinFields}) {
     // A pending edit counts as the query holds it: judged afresh.
     if (table->State() == TMemState::Edit || table->State() == TMemState::Insert)
       return Marks();
     versions.push_back(table->Version());
   }
-  if (!FJudged || FJudged->Versions != versions || !(FJudged->Options == FQuerys.Options))
-    FJudged = TJudged{std::move(versions), FQuerys.Options, Marks()};
+  if (!FJudged || FJudged->Versions != versions)
+    FJudged = TJudged{std::move(versions), Marks()};
   return FJudged->Marks;
+}
+
+QRectF TFindingMarks::BoxOf(const TDCRect &rect) const {
+  const double k = FDiagram.ScaleFactor();
+  const TDCRect r = rect.Normalized();
+  return QRectF(QPointF(r.Left * k, r.Top * k), QPointF(r.Right * k, r.Bottom * k))
+      .adjusted(-MarkGap, -MarkGap, MarkGap, MarkGap);
+}
+
+QRectF TFindingMarks::WordPlace(const QFontMetrics &metrics, const QString &word,
+                                const QRectF &box) const {
+  QRectF placed = QRectF(metrics.boundingRect(word)).adjusted(-4, -2, 4, 2);
+  placed.moveBottomLeft(QPointF(box.left(), box.top() - 1));
+  return placed;
+}
+
+QRect TFindingMarks::Area(const TMark &mark) const {
+  // Wide enough for the pens and their antialiased edges.
+  constexpr int Margin = MarkWidth + 3;
+  TDCObject *object = FDiagram.FindObject(mark.ObjectId);
+  QRectF area;
+  if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(object)) {
+    area = BoxOf(vertex->Rect());
+    if (!mark.Word.empty()) {
+      QFont bold = font();
+      bold.setBold(true);
+      area |= WordPlace(QFontMetrics(bold, this), QString::fromStdString(mark.Word), area);
+    }
+  } else if (const auto *edge = dynamic_cast<const TDCCustomEdge *>(object)) {
+    const double k = FDiagram.ScaleFactor();
+    for (const TDCHandle *point : edge->Points())
+      area |= QRectF(QPointF(point->Pos().X * k, point->Pos().Y * k), QSizeF(1, 1));
+  } else {
+    return {};
+  }
+  return area.toAlignedRect().adjusted(-Margin, -Margin, Margin, Margin);
+}
+
+void TFindingMarks::Refresh() {
+  // The changes of one action are judged once, when it has ended: judging walks the
+  // whole query.
+  if (FRefreshPending)
+    return;
+  FRefreshPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FRefreshPending = false;
+        RefreshNow();
+      },
+      Qt::QueuedConnection);
+}
+
+void TFindingMarks::RefreshNow() {
+  const std::vector<TMark> marks = Judged();
+  if (FShown && *FShown == marks)
+    return;
+  if (!FShown) {
+    update();
+  } else {
+    QRegion region;
+    for (const TMark &mark : *FShown)
+      region += Area(mark);
+    for (const TMark &mark : marks)
+      region += Area(mark);
+    update(region);
+  }
+  FShown = marks;
 }
 
 void TFindingMarks::paintEvent(QPaintEvent *) {
   const std::vector<TMark> marks = Judged();
+  if (FShown)
+    for (const TMark &mark : marks)
+      if (std::find(FShown->begin(), FShown->end(), mark) == FShown->end())
+        FShown->push_back(mark);
   if (marks.empty())
     return;
   QPainter painter(this);
@@ -109,16 +184,13 @@ void TFindingMarks::paintEvent(QPaintEvent *) {
   for (const TMark &mark : marks) {
     TDCObject *object = FDiagram.FindObject(mark.ObjectId);
     if (const auto *vertex = dynamic_cast<const TDCCustomVertex *>(object)) {
-      const TDCRect r = vertex->Rect().Normalized();
-      const QRectF box = QRectF(pixel({r.Left, r.Top}), pixel({r.Right, r.Bottom}))
-                             .adjusted(-MarkGap, -MarkGap, MarkGap, MarkGap);
+      const QRectF box = BoxOf(vertex->Rect());
       painter.setPen(QPen(red, MarkWidth));
       painter.setBrush(Qt::NoBrush);
       painter.drawRoundedRect(box, 4, 4);
       if (!mark.Word.empty()) {
         const QString word = QString::fromStdString(mark.Word);
-        QRectF placed = QRectF(painter.fontMetrics().boundingRect(word)).adjusted(-4, -2, 4, 2);
-        placed.moveBottomLeft(QPointF(box.left(), box.top() - 1));
+        const QRectF placed = WordPlace(painter.fontMetrics(), word, box);
         painter.setPen(Qt::NoPen);
         painter.setBrush(red);
         painter.drawRoundedRect(placed, 3, 3);

@@ -170,13 +170,13 @@ TTablesPage::TTablesPage(const TBuilderContext &context, QWidget *parent)
   };
 
   TDCDiagramBox &diagram = context.Diagram();
-  ShowQueryOnBoxes(diagram, context.Querys());
+  const std::function<void()> refreshBoxes = ShowQueryOnBoxes(diagram, context.Querys());
   for (TMemTable *table : {&context.Querys().VirtualTables, &context.Querys().VirtualUsedFields,
                            &context.Querys().VirtualJoins})
     FBoxSubscriptions.emplace_back(
-        table, table->Subscribe([&diagram](TMemTable &t, TMemChange change) {
+        table, table->Subscribe([refreshBoxes](TMemTable &t, TMemChange change) {
           if ((change == TMemChange::Data && !Unchanged(t)) || change == TMemChange::Active)
-            diagram.update();
+            refreshBoxes();
         }));
 }
 

@@ -273,9 +273,9 @@ void TZEPBuilderFrm::ConnectHandlers() {
                               [this](TMemChange change) {
                                 QueueRegeneration();
                                 // Another current row changes no finding; the layer
-                                // repaints the whole diagram under it.
+                                // repaints only where its marks changed.
                                 if (change != TMemChange::Scroll)
-                                  FFindingMarks->update();
+                                  FFindingMarks->Refresh();
                               });
 }
 

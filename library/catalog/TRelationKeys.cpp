@@ -3,6 +3,8 @@
 #include "TFbConnection.h"
 #include "TFbStatement.h"
 
+#include <algorithm>
+#include <iterator>
 #include <variant>
 
 const char *const TRelationKeys::KeysSql =
@@ -51,6 +53,7 @@ void TRelationKeys::Read(TFbConnection &connection) {
       if (!FKeys.back().Primary)
         FKeys.back().RefFields.push_back(Text(keys.Value(5)));
     }
+    IndexKeys();
   } catch (...) {
     Clear();
     throw;
@@ -58,8 +61,23 @@ void TRelationKeys::Read(TFbConnection &connection) {
   FDomainSource = &connection;
 }
 
+void TRelationKeys::IndexKeys() {
+  for (std::size_t i = 0; i < FKeys.size(); ++i) {
+    const TRelationKey &key = FKeys[i];
+    if (key.Primary) {
+      FPrimaryOf.try_emplace(key.Relation, i);
+    } else {
+      FForeignOf[key.Relation].push_back(i);
+      FReferencing[key.RefRelation].push_back(i);
+    }
+  }
+}
+
 void TRelationKeys::Clear() noexcept {
   FKeys.clear();
+  FPrimaryOf.clear();
+  FForeignOf.clear();
+  FReferencing.clear();
   FDomainSource = nullptr;
   FNotNullDomains.clear();
 }
@@ -78,10 +96,8 @@ bool TRelationKeys::NotNullDomain(const std::string &domain) const {
 }
 
 const TRelationKey *TRelationKeys::PrimaryKey(const std::string &relation) const {
-  for (const TRelationKey &key : FKeys)
-    if (key.Primary && key.Relation == relation)
-      return &key;
-  return nullptr;
+  const auto found = FPrimaryOf.find(relation);
+  return found == FPrimaryOf.end() ? nullptr : &FKeys[found->second];
 }
 
 bool TRelationKeys::IsPrimaryKeyField(const std::string &relation, const std::string &field) const {
@@ -97,13 +113,15 @@ bool TRelationKeys::IsPrimaryKeyField(const std::string &relation, const std::st
 std::vector<const TRelationKey *>
 TRelationKeys::ForeignKeysBetween(const std::string &source, const std::string &target) const {
   std::vector<const TRelationKey *> found;
-  for (const TRelationKey &key : FKeys)
-    if (!key.Primary && key.Relation == source && key.RefRelation == target)
-      found.push_back(&key);
+  const auto heldBy = [&](const std::string &holder, const std::string &referenced) {
+    if (const auto keys = FForeignOf.find(holder); keys != FForeignOf.end())
+      for (const std::size_t i : keys->second)
+        if (FKeys[i].RefRelation == referenced)
+          found.push_back(&FKeys[i]);
+  };
+  heldBy(source, target);
   if (source != target)
-    for (const TRelationKey &key : FKeys)
-      if (!key.Primary && key.Relation == target && key.RefRelation == source)
-        found.push_back(&key);
+    heldBy(target, source);
   return found;
 }
 
@@ -132,9 +150,18 @@ std::vector<TKeyJoin> TRelationKeys::KeyJoins(const std::string &source,
 }
 
 std::vector<const TRelationKey *> TRelationKeys::ForeignKeysOf(const std::string &relation) const {
+  static const std::vector<std::size_t> none;
+  const auto held = FForeignOf.find(relation);
+  const auto referencing = FReferencing.find(relation);
+  const std::vector<std::size_t> &own = held == FForeignOf.end() ? none : held->second;
+  const std::vector<std::size_t> &others =
+      referencing == FReferencing.end() ? none : referencing->second;
+  // Both lists are in FKeys order; a self-reference is in both.
+  std::vector<std::size_t> places;
+  std::set_union(own.begin(), own.end(), others.begin(), others.end(), std::back_inserter(places));
   std::vector<const TRelationKey *> found;
-  for (const TRelationKey &key : FKeys)
-    if (!key.Primary && (key.Relation == relation || key.RefRelation == relation))
-      found.push_back(&key);
+  found.reserve(places.size());
+  for (const std::size_t i : places)
+    found.push_back(&FKeys[i]);
   return found;
 }

@@ -5,8 +5,10 @@
 // asked about (finding them reads all of RDB$FIELDS, a domain per field of every
 // relation). Names are kept without the trailing blanks of the catalog's CHAR(31)
 // columns.
+#include <cstddef>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,7 +75,16 @@ public:
   bool NotNullDomain(const std::string &domain) const;
 
 private:
+  // Indexes the keys by relation, so that a box's lines and a placed relation's joins cost
+  // the same in a database of any size.
+  void IndexKeys();
+
   std::vector<TRelationKey> FKeys;
+  // Places in FKeys: each relation's primary key; the foreign keys each relation holds and
+  // those that reference it, in FKeys order.
+  std::unordered_map<std::string, std::size_t> FPrimaryOf;
+  std::unordered_map<std::string, std::vector<std::size_t>> FForeignOf;
+  std::unordered_map<std::string, std::vector<std::size_t>> FReferencing;
   // The connection whose domains are still to be read; null once read or cleared.
   mutable TFbConnection *FDomainSource = nullptr;
   mutable std::set<std::string> FNotNullDomains;

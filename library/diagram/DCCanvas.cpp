@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -275,6 +276,28 @@ void TDCDiagramBox::Redraw() {
   FXor.Clear();
   FSurface = QImage();
   update();
+}
+
+void TDCDiagramBox::UpdateObject(TDCObject *Obj) {
+  const auto updateArea = [this](const TDCObject *object) {
+    const std::optional<TDCRect> area = FDiagram.IndexedArea(object);
+    if (!area)
+      return;
+    // As a paint finds what it draws (PaintPicture): the indexed area in pixels, widened
+    // by what is drawn in pixels whatever the zoom.
+    const double k = FScale / 100.0;
+    constexpr int Reach = 32 + 2;
+    update(QRect(QPoint(static_cast<int>(std::floor(area->Left * k)) - Reach,
+                        static_cast<int>(std::floor(area->Top * k)) - Reach),
+                 QPoint(static_cast<int>(std::ceil(area->Right * k)) + Reach,
+                        static_cast<int>(std::ceil(area->Bottom * k)) + Reach)));
+  };
+  updateArea(Obj);
+  if (auto *vertex = AsVertex(Obj))
+    for (TDCObject *link : vertex->Links)
+      if (auto *end = AsHandle(link))
+        if (TDCCustomEdge *edge = end->PathEdge())
+          updateArea(edge);
 }
 
 void TDCDiagramBox::SaveToFile(const std::string &FileName, const TDCStyleLibrary &Library) {

@@ -204,6 +204,9 @@ public:
   void AttachEdgeEnd(TDCHandle *Handle, TDCPoint P) { FDiagram.AttachEdgeEnd(Handle, P); }
   // Repaints the whole box; exclusive-or drawings are wiped.
   void Redraw();
+  // Repaints what a vertex or an edge of the diagram draws (for a vertex, its lines with
+  // it), when only how it is drawn changed: its marks, title or ends.
+  void UpdateObject(TDCObject *Obj);
 
   // Diagram files with the given style library (see TDCDiagram). Loading adds to the
   // objects present and repaints.

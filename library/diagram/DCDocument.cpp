@@ -385,6 +385,13 @@ void TDCDiagram::BoundsChanged(TDCObject *Obj) {
           ReindexTop(edge);
 }
 
+std::optional<TDCRect> TDCDiagram::IndexedArea(const TDCObject *Obj) const {
+  const auto found = FIndexed.find(const_cast<TDCObject *>(Obj));
+  if (found == FIndexed.end())
+    return std::nullopt;
+  return found->second.Area;
+}
+
 void TDCDiagram::ObjectsIn(const TDCRect &R, std::vector<TDCCustomEdge *> &Edges,
                            std::vector<TDCCustomVertex *> &Vertices) const {
   Edges.clear();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -186,6 +187,9 @@ public:
   // another document.
   void BoundsChanged(TDCObject *Obj);
   static constexpr std::int32_t DCIndexMargin = 24;
+  // The area the index holds for a vertex or an edge of this document (as ObjectsIn
+  // meets it); none for other objects.
+  std::optional<TDCRect> IndexedArea(const TDCObject *Obj) const;
 
   // The last vertex with that Id (edges being read look their ends up this way).
   TDCCustomVertex *LastVertexWithId(std::int32_t Id) const;

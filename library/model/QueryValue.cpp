@@ -74,7 +74,7 @@ bool TQueryValue::HasAggregates() const {
                      [](const TQueryColumn &column) { return column.IsAggregate(); });
 }
 
-TQueryValue TakeQuery(const TQuerysDM &model) {
+TQueryValue TakeRelationsAndJoins(const TQuerysDM &model) {
   TQueryValue query;
   query.Options = model.Options;
   query.SqlDialect = model.SqlDialect;
@@ -108,7 +108,11 @@ TQueryValue TakeQuery(const TQuerysDM &model) {
     if (auto found = conditionsOf.find(join.Name); found != conditionsOf.end())
       join.Conditions = found->second;
   }
+  return query;
+}
 
+TQueryValue TakeQuery(const TQuerysDM &model) {
+  TQueryValue query = TakeRelationsAndJoins(model);
   for (const auto &row : Rows(model.VirtualUsedFields, {F::BaseField, F::FieldString, F::FieldAlias,
                                                         F::DimAggre, F::Distinct}))
     query.Columns.push_back(

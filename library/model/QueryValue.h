@@ -125,6 +125,10 @@ struct TQueryValue {
 // edited counts with its edited values (as its grid shows it); a row being inserted is not
 // part of it until it is stored. Nothing in the model changes.
 TQueryValue TakeQuery(const TQuerysDM &model);
+// Only the relations and the joins (with their conditions) of TakeQuery, the options and
+// the dialect: what tells which relations are joined, without the walk of the columns
+// and conditions.
+TQueryValue TakeRelationsAndJoins(const TQuerysDM &model);
 
 // The SELECT statement of a value, without any check: a part that names nothing (a join
 // of a relation that is not on the diagram, an empty text) writes less text. Line breaks

@@ -7,6 +7,8 @@
 #include "gRepresentations.h"
 #include "gStyles.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -185,6 +187,68 @@ std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId) {
 
 namespace {
 
+struct TRelation {
+  std::string Name;
+  std::string Alias;
+};
+// What a join line's ends are drawn from: its join's type and first relation.
+struct TJoin {
+  std::int32_t Type = -1;
+  std::string First;
+
+  bool operator==(const TJoin &) const = default;
+};
+
+using TRelations = std::unordered_map<std::int32_t, TRelation>;
+using TCopies = std::unordered_map<std::string, int>;
+using TColumns = std::unordered_set<std::string>;
+using TJoins = std::unordered_map<std::int32_t, TJoin>;
+
+bool Settled(const TMemTable &table) {
+  return table.Active() && table.State() == TMemState::Browse;
+}
+
+// The first relation of each vertex, as RowOfVertex finds it, and how often each relation
+// is placed.
+void ReadRelations(const TMemTable &tables, TRelations &relations, TCopies &copies) {
+  relations.clear();
+  copies.clear();
+  const int vertex = tables.FieldByName(QuerysFields::TableVertexN).Index();
+  const int name = tables.FieldByName(QuerysFields::TableName).Index();
+  const int alias = tables.FieldByName(QuerysFields::TableAlias).Index();
+  for (int row = 0; row < tables.ViewCount(); ++row) {
+    const TMemValue id = tables.ValueAt(row, vertex);
+    const std::string relation = TextAt(tables, row, name);
+    ++copies[relation];
+    if (const auto *number = std::get_if<std::int32_t>(&id))
+      relations.try_emplace(*number, TRelation{relation, TextAt(tables, row, alias)});
+  }
+}
+
+void ReadColumns(const TMemTable &columns, TColumns &texts) {
+  texts.clear();
+  for (const TMemValue &text : columns.StoredValues(QuerysFields::FieldString))
+    if (const auto *column = std::get_if<std::string>(&text))
+      texts.insert(*column);
+}
+
+// Each edge's first stored join, as JoinOfEdge finds it.
+void ReadJoins(const TMemTable &joins, TJoins &ends) {
+  ends.clear();
+  const std::vector<int> fields = {joins.FieldByName(QuerysFields::AssocEdge).Index(),
+                                   joins.FieldByName(QuerysFields::JoinType).Index(),
+                                   joins.FieldByName(QuerysFields::Tab1).Index()};
+  for (const std::vector<TMemValue> &row : joins.StoredValues(fields)) {
+    const auto *edge = std::get_if<std::int32_t>(&row[0]);
+    if (edge == nullptr)
+      continue;
+    const auto *type = std::get_if<std::int32_t>(&row[1]);
+    const auto *first = std::get_if<std::string>(&row[2]);
+    ends.try_emplace(
+        *edge, TJoin{type != nullptr ? *type : -1, first != nullptr ? *first : std::string()});
+  }
+}
+
 // What the marks of the boxes read from the model, gathered once for each change of the
 // tables they read (their Version): a box then costs the same to draw whatever the query
 // holds, where reading the tables costs a walk of every relation and column per line. A
@@ -216,14 +280,47 @@ public:
                FQuerys.ColumnText(found->second.Alias, TDCDataList::NameOf(item.Lines[line]))) > 0;
   }
 
-private:
-  struct TRelation {
-    std::string Name;
-    std::string Alias;
-  };
+  // As OuterJoinEnds.
+  void EdgeEnds(const TDCEdge &edge, TDCEdgeEnds &ends) {
+    if (&edge.ClassType() != &TJoinEdge::StaticClass())
+      return;
+    if (!Gathered() || !JoinsGathered()) {
+      OuterJoinEnds(FQuerys, edge, ends);
+      return;
+    }
+    const auto join = FJoins.find(edge.Id);
+    if (join == FJoins.end())
+      return;
+    const std::int32_t type = join->second.Type;
+    bool first = type == QuerysCodes::JoinLeftOuter || type == QuerysCodes::JoinFullOuter;
+    bool second = type == QuerysCodes::JoinRightOuter || type == QuerysCodes::JoinFullOuter;
+    const std::string &firstAlias = join->second.First;
+    if (edge.Source() != nullptr && AliasOf(edge.Source()->Id) != firstAlias &&
+        edge.Target() != nullptr && AliasOf(edge.Target()->Id) == firstAlias)
+      std::swap(first, second);
+    ends.SourceHollow = ends.SourceHollow || first;
+    ends.TargetHollow = ends.TargetHollow || second;
+  }
 
-  static bool Settled(const TMemTable &table) {
-    return table.Active() && table.State() == TMemState::Browse;
+private:
+  // AliasOfVertex from what was gathered.
+  const std::string &AliasOf(std::int32_t vertexId) const {
+    static const std::string none;
+    const auto found = FRelations.find(vertexId);
+    return found == FRelations.end() ? none : found->second.Alias;
+  }
+
+  // Whether the joins can be read from what was gathered (gathering them again first when
+  // they changed): each edge's first stored join, as JoinOfEdge finds it.
+  bool JoinsGathered() {
+    const TMemTable &joins = FQuerys.VirtualJoins;
+    if (!Settled(joins))
+      return false;
+    if (joins.Version() != FJoinsVersion) {
+      ReadJoins(joins, FJoins);
+      FJoinsVersion = joins.Version();
+    }
+    return true;
   }
 
   // Whether the tables can be read from what was gathered (gathering it again first when
@@ -234,25 +331,11 @@ private:
     if (!Settled(tables) || !Settled(columns))
       return false;
     if (tables.Version() != FTablesVersion) {
-      FRelations.clear();
-      FCopies.clear();
-      const int vertex = tables.FieldByName(QuerysFields::TableVertexN).Index();
-      const int name = tables.FieldByName(QuerysFields::TableName).Index();
-      const int alias = tables.FieldByName(QuerysFields::TableAlias).Index();
-      for (int row = 0; row < tables.ViewCount(); ++row) {
-        const TMemValue id = tables.ValueAt(row, vertex);
-        const std::string relation = TextAt(tables, row, name);
-        ++FCopies[relation];
-        if (const auto *number = std::get_if<std::int32_t>(&id))
-          FRelations.try_emplace(*number, TRelation{relation, TextAt(tables, row, alias)});
-      }
+      ReadRelations(tables, FRelations, FCopies);
       FTablesVersion = tables.Version();
     }
     if (columns.Version() != FColumnsVersion) {
-      FColumns.clear();
-      for (const TMemValue &text : columns.StoredValues(QuerysFields::FieldString))
-        if (const auto *column = std::get_if<std::string>(&text))
-          FColumns.insert(*column);
+      ReadColumns(columns, FColumns);
       FColumnsVersion = columns.Version();
     }
     return true;
@@ -261,24 +344,137 @@ private:
   const TQuerysDM &FQuerys;
   std::uint64_t FTablesVersion = 0;
   std::uint64_t FColumnsVersion = 0;
-  // The first relation of each vertex, as RowOfVertex finds it.
-  std::unordered_map<std::int32_t, TRelation> FRelations;
-  std::unordered_map<std::string, int> FCopies;
-  std::unordered_set<std::string> FColumns;
+  TRelations FRelations;
+  TCopies FCopies;
+  TColumns FColumns;
+  std::uint64_t FJoinsVersion = 0;
+  TJoins FJoins;
+};
+
+// What the boxes and lines showed of the query when the diagram was last told of a
+// change: a change then repaints only the objects whose titles, marks or ends it changed.
+class TShownMarks {
+public:
+  TShownMarks(TDCDiagramBox &diagram, const TQuerysDM &querys)
+      : FDiagram(diagram), FQuerys(querys) {}
+
+  void Refresh() {
+    const TMemTable &tables = FQuerys.VirtualTables;
+    const TMemTable &columns = FQuerys.VirtualUsedFields;
+    const TMemTable &joins = FQuerys.VirtualJoins;
+    if (!Settled(tables) || !Settled(columns) || !Settled(joins)) {
+      // Read again from scratch next time; until then every change repaints everything.
+      FShown = false;
+      FDiagram.update();
+      return;
+    }
+    const bool shown = FShown;
+    // What was shown, where the change touched it; else the part as it still is.
+    TRelations keptRelations;
+    TCopies keptCopies;
+    TColumns keptColumns;
+    TJoins keptJoins;
+    const TRelations *relations = &FRelations;
+    const TCopies *copies = &FCopies;
+    const TColumns *oldColumns = &FColumns;
+    const TJoins *oldJoins = &FJoins;
+    if (!shown || tables.Version() != FVersions[0]) {
+      keptRelations = std::move(FRelations);
+      keptCopies = std::move(FCopies);
+      relations = &keptRelations;
+      copies = &keptCopies;
+      ReadRelations(tables, FRelations, FCopies);
+    }
+    if (!shown || columns.Version() != FVersions[1]) {
+      keptColumns = std::move(FColumns);
+      oldColumns = &keptColumns;
+      ReadColumns(columns, FColumns);
+    }
+    if (!shown || joins.Version() != FVersions[2]) {
+      keptJoins = std::move(FJoins);
+      oldJoins = &keptJoins;
+      ReadJoins(joins, FJoins);
+    }
+    FVersions = {tables.Version(), columns.Version(), joins.Version()};
+    FShown = true;
+    if (!shown) {
+      FDiagram.update();
+      return;
+    }
+    std::unordered_set<std::int32_t> changed;
+    // A title shows the alias while its relation is placed more than once.
+    const auto title = [](const TRelation &relation, const TCopies &count) {
+      const auto found = count.find(relation.Name);
+      return std::pair(relation.Alias, found != count.end() && found->second > 1);
+    };
+    if (relations != &FRelations) {
+      for (const auto &[id, relation] : FRelations) {
+        const auto was = relations->find(id);
+        if (was == relations->end() || was->second.Name != relation.Name ||
+            title(was->second, *copies) != title(relation, FCopies))
+          changed.insert(id);
+      }
+      for (const auto &[id, relation] : *relations)
+        if (FRelations.count(id) == 0)
+          changed.insert(id);
+    }
+    if (oldColumns != &FColumns) {
+      // A column text names its box by the alias before one of its dots.
+      std::unordered_map<std::string, std::vector<std::int32_t>> byAlias;
+      for (const TRelations *side : {relations, static_cast<const TRelations *>(&FRelations)})
+        for (const auto &[id, relation] : *side)
+          byAlias[relation.Alias].push_back(id);
+      const auto columnChanged = [&](const std::string &text) {
+        for (std::size_t dot = text.find('.'); dot != std::string::npos;
+             dot = text.find('.', dot + 1))
+          if (const auto found = byAlias.find(text.substr(0, dot)); found != byAlias.end())
+            changed.insert(found->second.begin(), found->second.end());
+      };
+      for (const std::string &text : FColumns)
+        if (oldColumns->count(text) == 0)
+          columnChanged(text);
+      for (const std::string &text : *oldColumns)
+        if (FColumns.count(text) == 0)
+          columnChanged(text);
+    }
+    if (oldJoins != &FJoins) {
+      for (const auto &[id, join] : FJoins)
+        if (const auto was = oldJoins->find(id); was == oldJoins->end() || !(was->second == join))
+          changed.insert(id);
+      for (const auto &[id, join] : *oldJoins)
+        if (FJoins.count(id) == 0)
+          changed.insert(id);
+    }
+    for (const std::int32_t id : changed)
+      if (TDCObject *object = FDiagram.FindObject(id))
+        FDiagram.UpdateObject(object);
+  }
+
+private:
+  TDCDiagramBox &FDiagram;
+  const TQuerysDM &FQuerys;
+  bool FShown = false;
+  std::array<std::uint64_t, 3> FVersions{};
+  TRelations FRelations;
+  TCopies FCopies;
+  TColumns FColumns;
+  TJoins FJoins;
 };
 
 } // namespace
 
-void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys) {
-  diagram.OnGetEdgeEnds = [&querys](const TDCEdge &edge, TDCEdgeEnds &ends) {
-    OuterJoinEnds(querys, edge, ends);
-  };
+std::function<void()> ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys) {
   const auto marks = std::make_shared<TQueryMarks>(querys);
+  diagram.OnGetEdgeEnds = [marks](const TDCEdge &edge, TDCEdgeEnds &ends) {
+    marks->EdgeEnds(edge, ends);
+  };
   diagram.OnGetListTitle = [marks](const TDCVertex &vertex, const TDCListDataItem &item) {
     return marks->Title(vertex, item);
   };
   diagram.OnGetLineMark = [marks](const TDCVertex &vertex, const TDCListDataItem &item,
                                   std::size_t line) { return marks->Chosen(vertex, item, line); };
+  const auto shown = std::make_shared<TShownMarks>(diagram, querys);
+  return [shown] { shown->Refresh(); };
 }
 
 void ShowQueryInPicture(TDCPictureOptions &options, const TQuerysDM &querys) {

@@ -8,6 +8,7 @@
 #include "DCTypes.h"
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TDCDiagramBox;
@@ -46,8 +47,11 @@ std::string JoinLineHint(const TQuerysDM &querys, std::int32_t edgeId);
 
 // Makes diagram's boxes show titles and chosen columns from querys (OnGetListTitle,
 // OnGetLineMark) and its lines their outer joins (OnGetEdgeEnds); querys must outlive the events,
-// or they must be cleared first.
-void ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys);
+// or they must be cleared first. The function returned is to be called after every change of
+// querys' relations, columns or joins: it repaints the boxes and lines whose titles, marks
+// or ends the change touched (all of the diagram the first time, and while one of those
+// tables is closed or being edited); diagram and querys must outlive it.
+std::function<void()> ShowQueryOnBoxes(TDCDiagramBox &diagram, const TQuerysDM &querys);
 
 // The same for a picture of querys's diagram (DCExportDiagram and the other picture
 // functions); querys must outlive options' events.
