@@ -63,6 +63,8 @@ TRelationRemoval &operator+=(TRelationRemoval &sum, const TRelationRemoval &more
 
 // Space between a box placed from the relations grid and its neighbour (diagram units).
 constexpr std::int32_t BoxGap = 40;
+// The widest a box opens to make room for its field types.
+constexpr std::int32_t MaxTypedBoxWidth = 360;
 
 } // namespace
 
@@ -298,6 +300,9 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
         {point.X, point.Y, point.X + made->Right - made->Left, point.Y + made->Bottom - made->Top});
   // The box opens with room for its fields, up to a limit; it grows downwards.
   FitTableVertex(*made, OpenedFieldLines);
+  // With the field types shown, each line has room for its type (the box's width is what
+  // the design stores; the types themselves are not).
+  FitTableVertexNotes(*made, FContext.Diagram().OnGetLineNote, MaxTypedBoxWidth);
   // The title shows the call (BoxTitle).
   if (!arguments.empty())
     FitTableVertexTitle(*made, relation + "(" + arguments + ")");

@@ -152,6 +152,33 @@ bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines) {
   return true;
 }
 
+bool FitTableVertexNotes(TDCVertex &Vertex, const TDCLineNoteEvent &Note, std::int32_t MaxWidth) {
+  const TDCListDataItem *item = FieldsItem(Vertex);
+  if (!item || !Note)
+    return false;
+  // As the box paints a line: the name from the text indent, bold when the line is marked,
+  // two blanks, the note, and 4 points to the right edge.
+  QFont font = DCToQFont(item->BodyFont, item->BodyFont.PixelHeight(DCScreenPpi()));
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+  std::int32_t width = 0;
+  for (std::size_t i = 0; i < item->Lines.Lines.size(); ++i) {
+    const std::string note = Note(Vertex, *item, i);
+    if (note.empty())
+      continue;
+    const QString name = DCToQString(TDCDataList::NameOf(item->Lines[i]));
+    width =
+        std::max<std::int32_t>(width, item->TextIndent + 2 + metrics.horizontalAdvance(name) + gap +
+                                          metrics.horizontalAdvance(DCToQString(note)) + 4 + 2);
+  }
+  width = std::min(width, MaxWidth);
+  if (width <= Vertex.Right - Vertex.Left)
+    return false;
+  Vertex.SetRect({Vertex.Left, Vertex.Top, Vertex.Left + width, Vertex.Bottom});
+  return true;
+}
+
 bool FitTableVertexTitle(TDCVertex &Vertex, const std::string &Title) {
   const TDCListDataItem *item = FieldsItem(Vertex);
   if (!item)

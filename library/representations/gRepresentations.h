@@ -112,6 +112,10 @@ bool FitTableVertex(TDCVertex &Vertex, std::size_t Lines);
 // Makes a table vertex wide enough for Title in its title font at scale 100, keeping its
 // left, top and height; it never gets narrower. Answers whether its width changed.
 bool FitTableVertexTitle(TDCVertex &Vertex, const std::string &Title);
+// Makes a table vertex wide enough, up to MaxWidth, for every field line's name with its
+// note beside it (Note as the canvas's OnGetLineNote: the field types when they are shown),
+// keeping its left, top and height; it never gets narrower. Answers whether it widened.
+bool FitTableVertexNotes(TDCVertex &Vertex, const TDCLineNoteEvent &Note, std::int32_t MaxWidth);
 
 // Appends the vertex's field names in line order (List is not cleared); nothing when its
 // style has no "Felder" item.
