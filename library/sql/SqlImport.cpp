@@ -95,13 +95,13 @@ std::string Upper(std::string text) {
 class TImporter {
 public:
   TImporter(const TSqlStatement &statement, TSqlCatalog &catalog, int dialect)
-      : S(statement), FCatalog(catalog), FDialect(dialect) {}
+      : FStatement(statement), FCatalog(catalog), FDialect(dialect) {}
 
   TQueryValue Run() {
-    const TSqlSelect &select = S.Main();
+    const TSqlSelect &select = FStatement.Main();
     RefuseWhatCannotBeDrawn(select);
     const TSqlQuerySpec &spec = select.Specs.front();
-    V.SqlDialect = FDialect;
+    FValue.SqlDialect = FDialect;
     ReadOptions(select, spec);
     for (const TSqlFromItem &item : spec.Items) {
       AddRelation(item.Head);
@@ -125,11 +125,11 @@ public:
     ReadWhere(spec);
     ReadHaving(spec);
     for (std::int32_t item : spec.GroupItems)
-      V.GroupBy.push_back(Item(item));
+      FValue.GroupBy.push_back(Item(item));
     for (const TSqlOrderItem &order : select.OrderItems) {
       TQueryItem item = Item(order.Expr);
       item.Descending = order.Descending;
-      V.OrderBy.push_back(std::move(item));
+      FValue.OrderBy.push_back(std::move(item));
     }
     return ChooseStyle();
   }
@@ -138,7 +138,7 @@ private:
   // --- refusals ---
   [[noreturn]] void Refuse(std::int32_t token, const std::string &subject,
                            const std::string &complaint) const {
-    const TSqlToken &t = S.Token(token);
+    const TSqlToken &t = FStatement.Token(token);
     throw ESqlError(t.Line, t.Column, subject + " " + complaint,
                     subject + " at line " + std::to_string(t.Line) + ", column " +
                         std::to_string(t.Column) + " " + complaint);
@@ -175,7 +175,7 @@ private:
     add(select.WithLock, "WITH LOCK");
     for (const TSqlOrderItem &item : select.OrderItems)
       if (item.Nulls >= 0)
-        add(item.Nulls, Upper(std::string(S.Source(item.Nulls, item.Nulls + 1))));
+        add(item.Nulls, Upper(std::string(FStatement.Source(item.Nulls, item.Nulls + 1))));
     const TSqlQuerySpec &spec = select.Specs.front();
     add(spec.Plan, "PLAN");
     add(spec.Window, "WINDOW");
@@ -184,8 +184,8 @@ private:
     auto limit = [&](std::int32_t token, std::int32_t value) {
       if (token >= 0 && value >= 0 && !IsCount(value))
         add(token,
-            Upper(std::string(S.TextOf(token))) + " " +
-                std::string(S.Source(token + 1, S.Expr(value).Last)),
+            Upper(std::string(FStatement.TextOf(token))) + " " +
+                std::string(FStatement.Source(token + 1, FStatement.Expr(value).Last)),
             "cannot be drawn: a design's row limit is a whole number");
     };
     limit(spec.First, spec.FirstValue);
@@ -203,7 +203,8 @@ private:
     }
     if (select.Rows >= 0 && select.RowsTo >= 0 && IsCount(select.RowsValue) &&
         Count(select.RowsValue) == 0)
-      add(select.Rows, "ROWS 0 TO " + std::string(S.Source(S.Expr(select.RowsTo))),
+      add(select.Rows,
+          "ROWS 0 TO " + std::string(FStatement.Source(FStatement.Expr(select.RowsTo))),
           "cannot be drawn: ROWS counts from 1");
     auto table = [&](const TSqlTableRef &ref) {
       switch (ref.Kind) {
@@ -232,31 +233,31 @@ private:
 
   // A row-limit value the options hold: a whole number, in brackets or not.
   bool IsCount(std::int32_t expr) const {
-    const TSqlExpr &e = S.Expr(Unbracketed(expr));
+    const TSqlExpr &e = FStatement.Expr(Unbracketed(expr));
     if (e.Kind != TSqlExprKind::Literal || e.First != e.Last ||
-        S.Token(e.First).Kind != TSqlTokenKind::Number)
+        FStatement.Token(e.First).Kind != TSqlTokenKind::Number)
       return false;
-    const std::string_view text = S.TextOf(e.First);
+    const std::string_view text = FStatement.TextOf(e.First);
     return text.size() <= 9 &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   }
   std::int32_t Count(std::int32_t expr) const {
-    return std::stoi(std::string(S.Source(S.Expr(Unbracketed(expr)))));
+    return std::stoi(std::string(FStatement.Source(FStatement.Expr(Unbracketed(expr)))));
   }
   std::int32_t Unbracketed(std::int32_t expr) const {
-    while (S.Expr(expr).Kind == TSqlExprKind::Paren)
-      expr = S.Child(S.Expr(expr), 0);
+    while (FStatement.Expr(expr).Kind == TSqlExprKind::Paren)
+      expr = FStatement.Child(FStatement.Expr(expr), 0);
     return expr;
   }
 
   // DISTINCT and the row limit. ROWS m returns the first m rows, ROWS m TO n rows m to n
   // (none when n < m); OFFSET m skips m rows, and FETCH returns n, or one without n.
   void ReadOptions(const TSqlSelect &select, const TSqlQuerySpec &spec) {
-    V.Options.Distinct = spec.Distinct >= 0;
+    FValue.Options.Distinct = spec.Distinct >= 0;
     if (spec.First >= 0)
-      FLimitTokens.emplace_back(spec.First, S.Expr(spec.FirstValue).Last);
+      FLimitTokens.emplace_back(spec.First, FStatement.Expr(spec.FirstValue).Last);
     if (spec.Skip >= 0)
-      FLimitTokens.emplace_back(spec.Skip, S.Expr(spec.SkipValue).Last);
+      FLimitTokens.emplace_back(spec.Skip, FStatement.Expr(spec.SkipValue).Last);
     // ROWS, OFFSET and FETCH end the statement (what may follow them is refused).
     for (std::int32_t clause : {select.Rows, select.Offset, select.Fetch})
       if (clause >= 0) {
@@ -264,23 +265,23 @@ private:
         break;
       }
     if (spec.First >= 0)
-      V.Options.FirstRows = Count(spec.FirstValue);
+      FValue.Options.FirstRows = Count(spec.FirstValue);
     if (spec.Skip >= 0)
-      V.Options.SkipRows = Count(spec.SkipValue);
+      FValue.Options.SkipRows = Count(spec.SkipValue);
     if (select.Rows >= 0) {
       const std::int32_t m = Count(select.RowsValue);
       if (select.RowsTo < 0) {
-        V.Options.FirstRows = m;
+        FValue.Options.FirstRows = m;
       } else {
         const std::int32_t n = Count(select.RowsTo);
-        V.Options.SkipRows = m - 1;
-        V.Options.FirstRows = std::max(0, n - m + 1);
+        FValue.Options.SkipRows = m - 1;
+        FValue.Options.FirstRows = std::max(0, n - m + 1);
       }
     }
     if (select.Offset >= 0)
-      V.Options.SkipRows = Count(select.OffsetValue);
+      FValue.Options.SkipRows = Count(select.OffsetValue);
     if (select.Fetch >= 0)
-      V.Options.FirstRows = select.FetchValue >= 0 ? Count(select.FetchValue) : 1;
+      FValue.Options.FirstRows = select.FetchValue >= 0 ? Count(select.FetchValue) : 1;
   }
 
   // --- relations and fields ---
@@ -289,12 +290,12 @@ private:
   std::string AliasText(std::int32_t token) const {
     if (token < 0)
       return {};
-    if (S.Token(token).Kind == TSqlTokenKind::QuotedName) {
-      const std::string name = S.NameOf(token);
+    if (FStatement.Token(token).Kind == TSqlTokenKind::QuotedName) {
+      const std::string name = FStatement.NameOf(token);
       if (IsRegularName(name))
         return name;
     }
-    return std::string(S.TextOf(token));
+    return std::string(FStatement.TextOf(token));
   }
 
   // A selectable procedure's fields are its output parameters; one without input
@@ -302,12 +303,12 @@ private:
   void AddRelation(const TSqlTableRef &ref) {
     TRel rel;
     rel.Token = ref.Name;
-    rel.Name = S.NameOf(ref.Name);
+    rel.Name = FStatement.NameOf(ref.Name);
     const bool called = ref.Kind == TSqlTableRef::TKind::Procedure;
     rel.Fields = called ? nullptr : FCatalog.RelationFields(rel.Name);
     if (rel.Fields == nullptr) {
       const TSqlProcedure *procedure = FCatalog.Procedure(rel.Name);
-      const std::string written = std::string(S.TextOf(ref.Name));
+      const std::string written = std::string(FStatement.TextOf(ref.Name));
       if (procedure == nullptr && called)
         Refuse(ref.Name, "Procedure " + written, "does not exist");
       if (procedure == nullptr)
@@ -318,7 +319,7 @@ private:
     }
     if (ref.Alias >= 0) {
       rel.Alias = AliasText(ref.Alias);
-      rel.Match = S.NameOf(ref.Alias);
+      rel.Match = FStatement.NameOf(ref.Alias);
       rel.Qualifier = rel.Alias;
       TooLong(ref.Alias, rel.Alias, ReferenceRoom, "The alias");
     } else {
@@ -333,7 +334,7 @@ private:
     FRelOfRef.emplace(rel.Alias, static_cast<int>(FRels.size()));
     // A relation written without an alias has none in the value either (its Reference is
     // its name), as the builder writes such a relation without one.
-    V.Relations.push_back(
+    FValue.Relations.push_back(
         {rel.Name, ref.Alias >= 0 ? rel.Alias : std::string(), 0, ArgumentsText(ref)});
     FRels.push_back(std::move(rel));
   }
@@ -345,16 +346,16 @@ private:
     if (ref.Args.empty())
       return {};
     const std::int32_t open = ref.Name + 1;
-    const std::int32_t close = S.Expr(ref.Args.back()).Last + 1;
-    std::string text = S.Text.substr(EndOf(open), StartOf(close) - EndOf(open));
+    const std::int32_t close = FStatement.Expr(ref.Args.back()).Last + 1;
+    std::string text = FStatement.Text.substr(EndOf(open), StartOf(close) - EndOf(open));
     bool plain = true;
     for (std::int32_t t = open; t < close && plain; ++t)
       for (std::size_t i = EndOf(t); i < StartOf(t + 1) && plain; ++i)
-        plain = S.Text[i] == ' ';
+        plain = FStatement.Text[i] == ' ';
     if (!plain) {
       text.clear();
       for (std::int32_t arg : ref.Args)
-        text += (text.empty() ? "" : ", ") + std::string(S.Source(S.Expr(arg)));
+        text += (text.empty() ? "" : ", ") + std::string(FStatement.Source(FStatement.Expr(arg)));
     }
     TooLong(open, text, TextRoom, "The arguments");
     return text;
@@ -366,7 +367,7 @@ private:
       CheckFields(arg, false);
   }
 
-  int FindRel(std::int32_t qualifier) const { return RelOfMatch(S.NameOf(qualifier)); }
+  int FindRel(std::int32_t qualifier) const { return RelOfMatch(FStatement.NameOf(qualifier)); }
 
   int RelOfMatch(const std::string &match) const {
     const auto found = FRelOfMatch.find(match);
@@ -376,20 +377,20 @@ private:
   // The relation and field of a field reference; refused when the relation or the field
   // is not there, or when an unqualified field is in more than one relation.
   TFieldRef Resolve(std::int32_t expr) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = FStatement.Expr(expr);
     TFieldRef ref;
     if (e.ChildCount > 2)
-      Refuse(e.First, "The name " + std::string(S.Source(e)), "cannot be drawn");
-    const std::int32_t fieldToken = S.Child(e, e.ChildCount - 1);
-    ref.Field = S.NameOf(fieldToken);
+      Refuse(e.First, "The name " + std::string(FStatement.Source(e)), "cannot be drawn");
+    const std::int32_t fieldToken = FStatement.Child(e, e.ChildCount - 1);
+    ref.Field = FStatement.NameOf(fieldToken);
     if (e.ChildCount == 2) {
-      const std::int32_t qualifier = S.Child(e, 0);
+      const std::int32_t qualifier = FStatement.Child(e, 0);
       ref.Rel = FindRel(qualifier);
       if (ref.Rel < 0)
-        Refuse(qualifier, "Relation " + std::string(S.TextOf(qualifier)),
+        Refuse(qualifier, "Relation " + std::string(FStatement.TextOf(qualifier)),
                "is not in the FROM clause");
       if (!FRels[static_cast<std::size_t>(ref.Rel)].HasField(ref.Field))
-        Refuse(e.First, "Field " + std::string(S.Source(e)), "does not exist");
+        Refuse(e.First, "Field " + std::string(FStatement.Source(e)), "does not exist");
       return ref;
     }
     std::vector<int> having;
@@ -397,7 +398,7 @@ private:
       if (FRels[i].HasField(ref.Field))
         having.push_back(static_cast<int>(i));
     if (having.empty())
-      Refuse(e.First, "Field " + std::string(S.Source(e)), "does not exist");
+      Refuse(e.First, "Field " + std::string(FStatement.Source(e)), "does not exist");
     if (having.size() > 1) {
       std::string where;
       for (std::size_t i = 0; i < having.size(); ++i)
@@ -405,7 +406,8 @@ private:
                   : i + 1 == having.size() ? " and "
                                            : ", ") +
                  FRels[static_cast<std::size_t>(having[i])].Shown();
-      Refuse(e.First, "Field " + std::string(S.Source(e)), "is ambiguous: it is in " + where);
+      Refuse(e.First, "Field " + std::string(FStatement.Source(e)),
+             "is ambiguous: it is in " + where);
     }
     ref.Rel = having.front();
     return ref;
@@ -414,7 +416,7 @@ private:
   bool IsColumnAlias(const TSqlExpr &e) const {
     if (e.Kind != TSqlExprKind::Field || e.ChildCount != 1)
       return false;
-    return ColumnOfAlias(S.NameOf(S.Child(e, 0))) >= 0;
+    return ColumnOfAlias(FStatement.NameOf(FStatement.Child(e, 0))) >= 0;
   }
 
   int ColumnOfAlias(const std::string &name) const {
@@ -431,29 +433,29 @@ private:
       return;
     std::vector<std::int32_t> work{expr};
     while (!work.empty()) {
-      const TSqlExpr &e = S.Expr(work.back());
+      const TSqlExpr &e = FStatement.Expr(work.back());
       work.pop_back();
       if (e.Kind == TSqlExprKind::Field) {
         if (!(aliases && IsColumnAlias(e)))
-          Resolve(static_cast<std::int32_t>(&e - S.Exprs.data()));
+          Resolve(static_cast<std::int32_t>(&e - FStatement.Exprs.data()));
         continue;
       }
       for (std::int32_t i = 0; i < e.ChildCount; ++i)
-        work.push_back(S.Child(e, i));
+        work.push_back(FStatement.Child(e, i));
     }
   }
 
   bool HasAggregate(std::int32_t expr) const {
     std::vector<std::int32_t> work{expr};
     while (!work.empty()) {
-      const TSqlExpr &e = S.Expr(work.back());
+      const TSqlExpr &e = FStatement.Expr(work.back());
       work.pop_back();
       if (e.Kind == TSqlExprKind::Aggregate)
         return true;
       if (e.Kind == TSqlExprKind::Field)
         continue;
       for (std::int32_t i = 0; i < e.ChildCount; ++i)
-        work.push_back(S.Child(e, i));
+        work.push_back(FStatement.Child(e, i));
     }
     return false;
   }
@@ -465,10 +467,10 @@ private:
   // An expression's text: a plain field as the Columns page writes it (qualifier "." name,
   // quoted only where needed), anything else exactly as written.
   std::string ExprText(std::int32_t expr) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = FStatement.Expr(expr);
     if (e.Kind == TSqlExprKind::Field && !IsColumnAlias(e))
       return FieldText(Resolve(expr));
-    return std::string(S.Source(e));
+    return std::string(FStatement.Source(e));
   }
 
   // --- columns ---
@@ -477,14 +479,14 @@ private:
       TQueryColumn column;
       column.Text = FieldText({rel, field});
       column.BaseField = column.Text;
-      V.Columns.push_back(std::move(column));
+      FValue.Columns.push_back(std::move(column));
       FColumnAliases.emplace_back();
     }
   }
 
   void ReadColumns(const TSqlQuerySpec &spec) {
     for (const TSqlColumn &c : spec.Columns) {
-      const TSqlExpr &e = S.Expr(c.Expr);
+      const TSqlExpr &e = FStatement.Expr(c.Expr);
       if (e.Kind == TSqlExprKind::Star) {
         if (e.First == e.Last) {
           if (spec.Columns.size() == 1)
@@ -494,7 +496,7 @@ private:
         } else {
           const int rel = FindRel(e.First);
           if (rel < 0)
-            Refuse(e.First, "Relation " + std::string(S.TextOf(e.First)),
+            Refuse(e.First, "Relation " + std::string(FStatement.TextOf(e.First)),
                    "is not in the FROM clause");
           AddFieldColumns(rel);
         }
@@ -510,30 +512,30 @@ private:
       if (e.Kind == TSqlExprKind::Field)
         column.BaseField = column.Text;
       else if (e.Kind == TSqlExprKind::Aggregate && e.ChildCount == 1 &&
-               S.Expr(S.Child(e, 0)).Kind == TSqlExprKind::Field)
-        column.BaseField = ExprText(S.Child(e, 0));
+               FStatement.Expr(FStatement.Child(e, 0)).Kind == TSqlExprKind::Field)
+        column.BaseField = ExprText(FStatement.Child(e, 0));
       TooLong(e.First, column.Text, TextRoom, "The column");
       TooLong(c.Alias >= 0 ? c.Alias : e.First, column.Alias, TextRoom, "The alias");
-      V.Columns.push_back(std::move(column));
-      FColumnAliases.push_back(c.Alias >= 0 ? S.NameOf(c.Alias) : std::string());
+      FValue.Columns.push_back(std::move(column));
+      FColumnAliases.push_back(c.Alias >= 0 ? FStatement.NameOf(c.Alias) : std::string());
     }
   }
 
   // A GROUP BY or ORDER BY item: a column's position or alias stands for that column.
   TQueryItem Item(std::int32_t expr) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = FStatement.Expr(expr);
     TQueryItem item;
     int column = -1;
     if (e.Kind == TSqlExprKind::Literal && IsCount(expr)) {
       const std::int32_t n = Count(expr);
-      if (n < 1 || static_cast<std::size_t>(n) > V.Columns.size())
+      if (n < 1 || static_cast<std::size_t>(n) > FValue.Columns.size())
         Refuse(e.First, "Position " + std::to_string(n), "names no column");
       column = n - 1;
     } else if (e.Kind == TSqlExprKind::Field && e.ChildCount == 1) {
-      column = ColumnOfAlias(S.NameOf(S.Child(e, 0)));
+      column = ColumnOfAlias(FStatement.NameOf(FStatement.Child(e, 0)));
     }
     if (column >= 0) {
-      const TQueryColumn &c = V.Columns[static_cast<std::size_t>(column)];
+      const TQueryColumn &c = FValue.Columns[static_cast<std::size_t>(column)];
       item.Text = c.Text;
       item.Alias = c.Alias;
       item.BaseField = c.BaseField;
@@ -541,7 +543,7 @@ private:
     }
     item.Text = ExprText(expr);
     TooLong(e.First, item.Text, TextRoom, "The item");
-    for (const TQueryColumn &c : V.Columns)
+    for (const TQueryColumn &c : FValue.Columns)
       if (c.Text == item.Text) {
         item.BaseField = c.BaseField;
         break;
@@ -561,10 +563,10 @@ private:
     while (!work.empty()) {
       const auto [link, node] = work.back();
       work.pop_back();
-      const TSqlExpr &e = S.Expr(node);
+      const TSqlExpr &e = FStatement.Expr(node);
       if (e.Kind == TSqlExprKind::And || e.Kind == TSqlExprKind::Or) {
-        work.emplace_back(e.Op, S.Child(e, 1));
-        work.emplace_back(link, S.Child(e, 0));
+        work.emplace_back(e.Op, FStatement.Child(e, 1));
+        work.emplace_back(link, FStatement.Child(e, 0));
       } else {
         operands.emplace_back(link, node);
       }
@@ -576,12 +578,13 @@ private:
   // "," or the line break after it, one fewer before its alias (the builder writes " as ").
   std::string TrailingBlanks(std::int32_t last, bool beforeAlias) const {
     std::size_t n = 0;
-    for (std::size_t i = EndOf(last); i < S.Text.size() && S.Text[i] == ' '; ++i)
+    for (std::size_t i = EndOf(last); i < FStatement.Text.size() && FStatement.Text[i] == ' '; ++i)
       ++n;
     const std::size_t next = EndOf(last) + n;
     if (beforeAlias)
       n = n > 0 ? n - 1 : 0;
-    else if (next >= S.Text.size() || (S.Text[next] != '\n' && S.Text[next] != ','))
+    else if (next >= FStatement.Text.size() ||
+             (FStatement.Text[next] != '\n' && FStatement.Text[next] != ','))
       n = 0;
     return std::string(n, ' ');
   }
@@ -589,11 +592,11 @@ private:
   // A join condition: q1.F1 op q2.F2 with two fields; the operator code, or -1.
   std::int32_t JoinOperator(const TSqlExpr &e) const {
     if (e.Kind == TSqlExprKind::Like && !e.Negated && e.ChildCount == 2 && e.Op == e.OpLast &&
-        S.Is(e.Op, "LIKE"))
+        FStatement.Is(e.Op, "LIKE"))
       return OperatorLike;
     if (e.Kind != TSqlExprKind::Compare || e.Quantified)
       return -1;
-    const std::string_view op = S.TextOf(e.Op);
+    const std::string_view op = FStatement.TextOf(e.Op);
     if (op == "=")
       return OperatorEqual;
     if (op == "<>" || op == "!=" || op == "^=" || op == "~=")
@@ -619,18 +622,18 @@ private:
   // A comparison of two fields of two relations (or of one, for a join of a relation with
   // itself), in at most one pair of brackets; false when the expression is none.
   bool AsCondition(std::int32_t expr, TCondition &out) const {
-    const TSqlExpr *e = &S.Expr(expr);
+    const TSqlExpr *e = &FStatement.Expr(expr);
     if (e->Kind == TSqlExprKind::Paren)
-      e = &S.Expr(S.Child(*e, 0));
+      e = &FStatement.Expr(FStatement.Child(*e, 0));
     const std::int32_t op = JoinOperator(*e);
     if (op < 0)
       return false;
-    const TSqlExpr &left = S.Expr(S.Child(*e, 0));
-    const TSqlExpr &right = S.Expr(S.Child(*e, 1));
+    const TSqlExpr &left = FStatement.Expr(FStatement.Child(*e, 0));
+    const TSqlExpr &right = FStatement.Expr(FStatement.Child(*e, 1));
     if (left.Kind != TSqlExprKind::Field || right.Kind != TSqlExprKind::Field)
       return false;
-    const TFieldRef a = Resolve(S.Child(*e, 0));
-    const TFieldRef b = Resolve(S.Child(*e, 1));
+    const TFieldRef a = Resolve(FStatement.Child(*e, 0));
+    const TFieldRef b = Resolve(FStatement.Child(*e, 1));
     out.First = a.Rel;
     out.Second = b.Rel;
     out.Condition.FirstField = a.Field;
@@ -644,12 +647,12 @@ private:
   // AND, OR, AND NOT and OR NOT. False when a part is something else.
   bool AsConditions(std::int32_t expr, std::vector<TCondition> &out) const {
     for (const auto &[link, operand] : Chain(expr)) {
-      const TSqlExpr &e = S.Expr(operand);
+      const TSqlExpr &e = FStatement.Expr(operand);
       const bool negated = e.Kind == TSqlExprKind::Not;
       TCondition condition;
-      if (!AsCondition(negated ? S.Child(e, 0) : operand, condition))
+      if (!AsCondition(negated ? FStatement.Child(e, 0) : operand, condition))
         return false;
-      const bool orLink = link >= 0 && S.Is(link, "OR");
+      const bool orLink = link >= 0 && FStatement.Is(link, "OR");
       condition.Condition.Link =
           negated ? (orLink ? LinkOrNot : LinkAndNot) : (orLink ? LinkOr : LinkAnd);
       out.push_back(condition);
@@ -680,7 +683,7 @@ private:
   }
 
   int RelOf(const TSqlTableRef &ref) const {
-    return RelOfMatch(ref.Alias >= 0 ? S.NameOf(ref.Alias) : S.NameOf(ref.Name));
+    return RelOfMatch(ref.Alias >= 0 ? FStatement.NameOf(ref.Alias) : FStatement.NameOf(ref.Name));
   }
 
   static std::int32_t TypeCode(TSqlJoin::TType type) {
@@ -710,7 +713,7 @@ private:
           }
     } else {
       for (std::int32_t token : join.Using)
-        names.push_back(S.NameOf(token));
+        names.push_back(FStatement.NameOf(token));
     }
     const std::int32_t place = join.Natural ? join.Place : join.UsingPlace;
     const std::string subject = join.Natural ? "NATURAL JOIN" : "USING";
@@ -746,14 +749,14 @@ private:
   // placed a relation beside it, began that item.
   void StartCrossedItem(const TQueryJoin &join) {
     if (FCrossed >= 0 && (join.First == Ref(FCrossed) || join.Second == Ref(FCrossed)))
-      FItemStarts.push_back({FCrossed, FromJoins.size(), false});
+      FItemStarts.push_back({FCrossed, FFromJoins.size(), false});
     FCrossed = -1;
   }
 
   void ReadJoins(const TSqlFromItem &item) {
     FCrossed = -1;
     std::vector<int> placed{RelOf(item.Head)};
-    FItemStarts.push_back({placed.front(), FromJoins.size(), item.Joins.empty()});
+    FItemStarts.push_back({placed.front(), FFromJoins.size(), item.Joins.empty()});
     for (const TSqlJoin &join : item.Joins) {
       const int table = RelOf(join.Table);
       if (join.Type == TSqlJoin::TType::Cross) {
@@ -772,7 +775,7 @@ private:
         MakeJoin(std::move(conditions), type, value, other, table);
         StartCrossedItem(value);
         AddFromJoin(std::move(value), {table});
-        HasExplicitInner = HasExplicitInner || type == JoinInner;
+        FHasExplicitInner = FHasExplicitInner || type == JoinInner;
         placed.push_back(table);
         continue;
       }
@@ -780,31 +783,33 @@ private:
       // The join's own conditions, then " AND (...)" groups of joins that close a cycle.
       std::int32_t on = join.On;
       for (;;) {
-        const TSqlExpr &e = S.Expr(on);
-        if (e.Kind == TSqlExprKind::Paren && JoinOperator(S.Expr(S.Child(e, 0))) < 0 &&
-            S.Expr(S.Child(e, 0)).Kind != TSqlExprKind::Not)
-          on = S.Child(e, 0); // brackets around the whole ON condition
+        const TSqlExpr &e = FStatement.Expr(on);
+        if (e.Kind == TSqlExprKind::Paren &&
+            JoinOperator(FStatement.Expr(FStatement.Child(e, 0))) < 0 &&
+            FStatement.Expr(FStatement.Child(e, 0)).Kind != TSqlExprKind::Not)
+          on = FStatement.Child(e, 0); // brackets around the whole ON condition
         else
           break;
       }
       std::vector<TCondition> own;
       std::vector<std::vector<TCondition>> closing;
       for (const auto &[link, operand] : Chain(on)) {
-        const TSqlExpr &e = S.Expr(operand);
-        const bool andLink = link < 0 || S.Is(link, "AND");
+        const TSqlExpr &e = FStatement.Expr(operand);
+        const bool andLink = link < 0 || FStatement.Is(link, "AND");
         std::vector<TCondition> group;
         if (!own.empty() && andLink && e.Kind == TSqlExprKind::Paren &&
-            JoinOperator(S.Expr(S.Child(e, 0))) < 0 && AsConditions(S.Child(e, 0), group)) {
+            JoinOperator(FStatement.Expr(FStatement.Child(e, 0))) < 0 &&
+            AsConditions(FStatement.Child(e, 0), group)) {
           closing.push_back(std::move(group));
           continue;
         }
         if (!closing.empty())
-          CannotDraw(S.Expr(operand).First, "The join condition");
+          CannotDraw(FStatement.Expr(operand).First, "The join condition");
         const bool negated = e.Kind == TSqlExprKind::Not;
         TCondition condition;
-        if (!AsCondition(negated ? S.Child(e, 0) : operand, condition))
+        if (!AsCondition(negated ? FStatement.Child(e, 0) : operand, condition))
           CannotDraw(e.First, "The join condition");
-        const bool orLink = link >= 0 && S.Is(link, "OR");
+        const bool orLink = link >= 0 && FStatement.Is(link, "OR");
         condition.Condition.Link =
             negated ? (orLink ? LinkOrNot : LinkAndNot) : (orLink ? LinkOr : LinkAnd);
         own.push_back(condition);
@@ -825,7 +830,7 @@ private:
         CannotDraw(lead.Token, "The join condition");
       StartCrossedItem(value);
       AddFromJoin(std::move(value), {table});
-      HasExplicitInner = HasExplicitInner || type == JoinInner;
+      FHasExplicitInner = FHasExplicitInner || type == JoinInner;
       for (std::vector<TCondition> &group : closing) {
         TQueryJoin more;
         const int a = group.front().First;
@@ -843,7 +848,7 @@ private:
 
   // --- WHERE and HAVING ---
   void Events(std::int32_t expr, std::vector<TEvent> &out) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = FStatement.Expr(expr);
     switch (e.Kind) {
     case TSqlExprKind::And:
     case TSqlExprKind::Or:
@@ -855,12 +860,12 @@ private:
       return;
     case TSqlExprKind::Paren:
       out.push_back({TEvent::TKind::Open, e.First});
-      Events(S.Child(e, 0), out);
+      Events(FStatement.Child(e, 0), out);
       out.push_back({TEvent::TKind::Close, e.Last});
       return;
     case TSqlExprKind::Not:
       out.push_back({TEvent::TKind::Not, e.Op});
-      Events(S.Child(e, 0), out);
+      Events(FStatement.Child(e, 0), out);
       return;
     case TSqlExprKind::Compare:
     case TSqlExprKind::Is:
@@ -911,14 +916,14 @@ private:
   }
 
   std::size_t EndOf(std::int32_t token) const {
-    return S.Token(token).Offset + S.Token(token).Length;
+    return FStatement.Token(token).Offset + FStatement.Token(token).Length;
   }
-  std::size_t StartOf(std::int32_t token) const { return S.Token(token).Offset; }
+  std::size_t StartOf(std::int32_t token) const { return FStatement.Token(token).Offset; }
 
   // The text between two tokens is blanks only (no line break, no comment).
   bool BlanksBetween(std::int32_t a, std::int32_t b) const {
     for (std::size_t i = EndOf(a); i < StartOf(b); ++i)
-      if (S.Text[i] != ' ')
+      if (FStatement.Text[i] != ' ')
         return false;
     return true;
   }
@@ -933,13 +938,13 @@ private:
       asWritten =
           asWritten && tokens[i] == tokens[i - 1] + 1 && BlanksBetween(tokens[i - 1], tokens[i]);
     if (asWritten)
-      return std::string(S.Source(tokens.front(), tokens.back()));
+      return std::string(FStatement.Source(tokens.front(), tokens.back()));
     std::string text;
     for (std::int32_t token : tokens) {
-      if (!text.empty() && (S.Token(token).Kind == TSqlTokenKind::Word ||
-                            S.Token(token - 1).Kind == TSqlTokenKind::Word))
+      if (!text.empty() && (FStatement.Token(token).Kind == TSqlTokenKind::Word ||
+                            FStatement.Token(token - 1).Kind == TSqlTokenKind::Word))
         text += ' ';
-      text += S.TextOf(token);
+      text += FStatement.TextOf(token);
     }
     return text;
   }
@@ -952,27 +957,27 @@ private:
     for (std::size_t i = 1; i < tokens.size(); ++i)
       asWritten = asWritten && BlanksBetween(tokens[i - 1], tokens[i]);
     if (asWritten)
-      return std::string(S.Source(first, last));
+      return std::string(FStatement.Source(first, last));
     std::string text;
     for (std::int32_t token : tokens)
-      text += (text.empty() ? "" : " ") + std::string(S.TextOf(token));
+      text += (text.empty() ? "" : " ") + std::string(FStatement.TextOf(token));
     return text;
   }
 
   // The text of an operand of a condition: a plain field as the Columns page writes it.
   std::string OperandText(std::int32_t expr, bool aliases) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = FStatement.Expr(expr);
     if (e.Kind == TSqlExprKind::Field && !(aliases && IsColumnAlias(e)))
       return FieldText(Resolve(expr));
-    return std::string(S.Source(e));
+    return std::string(FStatement.Source(e));
   }
 
   // A condition row: left, operator and right of the predicate; the operator keeps the
   // blanks the condition editor puts before it when only blanks stand there.
   TQueryCondition Condition(const TRowTokens &row, std::size_t previousEnd, bool aliases) const {
-    const TSqlExpr &p = S.Expr(row.Predicate);
+    const TSqlExpr &p = FStatement.Expr(row.Predicate);
     TQueryCondition c;
-    const std::int32_t left = S.Child(p, 0);
+    const std::int32_t left = FStatement.Child(p, 0);
     c.Left = OperandText(left, aliases);
     std::int32_t opFirst = p.Op;
     std::int32_t opLast = p.OpLast;
@@ -983,11 +988,11 @@ private:
       if (p.Quantified)
         rightFirst = p.Op + 1;
       else
-        c.Right = OperandText(S.Child(p, 1), aliases);
+        c.Right = OperandText(FStatement.Child(p, 1), aliases);
       break;
     case TSqlExprKind::Is:
       if (p.Distinct) {
-        c.Right = OperandText(S.Child(p, 1), aliases);
+        c.Right = OperandText(FStatement.Child(p, 1), aliases);
       } else {
         opLast = p.Last - 1; // IS [NOT], then NULL / TRUE / FALSE / UNKNOWN on the right
         rightFirst = p.Last;
@@ -998,14 +1003,15 @@ private:
       break;
     }
     if (rightFirst >= 0)
-      c.Right = std::string(S.Source(rightFirst, rightLast));
+      c.Right = std::string(FStatement.Source(rightFirst, rightLast));
     c.Operator = Spaced(opFirst, opLast);
-    const std::int32_t leftLast = S.Expr(left).Last;
+    const std::int32_t leftLast = FStatement.Expr(left).Last;
     if (BlanksBetween(leftLast, opFirst) && StartOf(opFirst) > EndOf(leftLast))
       c.Operator.insert(0, StartOf(opFirst) - EndOf(leftLast) - 1, ' ');
     c.Before = Joined(row.Before);
     c.After = Joined(row.After);
-    const std::int32_t first = row.Before.empty() ? S.Expr(left).First : row.Before.front();
+    const std::int32_t first =
+        row.Before.empty() ? FStatement.Expr(left).First : row.Before.front();
     c.Link = LinkText(row.Link, previousEnd, StartOf(first), !row.Before.empty());
     TooLong(p.First, c.Left, TextRoom, "The expression");
     TooLong(p.First, c.Right, TextRoom, "The expression");
@@ -1025,11 +1031,11 @@ private:
                        bool brackets) const {
     if (link < 0)
       return " AND ";
-    const bool isOr = S.Is(link, "OR");
+    const bool isOr = FStatement.Is(link, "OR");
     const std::string standard = isOr ? " OR" : " AND ";
     if (previousEnd > rowStart)
       return standard;
-    const std::string gap = S.Text.substr(previousEnd, rowStart - previousEnd);
+    const std::string gap = FStatement.Text.substr(previousEnd, rowStart - previousEnd);
     const std::size_t lineBreak = gap.find('\n');
     if (lineBreak == std::string::npos || gap.find('\n', lineBreak + 1) != std::string::npos)
       return standard;
@@ -1041,7 +1047,7 @@ private:
     for (char c : text)
       if (c != ' ')
         word += c;
-    if (Upper(word) != Upper(std::string(S.TextOf(link))))
+    if (Upper(word) != Upper(std::string(FStatement.TextOf(link))))
       return standard;
     if (!brackets) {
       if (text.empty() || text.back() != ' ')
@@ -1057,19 +1063,20 @@ private:
     std::vector<TQueryCondition> conditions;
     for (const TRowTokens &row : Rows(operands)) {
       conditions.push_back(Condition(row, previousEnd, aliases));
-      previousEnd = EndOf(row.After.empty() ? S.Expr(row.Predicate).Last : row.After.back());
+      previousEnd =
+          EndOf(row.After.empty() ? FStatement.Expr(row.Predicate).Last : row.After.back());
     }
     return conditions;
   }
 
   // A bracketed group of join conditions as the WHERE style writes an inner join.
   bool AsWhereJoin(std::int32_t expr, TQueryJoin &join) const {
-    const TSqlExpr &e = S.Expr(expr);
+    const TSqlExpr &e = FStatement.Expr(expr);
     if (e.Kind != TSqlExprKind::Paren)
       return false;
     std::vector<TCondition> conditions;
-    const std::int32_t inner = S.Child(e, 0);
-    const TSqlExpr &i = S.Expr(inner);
+    const std::int32_t inner = FStatement.Child(e, 0);
+    const TSqlExpr &i = FStatement.Expr(inner);
     if (i.Kind == TSqlExprKind::Compare || i.Kind == TSqlExprKind::Like)
       return false; // "( a = b )" alone is a row in brackets, not the builder's "( ( a = b ))"
     if (!AsConditions(inner, conditions))
@@ -1086,18 +1093,18 @@ private:
     std::size_t start = 0;
     std::size_t previousEnd = EndOf(spec.Where);
     // The builder's inner joins: bracketed groups of conditions at the start, ANDed.
-    while (start < operands.size() && (start == 0 || S.Is(operands[start].first, "AND"))) {
+    while (start < operands.size() && (start == 0 || FStatement.Is(operands[start].first, "AND"))) {
       TQueryJoin join;
       if (!AsWhereJoin(operands[start].second, join))
         break;
-      WhereJoins.push_back(std::move(join));
-      previousEnd = EndOf(S.Expr(operands[start].second).Last);
+      FWhereJoins.push_back(std::move(join));
+      previousEnd = EndOf(FStatement.Expr(operands[start].second).Last);
       ++start;
     }
     operands.erase(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(start));
     // Written by hand: comparisons of two relations' fields ANDed with the rest are joins.
     const bool allAnd = std::all_of(operands.begin(), operands.end(), [&](const auto &o) {
-      return o.first < 0 || S.Is(o.first, "AND");
+      return o.first < 0 || FStatement.Is(o.first, "AND");
     });
     if (start == 0 && allAnd && FRels.size() > 1) {
       std::vector<std::pair<std::int32_t, std::int32_t>> rest;
@@ -1109,17 +1116,17 @@ private:
         }
         rest.push_back(operand);
       }
-      if (!WhereJoins.empty()) {
+      if (!FWhereJoins.empty()) {
         if (!rest.empty())
           rest.front().first = -1;
         operands = std::move(rest);
       }
     }
-    V.Where = ConditionsOf(operands, previousEnd, false);
+    FValue.Where = ConditionsOf(operands, previousEnd, false);
   }
 
   void AddWhereCondition(const TCondition &c) {
-    for (TQueryJoin &join : WhereJoins) {
+    for (TQueryJoin &join : FWhereJoins) {
       const std::string &a = FRels[static_cast<std::size_t>(c.First)].Alias;
       const std::string &b = FRels[static_cast<std::size_t>(c.Second)].Alias;
       if ((join.First == a && join.Second == b) || (join.First == b && join.Second == a)) {
@@ -1134,21 +1141,21 @@ private:
     }
     TQueryJoin join;
     MakeJoin({c}, JoinInner, join, c.First, c.Second);
-    WhereJoins.push_back(std::move(join));
+    FWhereJoins.push_back(std::move(join));
   }
 
   void ReadHaving(const TSqlQuerySpec &spec) {
     if (spec.HavingExpr < 0)
       return;
-    V.Having = ConditionsOf(Chain(spec.HavingExpr), EndOf(spec.Having), true);
+    FValue.Having = ConditionsOf(Chain(spec.HavingExpr), EndOf(spec.Having), true);
   }
 
   // A join of FROM and the relations it places there (the head of its item too, for the
   // first join of an item).
   void AddFromJoin(TQueryJoin join, std::vector<int> places) {
-    if (FItemStarts.back().FirstJoin == FromJoins.size())
+    if (FItemStarts.back().FirstJoin == FFromJoins.size())
       places.push_back(FItemStarts.back().Head);
-    FromJoins.push_back(std::move(join));
+    FFromJoins.push_back(std::move(join));
     FPlaces.push_back(std::move(places));
   }
 
@@ -1186,8 +1193,8 @@ private:
   // item's first join was drawn towards) was placed there by an outer join with itself,
   // whose conditions WHERE writes after the inner joins.
   std::vector<TQueryJoin> WhereStyleJoins() const {
-    std::vector<TQueryJoin> from = FromJoins;
-    std::vector<bool> creator(WhereJoins.size(), false);
+    std::vector<TQueryJoin> from = FFromJoins;
+    std::vector<bool> creator(FWhereJoins.size(), false);
     std::vector<std::vector<TQueryJoin>> before(from.size() + 1);
     bool joinsSeen = false;
     for (const TItemStart &start : FItemStarts) {
@@ -1199,11 +1206,11 @@ private:
         continue;
       // The last such group: WHERE writes the outer joins after the inner ones.
       bool found = false;
-      for (std::size_t w = WhereJoins.size(); w-- > 0 && !found;)
-        if (!creator[w] && IsSelfJoinOf(WhereJoins[w], start.Head)) {
+      for (std::size_t w = FWhereJoins.size(); w-- > 0 && !found;)
+        if (!creator[w] && IsSelfJoinOf(FWhereJoins[w], start.Head)) {
           creator[w] = true;
           found = true;
-          TQueryJoin self = WhereJoins[w];
+          TQueryJoin self = FWhereJoins[w];
           self.Type = JoinLeftOuter;
           before[start.FirstJoin].push_back(std::move(self));
         }
@@ -1217,9 +1224,9 @@ private:
       if (slot < from.size())
         joins.push_back(std::move(from[slot]));
     }
-    for (std::size_t w = 0; w < WhereJoins.size(); ++w)
+    for (std::size_t w = 0; w < FWhereJoins.size(); ++w)
       if (!creator[w])
-        joins.push_back(WhereJoins[w]);
+        joins.push_back(FWhereJoins[w]);
     return joins;
   }
 
@@ -1229,22 +1236,22 @@ private:
   // item's first join was drawn towards) was placed by a join with itself, which then
   // stands where its item begins.
   std::vector<TQueryJoin> ExplicitStyleJoins() const {
-    std::vector<TQueryJoin> from = FromJoins;
+    std::vector<TQueryJoin> from = FFromJoins;
     const std::size_t n = from.size();
     std::vector<std::size_t> placedAt(FRels.size(), n);
     for (std::size_t i = 0; i < n; ++i)
       for (int rel : FPlaces[i])
         placedAt[static_cast<std::size_t>(rel)] =
             std::min(placedAt[static_cast<std::size_t>(rel)], i + 1);
-    std::vector<bool> creator(WhereJoins.size(), false);
+    std::vector<bool> creator(FWhereJoins.size(), false);
     for (const TItemStart &start : FItemStarts) {
       const bool placedByFirst =
           !start.Standalone && from[start.FirstJoin].First == Ref(start.Head);
       if (placedByFirst)
         continue;
       bool found = false;
-      for (std::size_t w = 0; w < WhereJoins.size() && !found; ++w)
-        if (!creator[w] && IsSelfJoinOf(WhereJoins[w], start.Head)) {
+      for (std::size_t w = 0; w < FWhereJoins.size() && !found; ++w)
+        if (!creator[w] && IsSelfJoinOf(FWhereJoins[w], start.Head)) {
           creator[w] = true;
           found = true;
           placedAt[static_cast<std::size_t>(start.Head)] = start.FirstJoin;
@@ -1255,8 +1262,8 @@ private:
     std::vector<std::vector<const TQueryJoin *>> before(n + 1);
     std::size_t cursor = 0;
     std::size_t itemOf = 0;
-    for (std::size_t w = 0; w < WhereJoins.size(); ++w) {
-      const TQueryJoin &join = WhereJoins[w];
+    for (std::size_t w = 0; w < FWhereJoins.size(); ++w) {
+      const TQueryJoin &join = FWhereJoins[w];
       std::size_t slot = cursor;
       if (creator[w]) {
         slot = std::max(cursor, placedAt[static_cast<std::size_t>(RelOfRef(join.First))]);
@@ -1271,7 +1278,7 @@ private:
       before[slot].push_back(&join);
     }
     std::vector<TQueryJoin> joins;
-    joins.reserve(n + WhereJoins.size());
+    joins.reserve(n + FWhereJoins.size());
     for (std::size_t slot = 0; slot <= n; ++slot) {
       for (const TQueryJoin *join : before[slot])
         joins.push_back(*join);
@@ -1284,23 +1291,23 @@ private:
   // The style the statement is written in: the one whose statement is the text, else the
   // explicit style when FROM holds an inner join, the WHERE style when it holds none.
   TQueryValue ChooseStyle() {
-    TQueryValue explicitStyle = V;
+    TQueryValue explicitStyle = FValue;
     explicitStyle.Joins = ExplicitStyleJoins();
     explicitStyle.Options.JoinsInWhere = false;
-    TQueryValue whereStyle = V;
+    TQueryValue whereStyle = FValue;
     whereStyle.Joins = WhereStyleJoins();
     whereStyle.Options.JoinsInWhere = true;
-    TQueryValue &first = HasExplicitInner ? explicitStyle : whereStyle;
-    TQueryValue &second = HasExplicitInner ? whereStyle : explicitStyle;
+    TQueryValue &first = FHasExplicitInner ? explicitStyle : whereStyle;
+    TQueryValue &second = FHasExplicitInner ? whereStyle : explicitStyle;
     const std::string firstText = RenderStatement(first);
-    if (firstText == S.Text)
+    if (firstText == FStatement.Text)
       return std::move(first);
     const std::string secondText = RenderStatement(second);
-    if (secondText == S.Text)
+    if (secondText == FStatement.Text)
       return std::move(second);
     // Written otherwise than the builder writes: the style whose statement has the same
     // words in the same order, the row limit left out (it may stand in another form).
-    const std::vector<std::string> words = Words(S.Text, S.Tokens, FLimitTokens);
+    const std::vector<std::string> words = Words(FStatement.Text, FStatement.Tokens, FLimitTokens);
     auto unlimitedWords = [](TQueryValue value) {
       value.Options.FirstRows = -1;
       value.Options.SkipRows = 0;
@@ -1343,7 +1350,7 @@ private:
     return words;
   }
 
-  const TSqlStatement &S;
+  const TSqlStatement &FStatement;
   TSqlCatalog &FCatalog;
   const int FDialect;
   std::vector<TRel> FRels;
@@ -1353,16 +1360,16 @@ private:
   std::vector<std::pair<std::int32_t, std::int32_t>> FLimitTokens; // the row limit's tokens
   struct TItemStart {
     int Head;              // the relation the item begins with
-    std::size_t FirstJoin; // its first join among FromJoins (the next item's, when alone)
+    std::size_t FirstJoin; // its first join among FFromJoins (the next item's, when alone)
     bool Standalone;       // an item of one relation and no join
   };
   std::vector<TItemStart> FItemStarts;
   int FCrossed = -1; // the relation of the CROSS JOIN just read, until the next join
-  std::vector<TQueryJoin> FromJoins;
-  std::vector<std::vector<int>> FPlaces; // per join of FromJoins: the relations it places
-  std::vector<TQueryJoin> WhereJoins;
-  bool HasExplicitInner = false;
-  TQueryValue V;
+  std::vector<TQueryJoin> FFromJoins;
+  std::vector<std::vector<int>> FPlaces; // per join of FFromJoins: the relations it places
+  std::vector<TQueryJoin> FWhereJoins;
+  bool FHasExplicitInner = false;
+  TQueryValue FValue;
 };
 
 } // namespace

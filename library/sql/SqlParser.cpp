@@ -11,18 +11,16 @@
 
 namespace {
 
-using K = TSqlKeyword;
-
 constexpr int MaxDepth = 200;
 
 class TParser {
 public:
-  explicit TParser(TSqlStatement &statement) : S(statement) {}
+  explicit TParser(TSqlStatement &statement) : FStatement(statement) {}
 
   void Run() {
-    S.Root = Query();
+    FStatement.Root = Query();
     if (IsSym(";"))
-      ++P;
+      ++FPos;
     if (Kind() != TSqlTokenKind::End)
       Fail("the end of the statement");
   }
@@ -30,43 +28,45 @@ public:
 private:
   // --- tokens ---
   const TSqlToken &Tok(std::int32_t i) const {
-    return S.Tokens[static_cast<std::size_t>(std::min<std::int32_t>(i, Last()))];
+    return FStatement.Tokens[static_cast<std::size_t>(std::min<std::int32_t>(i, Last()))];
   }
-  std::int32_t Last() const { return static_cast<std::int32_t>(S.Tokens.size()) - 1; }
-  TSqlTokenKind Kind(std::int32_t ahead = 0) const { return Tok(P + ahead).Kind; }
-  std::string_view Text(std::int32_t ahead = 0) const { return TokenText(S.Text, Tok(P + ahead)); }
+  std::int32_t Last() const { return static_cast<std::int32_t>(FStatement.Tokens.size()) - 1; }
+  TSqlTokenKind Kind(std::int32_t ahead = 0) const { return Tok(FPos + ahead).Kind; }
+  std::string_view Text(std::int32_t ahead = 0) const {
+    return TokenText(FStatement.Text, Tok(FPos + ahead));
+  }
   bool IsKw(TSqlKeyword keyword, std::int32_t ahead = 0) const {
-    return Tok(P + ahead).Keyword == keyword;
+    return Tok(FPos + ahead).Keyword == keyword;
   }
   bool IsSym(std::string_view symbol, std::int32_t ahead = 0) const {
-    const TSqlToken &t = Tok(P + ahead);
+    const TSqlToken &t = Tok(FPos + ahead);
     return t.Kind == TSqlTokenKind::Symbol && t.Length == symbol.size() &&
-           S.Text.compare(t.Offset, t.Length, symbol) == 0;
+           FStatement.Text.compare(t.Offset, t.Length, symbol) == 0;
   }
   bool HasFlag(std::uint8_t flag, std::int32_t ahead = 0) const {
-    return (SqlKeywordFlagsOf(Tok(P + ahead).Keyword) & flag) != 0;
+    return (SqlKeywordFlagsOf(Tok(FPos + ahead).Keyword) & flag) != 0;
   }
   bool AcceptKw(TSqlKeyword keyword) {
     if (!IsKw(keyword))
       return false;
-    ++P;
+    ++FPos;
     return true;
   }
   bool AcceptSym(std::string_view symbol) {
     if (!IsSym(symbol))
       return false;
-    ++P;
+    ++FPos;
     return true;
   }
   std::int32_t ExpectKw(TSqlKeyword keyword) {
     if (!IsKw(keyword))
       Fail(std::string(SqlKeywordText(keyword)));
-    return P++;
+    return FPos++;
   }
   std::int32_t ExpectSym(std::string_view symbol) {
     if (!IsSym(symbol))
       Fail("\"" + std::string(symbol) + "\"");
-    return P++;
+    return FPos++;
   }
   bool IsName(std::int32_t ahead = 0) const {
     return Kind(ahead) == TSqlTokenKind::Word || Kind(ahead) == TSqlTokenKind::QuotedName;
@@ -74,16 +74,16 @@ private:
   std::int32_t ExpectName(const char *what) {
     if (!IsName())
       Fail(what);
-    return P++;
+    return FPos++;
   }
 
   [[noreturn]] void Fail(const std::string &expected) const {
-    const TSqlToken &t = Tok(P);
+    const TSqlToken &t = Tok(FPos);
     std::string found;
     if (t.Kind == TSqlTokenKind::End)
       found = "the end of the statement";
     else {
-      std::string_view text = TokenText(S.Text, t);
+      std::string_view text = TokenText(FStatement.Text, t);
       if (text.size() > 40)
         text = text.substr(0, 40);
       found = "\"" + std::string(text) + "\"";
@@ -96,7 +96,7 @@ private:
   struct TDepth {
     explicit TDepth(TParser &parser) : Parser(parser) {
       if (++Parser.FDepth > MaxDepth) {
-        const TSqlToken &t = Parser.Tok(Parser.P);
+        const TSqlToken &t = Parser.Tok(Parser.FPos);
         ThrowSqlSyntaxError(t.Line, t.Column, "the statement is nested too deeply");
       }
     }
@@ -106,13 +106,14 @@ private:
 
   // --- nodes ---
   std::int32_t Add(TSqlExpr e, std::size_t stackBase) {
-    e.ChildFirst = static_cast<std::int32_t>(S.Children.size());
+    e.ChildFirst = static_cast<std::int32_t>(FStatement.Children.size());
     e.ChildCount = static_cast<std::int32_t>(FStack.size() - stackBase);
-    S.Children.insert(S.Children.end(), FStack.begin() + static_cast<std::ptrdiff_t>(stackBase),
-                      FStack.end());
+    FStatement.Children.insert(FStatement.Children.end(),
+                               FStack.begin() + static_cast<std::ptrdiff_t>(stackBase),
+                               FStack.end());
     FStack.resize(stackBase);
-    S.Exprs.push_back(e);
-    return static_cast<std::int32_t>(S.Exprs.size()) - 1;
+    FStatement.Exprs.push_back(e);
+    return static_cast<std::int32_t>(FStatement.Exprs.size()) - 1;
   }
   std::int32_t Leaf(TSqlExprKind kind, std::int32_t first, std::int32_t last) {
     TSqlExpr e;
@@ -121,17 +122,17 @@ private:
     e.Last = last;
     return Add(e, FStack.size());
   }
-  // A node of the one token at P, which it consumes.
+  // A node of the one token at FPos, which it consumes.
   std::int32_t LeafHere(TSqlExprKind kind) {
-    const std::int32_t token = P++;
+    const std::int32_t token = FPos++;
     return Leaf(kind, token, token);
   }
   std::int32_t Node2(TSqlExprKind kind, std::int32_t left, std::int32_t right, std::int32_t op,
                      std::int32_t opLast) {
     TSqlExpr e;
     e.Kind = kind;
-    e.First = S.Expr(left).First;
-    e.Last = right >= 0 ? S.Expr(right).Last : P - 1;
+    e.First = FStatement.Expr(left).First;
+    e.Last = right >= 0 ? FStatement.Expr(right).Last : FPos - 1;
     e.Op = op;
     e.OpLast = opLast;
     const std::size_t base = FStack.size();
@@ -145,10 +146,10 @@ private:
   std::int32_t Query() {
     TDepth depth(*this);
     TSqlSelect sel;
-    sel.Place = P;
-    if (IsKw(K::With)) {
-      sel.With = P++;
-      sel.Recursive = AcceptKw(K::Recursive);
+    sel.Place = FPos;
+    if (IsKw(TSqlKeyword::With)) {
+      sel.With = FPos++;
+      sel.Recursive = AcceptKw(TSqlKeyword::Recursive);
       do {
         TSqlCte cte;
         cte.Name = ExpectName("a name for the common table expression");
@@ -158,7 +159,7 @@ private:
           while (AcceptSym(","));
           ExpectSym(")");
         }
-        ExpectKw(K::As);
+        ExpectKw(TSqlKeyword::As);
         ExpectSym("(");
         cte.Select = Query();
         ExpectSym(")");
@@ -166,65 +167,65 @@ private:
       } while (AcceptSym(","));
     }
     sel.Specs.push_back(Spec());
-    while (IsKw(K::Union)) {
-      const std::int32_t op = P++;
+    while (IsKw(TSqlKeyword::Union)) {
+      const std::int32_t op = FPos++;
       bool all = false;
-      if (AcceptKw(K::All))
+      if (AcceptKw(TSqlKeyword::All))
         all = true;
       else
-        AcceptKw(K::Distinct);
+        AcceptKw(TSqlKeyword::Distinct);
       TSqlQuerySpec spec = Spec();
       spec.SetOp = op;
       spec.SetAll = all;
       sel.Specs.push_back(std::move(spec));
     }
-    if (IsKw(K::Order)) {
-      sel.OrderBy = P++;
-      ExpectKw(K::By);
+    if (IsKw(TSqlKeyword::Order)) {
+      sel.OrderBy = FPos++;
+      ExpectKw(TSqlKeyword::By);
       do
         sel.OrderItems.push_back(OrderItem());
       while (AcceptSym(","));
     }
-    if (IsKw(K::Rows)) {
-      sel.Rows = P++;
+    if (IsKw(TSqlKeyword::Rows)) {
+      sel.Rows = FPos++;
       sel.RowsValue = Value();
-      if (AcceptKw(K::To))
+      if (AcceptKw(TSqlKeyword::To))
         sel.RowsTo = Value();
     }
-    if (IsKw(K::Offset)) {
-      sel.Offset = P++;
+    if (IsKw(TSqlKeyword::Offset)) {
+      sel.Offset = FPos++;
       sel.OffsetValue = Value();
-      if (!AcceptKw(K::Rows))
-        ExpectKw(K::Row);
+      if (!AcceptKw(TSqlKeyword::Rows))
+        ExpectKw(TSqlKeyword::Row);
     }
-    if (IsKw(K::Fetch)) {
-      sel.Fetch = P++;
-      if (!AcceptKw(K::First))
-        ExpectKw(K::Next);
-      if (!IsKw(K::Row) && !IsKw(K::Rows))
+    if (IsKw(TSqlKeyword::Fetch)) {
+      sel.Fetch = FPos++;
+      if (!AcceptKw(TSqlKeyword::First))
+        ExpectKw(TSqlKeyword::Next);
+      if (!IsKw(TSqlKeyword::Row) && !IsKw(TSqlKeyword::Rows))
         sel.FetchValue = Value();
-      if (!AcceptKw(K::Rows))
-        ExpectKw(K::Row);
-      ExpectKw(K::Only);
+      if (!AcceptKw(TSqlKeyword::Rows))
+        ExpectKw(TSqlKeyword::Row);
+      ExpectKw(TSqlKeyword::Only);
     }
-    if (IsKw(K::For)) {
-      sel.ForUpdate = P++;
-      ExpectKw(K::Update);
-      if (AcceptKw(K::Of)) {
+    if (IsKw(TSqlKeyword::For)) {
+      sel.ForUpdate = FPos++;
+      ExpectKw(TSqlKeyword::Update);
+      if (AcceptKw(TSqlKeyword::Of)) {
         do
           ExpectName("a column name");
         while (AcceptSym(","));
       }
     }
-    if (IsKw(K::With) && IsKw(K::Lock, 1)) {
-      sel.WithLock = P;
-      P += 2;
-      if (IsKw(K::Skip) && IsKw(K::Locked, 1))
-        P += 2;
+    if (IsKw(TSqlKeyword::With) && IsKw(TSqlKeyword::Lock, 1)) {
+      sel.WithLock = FPos;
+      FPos += 2;
+      if (IsKw(TSqlKeyword::Skip) && IsKw(TSqlKeyword::Locked, 1))
+        FPos += 2;
     }
-    sel.Last = P - 1;
-    S.Selects.push_back(std::move(sel));
-    return static_cast<std::int32_t>(S.Selects.size()) - 1;
+    sel.Last = FPos - 1;
+    FStatement.Selects.push_back(std::move(sel));
+    return static_cast<std::int32_t>(FStatement.Selects.size()) - 1;
   }
 
   // A value of FIRST, SKIP, ROWS, OFFSET and FETCH: a number, a parameter or an
@@ -240,67 +241,67 @@ private:
   TSqlOrderItem OrderItem() {
     TSqlOrderItem item;
     item.Expr = Expr(); // a COLLATE clause belongs to the expression
-    if (IsKw(K::Asc) || IsKw(K::Ascending))
-      item.Direction = P++;
-    else if (IsKw(K::Desc) || IsKw(K::Descending)) {
-      item.Direction = P++;
+    if (IsKw(TSqlKeyword::Asc) || IsKw(TSqlKeyword::Ascending))
+      item.Direction = FPos++;
+    else if (IsKw(TSqlKeyword::Desc) || IsKw(TSqlKeyword::Descending)) {
+      item.Direction = FPos++;
       item.Descending = true;
     }
-    if (IsKw(K::Nulls)) {
-      item.Nulls = P++;
-      if (!AcceptKw(K::First))
-        ExpectKw(K::Last);
+    if (IsKw(TSqlKeyword::Nulls)) {
+      item.Nulls = FPos++;
+      if (!AcceptKw(TSqlKeyword::First))
+        ExpectKw(TSqlKeyword::Last);
     }
     return item;
   }
 
   TSqlQuerySpec Spec() {
     TSqlQuerySpec spec;
-    spec.Place = ExpectKw(K::Select);
-    if (IsKw(K::First) && !IsSym(",", 1) && !IsKw(K::From, 1)) {
-      spec.First = P++;
+    spec.Place = ExpectKw(TSqlKeyword::Select);
+    if (IsKw(TSqlKeyword::First) && !IsSym(",", 1) && !IsKw(TSqlKeyword::From, 1)) {
+      spec.First = FPos++;
       spec.FirstValue = LimitValue();
     }
-    if (IsKw(K::Skip) && !IsSym(",", 1) && !IsKw(K::From, 1)) {
-      spec.Skip = P++;
+    if (IsKw(TSqlKeyword::Skip) && !IsSym(",", 1) && !IsKw(TSqlKeyword::From, 1)) {
+      spec.Skip = FPos++;
       spec.SkipValue = LimitValue();
     }
-    if (IsKw(K::Distinct))
-      spec.Distinct = P++;
-    else if (IsKw(K::All))
-      spec.All = P++;
+    if (IsKw(TSqlKeyword::Distinct))
+      spec.Distinct = FPos++;
+    else if (IsKw(TSqlKeyword::All))
+      spec.All = FPos++;
     do
       spec.Columns.push_back(Column());
     while (AcceptSym(","));
-    spec.From = ExpectKw(K::From);
+    spec.From = ExpectKw(TSqlKeyword::From);
     do
       spec.Items.push_back(FromItem());
     while (AcceptSym(","));
-    if (IsKw(K::Where)) {
-      spec.Where = P++;
+    if (IsKw(TSqlKeyword::Where)) {
+      spec.Where = FPos++;
       spec.WhereExpr = Expr();
     }
-    if (IsKw(K::Group)) {
-      spec.GroupBy = P++;
-      ExpectKw(K::By);
+    if (IsKw(TSqlKeyword::Group)) {
+      spec.GroupBy = FPos++;
+      ExpectKw(TSqlKeyword::By);
       do
         spec.GroupItems.push_back(Expr());
       while (AcceptSym(","));
     }
-    if (IsKw(K::Having)) {
-      spec.Having = P++;
+    if (IsKw(TSqlKeyword::Having)) {
+      spec.Having = FPos++;
       spec.HavingExpr = Expr();
     }
-    if (IsKw(K::Window)) {
-      spec.Window = P++;
+    if (IsKw(TSqlKeyword::Window)) {
+      spec.Window = FPos++;
       do {
         ExpectName("a window name");
-        ExpectKw(K::As);
+        ExpectKw(TSqlKeyword::As);
         Balanced();
       } while (AcceptSym(","));
     }
-    if (IsKw(K::Plan)) {
-      spec.Plan = P++;
+    if (IsKw(TSqlKeyword::Plan)) {
+      spec.Plan = FPos++;
       Plan();
     }
     return spec;
@@ -320,7 +321,7 @@ private:
   // PLAN [JOIN|SORT|MERGE|HASH] ( ... ): the plan is kept only as its place.
   void Plan() {
     while (Kind() == TSqlTokenKind::Word && !IsSym("("))
-      ++P;
+      ++FPos;
     Balanced();
   }
 
@@ -330,14 +331,14 @@ private:
     int level = 1;
     while (level > 0) {
       if (Kind() == TSqlTokenKind::End) {
-        P = open;
+        FPos = open;
         Fail("a closing bracket for this one");
       }
       if (IsSym("("))
         ++level;
       else if (IsSym(")"))
         --level;
-      ++P;
+      ++FPos;
     }
   }
 
@@ -349,11 +350,11 @@ private:
 
   // [AS] alias after a column or a table.
   void Alias(std::int32_t &alias, std::int32_t &asWord) {
-    if (IsKw(K::As)) {
-      asWord = P++;
+    if (IsKw(TSqlKeyword::As)) {
+      asWord = FPos++;
       alias = ExpectName("an alias");
     } else if (AliasAhead()) {
-      alias = P++;
+      alias = FPos++;
     }
   }
 
@@ -370,35 +371,35 @@ private:
     item.Head = TableRef();
     for (;;) {
       TSqlJoin join;
-      join.Place = P;
-      if (AcceptKw(K::Natural))
+      join.Place = FPos;
+      if (AcceptKw(TSqlKeyword::Natural))
         join.Natural = true;
-      if (IsKw(K::Cross)) {
+      if (IsKw(TSqlKeyword::Cross)) {
         if (join.Natural)
           Fail("JOIN");
-        ++P;
+        ++FPos;
         join.Type = TSqlJoin::TType::Cross;
-      } else if (AcceptKw(K::Inner)) {
+      } else if (AcceptKw(TSqlKeyword::Inner)) {
         join.Type = TSqlJoin::TType::Inner;
-      } else if (IsKw(K::Left) || IsKw(K::Right) || IsKw(K::Full)) {
-        join.Type = IsKw(K::Left)    ? TSqlJoin::TType::Left
-                    : IsKw(K::Right) ? TSqlJoin::TType::Right
-                                     : TSqlJoin::TType::Full;
-        ++P;
-        AcceptKw(K::Outer);
-      } else if (!IsKw(K::Join)) {
+      } else if (IsKw(TSqlKeyword::Left) || IsKw(TSqlKeyword::Right) || IsKw(TSqlKeyword::Full)) {
+        join.Type = IsKw(TSqlKeyword::Left)    ? TSqlJoin::TType::Left
+                    : IsKw(TSqlKeyword::Right) ? TSqlJoin::TType::Right
+                                               : TSqlJoin::TType::Full;
+        ++FPos;
+        AcceptKw(TSqlKeyword::Outer);
+      } else if (!IsKw(TSqlKeyword::Join)) {
         if (join.Natural)
           Fail("JOIN");
         break;
       }
-      join.JoinWord = ExpectKw(K::Join);
+      join.JoinWord = ExpectKw(TSqlKeyword::Join);
       join.Table = TableRef();
       if (join.Type != TSqlJoin::TType::Cross && !join.Natural) {
-        if (IsKw(K::On)) {
-          ++P;
+        if (IsKw(TSqlKeyword::On)) {
+          ++FPos;
           join.On = Expr();
-        } else if (IsKw(K::Using)) {
-          join.UsingPlace = P++;
+        } else if (IsKw(TSqlKeyword::Using)) {
+          join.UsingPlace = FPos++;
           ExpectSym("(");
           do
             join.Using.push_back(ExpectName("a column name"));
@@ -415,11 +416,11 @@ private:
 
   TSqlTableRef TableRef() {
     TSqlTableRef ref;
-    ref.First = P;
-    const bool lateral = AcceptKw(K::Lateral);
+    ref.First = FPos;
+    const bool lateral = AcceptKw(TSqlKeyword::Lateral);
     if (IsSym("(")) {
-      if (IsKw(K::Select, 1) || IsKw(K::With, 1) || lateral) {
-        ++P;
+      if (IsKw(TSqlKeyword::Select, 1) || IsKw(TSqlKeyword::With, 1) || lateral) {
+        ++FPos;
         ref.Kind = TSqlTableRef::TKind::Derived;
         ref.Select = Query();
         ExpectSym(")");
@@ -431,21 +432,21 @@ private:
           ExpectSym(")");
         }
       } else {
-        ++P;
+        ++FPos;
         ref.Kind = TSqlTableRef::TKind::Nested;
         TSqlFromItem nested = FromItem();
         ExpectSym(")");
-        S.Nested.push_back(std::move(nested));
-        ref.Nested = static_cast<std::int32_t>(S.Nested.size()) - 1;
+        FStatement.Nested.push_back(std::move(nested));
+        ref.Nested = static_cast<std::int32_t>(FStatement.Nested.size()) - 1;
         Alias(ref.Alias, ref.AsWord);
       }
-      ref.Last = P - 1;
+      ref.Last = FPos - 1;
       return ref;
     }
     ref.Name = ExpectName("a relation");
     if (IsSym("(")) {
       ref.Kind = TSqlTableRef::TKind::Procedure;
-      ++P;
+      ++FPos;
       if (!IsSym(")")) {
         do
           ref.Args.push_back(Expr());
@@ -454,7 +455,7 @@ private:
       ExpectSym(")");
     }
     Alias(ref.Alias, ref.AsWord);
-    ref.Last = P - 1;
+    ref.Last = FPos - 1;
     return ref;
   }
 
@@ -466,8 +467,8 @@ private:
 
   std::int32_t Or() {
     std::int32_t left = And();
-    while (IsKw(K::Or)) {
-      const std::int32_t op = P++;
+    while (IsKw(TSqlKeyword::Or)) {
+      const std::int32_t op = FPos++;
       left = Node2(TSqlExprKind::Or, left, And(), op, op);
     }
     return left;
@@ -475,8 +476,8 @@ private:
 
   std::int32_t And() {
     std::int32_t left = Not();
-    while (IsKw(K::And)) {
-      const std::int32_t op = P++;
+    while (IsKw(TSqlKeyword::And)) {
+      const std::int32_t op = FPos++;
       left = Node2(TSqlExprKind::And, left, Not(), op, op);
     }
     return left;
@@ -487,7 +488,7 @@ private:
     TSqlExpr e;
     e.Kind = kind;
     e.First = op;
-    e.Last = S.Expr(operand).Last;
+    e.Last = FStatement.Expr(operand).Last;
     e.Op = op;
     e.OpLast = op;
     const std::size_t base = FStack.size();
@@ -496,9 +497,9 @@ private:
   }
 
   std::int32_t Not() {
-    if (IsKw(K::Not)) {
+    if (IsKw(TSqlKeyword::Not)) {
       TDepth depth(*this);
-      const std::int32_t op = P++;
+      const std::int32_t op = FPos++;
       return Prefixed(TSqlExprKind::Not, op, Not());
     }
     return Predicate();
@@ -516,79 +517,82 @@ private:
   std::int32_t Predicate() {
     std::int32_t left = Additive();
     if (IsCompareOp()) {
-      const std::int32_t op = P++;
-      if ((IsKw(K::Any) || IsKw(K::All) || IsKw(K::Some)) && IsSym("(", 1)) {
-        P += 2; // ANY (
+      const std::int32_t op = FPos++;
+      if ((IsKw(TSqlKeyword::Any) || IsKw(TSqlKeyword::All) || IsKw(TSqlKeyword::Some)) &&
+          IsSym("(", 1)) {
+        FPos += 2; // ANY (
         TSqlExpr e;
         e.Kind = TSqlExprKind::Compare;
         e.Quantified = true;
-        e.First = S.Expr(left).First;
+        e.First = FStatement.Expr(left).First;
         e.Op = op;
         e.OpLast = op;
         e.Select = Query();
         ExpectSym(")");
-        e.Last = P - 1;
+        e.Last = FPos - 1;
         const std::size_t base = FStack.size();
         FStack.push_back(left);
         return Add(e, base);
       }
       return Node2(TSqlExprKind::Compare, left, Additive(), op, op);
     }
-    if (IsKw(K::Is)) {
-      const std::int32_t op = P++;
-      const bool negated = AcceptKw(K::Not);
+    if (IsKw(TSqlKeyword::Is)) {
+      const std::int32_t op = FPos++;
+      const bool negated = AcceptKw(TSqlKeyword::Not);
       std::int32_t right = -1;
       bool distinct = false;
-      if (IsKw(K::Distinct)) {
-        ++P;
-        ExpectKw(K::From);
+      if (IsKw(TSqlKeyword::Distinct)) {
+        ++FPos;
+        ExpectKw(TSqlKeyword::From);
         distinct = true;
         right = Additive();
-      } else if (IsKw(K::Null) || IsKw(K::True) || IsKw(K::False) || IsKw(K::Unknown)) {
-        ++P;
+      } else if (IsKw(TSqlKeyword::Null) || IsKw(TSqlKeyword::True) || IsKw(TSqlKeyword::False) ||
+                 IsKw(TSqlKeyword::Unknown)) {
+        ++FPos;
       } else {
         Fail("NULL, TRUE, FALSE, UNKNOWN or DISTINCT FROM");
       }
-      const std::int32_t opLast = distinct ? S.Expr(right).First - 1 : P - 1;
+      const std::int32_t opLast = distinct ? FStatement.Expr(right).First - 1 : FPos - 1;
       const std::int32_t node = Node2(TSqlExprKind::Is, left, right, op, opLast);
-      S.Exprs[static_cast<std::size_t>(node)].Negated = negated;
-      S.Exprs[static_cast<std::size_t>(node)].Distinct = distinct;
+      FStatement.Exprs[static_cast<std::size_t>(node)].Negated = negated;
+      FStatement.Exprs[static_cast<std::size_t>(node)].Distinct = distinct;
       return node;
     }
-    const std::int32_t op = P;
+    const std::int32_t op = FPos;
     const bool negated =
-        IsKw(K::Not) && (IsKw(K::Between, 1) || IsKw(K::In, 1) || IsKw(K::Like, 1) ||
-                         IsKw(K::Containing, 1) || IsKw(K::Starting, 1) || IsKw(K::Similar, 1));
+        IsKw(TSqlKeyword::Not) && (IsKw(TSqlKeyword::Between, 1) || IsKw(TSqlKeyword::In, 1) ||
+                                   IsKw(TSqlKeyword::Like, 1) || IsKw(TSqlKeyword::Containing, 1) ||
+                                   IsKw(TSqlKeyword::Starting, 1) || IsKw(TSqlKeyword::Similar, 1));
     if (negated)
-      ++P;
+      ++FPos;
     std::int32_t node = -1;
-    if (IsKw(K::Between)) {
-      ++P;
+    if (IsKw(TSqlKeyword::Between)) {
+      ++FPos;
       const std::int32_t low = Additive();
-      ExpectKw(K::And);
+      ExpectKw(TSqlKeyword::And);
       const std::int32_t high = Additive();
       TSqlExpr e;
       e.Kind = TSqlExprKind::Between;
-      e.First = S.Expr(left).First;
-      e.Last = S.Expr(high).Last;
+      e.First = FStatement.Expr(left).First;
+      e.Last = FStatement.Expr(high).Last;
       e.Op = op;
-      e.OpLast = S.Expr(low).First - 1;
+      e.OpLast = FStatement.Expr(low).First - 1;
       const std::size_t base = FStack.size();
       FStack.push_back(left);
       FStack.push_back(low);
       FStack.push_back(high);
       node = Add(e, base);
-    } else if (IsKw(K::In)) {
-      ++P;
+    } else if (IsKw(TSqlKeyword::In)) {
+      ++FPos;
       TSqlExpr e;
       e.Kind = TSqlExprKind::In;
-      e.First = S.Expr(left).First;
+      e.First = FStatement.Expr(left).First;
       e.Op = op;
-      e.OpLast = P - 1;
+      e.OpLast = FPos - 1;
       const std::size_t base = FStack.size();
       FStack.push_back(left);
       ExpectSym("(");
-      if (IsKw(K::Select) || IsKw(K::With)) {
+      if (IsKw(TSqlKeyword::Select) || IsKw(TSqlKeyword::With)) {
         e.Select = Query();
       } else {
         do
@@ -596,41 +600,42 @@ private:
         while (AcceptSym(","));
       }
       ExpectSym(")");
-      e.Last = P - 1;
+      e.Last = FPos - 1;
       node = Add(e, base);
-    } else if (IsKw(K::Like) || IsKw(K::Containing) || IsKw(K::Starting) || IsKw(K::Similar)) {
-      const bool starting = IsKw(K::Starting);
-      const bool similar = IsKw(K::Similar);
-      ++P;
+    } else if (IsKw(TSqlKeyword::Like) || IsKw(TSqlKeyword::Containing) ||
+               IsKw(TSqlKeyword::Starting) || IsKw(TSqlKeyword::Similar)) {
+      const bool starting = IsKw(TSqlKeyword::Starting);
+      const bool similar = IsKw(TSqlKeyword::Similar);
+      ++FPos;
       if (starting)
-        AcceptKw(K::With);
+        AcceptKw(TSqlKeyword::With);
       if (similar)
-        ExpectKw(K::To);
-      const std::int32_t opLast = P - 1;
+        ExpectKw(TSqlKeyword::To);
+      const std::int32_t opLast = FPos - 1;
       const std::int32_t pattern = Additive();
       TSqlExpr e;
       e.Kind = TSqlExprKind::Like;
-      e.First = S.Expr(left).First;
+      e.First = FStatement.Expr(left).First;
       e.Op = op;
       e.OpLast = opLast;
       const std::size_t base = FStack.size();
       FStack.push_back(left);
       FStack.push_back(pattern);
-      if (AcceptKw(K::Escape))
+      if (AcceptKw(TSqlKeyword::Escape))
         FStack.push_back(Additive());
-      e.Last = P - 1;
+      e.Last = FPos - 1;
       node = Add(e, base);
     } else {
       return left;
     }
-    S.Exprs[static_cast<std::size_t>(node)].Negated = negated;
+    FStatement.Exprs[static_cast<std::size_t>(node)].Negated = negated;
     return node;
   }
 
   std::int32_t Additive() {
     std::int32_t left = Multiplicative();
     while (IsSym("+") || IsSym("-") || IsSym("||")) {
-      const std::int32_t op = P++;
+      const std::int32_t op = FPos++;
       left = Node2(TSqlExprKind::Binary, left, Multiplicative(), op, op);
     }
     return left;
@@ -639,7 +644,7 @@ private:
   std::int32_t Multiplicative() {
     std::int32_t left = Unary();
     while (IsSym("*") || IsSym("/")) {
-      const std::int32_t op = P++;
+      const std::int32_t op = FPos++;
       left = Node2(TSqlExprKind::Binary, left, Unary(), op, op);
     }
     return left;
@@ -648,25 +653,26 @@ private:
   std::int32_t Unary() {
     if (IsSym("-") || IsSym("+")) {
       TDepth depth(*this);
-      const std::int32_t op = P++;
+      const std::int32_t op = FPos++;
       return Prefixed(TSqlExprKind::Unary, op, Unary());
     }
     std::int32_t node = Primary();
     // value COLLATE name, value AT TIME ZONE / AT LOCAL (Firebird 4), array subscripts
     for (;;) {
-      if (IsKw(K::Collate)) {
-        P += 1;
+      if (IsKw(TSqlKeyword::Collate)) {
+        FPos += 1;
         ExpectName("a collation");
-      } else if (IsKw(K::At) && (IsKw(K::Time, 1) || IsKw(K::Local, 1))) {
-        if (IsKw(K::Local, 1))
-          P += 2;
+      } else if (IsKw(TSqlKeyword::At) &&
+                 (IsKw(TSqlKeyword::Time, 1) || IsKw(TSqlKeyword::Local, 1))) {
+        if (IsKw(TSqlKeyword::Local, 1))
+          FPos += 2;
         else {
-          P += 2;
-          ExpectKw(K::Zone);
+          FPos += 2;
+          ExpectKw(TSqlKeyword::Zone);
           Primary();
         }
       } else if (IsSym("[")) {
-        ++P;
+        ++FPos;
         do
           Additive();
         while (AcceptSym(","));
@@ -674,14 +680,14 @@ private:
       } else {
         break;
       }
-      S.Exprs[static_cast<std::size_t>(node)].Last = P - 1;
+      FStatement.Exprs[static_cast<std::size_t>(node)].Last = FPos - 1;
     }
     return node;
   }
 
   std::int32_t Primary() {
     TDepth depth(*this);
-    const std::int32_t first = P;
+    const std::int32_t first = FPos;
     switch (Kind()) {
     case TSqlTokenKind::Number:
     case TSqlTokenKind::String:
@@ -692,14 +698,14 @@ private:
       return NameExpr();
     case TSqlTokenKind::Symbol:
       if (IsSym("(")) {
-        ++P;
-        if (IsKw(K::Select) || IsKw(K::With)) {
+        ++FPos;
+        if (IsKw(TSqlKeyword::Select) || IsKw(TSqlKeyword::With)) {
           TSqlExpr e;
           e.Kind = TSqlExprKind::Subquery;
           e.First = first;
           e.Select = Query();
           ExpectSym(")");
-          e.Last = P - 1;
+          e.Last = FPos - 1;
           return Add(e, FStack.size());
         }
         const std::int32_t inner = Expr();
@@ -707,7 +713,7 @@ private:
         TSqlExpr e;
         e.Kind = TSqlExprKind::Paren;
         e.First = first;
-        e.Last = P - 1;
+        e.Last = FPos - 1;
         const std::size_t base = FStack.size();
         FStack.push_back(inner);
         return Add(e, base);
@@ -721,47 +727,47 @@ private:
       Fail("an expression");
     }
     // Words: most are names, which no keyword test needs to see.
-    if (Tok(P).Keyword == K::None && Text()[0] != '_')
+    if (Tok(FPos).Keyword == TSqlKeyword::None && Text()[0] != '_')
       return NameExpr();
-    if (IsKw(K::True) || IsKw(K::False))
+    if (IsKw(TSqlKeyword::True) || IsKw(TSqlKeyword::False))
       return LeafHere(TSqlExprKind::Literal);
-    if ((IsKw(K::Date) || IsKw(K::Time) || IsKw(K::Timestamp)) &&
+    if ((IsKw(TSqlKeyword::Date) || IsKw(TSqlKeyword::Time) || IsKw(TSqlKeyword::Timestamp)) &&
         Kind(1) == TSqlTokenKind::String) {
-      P += 2;
-      return Leaf(TSqlExprKind::Literal, first, P - 1);
+      FPos += 2;
+      return Leaf(TSqlExprKind::Literal, first, FPos - 1);
     }
     if (Text().size() > 1 && Text()[0] == '_' && Kind(1) == TSqlTokenKind::String) {
-      P += 2; // _UTF8 'text'
-      return Leaf(TSqlExprKind::Literal, first, P - 1);
+      FPos += 2; // _UTF8 'text'
+      return Leaf(TSqlExprKind::Literal, first, FPos - 1);
     }
     if (HasFlag(SqlKeywordFlags::Context) && !IsSym("(", 1) && !IsSym(".", 1))
       return LeafHere(TSqlExprKind::Literal);
-    if ((IsKw(K::CurrentTime) || IsKw(K::CurrentTimestamp) || IsKw(K::Localtime) ||
-         IsKw(K::Localtimestamp)) &&
+    if ((IsKw(TSqlKeyword::CurrentTime) || IsKw(TSqlKeyword::CurrentTimestamp) ||
+         IsKw(TSqlKeyword::Localtime) || IsKw(TSqlKeyword::Localtimestamp)) &&
         IsSym("(", 1)) {
-      ++P;
+      ++FPos;
       Balanced();
-      return Leaf(TSqlExprKind::Literal, first, P - 1);
+      return Leaf(TSqlExprKind::Literal, first, FPos - 1);
     }
-    if (IsKw(K::Next) && IsKw(K::Value, 1) && IsKw(K::For, 2)) {
-      P += 3;
+    if (IsKw(TSqlKeyword::Next) && IsKw(TSqlKeyword::Value, 1) && IsKw(TSqlKeyword::For, 2)) {
+      FPos += 3;
       ExpectName("a sequence");
-      return Leaf(TSqlExprKind::Function, first, P - 1);
+      return Leaf(TSqlExprKind::Function, first, FPos - 1);
     }
-    if (IsKw(K::Case))
+    if (IsKw(TSqlKeyword::Case))
       return Case();
-    if (IsKw(K::Cast) && IsSym("(", 1))
+    if (IsKw(TSqlKeyword::Cast) && IsSym("(", 1))
       return Cast();
-    if ((IsKw(K::Exists) || IsKw(K::Singular)) && IsSym("(", 1)) {
+    if ((IsKw(TSqlKeyword::Exists) || IsKw(TSqlKeyword::Singular)) && IsSym("(", 1)) {
       TSqlExpr e;
-      e.Kind = IsKw(K::Exists) ? TSqlExprKind::Exists : TSqlExprKind::Singular;
+      e.Kind = IsKw(TSqlKeyword::Exists) ? TSqlExprKind::Exists : TSqlExprKind::Singular;
       e.First = first;
       e.Op = first;
       e.OpLast = first;
-      P += 2;
+      FPos += 2;
       e.Select = Query();
       ExpectSym(")");
-      e.Last = P - 1;
+      e.Last = FPos - 1;
       return Add(e, FStack.size());
     }
     if (HasFlag(SqlKeywordFlags::Aggregate) && IsSym("(", 1))
@@ -773,18 +779,18 @@ private:
 
   // A name: a field (qualified or not), qualifier.*, or a function call.
   std::int32_t NameExpr() {
-    const std::int32_t first = P;
+    const std::int32_t first = FPos;
     const std::size_t base = FStack.size();
-    FStack.push_back(P++);
+    FStack.push_back(FPos++);
     while (IsSym(".")) {
-      ++P;
+      ++FPos;
       if (IsSym("*")) {
         // qualifier.*: its names are read from its text, not kept as children
         FStack.resize(base);
         TSqlExpr e;
         e.Kind = TSqlExprKind::Star;
         e.First = first;
-        e.Last = P++;
+        e.Last = FPos++;
         return Add(e, base);
       }
       FStack.push_back(ExpectName("a name"));
@@ -796,7 +802,7 @@ private:
     TSqlExpr e;
     e.Kind = TSqlExprKind::Field;
     e.First = first;
-    e.Last = P - 1;
+    e.Last = FPos - 1;
     return Add(e, base);
   }
 
@@ -809,7 +815,7 @@ private:
     e.Kind = TSqlExprKind::Function;
     e.First = first;
     e.Op = first;
-    e.OpLast = P - 1;
+    e.OpLast = FPos - 1;
     ExpectSym("(");
     const std::size_t base = FStack.size();
     if (!IsSym(")")) {
@@ -821,7 +827,7 @@ private:
             continue;
           if (HasFlag(SqlKeywordFlags::ArgumentWord) ||
               (HasFlag(SqlKeywordFlags::DatePart) && !IsSym("(", 1))) {
-            ++P;
+            ++FPos;
             continue;
           }
           FStack.push_back(Additive());
@@ -833,55 +839,55 @@ private:
       }
     }
     ExpectSym(")");
-    e.Last = P - 1;
+    e.Last = FPos - 1;
     const std::int32_t node = Add(e, base);
     return Over(node);
   }
 
   // OVER (...) or OVER name after an aggregate or a function makes it a window function.
   std::int32_t Over(std::int32_t node) {
-    if (!IsKw(K::Over))
+    if (!IsKw(TSqlKeyword::Over))
       return node;
-    ++P;
+    ++FPos;
     if (IsSym("("))
       Balanced();
     else
       ExpectName("a window");
-    TSqlExpr &e = S.Exprs[static_cast<std::size_t>(node)];
+    TSqlExpr &e = FStatement.Exprs[static_cast<std::size_t>(node)];
     e.Kind = TSqlExprKind::Window;
-    e.Last = P - 1;
+    e.Last = FPos - 1;
     return node;
   }
 
   std::int32_t Aggregate() {
     TSqlExpr e;
     e.Kind = TSqlExprKind::Aggregate;
-    e.First = P;
-    e.Op = P;
-    e.OpLast = P;
-    P += 2;
+    e.First = FPos;
+    e.Op = FPos;
+    e.OpLast = FPos;
+    FPos += 2;
     const std::size_t base = FStack.size();
     if (IsSym("*")) {
       FStack.push_back(LeafHere(TSqlExprKind::Star));
     } else {
-      if (IsKw(K::Distinct)) {
+      if (IsKw(TSqlKeyword::Distinct)) {
         e.Distinct = true;
-        ++P;
+        ++FPos;
       } else {
-        AcceptKw(K::All);
+        AcceptKw(TSqlKeyword::All);
       }
       do
         FStack.push_back(Expr());
       while (AcceptSym(","));
     }
     ExpectSym(")");
-    e.Last = P - 1;
+    e.Last = FPos - 1;
     const std::int32_t node = Add(e, base);
     // FILTER (WHERE ...) of Firebird 5.
-    if (IsKw(K::Filter) && IsSym("(", 1)) {
-      ++P;
+    if (IsKw(TSqlKeyword::Filter) && IsSym("(", 1)) {
+      ++FPos;
       Balanced();
-      S.Exprs[static_cast<std::size_t>(node)].Last = P - 1;
+      FStatement.Exprs[static_cast<std::size_t>(node)].Last = FPos - 1;
     }
     return Over(node);
   }
@@ -889,32 +895,32 @@ private:
   std::int32_t Case() {
     TSqlExpr e;
     e.Kind = TSqlExprKind::Case;
-    e.First = P++;
+    e.First = FPos++;
     const std::size_t base = FStack.size();
-    if (!IsKw(K::When))
+    if (!IsKw(TSqlKeyword::When))
       FStack.push_back(Expr());
-    if (!IsKw(K::When))
+    if (!IsKw(TSqlKeyword::When))
       Fail("WHEN");
-    while (AcceptKw(K::When)) {
+    while (AcceptKw(TSqlKeyword::When)) {
       FStack.push_back(Expr());
-      ExpectKw(K::Then);
+      ExpectKw(TSqlKeyword::Then);
       FStack.push_back(Expr());
     }
-    if (AcceptKw(K::Else))
+    if (AcceptKw(TSqlKeyword::Else))
       FStack.push_back(Expr());
-    ExpectKw(K::End);
-    e.Last = P - 1;
+    ExpectKw(TSqlKeyword::End);
+    e.Last = FPos - 1;
     return Add(e, base);
   }
 
   std::int32_t Cast() {
     TSqlExpr e;
     e.Kind = TSqlExprKind::Cast;
-    e.First = P;
-    P += 2;
+    e.First = FPos;
+    FPos += 2;
     const std::size_t base = FStack.size();
     FStack.push_back(Expr());
-    ExpectKw(K::As);
+    ExpectKw(TSqlKeyword::As);
     // The type: words, numbers, brackets and dots up to the closing bracket.
     int level = 0;
     if (IsSym(")"))
@@ -926,15 +932,15 @@ private:
         ++level;
       else if (IsSym(")"))
         --level;
-      ++P;
+      ++FPos;
     }
-    ++P;
-    e.Last = P - 1;
+    ++FPos;
+    e.Last = FPos - 1;
     return Add(e, base);
   }
 
-  TSqlStatement &S;
-  std::int32_t P = 0;
+  TSqlStatement &FStatement;
+  std::int32_t FPos = 0;
   int FDepth = 0;
   std::vector<std::int32_t> FStack;
 };
