@@ -46,10 +46,10 @@ void CheckTree(const TSqlStatement &s) {
   }
   Check(s.Root >= 0 && s.Root < static_cast<std::int32_t>(s.Selects.size()));
   for (const TSqlSelect &select : s.Selects) {
-    Check(!select.Specs.empty());
-    for (const TSqlQuerySpec &spec : select.Specs) {
-      Check(!spec.Columns.empty() && !spec.Items.empty());
-      for (const TSqlFromItem &item : spec.Items)
+    Check(!select.Terms.empty());
+    for (const TSqlSelectTerm &term : select.Terms) {
+      Check(!term.Columns.empty() && !term.Items.empty());
+      for (const TSqlFromItem &item : term.Items)
         Check(item.Head.Kind != TSqlTableRef::TKind::Nested ||
               (item.Head.Nested >= 0 &&
                item.Head.Nested < static_cast<std::int32_t>(s.Nested.size())));

@@ -100,31 +100,31 @@ public:
   TQueryValue Run() {
     const TSqlSelect &select = FStatement.Main();
     RefuseWhatCannotBeDrawn(select);
-    const TSqlQuerySpec &spec = select.Specs.front();
+    const TSqlSelectTerm &term = select.Terms.front();
     FValue.SqlDialect = FDialect;
-    ReadOptions(select, spec);
-    for (const TSqlFromItem &item : spec.Items) {
+    ReadOptions(select, term);
+    for (const TSqlFromItem &item : term.Items) {
       AddRelation(item.Head);
       for (const TSqlJoin &join : item.Joins)
         AddRelation(join.Table);
     }
-    for (const TSqlFromItem &item : spec.Items) {
+    for (const TSqlFromItem &item : term.Items) {
       CheckArguments(item.Head);
       for (const TSqlJoin &join : item.Joins)
         CheckArguments(join.Table);
     }
-    ReadColumns(spec);
-    CheckFields(spec.WhereExpr, false);
-    CheckFields(spec.HavingExpr, true);
-    for (std::int32_t item : spec.GroupItems)
+    ReadColumns(term);
+    CheckFields(term.WhereExpr, false);
+    CheckFields(term.HavingExpr, true);
+    for (std::int32_t item : term.GroupItems)
       CheckFields(item, true);
     for (const TSqlOrderItem &item : select.OrderItems)
       CheckFields(item.Expr, true);
-    for (const TSqlFromItem &item : spec.Items)
+    for (const TSqlFromItem &item : term.Items)
       ReadJoins(item);
-    ReadWhere(spec);
-    ReadHaving(spec);
-    for (std::int32_t item : spec.GroupItems)
+    ReadWhere(term);
+    ReadHaving(term);
+    for (std::int32_t item : term.GroupItems)
       FValue.GroupBy.push_back(Item(item));
     for (const TSqlOrderItem &order : select.OrderItems) {
       TQueryItem item = Item(order.Expr);
@@ -169,16 +169,16 @@ private:
         found.push_back({token, std::move(subject), std::move(complaint)});
     };
     add(select.With, "WITH");
-    for (std::size_t i = 1; i < select.Specs.size(); ++i)
-      add(select.Specs[i].SetOp, select.Specs[i].SetAll ? "UNION ALL" : "UNION");
+    for (std::size_t i = 1; i < select.Terms.size(); ++i)
+      add(select.Terms[i].SetOp, select.Terms[i].SetAll ? "UNION ALL" : "UNION");
     add(select.ForUpdate, "FOR UPDATE");
     add(select.WithLock, "WITH LOCK");
     for (const TSqlOrderItem &item : select.OrderItems)
       if (item.Nulls >= 0)
         add(item.Nulls, Upper(std::string(FStatement.Source(item.Nulls, item.Nulls + 1))));
-    const TSqlQuerySpec &spec = select.Specs.front();
-    add(spec.Plan, "PLAN");
-    add(spec.Window, "WINDOW");
+    const TSqlSelectTerm &term = select.Terms.front();
+    add(term.Plan, "PLAN");
+    add(term.Window, "WINDOW");
     // The row limit is a number of rows to skip and one to return: a parameter or an
     // expression has no place in it. Firebird takes one form of limit per statement.
     auto limit = [&](std::int32_t token, std::int32_t value) {
@@ -188,13 +188,13 @@ private:
                 std::string(FStatement.Source(token + 1, FStatement.Expr(value).Last)),
             "cannot be drawn: a design's row limit is a whole number");
     };
-    limit(spec.First, spec.FirstValue);
-    limit(spec.Skip, spec.SkipValue);
+    limit(term.First, term.FirstValue);
+    limit(term.Skip, term.SkipValue);
     limit(select.Rows, select.RowsValue);
     limit(select.Rows, select.RowsTo);
     limit(select.Offset, select.OffsetValue);
     limit(select.Fetch, select.FetchValue);
-    const bool firstOrSkip = spec.First >= 0 || spec.Skip >= 0;
+    const bool firstOrSkip = term.First >= 0 || term.Skip >= 0;
     if (firstOrSkip || select.Offset >= 0 || select.Fetch >= 0)
       add(select.Rows, "ROWS", "cannot be drawn together with FIRST, SKIP, OFFSET or FETCH");
     if (firstOrSkip) {
@@ -219,7 +219,7 @@ private:
         break;
       }
     };
-    for (const TSqlFromItem &item : spec.Items) {
+    for (const TSqlFromItem &item : term.Items) {
       table(item.Head);
       for (const TSqlJoin &join : item.Joins)
         table(join.Table);
@@ -252,22 +252,22 @@ private:
 
   // DISTINCT and the row limit. ROWS m returns the first m rows, ROWS m TO n rows m to n
   // (none when n < m); OFFSET m skips m rows, and FETCH returns n, or one without n.
-  void ReadOptions(const TSqlSelect &select, const TSqlQuerySpec &spec) {
-    FValue.Options.Distinct = spec.Distinct >= 0;
-    if (spec.First >= 0)
-      FLimitTokens.emplace_back(spec.First, FStatement.Expr(spec.FirstValue).Last);
-    if (spec.Skip >= 0)
-      FLimitTokens.emplace_back(spec.Skip, FStatement.Expr(spec.SkipValue).Last);
+  void ReadOptions(const TSqlSelect &select, const TSqlSelectTerm &term) {
+    FValue.Options.Distinct = term.Distinct >= 0;
+    if (term.First >= 0)
+      FLimitTokens.emplace_back(term.First, FStatement.Expr(term.FirstValue).Last);
+    if (term.Skip >= 0)
+      FLimitTokens.emplace_back(term.Skip, FStatement.Expr(term.SkipValue).Last);
     // ROWS, OFFSET and FETCH end the statement (what may follow them is refused).
     for (std::int32_t clause : {select.Rows, select.Offset, select.Fetch})
       if (clause >= 0) {
         FLimitTokens.emplace_back(clause, select.Last);
         break;
       }
-    if (spec.First >= 0)
-      FValue.Options.FirstRows = Count(spec.FirstValue);
-    if (spec.Skip >= 0)
-      FValue.Options.SkipRows = Count(spec.SkipValue);
+    if (term.First >= 0)
+      FValue.Options.FirstRows = Count(term.FirstValue);
+    if (term.Skip >= 0)
+      FValue.Options.SkipRows = Count(term.SkipValue);
     if (select.Rows >= 0) {
       const std::int32_t m = Count(select.RowsValue);
       if (select.RowsTo < 0) {
@@ -484,12 +484,12 @@ private:
     }
   }
 
-  void ReadColumns(const TSqlQuerySpec &spec) {
-    for (const TSqlColumn &c : spec.Columns) {
+  void ReadColumns(const TSqlSelectTerm &term) {
+    for (const TSqlColumn &c : term.Columns) {
       const TSqlExpr &e = FStatement.Expr(c.Expr);
       if (e.Kind == TSqlExprKind::Star) {
         if (e.First == e.Last) {
-          if (spec.Columns.size() == 1)
+          if (term.Columns.size() == 1)
             return; // SELECT *
           for (std::size_t rel = 0; rel < FRels.size(); ++rel)
             AddFieldColumns(static_cast<int>(rel));
@@ -1086,12 +1086,12 @@ private:
     return MakeJoin(std::move(conditions), JoinInner, join, first, second);
   }
 
-  void ReadWhere(const TSqlQuerySpec &spec) {
-    if (spec.WhereExpr < 0)
+  void ReadWhere(const TSqlSelectTerm &term) {
+    if (term.WhereExpr < 0)
       return;
-    auto operands = Chain(spec.WhereExpr);
+    auto operands = Chain(term.WhereExpr);
     std::size_t start = 0;
-    std::size_t previousEnd = EndOf(spec.Where);
+    std::size_t previousEnd = EndOf(term.Where);
     // The builder's inner joins: bracketed groups of conditions at the start, ANDed.
     while (start < operands.size() && (start == 0 || FStatement.Is(operands[start].first, "AND"))) {
       TQueryJoin join;
@@ -1144,10 +1144,10 @@ private:
     FWhereJoins.push_back(std::move(join));
   }
 
-  void ReadHaving(const TSqlQuerySpec &spec) {
-    if (spec.HavingExpr < 0)
+  void ReadHaving(const TSqlSelectTerm &term) {
+    if (term.HavingExpr < 0)
       return;
-    FValue.Having = ConditionsOf(Chain(spec.HavingExpr), EndOf(spec.Having), true);
+    FValue.Having = ConditionsOf(Chain(term.HavingExpr), EndOf(term.Having), true);
   }
 
   // A join of FROM and the relations it places there (the head of its item too, for the

@@ -166,7 +166,7 @@ private:
         sel.Ctes.push_back(std::move(cte));
       } while (AcceptSym(","));
     }
-    sel.Specs.push_back(Spec());
+    sel.Terms.push_back(SelectTerm());
     while (IsKw(TSqlKeyword::Union)) {
       const std::int32_t op = FPos++;
       bool all = false;
@@ -174,10 +174,10 @@ private:
         all = true;
       else
         AcceptKw(TSqlKeyword::Distinct);
-      TSqlQuerySpec spec = Spec();
-      spec.SetOp = op;
-      spec.SetAll = all;
-      sel.Specs.push_back(std::move(spec));
+      TSqlSelectTerm term = SelectTerm();
+      term.SetOp = op;
+      term.SetAll = all;
+      sel.Terms.push_back(std::move(term));
     }
     if (IsKw(TSqlKeyword::Order)) {
       sel.OrderBy = FPos++;
@@ -255,45 +255,45 @@ private:
     return item;
   }
 
-  TSqlQuerySpec Spec() {
-    TSqlQuerySpec spec;
-    spec.Place = ExpectKw(TSqlKeyword::Select);
+  TSqlSelectTerm SelectTerm() {
+    TSqlSelectTerm term;
+    term.Place = ExpectKw(TSqlKeyword::Select);
     if (IsKw(TSqlKeyword::First) && !IsSym(",", 1) && !IsKw(TSqlKeyword::From, 1)) {
-      spec.First = FPos++;
-      spec.FirstValue = LimitValue();
+      term.First = FPos++;
+      term.FirstValue = LimitValue();
     }
     if (IsKw(TSqlKeyword::Skip) && !IsSym(",", 1) && !IsKw(TSqlKeyword::From, 1)) {
-      spec.Skip = FPos++;
-      spec.SkipValue = LimitValue();
+      term.Skip = FPos++;
+      term.SkipValue = LimitValue();
     }
     if (IsKw(TSqlKeyword::Distinct))
-      spec.Distinct = FPos++;
+      term.Distinct = FPos++;
     else if (IsKw(TSqlKeyword::All))
-      spec.All = FPos++;
+      term.All = FPos++;
     do
-      spec.Columns.push_back(Column());
+      term.Columns.push_back(Column());
     while (AcceptSym(","));
-    spec.From = ExpectKw(TSqlKeyword::From);
+    term.From = ExpectKw(TSqlKeyword::From);
     do
-      spec.Items.push_back(FromItem());
+      term.Items.push_back(FromItem());
     while (AcceptSym(","));
     if (IsKw(TSqlKeyword::Where)) {
-      spec.Where = FPos++;
-      spec.WhereExpr = Expr();
+      term.Where = FPos++;
+      term.WhereExpr = Expr();
     }
     if (IsKw(TSqlKeyword::Group)) {
-      spec.GroupBy = FPos++;
+      term.GroupBy = FPos++;
       ExpectKw(TSqlKeyword::By);
       do
-        spec.GroupItems.push_back(Expr());
+        term.GroupItems.push_back(Expr());
       while (AcceptSym(","));
     }
     if (IsKw(TSqlKeyword::Having)) {
-      spec.Having = FPos++;
-      spec.HavingExpr = Expr();
+      term.Having = FPos++;
+      term.HavingExpr = Expr();
     }
     if (IsKw(TSqlKeyword::Window)) {
-      spec.Window = FPos++;
+      term.Window = FPos++;
       do {
         ExpectName("a window name");
         ExpectKw(TSqlKeyword::As);
@@ -301,10 +301,10 @@ private:
       } while (AcceptSym(","));
     }
     if (IsKw(TSqlKeyword::Plan)) {
-      spec.Plan = FPos++;
+      term.Plan = FPos++;
       Plan();
     }
-    return spec;
+    return term;
   }
 
   // FIRST and SKIP take a number, a parameter or an expression in brackets.

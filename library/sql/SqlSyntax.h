@@ -98,7 +98,7 @@ struct TSqlOrderItem {
 };
 
 // One SELECT of a statement, a term of its UNIONs: SELECT ... [FROM ...] [WHERE ...] ...
-struct TSqlQuerySpec {
+struct TSqlSelectTerm {
   std::int32_t Place = 0;  // the token SELECT
   std::int32_t SetOp = -1; // UNION before this SELECT (none for the first)
   bool SetAll = false;     // UNION ALL
@@ -127,7 +127,7 @@ struct TSqlCte {
   std::int32_t Select = -1;
 };
 
-// A whole SELECT: [WITH ...] spec [UNION spec ...] [ORDER BY] [ROWS | OFFSET/FETCH]
+// A whole SELECT: [WITH ...] term [UNION term ...] [ORDER BY] [ROWS | OFFSET/FETCH]
 // [FOR UPDATE] [WITH LOCK].
 struct TSqlSelect {
   std::int32_t Place = 0; // its first token
@@ -135,8 +135,8 @@ struct TSqlSelect {
   std::int32_t With = -1; // the token WITH of the CTEs
   bool Recursive = false;
   std::vector<TSqlCte> Ctes;
-  std::vector<TSqlQuerySpec> Specs; // at least one; the later ones after UNION
-  std::int32_t OrderBy = -1;        // the token ORDER
+  std::vector<TSqlSelectTerm> Terms; // at least one; the later ones after UNION
+  std::int32_t OrderBy = -1;         // the token ORDER
   std::vector<TSqlOrderItem> OrderItems;
   std::int32_t Rows = -1; // ROWS m [TO n]: the token ROWS, m and n (-1 without TO)
   std::int32_t RowsValue = -1;

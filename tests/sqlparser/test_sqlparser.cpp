@@ -91,46 +91,46 @@ std::string Shape(const TSqlStatement &s, std::int32_t index) {
   return out + ")";
 }
 
-const TSqlQuerySpec &Spec(const TSqlStatement &s) {
-  return s.Main().Specs.front();
+const TSqlSelectTerm &FirstTerm(const TSqlStatement &s) {
+  return s.Main().Terms.front();
 }
 
 std::string WhereShape(const std::string &sql) {
   const TSqlStatement s = ParseSelect(sql);
-  return Shape(s, Spec(s).WhereExpr);
+  return Shape(s, FirstTerm(s).WhereExpr);
 }
 
 TEST(SqlParser, NamesFoldUnquotedAndKeepQuoted) {
   const TSqlStatement s =
       ParseSelect("select c.name, \"Order Details\".\"Unit Price\", \"a\"\"b\" from customer c, "
                   "\"Order Details\", \"a\"\"b\"");
-  const TSqlQuerySpec &spec = Spec(s);
-  ASSERT_EQ(spec.Columns.size(), 3u);
-  EXPECT_EQ(Shape(s, spec.Columns[0].Expr), "C.NAME");
-  EXPECT_EQ(Shape(s, spec.Columns[1].Expr), "Order Details.Unit Price");
-  EXPECT_EQ(Shape(s, spec.Columns[2].Expr), "a\"b");
-  ASSERT_EQ(spec.Items.size(), 3u);
-  EXPECT_EQ(s.NameOf(spec.Items[0].Head.Name), "CUSTOMER");
-  EXPECT_EQ(s.NameOf(spec.Items[0].Head.Alias), "C");
-  EXPECT_EQ(s.NameOf(spec.Items[1].Head.Name), "Order Details");
-  EXPECT_EQ(spec.Items[1].Head.Alias, -1);
-  EXPECT_EQ(s.NameOf(spec.Items[2].Head.Name), "a\"b");
+  const TSqlSelectTerm &term = FirstTerm(s);
+  ASSERT_EQ(term.Columns.size(), 3u);
+  EXPECT_EQ(Shape(s, term.Columns[0].Expr), "C.NAME");
+  EXPECT_EQ(Shape(s, term.Columns[1].Expr), "Order Details.Unit Price");
+  EXPECT_EQ(Shape(s, term.Columns[2].Expr), "a\"b");
+  ASSERT_EQ(term.Items.size(), 3u);
+  EXPECT_EQ(s.NameOf(term.Items[0].Head.Name), "CUSTOMER");
+  EXPECT_EQ(s.NameOf(term.Items[0].Head.Alias), "C");
+  EXPECT_EQ(s.NameOf(term.Items[1].Head.Name), "Order Details");
+  EXPECT_EQ(term.Items[1].Head.Alias, -1);
+  EXPECT_EQ(s.NameOf(term.Items[2].Head.Name), "a\"b");
 }
 
 TEST(SqlParser, CommentsStringsAndAliases) {
   const TSqlStatement s = ParseSelect("SELECT /* a, b */ r0.NAME AS n, -- the name\n"
                                       "  'it''s' txt, r0.CITY \"City\"\n"
                                       "FROM CUSTOMER AS r0 -- done");
-  const TSqlQuerySpec &spec = Spec(s);
-  ASSERT_EQ(spec.Columns.size(), 3u);
-  EXPECT_EQ(s.NameOf(spec.Columns[0].Alias), "N");
-  EXPECT_GE(spec.Columns[0].AsWord, 0);
-  EXPECT_EQ(s.Source(s.Expr(spec.Columns[1].Expr)), "'it''s'");
-  EXPECT_EQ(s.NameOf(spec.Columns[1].Alias), "TXT");
-  EXPECT_EQ(spec.Columns[1].AsWord, -1);
-  EXPECT_EQ(s.NameOf(spec.Columns[2].Alias), "City");
-  EXPECT_EQ(s.NameOf(spec.Items[0].Head.Alias), "R0");
-  EXPECT_EQ(s.Token(spec.From).Line, 3u);
+  const TSqlSelectTerm &term = FirstTerm(s);
+  ASSERT_EQ(term.Columns.size(), 3u);
+  EXPECT_EQ(s.NameOf(term.Columns[0].Alias), "N");
+  EXPECT_GE(term.Columns[0].AsWord, 0);
+  EXPECT_EQ(s.Source(s.Expr(term.Columns[1].Expr)), "'it''s'");
+  EXPECT_EQ(s.NameOf(term.Columns[1].Alias), "TXT");
+  EXPECT_EQ(term.Columns[1].AsWord, -1);
+  EXPECT_EQ(s.NameOf(term.Columns[2].Alias), "City");
+  EXPECT_EQ(s.NameOf(term.Items[0].Head.Alias), "R0");
+  EXPECT_EQ(s.Token(term.From).Line, 3u);
 }
 
 TEST(SqlParser, EveryJoinForm) {
@@ -138,9 +138,9 @@ TEST(SqlParser, EveryJoinForm) {
       "SELECT * FROM A a1 JOIN B ON a1.X = B.X INNER JOIN C c ON (c.Y = B.Y)"
       " LEFT JOIN D ON D.Z = c.Z LEFT OUTER JOIN E ON 1 = 1 RIGHT JOIN F USING (X, Y)"
       " FULL OUTER JOIN G ON G.X = F.X NATURAL JOIN H CROSS JOIN I, J NATURAL LEFT JOIN K");
-  const TSqlQuerySpec &spec = Spec(s);
-  ASSERT_EQ(spec.Items.size(), 2u);
-  const auto &joins = spec.Items[0].Joins;
+  const TSqlSelectTerm &term = FirstTerm(s);
+  ASSERT_EQ(term.Items.size(), 2u);
+  const auto &joins = term.Items[0].Joins;
   ASSERT_EQ(joins.size(), 8u);
   using T = TSqlJoin::TType;
   const T types[] = {T::Inner, T::Inner, T::Left, T::Left, T::Right, T::Full, T::Inner, T::Cross};
@@ -152,25 +152,25 @@ TEST(SqlParser, EveryJoinForm) {
   EXPECT_TRUE(joins[6].Natural);
   EXPECT_EQ(joins[6].On, -1);
   EXPECT_EQ(s.NameOf(joins[7].Table.Name), "I");
-  ASSERT_EQ(spec.Items[1].Joins.size(), 1u);
-  EXPECT_TRUE(spec.Items[1].Joins[0].Natural);
-  EXPECT_EQ(spec.Items[1].Joins[0].Type, T::Left);
+  ASSERT_EQ(term.Items[1].Joins.size(), 1u);
+  EXPECT_TRUE(term.Items[1].Joins[0].Natural);
+  EXPECT_EQ(term.Items[1].Joins[0].Type, T::Left);
 }
 
 TEST(SqlParser, TablesOfEveryKind) {
   const TSqlStatement s = ParseSelect(
       "SELECT * FROM SHOW_ORDERS(:cust, 3) p, (SELECT X FROM T) AS d (X), (A JOIN B ON A.X = B.X)"
       ", PROC_WITHOUT_ARGS()");
-  const TSqlQuerySpec &spec = Spec(s);
-  ASSERT_EQ(spec.Items.size(), 4u);
-  EXPECT_EQ(spec.Items[0].Head.Kind, TSqlTableRef::TKind::Procedure);
-  EXPECT_EQ(spec.Items[0].Head.Args.size(), 2u);
-  EXPECT_EQ(s.NameOf(spec.Items[0].Head.Alias), "P");
-  EXPECT_EQ(spec.Items[1].Head.Kind, TSqlTableRef::TKind::Derived);
-  EXPECT_EQ(s.NameOf(spec.Items[1].Head.Alias), "D");
-  EXPECT_EQ(spec.Items[2].Head.Kind, TSqlTableRef::TKind::Nested);
-  EXPECT_EQ(s.Nested[static_cast<std::size_t>(spec.Items[2].Head.Nested)].Joins.size(), 1u);
-  EXPECT_EQ(spec.Items[3].Head.Kind, TSqlTableRef::TKind::Procedure);
+  const TSqlSelectTerm &term = FirstTerm(s);
+  ASSERT_EQ(term.Items.size(), 4u);
+  EXPECT_EQ(term.Items[0].Head.Kind, TSqlTableRef::TKind::Procedure);
+  EXPECT_EQ(term.Items[0].Head.Args.size(), 2u);
+  EXPECT_EQ(s.NameOf(term.Items[0].Head.Alias), "P");
+  EXPECT_EQ(term.Items[1].Head.Kind, TSqlTableRef::TKind::Derived);
+  EXPECT_EQ(s.NameOf(term.Items[1].Head.Alias), "D");
+  EXPECT_EQ(term.Items[2].Head.Kind, TSqlTableRef::TKind::Nested);
+  EXPECT_EQ(s.Nested[static_cast<std::size_t>(term.Items[2].Head.Nested)].Joins.size(), 1u);
+  EXPECT_EQ(term.Items[3].Head.Kind, TSqlTableRef::TKind::Procedure);
 }
 
 TEST(SqlParser, PredicatesOfEveryKind) {
@@ -228,17 +228,17 @@ TEST(SqlParser, AggregatesGroupHavingAndOrder) {
       " FROM CUSTOMER r0 JOIN ORDERS r1 ON r0.CUSTNO = r1.CUSTNO"
       " GROUP BY r0.NAME, 2 HAVING SUM(r1.AMOUNT) > 100"
       " ORDER BY TOTAL DESC, 1, UPPER(r0.NAME) ASC NULLS LAST, r0.NAME COLLATE UNICODE DESCENDING");
-  const TSqlQuerySpec &spec = Spec(s);
-  ASSERT_EQ(spec.Columns.size(), 7u);
-  EXPECT_EQ(Shape(s, spec.Columns[1].Expr), "Agg[COUNT](*)");
-  EXPECT_EQ(Shape(s, spec.Columns[2].Expr), "AggD[COUNT](R1.X)");
-  EXPECT_EQ(Shape(s, spec.Columns[4].Expr), "Agg[LIST](R1.N,';')");
-  EXPECT_EQ(Shape(s, spec.Columns[5].Expr), "Agg[AVG](R1.X)");
-  EXPECT_EQ(s.Expr(spec.Columns[6].Expr).Kind, TSqlExprKind::Window);
-  EXPECT_EQ(s.Source(s.Expr(spec.Columns[6].Expr)),
+  const TSqlSelectTerm &term = FirstTerm(s);
+  ASSERT_EQ(term.Columns.size(), 7u);
+  EXPECT_EQ(Shape(s, term.Columns[1].Expr), "Agg[COUNT](*)");
+  EXPECT_EQ(Shape(s, term.Columns[2].Expr), "AggD[COUNT](R1.X)");
+  EXPECT_EQ(Shape(s, term.Columns[4].Expr), "Agg[LIST](R1.N,';')");
+  EXPECT_EQ(Shape(s, term.Columns[5].Expr), "Agg[AVG](R1.X)");
+  EXPECT_EQ(s.Expr(term.Columns[6].Expr).Kind, TSqlExprKind::Window);
+  EXPECT_EQ(s.Source(s.Expr(term.Columns[6].Expr)),
             "ROW_NUMBER() OVER (PARTITION BY r0.NAME ORDER BY r1.X)");
-  EXPECT_EQ(spec.GroupItems.size(), 2u);
-  EXPECT_EQ(Shape(s, spec.HavingExpr), "Cmp[>](Agg[SUM](R1.AMOUNT),100)");
+  EXPECT_EQ(term.GroupItems.size(), 2u);
+  EXPECT_EQ(Shape(s, term.HavingExpr), "Cmp[>](Agg[SUM](R1.AMOUNT),100)");
   const auto &order = s.Main().OrderItems;
   ASSERT_EQ(order.size(), 4u);
   EXPECT_TRUE(order[0].Descending);
@@ -267,18 +267,18 @@ TEST(SqlParser, StatementLevelConstructsKeepTheirPlaces) {
   EXPECT_GE(main.With, 0);
   EXPECT_TRUE(main.Recursive);
   ASSERT_EQ(main.Ctes.size(), 1u);
-  EXPECT_EQ(s.Select(main.Ctes[0].Select).Specs.size(), 2u);
-  ASSERT_EQ(main.Specs.size(), 2u);
-  const TSqlQuerySpec &first = main.Specs[0];
+  EXPECT_EQ(s.Select(main.Ctes[0].Select).Terms.size(), 2u);
+  ASSERT_EQ(main.Terms.size(), 2u);
+  const TSqlSelectTerm &first = main.Terms[0];
   EXPECT_EQ(Shape(s, first.FirstValue), "10");
   EXPECT_EQ(Shape(s, first.SkipValue), "Paren(:s)");
   EXPECT_GE(first.Distinct, 0);
   EXPECT_EQ(s.Token(first.Plan).Line, 6u);
-  const TSqlToken &unionWord = s.Token(main.Specs[1].SetOp);
+  const TSqlToken &unionWord = s.Token(main.Terms[1].SetOp);
   EXPECT_EQ(unionWord.Line, 7u);
   EXPECT_EQ(unionWord.Column, 1u);
-  EXPECT_FALSE(main.Specs[1].SetAll);
-  EXPECT_GE(main.Specs[1].All, 0);
+  EXPECT_FALSE(main.Terms[1].SetAll);
+  EXPECT_GE(main.Terms[1].All, 0);
   EXPECT_EQ(s.Token(main.Rows).Line, 10u);
   EXPECT_EQ(Shape(s, main.RowsValue), "1");
   EXPECT_EQ(Shape(s, main.RowsTo), "5");
@@ -300,13 +300,13 @@ TEST(SqlParser, StatementLevelConstructsKeepTheirPlaces) {
 TEST(SqlParser, KeywordsReadInAnyCaseAndNonReservedWordsAsNames) {
   const TSqlStatement s =
       ParseSelect("sElEcT first, skip, name type FrOm \"TABLE\" t wHeRe t.rows is null");
-  const TSqlQuerySpec &spec = Spec(s);
-  EXPECT_EQ(spec.First, -1);
-  ASSERT_EQ(spec.Columns.size(), 3u);
-  EXPECT_EQ(Shape(s, spec.Columns[0].Expr), "FIRST");
-  EXPECT_EQ(s.NameOf(spec.Columns[2].Alias), "TYPE");
-  EXPECT_EQ(s.NameOf(spec.Items[0].Head.Name), "TABLE");
-  EXPECT_EQ(Shape(s, spec.WhereExpr), "Is[is null](T.ROWS)");
+  const TSqlSelectTerm &term = FirstTerm(s);
+  EXPECT_EQ(term.First, -1);
+  ASSERT_EQ(term.Columns.size(), 3u);
+  EXPECT_EQ(Shape(s, term.Columns[0].Expr), "FIRST");
+  EXPECT_EQ(s.NameOf(term.Columns[2].Alias), "TYPE");
+  EXPECT_EQ(s.NameOf(term.Items[0].Head.Name), "TABLE");
+  EXPECT_EQ(Shape(s, term.WhereExpr), "Is[is null](T.ROWS)");
 }
 
 TEST(SqlParser, ErrorsNameLineAndColumn) {
@@ -361,7 +361,7 @@ TEST(SqlParser, DeepNestingIsRefusedNotOverflowed) {
   for (int i = 0; i < 20000; ++i)
     longChain += " OR a = 1";
   const TSqlStatement s = ParseSelect(longChain);
-  EXPECT_EQ(s.Expr(Spec(s).WhereExpr).Kind, TSqlExprKind::Or);
+  EXPECT_EQ(s.Expr(FirstTerm(s).WhereExpr).Kind, TSqlExprKind::Or);
 }
 
 } // namespace
