@@ -10,6 +10,7 @@
 #include "DMRelations.h"
 #include "PrintableText.h"
 #include "QuerysFiles.h"
+#include "TFbStatement.h"
 #include "gDesignDocument.h"
 #include "gStyles.h"
 
@@ -25,6 +26,7 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -181,17 +183,41 @@ std::string DesignIndexName(const std::string &baseName) {
 
 } // namespace
 
+namespace {
+
+// The fields each relation of names holds. One statement, prepared once, is run for each
+// name (bound as a parameter): moving the catalog to each relation in turn would refill
+// its fields list and the Tables page's grids per relation.
+std::map<std::string, std::set<std::string>> HeldFields(TFbConnection &connection,
+                                                        const std::vector<std::string> &names) {
+  std::map<std::string, std::set<std::string>> held;
+  TFbStatement statement(connection, "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS\n"
+                                     "WHERE RDB$RELATION_NAME = ?");
+  for (const std::string &name : names) {
+    if (held.count(name) != 0)
+      continue;
+    std::set<std::string> &fields = held[name];
+    statement.SetParam(std::size_t{0}, name);
+    statement.Execute();
+    while (statement.Fetch()) {
+      const TFbValue value = statement.Value(0);
+      const auto *text = std::get_if<std::string>(&value);
+      if (text == nullptr)
+        continue;
+      const std::size_t end = text->find_last_not_of(' ');
+      fields.insert(end == std::string::npos ? std::string() : text->substr(0, end + 1));
+    }
+  }
+  return held;
+}
+
+} // namespace
+
 std::string MissingFromCatalog(const TQuerysDM &querys, TRelationsDM &catalog) {
   TMemTable &relations = catalog.Relations;
   if (!relations.Active())
     return {};
   const TQueryValue query = querys.Query();
-  // The catalog's current relation is the Tables page's: it is put back afterwards.
-  const int current = relations.RecNo();
-  const auto restore = qScopeGuard([&] {
-    if (current >= 0 && current < relations.ViewCount())
-      relations.MoveTo(current);
-  });
   // The fields each relation of the query is asked for: of its columns' base fields and
   // of its joins' conditions.
   std::map<std::string, std::set<std::string>> wanted;
@@ -212,17 +238,60 @@ std::string MissingFromCatalog(const TQuerysDM &querys, TRelationsDM &catalog) {
       if (wanted.count(join.Second) != 0)
         wanted[join.Second].insert(condition.SecondField);
     }
+  // What the catalog lists by name, as a Locate finds it (the first row of the name):
+  // whether it is a procedure, whose fields are its outputs.
+  std::map<std::string, bool> listed;
+  {
+    const int name = relations.FieldByName("RDB$RELATION_NAME").Index();
+    const TMemField *kind = relations.FindField(TRelationsDM::KindField);
+    const std::string procedure = RelationKindText(TRelationKind::Procedure);
+    const auto isProcedure = [&](int row) {
+      if (kind == nullptr)
+        return false;
+      const TMemValue value = relations.ValueAt(row, kind->Index());
+      const auto *text = std::get_if<std::string>(&value);
+      return text != nullptr && *text == procedure;
+    };
+    for (int row = 0; row < relations.ViewCount(); ++row) {
+      const TMemValue value = relations.ValueAt(row, name);
+      if (const auto *text = std::get_if<std::string>(&value))
+        listed.try_emplace(*text, isProcedure(row));
+    }
+  }
+  std::vector<std::string> tables;
+  for (const TQueryRelation &relation : query.Relations)
+    if (const auto found = listed.find(relation.Name); found != listed.end() && !found->second)
+      tables.push_back(relation.Name);
+  const bool fieldsShown = catalog.RelationFields.Active();
+  const std::map<std::string, std::set<std::string>> tableFields =
+      fieldsShown && !tables.empty() ? HeldFields(catalog.MasterConnection, tables)
+                                     : std::map<std::string, std::set<std::string>>();
+  // A procedure's outputs are read as the Tables page shows them: the catalog's current
+  // relation is put back afterwards.
+  const int current = relations.RecNo();
+  bool moved = false;
+  const auto restore = qScopeGuard([&] {
+    if (moved && current >= 0 && current < relations.ViewCount())
+      relations.MoveTo(current);
+  });
   std::vector<std::string> missing;
   for (const TQueryRelation &relation : query.Relations) {
-    if (!relations.Locate("RDB$RELATION_NAME", relation.Name)) {
+    const auto found = listed.find(relation.Name);
+    if (found == listed.end()) {
       missing.push_back("relation " + relation.Name);
       continue;
     }
     std::set<std::string> held;
-    TMemTable &fields = catalog.RelationFields;
-    if (fields.Active())
-      for (fields.First(); !fields.Eof(); fields.Next())
-        held.insert(fields.FieldByName("RDB$FIELD_NAME").AsString());
+    if (found->second) {
+      moved = true;
+      relations.Locate("RDB$RELATION_NAME", relation.Name);
+      TMemTable &fields = catalog.RelationFields;
+      if (fields.Active())
+        for (fields.First(); !fields.Eof(); fields.Next())
+          held.insert(fields.FieldByName("RDB$FIELD_NAME").AsString());
+    } else if (const auto fields = tableFields.find(relation.Name); fields != tableFields.end()) {
+      held = fields->second;
+    }
     for (const std::string &field : wanted[relation.Reference()])
       if (held.count(field) == 0)
         missing.push_back("field " + relation.Name + "." + field);
