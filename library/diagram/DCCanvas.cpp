@@ -120,6 +120,7 @@ template <class F> void TDCDiagramBox::Guarded(F &&Step) {
 // Settings
 
 void TDCDiagramBox::SetActor(TDCActor *Actor) {
+  const bool same = Actor == FActor;
   FActor = Actor;
   if (Actor) {
     if (Actor->FBox && Actor->FBox != this)
@@ -128,7 +129,9 @@ void TDCDiagramBox::SetActor(TDCActor *Actor) {
     if (std::find(FBoundActors.begin(), FBoundActors.end(), Actor) == FBoundActors.end())
       FBoundActors.push_back(Actor);
   }
-  Redraw();
+  // The same actor again changes the picture only by what a gesture left drawn over it.
+  if (!same || !FXor.IsEmpty() || !FSurface.isNull())
+    Redraw();
 }
 
 void TDCDiagramBox::ForgetActor(TDCActor *Actor) {
@@ -292,6 +295,16 @@ void TDCDiagramBox::UpdateObject(TDCObject *Obj) {
                  QPoint(static_cast<int>(std::ceil(area->Right * k)) + Reach,
                         static_cast<int>(std::ceil(area->Bottom * k)) + Reach)));
   };
+  // A handle or a label is drawn with its edge.
+  if (auto *adjacent = AsAdjacent(Obj))
+    Obj = adjacent->Edge();
+  if (auto *handle = AsHandle(Obj)) {
+    Obj = handle->Owner();
+    if (auto *adjacent = AsAdjacent(Obj))
+      Obj = adjacent->Edge();
+  }
+  if (Obj == nullptr)
+    return;
   updateArea(Obj);
   if (auto *vertex = AsVertex(Obj))
     for (TDCObject *link : vertex->Links)
@@ -332,8 +345,12 @@ void TDCDiagramBox::ApplyAutoSize() {
 // ---------------------------------------------------------------------------------------
 // The document's view
 
-void TDCDiagramBox::ObjectAdded(TDCObject *) {
-  update();
+void TDCDiagramBox::ObjectAdded(TDCObject *Obj) {
+  UpdateObject(Obj);
+}
+
+void TDCDiagramBox::ObjectChanged(TDCObject *Obj) {
+  UpdateObject(Obj);
 }
 
 void TDCDiagramBox::ObjectDeleting(TDCObject *Obj) {

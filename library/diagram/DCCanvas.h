@@ -246,6 +246,7 @@ private:
 
   // TDCDiagramView
   void ObjectAdded(TDCObject *Obj) override;
+  void ObjectChanged(TDCObject *Obj) override;
   void ObjectDeleting(TDCObject *Obj) override;
   void ObjectOutline(TDCObject *Obj) override;
   void Invalidate() override;

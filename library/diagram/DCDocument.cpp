@@ -62,7 +62,18 @@ TDCObject *TDCDiagram::AddObject(std::unique_ptr<TDCObject> Obj, TDCMode Mode) {
   if (Mode == TDCMode::Interactive) {
     obj->Id = DCAdd(LastId, 1);
     LastId = obj->Id;
-    Select(obj, false);
+    // The new object becomes the selection: on the screen only it and what was selected
+    // change.
+    const TDCObjectList was = FSelection;
+    for (TDCObject *selected : was) {
+      selected->Selected = false;
+      selected->SelectionOwner = nullptr;
+    }
+    FSelection.clear();
+    Select(obj, true);
+    if (View)
+      for (TDCObject *selected : was)
+        View->ObjectChanged(selected);
     Modified = true;
   }
   if (View)

@@ -73,6 +73,8 @@ public:
   virtual void ObjectOutline(TDCObject *Obj) {}
   // The picture is out of date (selection cleared, diagram loaded).
   virtual void Invalidate() {}
+  // How Obj is drawn changed (it lost its selection): draw it again.
+  virtual void ObjectChanged(TDCObject *Obj) { Invalidate(); }
 
   // Settings written to and read from "DCOPT". Apply sets them in the stored order
   // through the widget's setters; HasSize is false for files older than version 112.

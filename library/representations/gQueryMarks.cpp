@@ -7,6 +7,8 @@
 #include "gRepresentations.h"
 #include "gStyles.h"
 
+#include <QMetaObject>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -353,17 +355,37 @@ private:
 
 // What the boxes and lines showed of the query when the diagram was last told of a
 // change: a change then repaints only the objects whose titles, marks or ends it changed.
-class TShownMarks {
+class TShownMarks : public std::enable_shared_from_this<TShownMarks> {
 public:
   TShownMarks(TDCDiagramBox &diagram, const TQuerysDM &querys)
       : FDiagram(diagram), FQuerys(querys) {}
 
-  void Refresh() {
+  // queued: called from the event loop, after a change made while a table was being
+  // edited.
+  void Refresh(bool queued = false) {
     const TMemTable &tables = FQuerys.VirtualTables;
     const TMemTable &columns = FQuerys.VirtualUsedFields;
     const TMemTable &joins = FQuerys.VirtualJoins;
     if (!Settled(tables) || !Settled(columns) || !Settled(joins)) {
-      // Read again from scratch next time; until then every change repaints everything.
+      if (!queued) {
+        // An action that adds or edits a row stores it before it ends: looked at again
+        // then.
+        if (!FQueued) {
+          FQueued = true;
+          QMetaObject::invokeMethod(
+              &FDiagram,
+              [weak = weak_from_this()] {
+                if (const std::shared_ptr<TShownMarks> self = weak.lock()) {
+                  self->FQueued = false;
+                  self->Refresh(true);
+                }
+              },
+              Qt::QueuedConnection);
+        }
+        return;
+      }
+      // An edit that stays open: read again from scratch once it is stored; until then
+      // every change repaints everything.
       FShown = false;
       FDiagram.update();
       return;
@@ -454,6 +476,7 @@ private:
   TDCDiagramBox &FDiagram;
   const TQuerysDM &FQuerys;
   bool FShown = false;
+  bool FQueued = false;
   std::array<std::uint64_t, 3> FVersions{};
   TRelations FRelations;
   TCopies FCopies;
