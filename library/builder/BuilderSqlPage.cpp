@@ -145,6 +145,11 @@ TSqlPage::TSqlPage(const TBuilderContext &context, QWidget *parent)
   // editor keeps its lines for the statement.
   GenQuerySql->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
   GenQuerySql->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+  // The editor measures a line in pieces and keeps the widths of the pieces it measured:
+  // the select list of a big query repeats a few thousand distinct pieces (its aliases and
+  // fields) on one line, more than the 1,024 kept by default, so every showing of the
+  // statement measured them all again.
+  GenQuerySql->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, 8192);
   GenQuerySql->indicatorDefine(QsciScintilla::SquiggleIndicator, ErrorIndicator);
   GenQuerySql->setIndicatorForegroundColor(QColor(Qt::red), ErrorIndicator);
   editorLayout->addWidget(GenQuerySql, 1);
