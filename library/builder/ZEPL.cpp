@@ -5,7 +5,6 @@
 #include "BuilderDataModulePage.h"
 #include "BuilderDiagramView.h"
 #include "BuilderEditorEscape.h"
-#include "BuilderFieldTypes.h"
 #include "BuilderFindings.h"
 #include "BuilderJoinsPage.h"
 #include "BuilderOrderPage.h"
@@ -17,7 +16,6 @@
 #include "DMRelations.h"
 #include "FrmHelp.h"
 #include "PrintableText.h"
-#include "TFbError.h"
 #include "TGuard.h"
 
 #include <QApplication>
@@ -55,15 +53,6 @@ constexpr int ModalPollTime = 100;
 // How long the status line shows a text (milliseconds).
 constexpr int StatusTime = 10000;
 
-const char *const DiscardQuestion = "Discard this query?";
-
-// OK's question when Firebird refuses the statement: its message between the two lines.
-const char *const RefusedStatementHead = "Firebird refuses this statement:";
-const char *const RefusedStatementQuestion = "Return it anyway?";
-const char *const CloseRefused = "The last OK could not generate the statement, so the window "
-                                 "stays open: correct the query and press OK, or press Abort "
-                                 "to discard it.";
-
 // The user's settings of the builder.
 QSettings BuilderSettings() {
   return QSettings(QString::fromLatin1(TZEPBuilderFrm::SettingsOrganization),
@@ -82,9 +71,6 @@ void GuardedKey(TMessenger &messenger, QWidget *window, const QKeySequence &key,
 
 } // namespace
 
-const char *const TZEPBuilderFrm::GroupAllQuestion =
-    "The query has aggregates, and not every dimension column is grouped. "
-    "Group by all dimensions?";
 const char *const TZEPBuilderFrm::SettingsOrganization = "ZEPL";
 const char *const TZEPBuilderFrm::SettingsApplication = "Query Builder";
 const char *const TZEPBuilderFrm::JoinOnPlaceSetting = "Diagram/JoinRelatedWhenPlaced";
@@ -98,7 +84,8 @@ TZEPBuilderFrm::TZEPBuilderFrm(TQuerysDM &querys, TRelationsDM &relations, TDCSt
       FMessenger(FUserMessenger), FDiagramBox(new TDCDiagramBox(this)),
       FContext(querys, relations, styles, FMessenger, *FDiagramBox, *this, *this),
       FAdapter(FContext), FHistoryControl(FContext, FAdapter), FJoinDrawing(FContext),
-      FDesignCommands(FContext, [this] { FHistoryControl.Restore(true); }) {
+      FDesignCommands(FContext, [this] { FHistoryControl.Restore(true); }),
+      FCloseControl(FContext) {
   setObjectName(QStringLiteral("ZEPBuilderFrm"));
   setWindowTitle(QStringLiteral("Visual Query Builder"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -194,6 +181,7 @@ void TZEPBuilderFrm::BuildDesignerPage() {
   FHavingPage = new TConditionPage(FContext, TConditionKind::Having, FSqlPageControl);
   FOrderByPage = new TOrderPage(FContext, TOrderKind::OrderBy, FSqlPageControl);
   FSqlPage = new TSqlPage(FContext, FSqlPageControl);
+  FCloseControl.SetSqlPage(*FSqlPage);
   FSqlPageControl->addTab(FTablesPage, QStringLiteral("Tables"));
   FSqlPageControl->addTab(FColumnsPage, QStringLiteral("Columns"));
   FSqlPageControl->addTab(FJoinsPage, QStringLiteral("Joins"));
@@ -343,51 +331,17 @@ void TZEPBuilderFrm::SqlPageControlChange() {
 }
 
 void TZEPBuilderFrm::BitBtn1Click() {
-  // OK returns only what the design holds: an edited statement is applied or discarded
-  // first, or the window stays.
-  if (!FSqlPage->SettleEdits())
-    return;
-  // Instead of the bare refusal, the missing grouping is offered.
-  if (FQuerys.LacksGrouping() && FMessenger.AskYesNo(GroupAllQuestion) &&
-      FQuerys.GroupByAllDimensions() > 0)
-    StepTaken("group by all dimensions");
-  FResultText = FQuerys.BuildSQL();
-  if (!FResultText.empty()) {
-    const TQueryValue query = FQuerys.Query();
-    const std::vector<TQueryWarning> warnings = CatalogWarnings(query, FRelations);
-    // Without columns and joins the cross-select question has been asked already.
-    const bool asked = query.Columns.empty() && query.Joins.empty();
-    for (const TQueryWarning &warning : warnings)
-      if (((warning.Kind == TQueryWarning::TKind::Unjoined && !asked) ||
-           warning.Kind == TQueryWarning::TKind::TypeMismatch) &&
-          !FMessenger.AskYesNo(warning.Text + ": return it anyway?")) {
-        FResultText.clear();
-        break;
-      }
-  }
-  // A host that must have a statement gets one Firebird accepts, unless the user said
-  // otherwise: it is prepared (not run) on the window's connection, as Check does.
-  if (!FResultText.empty() && FRelations.MasterConnection.Connected()) {
-    FSqlPage->StopPreview();
-    try {
-      FRelations.MasterConnection.PrepareOnly(FResultText);
-    } catch (const TFbError &error) {
-      if (!FMessenger.AskYesNo(std::string(RefusedStatementHead) + "\n\n" + error.what() + "\n\n" +
-                               RefusedStatementQuestion))
-        FResultText.clear();
-    }
-  }
-  FClosePermission = !FResultText.empty();
-  TryClose(mrOk);
+  if (FCloseControl.Ok())
+    done(mrOk);
 }
 
 void TZEPBuilderFrm::BitBtn2Click() {
-  FClosePermission = true;
-  TryClose(mrAbort);
+  FCloseControl.Abort();
+  done(mrAbort);
 }
 
 bool TZEPBuilderFrm::FormCloseQuery() const {
-  return FClosePermission;
+  return FCloseControl.ClosePermission();
 }
 
 void TZEPBuilderFrm::done(int result) {
@@ -395,26 +349,14 @@ void TZEPBuilderFrm::done(int result) {
   QDialog::done(result);
 }
 
-void TZEPBuilderFrm::TryClose(int modalResult) {
-  if (FormCloseQuery())
-    done(modalResult);
-}
-
 bool TZEPBuilderFrm::HasQuery() const {
-  return FQuerys.VirtualTables.Active() && FQuerys.VirtualTables.RecordCount() > 0;
+  return FCloseControl.HasQuery();
 }
 
 void TZEPBuilderFrm::reject() {
   Guarded(FMessenger, [this] {
-    if (!FSqlPage->SettleEdits())
-      return;
-    if (!FormCloseQuery()) {
-      FMessenger.ShowMessage(CloseRefused);
-      return;
-    }
-    if (HasQuery() && !FMessenger.AskYesNo(DiscardQuestion))
-      return;
-    done(mrCancel);
+    if (FCloseControl.Cancel())
+      done(mrCancel);
   });
 }
 

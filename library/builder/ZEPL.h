@@ -4,12 +4,13 @@
 // connects the catalog, shows it modally and destroys it afterwards.
 //
 // Everything the user builds lives in the query model; the window owns only its
-// controls, its diagram, the actors and the state of one run (the close permission, the
-// result text). Its parts live in units of their own: the model's messenger and diagram
-// (BuilderDiagramAdapter.h), the joins drawn and placed on the diagram
-// (BuilderJoinDrawing.h), the undo history (BuilderHistoryControl.h), the diagram's view
-// with its zoom (BuilderDiagramView.h), the design commands (BuilderDesignCommands.h) and
-// Escape in an editor (BuilderEditorEscape.h).
+// controls, its diagram, the actors and the state of one run. Its parts live in units of
+// their own: the model's messenger and diagram (BuilderDiagramAdapter.h), the joins drawn
+// and placed on the diagram (BuilderJoinDrawing.h), the undo history
+// (BuilderHistoryControl.h), the diagram's view with its zoom (BuilderDiagramView.h), the
+// design commands (BuilderDesignCommands.h), what OK, Abort and closing return with the
+// close permission and the result text (BuilderCloseControl.h) and Escape in an editor
+// (BuilderEditorEscape.h).
 //
 // The pages live in their own units (BuilderTablesPage.h, BuilderColumnsPage.h,
 // BuilderJoinsPage.h, BuilderConditionPage.h, BuilderOrderPage.h, BuilderSqlPage.h);
@@ -25,6 +26,7 @@
 //
 // The window keeps the undo history of its run (TBuilderHistoryControl): every action of
 // the user that changes the query is a step. A new window starts an empty history.
+#include "BuilderCloseControl.h"
 #include "BuilderContext.h"
 #include "BuilderDesignCommands.h"
 #include "BuilderDiagramAdapter.h"
@@ -91,7 +93,7 @@ public:
   TBuilderDiagramAdapter &DiagramAdapter() { return FAdapter; }
 
   // The SQL text of the last OK; empty before.
-  const std::string &ResultText() const { return FResultText; }
+  const std::string &ResultText() const { return FCloseControl.ResultText(); }
   // Opens with the host's statement taken into the design (ImportStatement). A statement
   // that cannot be taken leaves the design empty: the Sql page shows the text as typed,
   // with the reason and its place. Needs the connected catalog and the open model.
@@ -130,7 +132,7 @@ public:
   // user's settings (JoinOnPlaceSetting) for every window from now on. Off by default.
   void JoinOnPlaceBtnClick(bool checked);
   // Where the switch is remembered: QSettings(organization, application), key.
-  static const char *const GroupAllQuestion;
+  static constexpr const char *GroupAllQuestion = TBuilderCloseControl::GroupAllQuestion;
   static const char *const SettingsOrganization;
   static const char *const SettingsApplication;
   static const char *const JoinOnPlaceSetting;
@@ -188,8 +190,6 @@ private:
   void BuildDesignerPage();
   void ConnectHandlers();
   void FormCreate();
-  // Ends the modal run with modalResult when the close query allows it.
-  void TryClose(int modalResult);
 
   TQuerysDM &FQuerys;
   TRelationsDM &FRelations;
@@ -203,8 +203,6 @@ private:
   TDCZoomActor FZoomActor;
   TPictureFileDialog FExportDialog;
   TPrintDialog FPrintDialog;
-  bool FClosePermission = true;
-  std::string FResultText;
   bool FRegenerationQueued = false;
 
   // --- Controls; each carries its member's name (without the F) as object name ---
@@ -238,4 +236,5 @@ private:
   TBuilderHistoryControl FHistoryControl;
   TJoinDrawing FJoinDrawing;
   TDesignCommands FDesignCommands;
+  TBuilderCloseControl FCloseControl;
 };
