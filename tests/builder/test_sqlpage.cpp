@@ -566,8 +566,9 @@ TEST_F(SqlPageRows, RowLimitFetchesExactlyTheLimit) {
     EXPECT_EQ(fetched.Result.Rows, static_cast<std::size_t>(c.Rows)) << c.Limit;
     EXPECT_EQ(fetched.Rows.size(), static_cast<std::size_t>(c.Rows)) << c.Limit;
     EXPECT_EQ(fetched.Result.MoreAvailable, c.More) << c.Limit;
-    if (!fetched.Rows.empty())
+    if (!fetched.Rows.empty()) {
       EXPECT_EQ(fetched.Rows.back()[0].Text, std::to_string(c.Rows - 1)) << c.Limit;
+    }
   }
 
   AddTable(FQuerys, "TENK", "r0");
