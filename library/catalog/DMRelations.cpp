@@ -94,7 +94,6 @@ const char *const ViewBlrField = "RDB$VIEW_BLR";
 const char *const RelationTypeField = "RDB$RELATION_TYPE";
 const char *const NullFlagField = "RDB$NULL_FLAG";
 const char *const FieldSourceField = "RDB$FIELD_SOURCE";
-const char *const FieldNameField = "RDB$FIELD_NAME";
 // The type columns of FieldTypesSql after the field's name and domain.
 constexpr std::size_t TypeFieldCount = 9;
 

@@ -41,7 +41,7 @@ struct TQueryRelation {
   // A selectable procedure's input arguments as the statement writes them between the
   // parentheses after its name ("'Bonn', 100"); empty for a table, a view and a procedure
   // called without arguments, which the statement names as it names a table.
-  std::string Arguments;
+  std::string Arguments{};
   // What joins and column texts call it: the alias, or the name when it has none.
   const std::string &Reference() const { return Alias.empty() ? Name : Alias; }
   bool operator==(const TQueryRelation &) const = default;
@@ -92,8 +92,8 @@ struct TQueryCondition {
 // A GROUP BY or ORDER BY item.
 struct TQueryItem {
   std::string Text;
-  std::string Alias;
-  std::string BaseField;
+  std::string Alias{};
+  std::string BaseField{};
   bool Descending = false; // ORDER BY only
   // What the clause writes: the alias when there is one, else the text.
   const std::string &Written() const { return Alias.empty() ? Text : Alias; }

@@ -92,10 +92,11 @@ TEST(CanvasIndex, AViewOfThreeThousandBoxesPaintsOnlyWhatMeetsIt) {
     }
   }
   for (TDCCustomEdge *edge : diagram.Edges) {
-    if (Meets(PathBounds(*edge), view, 0))
+    if (Meets(PathBounds(*edge), view, 0)) {
       EXPECT_EQ(painted.count(edge), 1u);
-    else if (!Meets(PathBounds(*edge), view, 64))
+    } else if (!Meets(PathBounds(*edge), view, 64)) {
       EXPECT_EQ(painted.count(edge), 0u);
+    }
   }
   EXPECT_GE(must, 60u);
   EXPECT_LT(painted.size(), 300u) << "of " << diagram.Vertices.size() + diagram.Edges.size();
@@ -121,8 +122,9 @@ TEST(CanvasIndex, AMovedBoxIsPaintedAtItsNewPlaceAndNotAtItsOldOne) {
   EXPECT_GT(CountDark(after, QRect(50, 50, 101, 51)), 0) << "the box is drawn at its new place";
   // Its edges went with it: both are painted where their moved end now is.
   for (TDCCustomEdge *edge : diagram.Edges)
-    if (edge->Source() == moved || edge->Target() == moved)
+    if (edge->Source() == moved || edge->Target() == moved) {
       EXPECT_EQ(std::count(diagram.Painted.begin(), diagram.Painted.end(), edge), 1);
+    }
 }
 
 TEST(CanvasIndex, DraggingABoxPaintsTheViewOnceThenOnlyItsOutlineOverThatPicture) {

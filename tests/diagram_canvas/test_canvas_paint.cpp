@@ -301,8 +301,9 @@ TEST(CanvasPaint, EndDecorationsSitOnTheVertexBordersInTheirShapes) {
         std::make_unique<TDCEdge>(a, b, TDCPoint{50, 125}, TDCPoint{250, 125}, "E", &library),
         TDCMode::Internal);
     const QImage image = Picture(*box);
-    if (!c.Filled.isNull())
+    if (!c.Filled.isNull()) {
       EXPECT_EQ(At(image, c.Filled.x(), c.Filled.y()), Red);
+    }
     EXPECT_NE(At(image, c.Untouched.x(), c.Untouched.y()), Red);
     EXPECT_EQ(CountColor(image, QRect(170, 115, 31, 21), Green) > 0, c.Lines);
     // The source circle around (100,125), radius 5 pixels.
