@@ -10,6 +10,9 @@
 // Options: BENCH_MEMORY_RUNS=N runs N times after the warm-up (1,000 by default);
 // BENCH_MEMORY_DATABASE names another database (a server's, say) instead of a copy of the
 // sample; BENCH_MEMORY_QUERY, a statement that every run opens with (ZEPL_SetQueryText).
+// On a real display (QT_QPA_PLATFORM=xcb) the plain host needs an X server that outlives its
+// clients: a bare Xvfb resets when its last client goes and drops a connection made in that
+// moment, so give it -noreset or keep a window manager on it.
 //   bench_builder_memory             both hosts, then the ratio lines
 //   bench_builder_memory own|plain   one host; prints "growth RESIDENT HEAP" in MB
 #include "TestSupport.h"

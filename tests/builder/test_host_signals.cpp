@@ -2,6 +2,8 @@
 // so the client library has installed its own handlers) gets SIGTERM or SIGINT. A host that
 // ends on the signal without the library ends on it with the library; a host with a handler
 // of its own sees it called, and the run returns null after closing the window as Abort does.
+// A host without an application runs the builder run after run on an X server of its own and
+// keeps no connection, file or thread of a finished run.
 #include "RunSupport.h"
 #include "TestSupport.h"
 
@@ -14,7 +16,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -177,6 +181,127 @@ TEST(HostSignals, TheHostEndsOnTheSignalWhileItsServerDoesNotAnswer) {
   unsetenv("ZEPL_PASSWORD");
   unsetenv("ZEPL_CONNECT_TIMEOUT");
   unsetenv("ZEPL_RESPONSE_TIMEOUT");
+}
+
+// An X server of a test's own (Xvfb on a display it picks itself), ended with the test. It
+// does not reset when its last client goes: a server that resets then drops a connection
+// made in that moment, which a host making an application for each run would meet.
+class TOwnDisplay {
+public:
+  TOwnDisplay() {
+    int number[2];
+    if (pipe(number) != 0)
+      return;
+    FPid = fork();
+    if (FPid == 0) {
+      close(number[0]);
+      const std::string fd = std::to_string(number[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+             "0", "1280x1024x24", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(number[1]);
+    std::string text;
+    pollfd p{number[0], POLLIN, 0};
+    char buffer[32];
+    while (text.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
+      const ssize_t n = read(number[0], buffer, sizeof buffer);
+      if (n <= 0)
+        break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(number[0]);
+    if (text.find('\n') != std::string::npos)
+      FDisplay = ":" + text.substr(0, text.find('\n'));
+  }
+  ~TOwnDisplay() {
+    if (FPid > 0) {
+      kill(FPid, SIGTERM);
+      waitpid(FPid, nullptr, 0);
+    }
+  }
+  TOwnDisplay(const TOwnDisplay &) = delete;
+  TOwnDisplay &operator=(const TOwnDisplay &) = delete;
+
+  // ":N", empty when the server did not start.
+  const std::string &Display() const { return FDisplay; }
+  // The server's open files: one for each client connected, beside its own.
+  int OpenFiles() const {
+    int count = 0;
+    for (const auto &entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(FPid) + "/fd")) {
+      (void)entry;
+      ++count;
+    }
+    return count;
+  }
+
+private:
+  pid_t FPid = -1;
+  std::string FDisplay;
+};
+
+// A host without an application of its own runs the builder again and again on a real X
+// display: every run's application goes with its connection to the display, its threads and
+// its files, so that the host can run the builder as often as it likes.
+TEST(HostRuns, RunAfterRunOnARealDisplayLeavesNoConnectionFileOrThread) {
+  const TOwnDisplay display;
+  ASSERT_FALSE(display.Display().empty())
+      << "Xvfb did not start (scripts/setup installs it as package xvfb)";
+  const int serverFiles = display.OpenFiles();
+
+  constexpr int runs = 30;
+  int out[2];
+  int in[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(in), 0);
+  TChild child;
+  child.Pid = fork();
+  if (child.Pid == 0) {
+    dup2(out[1], 1);
+    dup2(in[0], 0);
+    close(out[0]);
+    close(out[1]);
+    close(in[0]);
+    close(in[1]);
+    setenv("DISPLAY", display.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const std::string count = std::to_string(runs);
+    execl(SIGNAL_HOST_FILE, SIGNAL_HOST_FILE, ZEPL_LIBRARY_FILE,
+          buildertest::SampleDatabase().c_str(), "runs", count.c_str(),
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(in[0]);
+  child.Out = out[0];
+  const bool ran =
+      child.ReadUntil("ran " + std::to_string(runs) + ",", std::chrono::seconds(120)) &&
+      child.ReadUntil("\n", std::chrono::seconds(5));
+  // While the host lives, after its last run: none of its connections is left.
+  const int serverFilesAfter = display.OpenFiles();
+  close(in[1]);
+  const int status = child.Wait(std::chrono::seconds(30));
+  ASSERT_TRUE(ran) << child.Output;
+  EXPECT_NE(child.Output.find("windows " + std::to_string(runs) + "\n"), std::string::npos)
+      << child.Output;
+  EXPECT_EQ(serverFilesAfter, serverFiles) << "connections left to the X server";
+
+  int files[2] = {-1, -2};
+  int threads[2] = {-1, -2};
+  const std::size_t first = child.Output.find("after run 1:");
+  const std::size_t last = child.Output.find("after run " + std::to_string(runs) + ":");
+  ASSERT_NE(first, std::string::npos) << child.Output;
+  ASSERT_NE(last, std::string::npos) << child.Output;
+  ASSERT_EQ(std::sscanf(child.Output.c_str() + first, "after run %*d: files %d threads %d",
+                        &files[0], &threads[0]),
+            2);
+  ASSERT_EQ(std::sscanf(child.Output.c_str() + last, "after run %*d: files %d threads %d",
+                        &files[1], &threads[1]),
+            2);
+  EXPECT_EQ(files[1], files[0]) << child.Output;
+  EXPECT_EQ(threads[1], threads[0]) << child.Output;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 } // namespace
