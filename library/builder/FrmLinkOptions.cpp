@@ -136,6 +136,9 @@ void TFieldComboDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
   if (combo == nullptr || Touched(combo))
     return;
   combo->setEditText(index.data(Qt::EditRole).toString());
+  // As in a plain text cell: the key that opens the editor, and what is typed after it,
+  // replace the cell's text rather than being added to its end.
+  combo->lineEdit()->selectAll();
 }
 
 void TFieldComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -471,6 +474,12 @@ void TLinkOptionsFrm::Button1Click() {
   // A new condition goes in after the current one, as new rows do on the pages; the
   // conditions join in the order they stand.
   FQuerys.BeginJoinCondition();
+  // The keys go to the new condition's first field, not to the button: typing there opens
+  // its drop-down.
+  const QModelIndex first = LinkFieldsGrid->model()->index(FQuerys.VirtualJoinFields.RecNo(), 0);
+  LinkFieldsGrid->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+  LinkFieldsGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void TLinkOptionsFrm::Button2Click() {

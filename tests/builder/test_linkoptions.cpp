@@ -7,6 +7,7 @@
 #include "test_tables_fixture.h"
 
 #include <QButtonGroup>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -283,6 +284,19 @@ TEST_F(LinkOptionsTest, PairingFillsOnlyAnEmptyOtherSideWithANameItHas) {
   FQuerys.VirtualJoinFields.Post();
 }
 
+// After Add the user types the new condition's first field at once.
+TEST_F(LinkOptionsTest, AddLeavesTheKeysInTheNewConditionsFirstField) {
+  QTest::mouseClick(FDialog->Button1, Qt::LeftButton);
+  TMemGrid &grid = *FDialog->LinkFieldsGrid;
+  EXPECT_EQ(FDialog->focusWidget(), &grid);
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 0));
+  QTest::keyClick(&grid, 'C');
+  QComboBox *combo = FDialog->PFieldCombo->Editor();
+  ASSERT_NE(combo, nullptr);
+  QTest::keyClicks(combo, "ITY");
+  EXPECT_EQ(combo->currentText().toStdString(), "CITY");
+}
+
 TEST_F(LinkOptionsTest, AddPutsTheNewConditionAfterTheCurrentOne) {
   for (const char *field : {"CUSTNO", "BRANCH", "NAME"}) {
     if (std::string(field) == "NAME")
@@ -419,3 +433,67 @@ TEST_F(DrawnJoinTest, TheDialogMarksAPairOfFieldsWhoseTypesCannotBeCompared) {
 }
 
 } // namespace
+
+// The user selects a field cell and types over it, as in any grid: the key that opens the
+// drop-down and the keys after it replace the cell's text; BackSpace and Ctrl+A edit;
+// Escape gives the cell's text back; Enter stores the typed name.
+TEST_F(LinkOptionsTest, TypingOverAFieldCellReplacesItsTextAndTheKeysEdit) {
+  FDialog->EnterConditions(
+      {{"CUSTNO", "CUSTNO", QuerysCodes::OperatorEqual, QuerysCodes::LinkAnd}});
+  TMemGrid &grid = *FDialog->LinkFieldsGrid;
+  const QModelIndex cell = grid.model()->index(0, 0);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+  const auto open = [&]() -> QComboBox * {
+    QComboBox *combo = FDialog->PFieldCombo->Editor();
+    return combo != nullptr && grid.indexWidget(cell) == combo ? combo : nullptr;
+  };
+  // Keys go where the window system delivers them: to the list of matching names while it
+  // is open, else to the drop-down, which has the focus (its line edit passes it on).
+  const auto press = [&](auto key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QComboBox *combo = open();
+    QWidget *list = combo != nullptr ? combo->completer()->popup() : nullptr;
+    QWidget *target = list != nullptr && list->isVisible() ? list
+                      : combo != nullptr                   ? static_cast<QWidget *>(combo)
+                                                           : &grid;
+    QTest::keyClick(target, key, modifiers);
+  };
+  const auto type = [&](const char *text) {
+    for (; *text != 0; ++text)
+      press(*text);
+  };
+  // Escape or Enter while the list of names is open closes only the list; the user presses
+  // it again.
+  const auto pressPastList = [&](Qt::Key key) {
+    QComboBox *combo = open();
+    if (combo != nullptr && combo->completer()->popup()->isVisible())
+      press(key);
+    press(key);
+    QCoreApplication::processEvents(); // Enter ends the edit by a queued call
+  };
+  const auto shown = [&] {
+    QComboBox *combo = open();
+    return combo != nullptr ? combo->lineEdit()->text().toStdString() : std::string("(closed)");
+  };
+
+  type("CITX"); // the first key opens the drop-down
+  EXPECT_EQ(shown(), "CITX");
+  press(Qt::Key_Backspace);
+  type("Y");
+  EXPECT_EQ(shown(), "CITY");
+  press(Qt::Key_A, Qt::ControlModifier);
+  type("BR");
+  EXPECT_EQ(shown(), "BR");
+  pressPastList(Qt::Key_Escape);
+  EXPECT_EQ(shown(), "(closed)");
+  EXPECT_EQ(cell.data().toString().toStdString(), "CUSTNO");
+  EXPECT_EQ(Condition("TAB_1FIELDNAME"), "CUSTNO");
+
+  type("BRANCH");
+  EXPECT_EQ(shown(), "BRANCH");
+  pressPastList(Qt::Key_Return);
+  EXPECT_EQ(shown(), "(closed)");
+  EXPECT_EQ(cell.data().toString().toStdString(), "BRANCH");
+  EXPECT_EQ(Condition("TAB_1FIELDNAME"), "BRANCH");
+  EXPECT_EQ(Condition("TAB_2FIELDNAME"), "CUSTNO"); // a second field already there stays
+  EXPECT_TRUE(FDialog->isVisible());
+}
