@@ -192,8 +192,15 @@ std::string DiagramToolTipAt(const TBuilderContext &context, TDCPoint point) {
     return {};
   const std::string name = TableTextOfBox(context, *box);
   const TTablePlace place = TablePlaceAt(box, point, diagram.ScaleFactor());
-  if (place.OnTitle)
-    return name;
+  if (place.OnTitle) {
+    // The call as the title shows it, and the alias: "ORDERS_OF_CITY('Bonn', 20) r0".
+    const std::string alias = AliasOfVertex(context.Querys(), box->Id);
+    const auto &calls = context.Querys().Options.Arguments;
+    const auto call = calls.find(alias);
+    if (call == calls.end() || call->second.empty() || name.size() <= alias.size() + 1)
+      return name;
+    return name.substr(0, name.size() - alias.size() - 1) + "(" + call->second + ") " + alias;
+  }
   if (!place.Field)
     return {};
   std::string tip = *place.Field;

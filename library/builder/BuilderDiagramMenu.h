@@ -35,5 +35,6 @@ std::string TableTextOfBox(const TBuilderContext &context, const TDCVertex &box)
 
 // The tool tip at point: a join line's (JoinLineHint), a box's field line (the field, its
 // declared type and its marks: "CUSTNO: INTEGER, primary key, not null (CUSTOMER r0)"), a
-// box's title (relation and alias); empty elsewhere.
+// box's title (relation and alias; a procedure called with arguments as the title shows
+// the call: "ORDERS_OF_CITY('Bonn', 20) r0"); empty elsewhere.
 std::string DiagramToolTipAt(const TBuilderContext &context, TDCPoint point);

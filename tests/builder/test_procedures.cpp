@@ -106,6 +106,8 @@ TEST_F(ProceduresTest, PlacingAsksForTheArgumentsAndTheBoxListsTheOutputs) {
             (std::vector<std::string>{"r0.ORDERNO (ORDERS_OF_CITY)", "r0.CUSTNO (ORDERS_OF_CITY)",
                                       "r0.ODATE (ORDERS_OF_CITY)", "r0.AMOUNT (ORDERS_OF_CITY)"}));
   EXPECT_EQ(Title(), "ORDERS_OF_CITY('Bonn', 20)");
+  // The title's tool tip names the call too, with the alias.
+  EXPECT_EQ(DiagramToolTipAt(FWindow->Context(), TitlePoint()), "ORDERS_OF_CITY('Bonn', 20) r0");
   EXPECT_EQ(Find<QToolButton>("UndoBtn")->toolTip(), "Undo place ORDERS_OF_CITY r0");
 
   // A column chosen from the box, as from a table's.
@@ -181,6 +183,7 @@ TEST_F(ProceduresTest, TheBoxMenuEditsTheArgumentsAndUndoWalksBack) {
   ArgumentsAction()->trigger();
   EXPECT_EQ(Arguments(), ":CITY, 100");
   EXPECT_EQ(Title(), "ORDERS_OF_CITY(:CITY, 100)");
+  EXPECT_EQ(DiagramToolTipAt(FWindow->Context(), TitlePoint()), "ORDERS_OF_CITY(:CITY, 100) r0");
   EXPECT_EQ(Find<QToolButton>("UndoBtn")->toolTip(), "Undo arguments of ORDERS_OF_CITY r0");
   EXPECT_EQ(FQuerys.BuildSQL(), "SELECT * \n FROM ORDERS_OF_CITY(:CITY, 100) r0");
 
