@@ -283,6 +283,11 @@ TLinkOptionsFrm::TLinkOptionsFrm(TQuerysDM &querys, TMessenger &messenger, QWidg
 TLinkOptionsFrm::~TLinkOptionsFrm() {
   FQuerys.VirtualJoins.Unsubscribe(FJoinsSubscription);
   FQuerys.VirtualJoinFields.Unsubscribe(FJoinFieldsSubscription);
+  // The grid's field columns ask this dialog how to show a cell; QWidget's destructor would
+  // remove the grid only once this dialog's part is gone, and a last paint or focus change
+  // of the grid would then reach a dialog that no longer is one.
+  delete LinkFieldsGrid;
+  LinkFieldsGrid = nullptr;
 }
 
 std::vector<TJoinCondition> KeyConditions(const TKeyJoin &key) {
