@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,31 @@ template <class T> T *Control(const QWidget &window, const char *name) {
   if (found == nullptr)
     ADD_FAILURE() << "no control " << name;
   return found;
+}
+
+// Runs action, which opens a modal dialog of type TDialog; user acts in the dialog and must
+// close it (a dialog left open is a failure, and is closed with mrAbort). The timer dies with
+// the action, so it never acts in a later dialog. Answers whether the dialog opened.
+template <class TDialog>
+bool InModalDialog(const std::function<void()> &action,
+                   const std::function<void(TDialog &)> &user) {
+  bool opened = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+    if (dialog == nullptr)
+      return;
+    opened = true;
+    user(*dialog);
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog was left open";
+      dialog->done(mrAbort);
+    }
+  });
+  timer.start(0);
+  action();
+  return opened;
 }
 
 class BuilderFixture : public testing::Test {

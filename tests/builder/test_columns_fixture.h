@@ -48,23 +48,7 @@ protected:
   // and must close it. Answers whether the dialog opened.
   template <class TDialog>
   bool InDialog(const std::function<void()> &action, const std::function<void(TDialog &)> &user) {
-    bool opened = false;
-    QTimer timer; // dies with the action, so it never acts in a later dialog
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-      if (dialog == nullptr)
-        return;
-      opened = true;
-      user(*dialog);
-      if (dialog->isVisible()) {
-        ADD_FAILURE() << "the dialog was left open";
-        dialog->done(mrAbort);
-      }
-    });
-    timer.start(0);
-    action();
-    return opened;
+    return buildertest::InModalDialog<TDialog>(action, user);
   }
 
   // Add Agregation over base, choosing the aggregate and pressing OK.

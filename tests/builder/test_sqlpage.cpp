@@ -687,22 +687,8 @@ TEST_F(SqlPageRows, ClosingTheWindowStopsARunningPreviewFirst) {
 // Presses Preview; user acts in the parameter dialog, which must close. Answers whether
 // the dialog opened.
 bool PreviewWithParams(TSqlPage &page, const std::function<void(TParamValuesFrm &)> &user) {
-  bool opened = false;
-  QTimer timer; // dies with the press, so it never acts in a later dialog
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto *dialog = qobject_cast<TParamValuesFrm *>(QApplication::activeModalWidget());
-    if (dialog == nullptr)
-      return;
-    opened = true;
-    user(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      dialog->reject();
-    }
-  });
-  timer.start(0);
-  page.PreviewBtn->click();
+  const bool opened =
+      buildertest::InModalDialog<TParamValuesFrm>([&page] { page.PreviewBtn->click(); }, user);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !page.PreviewRunning(); }, PreviewTimeoutMs));
   return opened;
 }

@@ -333,21 +333,9 @@ int RunCheck(const TArguments &arguments) {
   if (!sql)
     return ExitRefused;
 
-  std::string user = "SYSDBA";
-  if (const char *fromEnvironment = std::getenv("ISC_USER"))
-    user = fromEnvironment;
-  if (const auto given = arguments.Values.find("--user"); given != arguments.Values.end())
-    user = given->second;
   TFbConnection connection;
-  if (const auto codePage = arguments.Values.find("--charset"); codePage != arguments.Values.end())
-    try {
-      connection.SetCodePage(codePage->second);
-    } catch (const std::invalid_argument &error) {
-      throw EUsage("--charset: " + std::string(error.what()));
-    }
-  connection.SetDatabaseName(database->second);
-  connection.SetUserName(user);
-  connection.SetPassword(ReadPassword(user).value_or(std::string()));
+  SetUpConnection(arguments, connection);
+  connection.SetPassword(ReadPassword(connection.UserName()).value_or(std::string()));
   try {
     connection.Connect();
   } catch (const std::exception &error) {
