@@ -36,7 +36,8 @@ void ImportStatement(const TImportContext &context, const std::string &sql) {
     if (const auto *box =
             dynamic_cast<const TDCCustomVertex *>(diagram.FindObject(relation.VertexId)))
       kept.push_back({relation.Name, relation.Alias, TDCPoint{box->Left, box->Top}});
-  PlaceQuery(diagram.Diagram(), context.Styles(), querys, std::move(query), fields, kept);
+  PlaceQuery(diagram.Diagram(), context.Styles(), querys, std::move(query), fields, kept,
+             diagram.OnGetLineNote);
   diagram.Redraw();
   context.StepTaken("take the statement");
 }

@@ -63,8 +63,6 @@ TRelationRemoval &operator+=(TRelationRemoval &sum, const TRelationRemoval &more
 
 // Space between a box placed from the relations grid and its neighbour (diagram units).
 constexpr std::int32_t BoxGap = 40;
-// The widest a box opens to make room for its field types.
-constexpr std::int32_t MaxTypedBoxWidth = 360;
 
 } // namespace
 
@@ -302,7 +300,7 @@ void TTablesPage::PlaceRelation(TDCPoint point, bool pointIsTopLeft) {
   FitTableVertex(*made, OpenedFieldLines);
   // With the field types shown, each line has room for its type (the box's width is what
   // the design stores; the types themselves are not).
-  FitTableVertexNotes(*made, FContext.Diagram().OnGetLineNote, MaxTypedBoxWidth);
+  FitTableVertexNotes(*made, FContext.Diagram().OnGetLineNote);
   // The title shows the call (BoxTitle).
   if (!arguments.empty())
     FitTableVertexTitle(*made, relation + "(" + arguments + ")");

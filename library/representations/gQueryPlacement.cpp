@@ -22,7 +22,7 @@ TDCPoint Centre(const TDCRect &r) {
 
 void PlaceQuery(TDCDiagram &diagram, const TDCStyleLibrary &styles, TQuerysDM &model,
                 TQueryValue query, const std::vector<std::vector<std::string>> &fields,
-                const std::vector<TPlacedBox> &kept) {
+                const std::vector<TPlacedBox> &kept, const TDCLineNoteEvent &notes) {
   diagram.Clear();
   const std::size_t count = query.Relations.size();
   std::map<std::string, std::size_t> byReference;
@@ -35,6 +35,7 @@ void PlaceQuery(TDCDiagram &diagram, const TDCStyleLibrary &styles, TQuerysDM &m
   for (std::size_t i = 0; i < count; ++i) {
     auto box = std::make_unique<TTableVertex>(TDCPoint{0, 0}, &styles);
     FillTableVertex(*box, query.Relations[i].Name, i < fields.size() ? fields[i] : none);
+    FitTableVertexNotes(*box, notes);
     boxes.push_back(std::move(box));
   }
 

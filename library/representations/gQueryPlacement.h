@@ -5,6 +5,7 @@
 // command-line import.
 #include "DCDocument.h"
 #include "DCStyleLib.h"
+#include "DCTypes.h"
 #include "DMQuerys.h"
 
 #include <map>
@@ -23,7 +24,9 @@ struct TPlacedBox {
 // of kept (the same relation under the same alias) keeps its box's place; the others are
 // laid out in columns by their distance along the joins from the first relation of their
 // group, the groups one below the other. The objects are added as internal ones (no
-// handler of an interactive addition runs) with new Ids. Errors of the model pass.
+// handler of an interactive addition runs) with new Ids. With notes (the field types the
+// diagram shows), each new box opens wide enough for them, as a box placed from the list
+// does. Errors of the model pass.
 void PlaceQuery(TDCDiagram &diagram, const TDCStyleLibrary &styles, TQuerysDM &model,
                 TQueryValue query, const std::vector<std::vector<std::string>> &fields,
-                const std::vector<TPlacedBox> &kept = {});
+                const std::vector<TPlacedBox> &kept = {}, const TDCLineNoteEvent &notes = {});

@@ -115,7 +115,9 @@ bool FitTableVertexTitle(TDCVertex &Vertex, const std::string &Title);
 // Makes a table vertex wide enough, up to MaxWidth, for every field line's name with its
 // note beside it (Note as the canvas's OnGetLineNote: the field types when they are shown),
 // keeping its left, top and height; it never gets narrower. Answers whether it widened.
-bool FitTableVertexNotes(TDCVertex &Vertex, const TDCLineNoteEvent &Note, std::int32_t MaxWidth);
+constexpr std::int32_t TypedBoxMaxWidth = 360;
+bool FitTableVertexNotes(TDCVertex &Vertex, const TDCLineNoteEvent &Note,
+                         std::int32_t MaxWidth = TypedBoxMaxWidth);
 
 // Appends the vertex's field names in line order (List is not cleared); nothing when its
 // style has no "Felder" item.

@@ -253,6 +253,11 @@ TEST_F(DiagramJoinsTest, FieldTypesShowInTheBoxesWithASwitchThatIsRemembered) {
     notes.push_back(Box().OnGetLineNote(*static_cast<TDCVertex *>(customer), item, i));
   EXPECT_EQ(notes, (std::vector<std::string>{"INTEGER", "VARCHAR(40)", "VARCHAR(30)", "VARCHAR(30)",
                                              "VARCHAR(20)", "CHAR(4)", "NUMERIC(10,2)"}));
+  // Placed while the types are shown, the box opens wider than its style says, with room
+  // for every type (COUNTRY's and CREDIT's did not fit at the style's width).
+  const TTableVertex plain(TDCPoint{0, 0}, &buildertest::Styles());
+  EXPECT_GT(customer->Right - customer->Left, plain.Right - plain.Left);
+  EXPECT_FALSE(FitTableVertexNotes(*static_cast<TDCVertex *>(customer), Box().OnGetLineNote));
 }
 
 // Whether every box lies whole inside the visible part of the diagram.

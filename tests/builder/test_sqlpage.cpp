@@ -14,6 +14,7 @@
 #include "SqlCases.h"
 #include "TFbStatement.h"
 #include "TestSupport.h"
+#include "gRepresentations.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -301,6 +302,7 @@ TEST_F(SqlPageSample, RunFailuresShowFirebirdsMessageAndKeepTheRowsFetched) {
 // statement the design cannot hold is named with its place, marked, and changes nothing.
 TEST_F(SqlPageSample, ApplyTakesTheTypedStatementIntoTheDesign) {
   Open();
+  Find<QToolButton>("TypesBtn")->setChecked(true);
   ShowPage("Sql");
   EXPECT_FALSE(Page().EditedMark->isVisible());
   Page().GenQuerySql->setText("select c.name, o.odate -- per order\n"
@@ -320,6 +322,10 @@ TEST_F(SqlPageSample, ApplyTakesTheTypedStatementIntoTheDesign) {
   const TDCDiagramBox &diagram = *Find<TDCDiagramBox>("DiagramBox");
   EXPECT_EQ(diagram.Vertices().size(), 2u);
   EXPECT_EQ(diagram.Edges().size(), 1u);
+  // With the field types shown, the boxes open with room for them, as placed ones do.
+  ASSERT_TRUE(diagram.OnGetLineNote);
+  for (TDCCustomVertex *box : diagram.Vertices())
+    EXPECT_FALSE(FitTableVertexNotes(*static_cast<TDCVertex *>(box), diagram.OnGetLineNote));
   const TQueryValue taken = FQuerys.Query();
 
   Page().GenQuerySql->setText("SELECT NAME FROM CUSTOMER\nUNION SELECT NAME FROM EMPLOYEE");
